@@ -1,0 +1,32 @@
+# The two commands: `make run` starts the program, `make test` builds and runs every test.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build test run bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@docs=$$(mktemp -d); \
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen CORVANA_DOCUMENTS=$$docs \
+	  ctest --output-on-failure -j $(JOBS); status=$$?; rm -rf $$docs; exit $$status
+
+run: build
+	@if [ -x $(BUILD_DIR)/bin/Corvana ]; then exec $(BUILD_DIR)/bin/Corvana; \
+	else echo "The Corvana program is not built yet: only its libraries and tests exist so far." >&2; exit 1; fi
+
+bench: build
+	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do if [ -x "$$b" ]; then "$$b"; fi; done
+
+clean:
+	@rm -rf $(BUILD_DIR)

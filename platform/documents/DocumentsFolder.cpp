@@ -1,0 +1,25 @@
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace corvana {
+
+QString documentsFolder()
+{
+    const QString overridden = qEnvironmentVariable("CORVANA_DOCUMENTS");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden);
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString documentsPath(const QString& relative, bool createParents)
+{
+    const QString path = QDir(documentsFolder()).filePath(relative);
+    if (createParents)
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+} // namespace corvana
