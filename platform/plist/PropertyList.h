@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace corvana {
+
+// Property lists as QVariant: reads XML and binary plists, writes XML.
+//
+// Types: dict ⇄ QVariantMap or PlistDict, array ⇄ QVariantList (QStringList is written
+// as an array too), string ⇄ QString, integer ⇄ qint64 (any Qt integer type on writing,
+// up to INT64_MAX), real ⇄ double (float on writing), bool ⇄ bool, date ⇄ QDateTime
+// (UTC; whole seconds in XML, 1901..2038 around the 2001 epoch), data ⇄ QByteArray.
+//
+// Key order: a QVariantMap is written in its (sorted) key order; a PlistDict in the
+// order it holds. Reading gives QVariantMap unless KeepKeyOrder asks for PlistDict,
+// which holds the keys in file order.
+//
+// Every function reports failure through an invalid result or false, with a reason in
+// *error when given; a corrupt, empty or unreadable file never throws or crashes.
+class PropertyList
+{
+public:
+    enum class Dictionaries { AsMap, KeepKeyOrder };
+
+    static QVariant fromBytes(const QByteArray& bytes, QString* error = nullptr,
+                              Dictionaries dictionaries = Dictionaries::AsMap);
+    static QVariant readFile(const QString& path, QString* error = nullptr,
+                             Dictionaries dictionaries = Dictionaries::AsMap);
+
+    // An empty result means the value holds something a plist cannot (see *error).
+    static QByteArray toXml(const QVariant& value, QString* error = nullptr);
+    // Replaces the file atomically: a failed write leaves the old file as it was.
+    static bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr);
+};
+
+} // namespace corvana

@@ -1,0 +1,211 @@
+#include "platform/plist/PlistDict.h"
+#include "platform/plist/PropertyList.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QPoint>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Readable failure messages and test names for QVariant parameters.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QVariant& value, std::ostream* out)
+{
+    QString text;
+    QDebug(&text) << value;
+    *out << text.toStdString();
+}
+QT_END_NAMESPACE
+
+using corvana::PlistDict;
+using corvana::PropertyList;
+
+namespace {
+
+const QDateTime kMarchNoon(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+
+// Made by Python's plistlib (binary format, keys unsorted):
+// {"zulu": 1, "alpha": [True, -7, 2.5, "Grüße"], "when": 2024-03-01 12:00 UTC, "blob": 00 01 ff}
+const QByteArray kBinaryPlist = QByteArray::fromHex(
+    "62706c6973743030d40102030405060b0c547a756c7555616c706861547768656e54626c6f621001a407"
+    "08090a0913fffffffffffffff9234004000000000000650047007200fc00df00653341c5c8fd60000000"
+    "430001ff0811161c2126282d2e37404b540000000000000101000000000000000d000000000000000000"
+    "00000000000058");
+
+class PlistFiles : public ::testing::Test
+{
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    void writeRaw(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+class PlistRoundTrip : public PlistFiles, public ::testing::WithParamInterface<QVariant>
+{
+};
+
+TEST_P(PlistRoundTrip, WrittenValueReadsBackEqual)
+{
+    QString error;
+    ASSERT_TRUE(PropertyList::writeFile(path("value.plist"), GetParam(), &error)) << error.toStdString();
+    const QVariant back = PropertyList::readFile(path("value.plist"), &error);
+    ASSERT_TRUE(back.isValid()) << error.toStdString();
+    EXPECT_EQ(back, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryType, PlistRoundTrip,
+    ::testing::Values(QVariant(QStringLiteral("Grüße <&> \"ok\"")), QVariant(QString()),
+                      QVariant(qint64(-42)), QVariant(std::numeric_limits<qint64>::max()),
+                      QVariant(0.1), QVariant(-1.5e-300), QVariant(true), QVariant(false),
+                      QVariant(kMarchNoon), QVariant(QDateTime(QDate(1990, 7, 4), QTime(23, 59, 59), Qt::UTC)),
+                      QVariant(QByteArray("\x00\x01\xfe\xff", 4)), QVariant(QByteArray()),
+                      QVariant(QVariantList{}), QVariant(QVariantMap{}),
+                      QVariant(QVariantMap{{"b", QVariantList{1LL, "two", 3.5}},
+                                           {"a", QVariantMap{{"nested", true}}}})));
+
+TEST_F(PlistFiles, OrderedDictionaryKeepsKeyOrderThroughAFile)
+{
+    const PlistDict inner{{"z", 1LL}, {"y", 2LL}};
+    const PlistDict dict{{"zeta", QVariant::fromValue(inner)},
+                         {"alpha", QVariantList{QVariant::fromValue(inner)}},
+                         {"mid", QStringLiteral("x")}};
+    ASSERT_TRUE(PropertyList::writeFile(path("ordered.plist"), QVariant::fromValue(dict)));
+
+    const QVariant back = PropertyList::readFile(path("ordered.plist"), nullptr,
+                                                 PropertyList::Dictionaries::KeepKeyOrder);
+    ASSERT_EQ(back.metaType(), QMetaType::fromType<PlistDict>());
+    EXPECT_EQ(back.value<PlistDict>(), dict);
+    EXPECT_EQ(back.value<PlistDict>().keys(), (QStringList{"zeta", "alpha", "mid"}));
+
+    const QVariant asMap = PropertyList::readFile(path("ordered.plist"));
+    EXPECT_EQ(asMap.toMap(), dict.toMap());
+    EXPECT_EQ(asMap.toMap().value("zeta").toMap().value("y").toLongLong(), 2);
+}
+
+TEST(PlistBytes, StringListIsWrittenAsArray)
+{
+    const QByteArray xml = PropertyList::toXml(QStringList{"a", "b"});
+    EXPECT_EQ(PropertyList::fromBytes(xml), (QVariantList{"a", "b"}));
+}
+
+TEST(PlistBytes, ReadsBinaryPlistInFileOrder)
+{
+    QString error;
+    const QVariant value = PropertyList::fromBytes(kBinaryPlist, &error,
+                                                   PropertyList::Dictionaries::KeepKeyOrder);
+    ASSERT_TRUE(value.isValid()) << error.toStdString();
+    const PlistDict dict = value.value<PlistDict>();
+    EXPECT_EQ(dict.keys(), (QStringList{"zulu", "alpha", "when", "blob"}));
+    EXPECT_EQ(dict.value("zulu").toLongLong(), 1);
+    EXPECT_EQ(dict.value("alpha"), (QVariantList{true, qint64(-7), 2.5, QStringLiteral("Grüße")}));
+    EXPECT_EQ(dict.value("when").toDateTime(), kMarchNoon);
+    EXPECT_EQ(dict.value("blob").toByteArray(), QByteArray::fromHex("0001ff"));
+}
+
+// libplist aborts when its copying string accessor meets a NUL; a stored file must not do that.
+// (libplist itself keeps the text up to the NUL.)
+TEST(PlistBytes, StringHoldingNulIsReadWithoutAbort)
+{
+    const QByteArray binary = QByteArray::fromHex( // plistlib: ["a\0b"]
+        "62706c6973743030a10153610062080a000000000000010100000000000000020000000000000000000000"
+        "000000000e");
+    const QVariantList list = PropertyList::fromBytes(binary).toList();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list[0].toString().startsWith(QLatin1Char('a')));
+}
+
+TEST_F(PlistFiles, UnreadableInputGivesAnErrorNotAValue)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"blank", QByteArray(" \n\t\n")},
+        {"text", QByteArray("not a plist at all")},
+        {"cut-xml", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><str")},
+        {"no-root", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"></plist>")},
+        {"header-only", QByteArray("bplist00")},
+        {"cut-binary", kBinaryPlist.left(kBinaryPlist.size() / 2)},
+        {"bad-trailer", kBinaryPlist.left(kBinaryPlist.size() - 8) + QByteArray(8, '\xff')},
+    };
+    for (const auto& c : cases) {
+        writeRaw(c.name, c.bytes);
+        QString error;
+        EXPECT_FALSE(PropertyList::readFile(path(c.name), &error).isValid()) << c.name;
+        EXPECT_TRUE(error.contains(c.name)) << c.name << ": " << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(PropertyList::readFile(path("missing.plist"), &error).isValid());
+    EXPECT_TRUE(error.contains("missing.plist"));
+}
+
+// Every single-byte corruption and every truncation of a plist must be survived.
+class PlistDamage : public ::testing::TestWithParam<QByteArray>
+{
+};
+
+TEST_P(PlistDamage, NeverCrashes)
+{
+    const QByteArray intact = GetParam();
+    ASSERT_TRUE(PropertyList::fromBytes(intact).isValid());
+    for (qsizetype i = 0; i < intact.size(); ++i) {
+        for (const char replacement : {'\x00', '\x7f', '\xff', '<', '&'}) {
+            QByteArray damaged = intact;
+            damaged[i] = replacement;
+            QString error;
+            const QVariant value = PropertyList::fromBytes(damaged, &error);
+            EXPECT_TRUE(value.isValid() || !error.isEmpty()) << "byte " << i;
+        }
+        QString error;
+        const QVariant cut = PropertyList::fromBytes(intact.left(i), &error);
+        EXPECT_TRUE(cut.isValid() || !error.isEmpty()) << "length " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BinaryAndXml, PlistDamage,
+    ::testing::Values(kBinaryPlist,
+                      PropertyList::toXml(QVariantMap{{"text", "a&amp;b"},
+                                                      {"list", QVariantList{1, 2.5, true}},
+                                                      {"when", kMarchNoon},
+                                                      {"blob", QByteArray("\x01\x02\x03")}})));
+
+TEST_F(PlistFiles, FailedWriteReportsWhyAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(PropertyList::writeFile(path("keep.plist"), QVariantMap{{"old", true}}));
+    const struct
+    {
+        QVariant value;
+        const char* reason;
+    } cases[] = {
+        {QVariantMap{{"pos", QPoint(1, 2)}}, "pos"},
+        {QVariantMap{{"list", QVariantList{1, QVariant()}}}, "list/1"},
+        {QVariant(std::numeric_limits<quint64>::max()), "too large"},
+        {QVariant(QDateTime(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC)), "out of range"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(PropertyList::writeFile(path("keep.plist"), c.value, &error));
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+    }
+    EXPECT_EQ(PropertyList::readFile(path("keep.plist")), (QVariantMap{{"old", true}}));
+
+    QString error;
+    EXPECT_FALSE(PropertyList::writeFile(path("no/such/folder/x.plist"), QVariantMap{}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
