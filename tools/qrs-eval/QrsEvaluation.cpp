@@ -1,0 +1,137 @@
+#include "tools/qrs-eval/QrsEvaluation.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "acquisition/filters/CrtRRdetect.h"
+#include "tools/qrs-eval/LiveLeadChain.h"
+#include "tools/qrs-eval/WfdbAnnotations.h"
+#include "tools/qrs-eval/WfdbRecord.h"
+
+namespace corvana {
+
+namespace {
+
+// AAMI EC57: records of 10 minutes or more are scored from minute 5, leaving the detector time to learn.
+constexpr double kLongRecordSeconds = 600.0;
+constexpr double kLearningAllowanceSeconds = 300.0;
+constexpr size_t kDetectorInputs = 3;
+// The detector fires when the curve length crosses its threshold, a steady time after the R peak
+// that the reference marks; beats are dated back by it before matching.
+constexpr double kDetectionDelaySeconds = 0.028; // mode of the delay over MIT-BIH records
+
+std::string lowered(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The live detector watches I, II and V1; a record that has them by name feeds them,
+// any other feeds one lead to all three inputs.
+bool chooseInputs(const WfdbRecord& record, int lead, std::vector<int>& inputs, std::string& error)
+{
+    const auto& signals = record.signals();
+    if (lead < 0) {
+        inputs.clear();
+        for (const char* name : {"i", "ii", "v1"}) {
+            const auto it = std::find_if(signals.begin(), signals.end(),
+                                         [name](const WfdbSignal& s) { return lowered(s.description) == name; });
+            if (it != signals.end())
+                inputs.push_back(static_cast<int>(it - signals.begin()));
+        }
+        if (inputs.size() == kDetectorInputs)
+            return true;
+        lead = 0;
+    }
+    if (lead >= static_cast<int>(signals.size())) {
+        error = record.name() + " has no signal " + std::to_string(lead);
+        return false;
+    }
+    inputs.assign(kDetectorInputs, lead);
+    return true;
+}
+
+std::vector<double> microvoltsOf(const WfdbSignal& signal)
+{
+    std::vector<double> out(signal.samples.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = (signal.samples[i] - signal.baseline) * 1000.0 / signal.gain;
+    return out;
+}
+
+// Beat times in seconds of the detector run over the record's inputs at the live rate.
+std::vector<double> detectBeats(const WfdbRecord& record, const std::vector<int>& inputs, int mainsHz)
+{
+    std::array<std::vector<double>, kDetectorInputs> leads;
+    std::array<LiveLeadChain, kDetectorInputs> chains{LiveLeadChain(kDetectorRateHz), LiveLeadChain(kDetectorRateHz),
+                                                      LiveLeadChain(kDetectorRateHz)};
+    for (size_t k = 0; k < kDetectorInputs; ++k)
+        leads[k] = resampleLinear(microvoltsOf(record.signals()[inputs[k]]), record.samplingFrequency(), kDetectorRateHz);
+
+    CrtRRdetect detector(kDetectorRateHz, mainsHz);
+    std::vector<double> beats;
+    for (size_t n = 0; n < leads[0].size(); ++n) {
+        const int a = chains[0].process(leads[0][n]);
+        const int b = chains[1].process(leads[1][n]);
+        const int c = chains[2].process(leads[2][n]);
+        if (detector.QRSdetect(a, b, c) != 0)
+            beats.push_back(static_cast<double>(n) / kDetectorRateHz - kDetectionDelaySeconds);
+    }
+    return beats;
+}
+
+void referenceBeats(const std::vector<WfdbAnnotation>& annotations, double fs, std::vector<double>& beats,
+                    std::vector<ExcludedSpan>& flutter)
+{
+    double flutterStart = -1.0;
+    for (const auto& a : annotations) {
+        const double t = a.sample / fs;
+        if (isBeatCode(a.code))
+            beats.push_back(t);
+        else if (a.code == wfdbcode::kVentricularFlutterStart)
+            flutterStart = t;
+        else if (a.code == wfdbcode::kVentricularFlutterEnd && flutterStart >= 0.0) {
+            flutter.push_back({flutterStart, t});
+            flutterStart = -1.0;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<double> resampleLinear(const std::vector<double>& in, double fromHz, double toHz)
+{
+    if (in.empty())
+        return {};
+    const size_t count = static_cast<size_t>((in.size() - 1) * toHz / fromHz) + 1;
+    std::vector<double> out(count);
+    for (size_t n = 0; n < count; ++n) {
+        const double pos = n * fromHz / toHz;
+        const size_t i = std::min(static_cast<size_t>(pos), in.size() - 1);
+        const double frac = pos - i;
+        out[n] = i + 1 < in.size() ? in[i] + (in[i + 1] - in[i]) * frac : in[i];
+    }
+    return out;
+}
+
+bool evaluateRecord(const std::string& recordPath, const QrsEvaluationOptions& options, QrsEvaluationResult& result,
+                    std::string& error)
+{
+    WfdbRecord record;
+    std::vector<WfdbAnnotation> annotations;
+    if (!record.load(recordPath, error) || !readAnnotations(recordPath + ".atr", annotations, error)
+        || !chooseInputs(record, options.lead, result.inputs, error))
+        return false;
+    result.record = record.name();
+
+    std::vector<double> reference;
+    std::vector<ExcludedSpan> flutter;
+    referenceBeats(annotations, record.samplingFrequency(), reference, flutter);
+    const double seconds = record.sampleCount() / record.samplingFrequency();
+    const double from = seconds >= kLongRecordSeconds ? kLearningAllowanceSeconds : 0.0;
+    result.counts = compareBeats(reference, detectBeats(record, result.inputs, options.mainsHz), from, flutter);
+    return true;
+}
+
+} // namespace corvana

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/qrs-eval/BeatMatcher.h"
+
+namespace corvana {
+
+struct QrsEvaluationOptions {
+    int lead = -1;     // record signal fed to all three detector inputs; -1: I, II, V1 by name, else signal 0
+    int mainsHz = 60;  // mains frequency of the detector's input notches (the MIT-BIH recordings are American)
+};
+
+struct QrsEvaluationResult {
+    std::string record;
+    std::vector<int> inputs; // record signals fed to the detector inputs I, II, V1
+    BeatComparison counts;
+};
+
+// The live detector's rate: the acquisition delivers 500 samples per second.
+constexpr int kDetectorRateHz = 500;
+
+// Runs the live detector over RECORD (path without extension) and compares its beats with
+// RECORD.atr. Returns false and fills error when the record cannot be read or the lead is absent.
+bool evaluateRecord(const std::string& recordPath, const QrsEvaluationOptions& options, QrsEvaluationResult& result,
+                    std::string& error);
+
+// Linear interpolation of a signal from one rate to another, the first samples aligned.
+std::vector<double> resampleLinear(const std::vector<double>& in, double fromHz, double toHz);
+
+} // namespace corvana
