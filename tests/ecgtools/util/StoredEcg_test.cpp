@@ -16,7 +16,7 @@ namespace {
 EcgBatch rampBatch(std::size_t n)
 {
     EcgBatch batch;
-    for (int lead = 0; lead < corvana::kLeadCount; ++lead) {
+    for (int lead = 0; lead < 12; ++lead) {
         for (std::size_t i = 0; i < n; ++i)
             batch[lead].push_back(static_cast<int16_t>(lead * 1000 - static_cast<int>(i % 997)));
     }
