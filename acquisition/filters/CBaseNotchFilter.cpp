@@ -1,0 +1,57 @@
+#include "acquisition/filters/CBaseNotchFilter.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kNominalMainsHz = 50;
+}
+
+CBaseNotchFilter::CBaseNotchFilter(int mains, int rate)
+{
+    Init(mains, rate);
+}
+
+void CBaseNotchFilter::Init(int mains, int rate)
+{
+    if (mains > 0)
+        mains_ = mains;
+    if (rate > 0)
+        rate_ = rate;
+    c_ = mains_ == kNominalMainsHz ? rate_ : rate_ * 5 / 6;
+    m_ = c_ / kNominalMainsHz;
+    if (m_ < 1) {
+        // Fewer samples than one period: no comb exists (and K would divide by zero).
+        m_ = k_ = d_ = n_ = 0;
+        ring_.clear();
+        acc_.clear();
+        return;
+    }
+    k_ = 2 * c_ / m_;
+    d_ = 3 * c_ / 4 - c_ / 100;
+    n_ = c_ + c_ / 2;
+    ring_.assign(n_ + 1, 0);
+    acc_.assign(m_ + 1, 0);
+    w_ = 0;
+    r_ = 0;
+}
+
+int CBaseNotchFilter::back(int lag) const
+{
+    const int size = n_ + 1;
+    return ring_[((w_ - lag) % size + size) % size];
+}
+
+int CBaseNotchFilter::Filter(int x)
+{
+    if (m_ < 1)
+        return x;
+    ring_[w_] = x;
+    // Running sum over same-phase samples: adding x and x back c/2, dropping x back c and
+    // x back N gives weights 1, 2, 1 over the three half-second thirds of the window.
+    const int previous = acc_[(r_ + 1) % (m_ + 1)]; // the sum of one period ago
+    acc_[r_] = back(c_ / 2) + x - back(c_) - back(n_) + previous;
+    const int out = back(d_) - acc_[r_] / k_;
+    w_ = w_ >= n_ ? 0 : w_ + 1;
+    r_ = r_ >= m_ ? 0 : r_ + 1;
+    return out;
+}

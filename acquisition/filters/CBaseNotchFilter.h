@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+// Mains comb on one stream sampled at ten samples per mains period: subtracts from the
+// delayed sample the 1-2-1 weighted mean of its same-phase neighbours over 75 periods.
+// Removes the mains frequency with all its harmonics exactly, whatever their phase.
+class CBaseNotchFilter
+{
+public:
+    CBaseNotchFilter() = default;
+    CBaseNotchFilter(int mains, int rate);
+    virtual ~CBaseNotchFilter() = default;
+
+    // A non-positive argument keeps the present value; always clears the rings.
+    void Init(int mains, int rate);
+    // Returns the input unchanged while no comb is designed (rate below one mains period).
+    int Filter(int x);
+
+    int samplesPerPeriod() const { return m_; }
+    int weightSum() const { return k_; }
+    int delay() const { return d_; }
+    int window() const { return n_; }
+
+private:
+    int back(int lag) const;
+
+    int mains_ = 0;
+    int rate_ = 0;
+    int c_ = 0; // comb rate in 50 Hz terms
+    int m_ = 0, k_ = 0, d_ = 0, n_ = 0;
+    std::vector<int> ring_; // last n_ + 1 inputs
+    std::vector<int> acc_;  // last m_ + 1 running same-phase sums
+    int w_ = 0;
+    int r_ = 0;
+};

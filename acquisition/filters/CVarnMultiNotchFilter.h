@@ -1,0 +1,14 @@
+#pragma once
+
+#include "acquisition/filters/CVarnNotchFilter.h"
+#include "acquisition/filters/ChannelSet.h"
+
+// Mains comb on every channel of a frame (the live chain's mains filter).
+class CVarnMultiNotchFilter : public corvana::ChannelSet<CVarnNotchFilter>
+{
+public:
+    CVarnMultiNotchFilter(int mains, int rate, int channels);
+
+    // Re-designs every channel and clears its state.
+    void Init(int mains, int rate);
+};
