@@ -1,0 +1,88 @@
+#include "ecgtools/realtime/UIECGBackgroundView.h"
+
+#include "tests/support/QtApp.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GridCase
+{
+    const char* name;
+    float length;
+    float spacing;
+    std::vector<float> expected;
+};
+
+std::vector<float> every(float first, float step, int count)
+{
+    std::vector<float> v;
+    for (int i = 0; i < count; ++i)
+        v.push_back(first + step * static_cast<float>(i));
+    return v;
+}
+
+class GridLines : public testing::TestWithParam<GridCase>
+{
+};
+
+TEST_P(GridLines, PositionsFromOnePointIn)
+{
+    const GridCase& c = GetParam();
+    EXPECT_EQ(UIECGBackgroundView::linePositions(c.length, c.spacing), c.expected);
+}
+
+// A 100 x 50 view at 5 points per mm.
+INSTANTIATE_TEST_SUITE_P(
+    Paper, GridLines,
+    testing::Values(GridCase{"Vertical1mm", 100, 5, every(1, 5, 20)},
+                    GridCase{"Vertical5mm", 100, 25, {1, 26, 51, 76}},
+                    GridCase{"Vertical10mm", 100, 50, {1, 51}},
+                    GridCase{"Horizontal1mm", 50, 5, every(1, 5, 10)},
+                    GridCase{"Horizontal10mm", 50, 50, {1}},
+                    GridCase{"OnePointWide", 1, 5, {}}),
+    [](const testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+TEST(UIECGBackgroundView, FrameWidensToWholePoints)
+{
+    corvana::test::qtApp();
+    UIECGBackgroundView grid;
+    grid.setFrame(QRectF(0.5, 0.5, 10.2, 10.2));
+    EXPECT_EQ(grid.geometry(), QRect(0, 0, 11, 11));
+}
+
+TEST(UIECGBackgroundView, DefaultsAreRedPaperOverWhateverIsBehind)
+{
+    corvana::test::qtApp();
+    UIECGBackgroundView grid;
+    EXPECT_EQ(grid.pixPermm(), 5.0f);
+    EXPECT_EQ(grid.background_color(), QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(grid.bg10mmWidth(), 0.9);
+    EXPECT_DOUBLE_EQ(grid.bg5mmWidth(), 0.6);
+    EXPECT_FALSE(grid.autoFillBackground());
+}
+
+// Rendered: thick 10 mm lines at 1 and 51, paper between them, at the new spacing after a change.
+TEST(UIECGBackgroundView, DrawsLinesOnPaper)
+{
+    corvana::test::qtApp();
+    UIECGBackgroundView grid(QRectF(0, 0, 100, 50));
+    grid.setBackground_color(Qt::black);
+    grid.setBg1mmColor(Qt::transparent);
+    grid.setBg5mmColor(Qt::transparent);
+    grid.setBg10mmColor(Qt::white);
+    grid.setBg10mmWidth(2);
+    const QImage image = grid.grab().toImage();
+    EXPECT_GT(qGray(image.pixel(51, 30)), 200);
+    EXPECT_GT(qGray(image.pixel(1, 30)), 200);
+    EXPECT_LT(qGray(image.pixel(30, 30)), 30);
+
+    grid.setPixPermm(3);
+    const QImage denser = grid.grab().toImage();
+    EXPECT_GT(qGray(denser.pixel(31, 20)), 200);
+    EXPECT_LT(qGray(denser.pixel(51, 20)), 30);
+}
+
+} // namespace
