@@ -110,6 +110,11 @@ struct DesignCase
     int subRate;     // each designed as (50, subRate)
 };
 
+void PrintTo(const DesignCase& c, std::ostream* os)
+{
+    *os << c.mains << " Hz at " << c.rate;
+}
+
 class MainsDesign : public testing::TestWithParam<DesignCase>
 {};
 
@@ -181,6 +186,11 @@ struct MainsCase
     double toneHz;
     double minRejectionDb;
 };
+
+void PrintTo(const MainsCase& c, std::ostream* os)
+{
+    *os << c.mains << " Hz at " << c.rate;
+}
 
 class MainsRejection : public testing::TestWithParam<MainsCase>
 {};

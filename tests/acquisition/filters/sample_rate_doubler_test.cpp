@@ -31,6 +31,11 @@ const DoublerCase kCases[] = {
      {{-6, 0}, {42, 100}, {117, 100}, {95, 100}, {101, 100}, {99, 100}}},
 };
 
+void PrintTo(const DoublerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DoublerSequence : public testing::TestWithParam<DoublerCase>
 {};
 

@@ -29,6 +29,11 @@ struct FilterCase
     double dcGain;       // steady-state gain at 0 Hz
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 template <typename F, typename... Args>
 std::function<std::function<double(double)>()> maker(Args... args)
 {
