@@ -1,0 +1,3 @@
+#include "platform/ble/BleLog.h"
+
+Q_LOGGING_CATEGORY(lcBle, "corvana.ble")
