@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The hex-text helpers the drivers build their frames with and read replies back with.
+class BinaryDecimalHex
+{
+public:
+    // Four binary digits per hex digit, upper-cased first; other characters add nothing.
+    static QString getBinaryByHex(const QString& hex);
+    // Sum of 2^i over every "1", i counted from the right; every other character counts 0.
+    static int64_t getDecimalByBinary(const QString& binary);
+    // The value of a hex text, skipping characters that are not hex digits.
+    static int64_t getDecimalToHex(const QString& hex);
+    // Groups of four binary digits to upper-case hex digits; an incomplete or foreign group adds nothing.
+    static QString BinaryToHex(const QString& binary);
+    // The bytes as UTF-8 text; none when they are not valid UTF-8.
+    static std::optional<QString> getDataForString(const QByteArray& bytes);
+    // Two lower-case hex digits per byte, no separators.
+    static QString hexStringFromData(const QByteArray& bytes);
+    // Hex text to bytes, two digits a byte (the first chunk one digit when the length is odd);
+    // none for empty text. A chunk without a readable hex digit gives the byte 00.
+    static std::optional<QByteArray> convertHexStrToData(const QString& hex);
+
+    // CRC-16/ARC over the low byte of each value: {low byte, high byte}, two lower-case hex digits each.
+    static QStringList crc16HexBytes(const std::vector<uint16_t>& bytes);
+
+    // The Unicode scalar value of the first character; 0 for empty text.
+    static int ascii(const QString& text);
+};

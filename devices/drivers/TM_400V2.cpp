@@ -1,0 +1,77 @@
+#include "devices/drivers/TM_400V2.h"
+
+#include "devices/BinaryDecimalHex.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+QString hexByte(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The float's shortest decimal form read as a double, so 3.3 gives 33 tenths, not 32.
+int tenthsOf(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return static_cast<int>(std::trunc(std::stod(std::string(text, end)) * 10.0));
+}
+
+} // namespace
+
+void TM_400V2::setSerialPort(std::shared_ptr<corvana::SerialPort> port)
+{
+    listenToSerialPort(std::move(port)); // for the opened and removed notices; answers are ignored
+}
+
+QString TM_400V2::checkByte(const QStringList& fields)
+{
+    int64_t sum = 0;
+    for (const QString& field : fields)
+        sum += BinaryDecimalHex::getDecimalByBinary(BinaryDecimalHex::getBinaryByHex(field));
+    return hexByte(int((0x100 - sum % 0x100) % 0x100));
+}
+
+void TM_400V2::sendTM400Frame(const QStringList& fields)
+{
+    sendHex(QStringLiteral("23") + fields.join(QString()) + checkByte(fields));
+}
+
+void TM_400V2::startDeivce()
+{
+    sendTM400Frame({"E3", "10", "00", "10", "00"});
+}
+
+void TM_400V2::stopStressDevice()
+{
+    sendTM400Frame({"E3", "10", "00", "20", "00"});
+}
+
+void TM_400V2::setLoad(float kmph, float grade)
+{
+    setTM400Speed(kmph);
+    setTM400Grade(grade);
+}
+
+void TM_400V2::setTM400Speed(float kmph)
+{
+    const auto speed = checkedSetPoint(kmph, 0.0f, kMaxSpeedKmh, QStringLiteral("speed"), QStringLiteral("km/h"));
+    if (speed)
+        sendTM400Frame({"E3", "00", "61", hexByte(tenthsOf(*speed)), "00"});
+}
+
+void TM_400V2::setTM400Grade(float grade)
+{
+    // The treadmill takes whole percent only; a fractional grade is left unsent, but said so.
+    if (std::isfinite(grade) && grade != std::trunc(grade)) {
+        reportError(QLatin1String(kSetPointErrorCode),
+                    QStringLiteral("grade %1 % is not a whole percent; not sent").arg(grade));
+        return;
+    }
+    const auto whole = checkedSetPoint(grade, 0.0f, kMaxGradePercent, QStringLiteral("grade"), QStringLiteral("%"));
+    if (whole)
+        sendTM400Frame({"E4", "00", "63", "19", hexByte(int(*whole))});
+}

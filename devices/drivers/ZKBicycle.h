@@ -1,0 +1,11 @@
+#pragma once
+
+#include "devices/ZKStressDevice.h"
+
+// The plain ergometer model: its port opens with its line settings, and it sends, hears and
+// reports nothing.
+class ZKBicycle : public ZKStressDevice
+{
+public:
+    using ZKStressDevice::ZKStressDevice;
+};
