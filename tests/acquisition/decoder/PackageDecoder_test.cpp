@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "acquisition/decoder/AmplifierStreamGenerator.h"
+#include "acquisition/decoder/PackageDecoder.h"
+#include "StreamTestSupport.h"
+
+namespace corvana {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test::CapturedLog;
+using test::decodeStream;
+using test::RecordingListener;
+
+constexpr int kZero12 = 2048;
+
+// A different shape per channel: a slow sine plus a 3 mV step every 97 sets, so the delta
+// coder meets both small steps and absolute codes.
+void testSignal(int64_t set, std::array<int, 8>& uv)
+{
+    for (int ch = 0; ch < 8; ++ch) {
+        const double sine = std::sin(2.0 * M_PI * static_cast<double>(set) / (50.0 + ch));
+        uv[ch] = static_cast<int>((ch + 1) * 150 * sine) + ((set / 97) % 2 ? 3000 : 0) - ch * 40;
+    }
+}
+
+AmplifierStreamGenerator makeGenerator(AmplifierPackageFormat format)
+{
+    AmplifierStreamSettings settings;
+    settings.format = format;
+    AmplifierStreamGenerator generator(settings);
+    generator.setSource(testSignal);
+    return generator;
+}
+
+PackageDecoder decoderFor(const AmplifierStreamGenerator& generator)
+{
+    const auto format = generator.settings().format;
+    PackageDecoder decoder;
+    const bool version3 = format == AmplifierPackageFormat::EightBit || format == AmplifierPackageFormat::Compressed;
+    decoder.configure(format != AmplifierPackageFormat::Old, version3 ? 3 : 0, generator.zero());
+    return decoder;
+}
+
+// What the decoder must give for set `set`: the sent counts less mid-scale (the 8-bit form
+// keeps the top eight bits and sets the low four).
+EcgFrame expectedFrame(const AmplifierStreamGenerator& generator, int64_t set)
+{
+    std::array<int, 8> uv{};
+    testSignal(set, uv);
+    EcgFrame frame{};
+    for (int ch = 0; ch < 8; ++ch) {
+        int counts = generator.countsFor(uv[ch]);
+        if (generator.settings().format == AmplifierPackageFormat::EightBit)
+            counts = ((counts >> 4) << 4) | 0x0F;
+        frame[ch] = static_cast<int16_t>(counts - generator.zero());
+    }
+    return frame;
+}
+
+Bytes newHeader(uint8_t index, uint8_t status = 0)
+{
+    return {'Z', 'K', 'J', 'W', status, index};
+}
+
+Bytes newPackage(uint8_t index)
+{
+    Bytes out = newHeader(index);
+    for (int i = 0; i < 480; ++i)
+        out.push_back(i % 3 == 2 ? 0x88 : 0x00);
+    return out;
+}
+
+Bytes eightBitPackage(uint8_t index)
+{
+    Bytes out = newHeader(index);
+    out.push_back(0); // method 0
+    out.insert(out.end(), 320, 0x80);
+    return out;
+}
+
+Bytes oldPackage(uint8_t index, uint8_t firstStatus = 0)
+{
+    Bytes out{'Z', 'K', 'D', 'O', 'R', 'I', 'M', index};
+    for (int s = 0; s < 10; ++s) {
+        out.push_back(0);
+        out.push_back(static_cast<uint8_t>(firstStatus + s));
+        for (int ch = 0; ch < 8; ++ch) {
+            out.push_back(0x80);
+            out.push_back(0x00);
+        }
+    }
+    return out;
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+class RoundTrip : public ::testing::TestWithParam<AmplifierPackageFormat>
+{
+};
+
+TEST_P(RoundTrip, EveryPackageButTheLastComesBackAsSent)
+{
+    auto generator = makeGenerator(GetParam());
+    auto decoder = decoderFor(generator);
+    RecordingListener listener;
+    constexpr int kPackages = 12;
+    const auto frames = decodeStream(decoder, listener, generator.packages(kPackages), 20);
+
+    ASSERT_EQ(frames.size(), static_cast<size_t>((kPackages - 1) * generator.setsPerPackage()));
+    for (size_t s = 0; s < frames.size(); ++s)
+        ASSERT_EQ(frames[s], expectedFrame(generator, static_cast<int64_t>(s))) << "set " << s;
+    EXPECT_TRUE(listener.errors.empty());
+    EXPECT_EQ(decoder.dataLost(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
+                         ::testing::Values(AmplifierPackageFormat::Old, AmplifierPackageFormat::Packed12,
+                                           AmplifierPackageFormat::EightBit, AmplifierPackageFormat::Compressed));
+
+// Each fault costs one package, the damaged one or the one before it whose index or length
+// check it breaks, and is reported; the packages after it come through.
+TEST(PackageDecoderTest, InjectedFaultsAreReportedAndDecodingRecovers)
+{
+    constexpr int kNoneLost = -1;
+    struct Case
+    {
+        const char* name;
+        AmplifierPackageFormat format;
+        StreamFault fault;
+        int lostPackage;
+        int code; // 0: logged only
+        std::string description;
+    };
+    const Case cases[] = {
+        {"index", AmplifierPackageFormat::Packed12, StreamFault::BrokenIndex, 1, 101, "index check: 1 is followed by 3"},
+        {"length", AmplifierPackageFormat::Packed12, StreamFault::WrongLength, 2, 102, "Data package length found 460"},
+        // The payload runs on past the pick-up size, so its header is dropped unreported.
+        {"garbage", AmplifierPackageFormat::Packed12, StreamFault::Garbage, 1, 0, "broken: no package header within"},
+        {"v3 index", AmplifierPackageFormat::EightBit, StreamFault::BrokenIndex, 1, 101, "index check: 1 is followed by 3"},
+        {"v3 length", AmplifierPackageFormat::EightBit, StreamFault::WrongLength, 2, 102,
+         "Data package length found 301, expected 320"},
+        // A delta span is not length-checked: trailing noise after 320 samples is ignored.
+        {"v3 garbage", AmplifierPackageFormat::Compressed, StreamFault::Garbage, kNoneLost, 0, ""},
+        {"old index", AmplifierPackageFormat::Old, StreamFault::BrokenIndex, 1, 0, "broken: sequence check failed: current 1, next 3"},
+        {"old length", AmplifierPackageFormat::Old, StreamFault::WrongLength, 2, 0, "broken: length is not 180k, actual 160"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        auto generator = makeGenerator(c.format);
+        auto decoder = decoderFor(generator);
+        RecordingListener listener;
+        Bytes stream = generator.packages(2);
+        generator.injectFault(c.fault);
+        generator.appendPackage(stream);
+        const auto tail = generator.packages(3);
+        stream.insert(stream.end(), tail.begin(), tail.end());
+
+        const auto frames = decodeStream(decoder, listener, stream, 20);
+        if (c.code != 0) {
+            ASSERT_EQ(listener.errors.size(), 1u);
+            EXPECT_EQ(listener.errors[0].code, c.code);
+            EXPECT_EQ(listener.errors[0].domain, c.code == 101 ? "Package index broken:" : "Data package length mismatch");
+            EXPECT_EQ(listener.errors[0].description, c.description);
+        } else {
+            EXPECT_TRUE(listener.errors.empty());
+            EXPECT_TRUE(c.description.empty() ? log.lines.empty() : log.contains(c.description));
+        }
+        // Of packages 0 to 4 (5 is held back) all but the lost one come through unchanged.
+        const int sets = generator.setsPerPackage();
+        const int delivered = c.lostPackage == kNoneLost ? 5 : 4;
+        ASSERT_EQ(frames.size(), static_cast<size_t>(delivered * sets));
+        for (int i = 0; i < delivered * sets; ++i) {
+            const int package = i / sets < c.lostPackage || c.lostPackage == kNoneLost ? i / sets : i / sets + 1;
+            ASSERT_EQ(frames[i], expectedFrame(generator, package * sets + i % sets)) << "frame " << i;
+        }
+        EXPECT_EQ(decoder.dataLost(), c.lostPackage == kNoneLost ? 0 : 1);
+    }
+}
+
+TEST(PackageDecoderTest, OldFormatIndexChecks)
+{
+    struct Case
+    {
+        uint8_t current;
+        uint8_t next;
+        bool accepted;
+    };
+    for (const Case c : {Case{5, 6, true}, Case{68, 68, true}, Case{5, 5, false}, Case{255, 0, true}, Case{5, 7, false}}) {
+        SCOPED_TRACE(std::to_string(c.current) + " then " + std::to_string(c.next));
+        CapturedLog log;
+        PackageDecoder decoder;
+        decoder.configure(false, 0, 1 << 15);
+        RecordingListener listener;
+        const auto frames = decodeStream(decoder, listener, join({oldPackage(0), oldPackage(c.current), oldPackage(c.next)}));
+        EXPECT_EQ(frames.size(), c.accepted ? 20u : 10u);
+        EXPECT_TRUE(listener.errors.empty()); // the old format only logs
+        EXPECT_EQ(log.contains("broken: sequence check failed: current " + std::to_string(c.current)), !c.accepted);
+    }
+}
+
+TEST(PackageDecoderTest, NewFormatIndexChecks)
+{
+    struct Case
+    {
+        uint8_t current;
+        uint8_t next;
+        bool accepted;
+    };
+    for (const Case c : {Case{5, 6, true}, Case{255, 0, true}, Case{68, 68, false}, Case{5, 5, false}}) {
+        for (bool warm : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.current) + " then " + std::to_string(c.next) + (warm ? " warm" : " cold"));
+            CapturedLog log;
+            PackageDecoder decoder;
+            decoder.configure(true, 0, kZero12);
+            RecordingListener listener;
+            listener.warm = warm;
+            const auto frames = decodeStream(decoder, listener, join({newPackage(0), newPackage(c.current), newPackage(c.next)}));
+            // Before warm-up a broken index is neither reported nor logged, yet the package is dropped.
+            EXPECT_EQ(frames.size(), c.accepted ? 80u : 40u);
+            const bool reported = !c.accepted && warm;
+            ASSERT_EQ(listener.errors.size(), reported ? 1u : 0u);
+            if (reported) {
+                const std::string n = std::to_string(c.current);
+                EXPECT_EQ(listener.errors[0].description, "index check: " + n + " is followed by " + n);
+                EXPECT_TRUE(log.contains("broken: current " + n + " > next " + n));
+            }
+            EXPECT_EQ(log.lines.empty(), !reported);
+        }
+    }
+}
+
+TEST(PackageDecoderTest, EightBitSpanOf300IsALengthError)
+{
+    PackageDecoder decoder;
+    decoder.configure(true, 3, kZero12);
+    RecordingListener listener;
+    Bytes stream = newHeader(0);
+    stream.push_back(0); // method 0
+    stream.insert(stream.end(), 299, 0x80);
+    const Bytes next = join({eightBitPackage(1), eightBitPackage(2), newHeader(3), Bytes(1, 0)});
+    stream.insert(stream.end(), next.begin(), next.end());
+    const auto frames = decodeStream(decoder, listener, stream);
+    ASSERT_EQ(listener.errors.size(), 1u);
+    EXPECT_EQ(listener.errors[0].code, 102);
+    EXPECT_EQ(listener.errors[0].description, "Data package length found 300, expected 320");
+    EXPECT_EQ(frames.size(), 40u); // the package after it
+}
+
+TEST(PackageDecoderTest, DeltaCodes)
+{
+    PackageDecoder decoder;
+    decoder.configure(true, 3, kZero12);
+    RecordingListener listener;
+    // Set 0: channel 0 absolute 0x510 (its first byte is the method byte), the others 0x800.
+    Bytes span{0xF5, 0x10};
+    for (int ch = 1; ch < 8; ++ch)
+        span.insert(span.end(), {0xF8, 0x00});
+    span.insert(span.end(), 8, 120); // set 1 repeats every value
+    span.push_back(121);             // set 2 channel 0 adds one
+    span.insert(span.end(), 7, 119); // the others take one away
+    // A long enough queue: the next package is a full 8-bit one.
+    const Bytes stream = join({newHeader(0), span, eightBitPackage(1), eightBitPackage(2), newHeader(3), Bytes(1, 0)});
+    CapturedLog log;
+    const auto frames = decodeStream(decoder, listener, stream, stream.size());
+    ASSERT_GE(frames.size(), 40u);
+    EXPECT_EQ(frames[0][0], 0x510 - kZero12);
+    EXPECT_EQ(frames[1][0], 0x510 - kZero12);
+    EXPECT_EQ(frames[2][0], 0x511 - kZero12);
+    EXPECT_EQ(frames[2][1], -1);
+    // The span ends after 24 samples: the rest hold each channel's last value.
+    EXPECT_EQ(frames[39][0], 0x511 - kZero12);
+    EXPECT_EQ(frames[39][7], -1);
+    EXPECT_TRUE(log.contains("compressed package holds 24 of 320 samples"));
+}
+
+// A two-byte code whose second byte lies beyond the span must not read the next header.
+TEST(PackageDecoderTest, TwoByteCodeCutByTheSpanEndIsNotReadPastIt)
+{
+    CapturedLog log;
+    auto generator = makeGenerator(AmplifierPackageFormat::Compressed);
+    auto decoder = decoderFor(generator);
+    RecordingListener listener;
+    generator.injectFault(StreamFault::TruncatedSpan);
+    const auto frames = decodeStream(decoder, listener, generator.packages(3));
+    ASSERT_EQ(frames.size(), 80u);
+    for (int s = 0; s < 39; ++s)
+        EXPECT_EQ(frames[s], expectedFrame(generator, s)) << s;
+    EcgFrame last = expectedFrame(generator, 39);
+    last[7] = frames[38][7]; // held, not built from the 'Z' of the next tag
+    EXPECT_EQ(frames[39], last);
+    EXPECT_EQ(frames[40], expectedFrame(generator, 40));
+    EXPECT_TRUE(log.contains("compressed package holds 319 of 320 samples"));
+}
+
+// Compressed packages can be longer than the pick-up threshold: one whose successor has not
+// arrived yet waits for it instead of being dropped.
+TEST(PackageDecoderTest, CompressedPackageWaitsForTheNextHeader)
+{
+    AmplifierStreamSettings settings;
+    settings.format = AmplifierPackageFormat::Compressed;
+    AmplifierStreamGenerator generator(settings);
+    // Every step is 2 mV: no delta fits, every sample takes a two-byte code.
+    generator.setSource([](int64_t set, std::array<int, 8>& uv) { uv.fill(set % 2 ? 1000 : -1000); });
+    auto decoder = decoderFor(generator);
+    RecordingListener listener;
+    const Bytes first = generator.packages(1);
+    ASSERT_EQ(first.size(), 6u + 640u);
+    const Bytes second = generator.packages(1);
+
+    decoder.append(first.data(), first.size());
+    ASSERT_TRUE(decoder.pickupDue());
+    EXPECT_TRUE(decoder.decodeOne(listener).empty());
+    decoder.append(second.data(), 6); // next header without its method byte
+    EXPECT_TRUE(decoder.decodeOne(listener).empty());
+    EXPECT_EQ(decoder.queuedBytes(), first.size() + 6);
+    decoder.append(second.data() + 6, second.size() - 6);
+    const auto frames = decoder.decodeOne(listener);
+    ASSERT_EQ(frames.size(), 40u);
+    EXPECT_EQ(frames[0][0], generator.countsFor(-1000) - generator.zero());
+    EXPECT_EQ(frames[39][7], generator.countsFor(1000) - generator.zero());
+    EXPECT_EQ(decoder.dataLost(), 0);
+}
+
+TEST(PackageDecoderTest, WaitingIsBoundedThenTheDecoderResynchronises)
+{
+    CapturedLog log;
+    PackageDecoder decoder;
+    decoder.configure(true, 3, kZero12);
+    RecordingListener listener;
+    const Bytes stream = join({newHeader(0), Bytes(1, 0xF8), Bytes(700, 0x11)});
+    decoder.append(stream.data(), stream.size());
+    EXPECT_TRUE(decoder.decodeOne(listener).empty());
+    EXPECT_TRUE(log.contains("no package header within"));
+    EXPECT_TRUE(decoder.decodeOne(listener).empty());
+    EXPECT_EQ(decoder.dataLost(), 1);
+    EXPECT_LT(decoder.queuedBytes(), 7u);
+}
+
+TEST(PackageDecoderTest, QueueWithoutAnyTagKeepsOnlyWhatCouldStartOne)
+{
+    struct Case
+    {
+        bool newFormat;
+        size_t kept;
+    };
+    for (const Case c : {Case{false, 7}, Case{true, 5}}) {
+        PackageDecoder decoder;
+        decoder.configure(c.newFormat, 0, kZero12);
+        RecordingListener listener;
+        const Bytes noise(5000, 0x11);
+        decoder.append(noise.data(), noise.size());
+        EXPECT_TRUE(decoder.decodeOne(listener).empty());
+        EXPECT_EQ(decoder.queuedBytes(), c.kept);
+        EXPECT_EQ(decoder.dataLost(), 1);
+    }
+}
+
+TEST(PackageDecoderTest, LeadStatusComesFromEachOldSetAndFromTheNextNewHeader)
+{
+    {
+        PackageDecoder decoder;
+        decoder.configure(false, 0, 1 << 15);
+        RecordingListener listener;
+        decodeStream(decoder, listener, join({oldPackage(0, 0x40), oldPackage(1)}));
+        EXPECT_EQ(listener.statuses, (std::vector<uint8_t>{0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49}));
+    }
+    {
+        PackageDecoder decoder;
+        decoder.configure(true, 0, kZero12);
+        RecordingListener listener;
+        Bytes second = newPackage(1);
+        second[4] = 0x81;
+        decodeStream(decoder, listener, join({newPackage(0), second}));
+        EXPECT_EQ(listener.statuses, std::vector<uint8_t>{0x81});
+    }
+}
+
+} // namespace
+} // namespace corvana

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "acquisition/decoder/EcgTypes.h"
+#include "acquisition/decoder/PackageDecoder.h"
+#include "acquisition/decoder/QuillonLog.h"
+
+namespace corvana::test {
+
+// Collects what a PackageDecoder reports; warm-up is a switch the test sets.
+class RecordingListener : public PackageDecoder::Listener
+{
+public:
+    void leadStatusByte(uint8_t status) override { statuses.push_back(status); }
+    void packageError(const DecoderError& error) override { errors.push_back(error); }
+    bool warmedUp() const override { return warm; }
+
+    bool warm = true;
+    std::vector<uint8_t> statuses;
+    std::vector<DecoderError> errors;
+};
+
+// Captures the library's log lines while in scope.
+class CapturedLog
+{
+public:
+    CapturedLog()
+    {
+        QuillonLog::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~CapturedLog() { QuillonLog::setSink({}); }
+
+    bool contains(const std::string& text) const
+    {
+        for (const auto& line : lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> lines;
+};
+
+// Appends the bytes in chunks and decodes after each chunk until the decoder makes no
+// further progress; returns every frame decoded.
+inline std::vector<EcgFrame> decodeStream(PackageDecoder& decoder, RecordingListener& listener,
+                                          const std::vector<uint8_t>& bytes, size_t chunk = 100)
+{
+    std::vector<EcgFrame> frames;
+    for (size_t at = 0; at < bytes.size(); at += chunk) {
+        decoder.append(bytes.data() + at, std::min(chunk, bytes.size() - at));
+        for (size_t before = 0; decoder.pickupDue() && before != decoder.queuedBytes();) {
+            before = decoder.queuedBytes();
+            const auto got = decoder.decodeOne(listener);
+            frames.insert(frames.end(), got.begin(), got.end());
+        }
+    }
+    return frames;
+}
+
+} // namespace corvana::test
