@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Told the lead under a single tap on the real-time view, on the main thread.
+class NSECGRealTimeViewDelegate
+{
+public:
+    virtual ~NSECGRealTimeViewDelegate() = default;
+    virtual void clickedLead(const QString& name) { Q_UNUSED(name); }
+};
