@@ -1,0 +1,3 @@
+#include "acquisition/sim/SimLog.h"
+
+Q_LOGGING_CATEGORY(lcSim, "corvana.acquisition.sim")

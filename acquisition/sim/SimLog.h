@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Log of the simulated ECG and blood-pressure sources.
+Q_DECLARE_LOGGING_CATEGORY(lcSim)

@@ -1,0 +1,292 @@
+#include "acquisition/sim/zkECGDemo.h"
+
+#include "acquisition/sim/SimLog.h"
+#include "ecgtools/util/EcgRecord.h"
+#include "platform/plist/PropertyList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QVariantMap>
+
+#include <array>
+#include <chrono>
+
+using corvana::EcgBatch;
+using corvana::EcgRecord;
+
+namespace {
+
+constexpr qint64 kStressBlockBytes = zkECGDemo::kBatchSamples * EcgRecord::kBytes;
+constexpr int16_t kFillerMicroVolts = 250;
+constexpr int kFillerHighSamples = 41;
+constexpr const char* kBuiltInBundle = ":/ECGsDemo.bundle";
+
+// A positive whole number from Info.plist, or the fallback when it is missing, 0 or unusable.
+int64_t positiveOr(const QVariantMap& info, const QString& key, int64_t fallback)
+{
+    const QVariant value = info.value(key);
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (ok && number > 0)
+        return number;
+    if (value.isValid() && !(ok && number == 0))
+        qCWarning(lcSim) << "Demo Info.plist" << key << "is not a positive number:" << value << "- using" << fallback;
+    return fallback;
+}
+
+std::array<uint8_t, EcgRecord::kBytes> fillerRecord(int16_t chest, int16_t limbI, int16_t limbII)
+{
+    const int16_t fields[EcgRecord::kStoredLeads] = {limbI, limbII, chest, chest, chest, chest, chest, chest};
+    std::array<uint8_t, EcgRecord::kBytes> record{};
+    for (std::size_t f = 0; f < EcgRecord::kStoredLeads; ++f) {
+        const auto v = static_cast<uint16_t>(fields[f]);
+        record[2 * f] = static_cast<uint8_t>(v & 0xff);
+        record[2 * f + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    return record;
+}
+
+} // namespace
+
+zkECGDemo& zkECGDemo::defaultECG()
+{
+    static zkECGDemo instance(demoBundlePath());
+    return instance;
+}
+
+QString zkECGDemo::demoBundlePath()
+{
+    // Folders users may replace come first; the built-in copy is the last resort.
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString appDir = QCoreApplication::applicationDirPath();
+        candidates << appDir + "/resources/ECGsDemo" << appDir + "/../resources/ECGsDemo";
+    }
+    candidates << QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo");
+    for (const QString& candidate : candidates) {
+        const QDir dir(candidate);
+        if (dir.exists() && !dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+            return dir.canonicalPath();
+    }
+    return QString::fromLatin1(kBuiltInBundle);
+}
+
+zkECGDemo::zkECGDemo(const QString& bundlePath)
+    : bundlePath_(bundlePath)
+    , availableDemos_(QDir(bundlePath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+{
+    if (availableDemos_.isEmpty())
+        qCWarning(lcSim) << "No demo recordings in" << bundlePath;
+    else
+        demoName_ = availableDemos_.constFirst();
+    reloadDatas();
+}
+
+zkECGDemo::~zkECGDemo()
+{
+    stop();
+    if (feeder_.joinable() && feeder_.get_id() == std::this_thread::get_id())
+        feeder_.detach();
+    joinFeeder();
+}
+
+void zkECGDemo::reloadDatas()
+{
+    std::scoped_lock lock(dataMutex_);
+    const QDir demo(QDir(bundlePath_).filePath(demoName_));
+    QString error;
+    const QVariantMap info = corvana::PropertyList::readFile(demo.filePath("Info.plist"), &error).toMap();
+    if (info.isEmpty())
+        qCWarning(lcSim) << "Demo" << demoName_ << "has no readable Info.plist:" << error;
+    rate_ = static_cast<int>(positiveOr(info, QStringLiteral("rate"), kDefaultRate));
+    staticHR_ = positiveOr(info, QStringLiteral("staticHR"), kDefaultStaticHR);
+    openRecording(staticFile_, demo.filePath("StaticECG.dat"), EcgRecord::kBytes);
+    openRecording(stressFile_, demo.filePath("StressECG.dat"), kStressBlockBytes);
+}
+
+void zkECGDemo::openRecording(QFile& file, const QString& path, qint64 minimumBytes)
+{
+    file.close();
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSim) << "Demo recording" << path << "cannot be opened:" << file.errorString();
+        return;
+    }
+    // Too short a recording would make the reader rewind forever without a batch.
+    if (file.size() < minimumBytes) {
+        qCWarning(lcSim) << "Demo recording" << path << "holds fewer than" << minimumBytes << "bytes; not played.";
+        file.close();
+    }
+}
+
+bool zkECGDemo::includeDemo(const QString& name) const
+{
+    return availableDemos_.contains(name);
+}
+
+void zkECGDemo::setDemoName(const QString& name)
+{
+    if (!includeDemo(name)) {
+        qCWarning(lcSim).noquote() << name << "can NOT FOUND in availableDemos.";
+        return;
+    }
+    // The recordings are swapped only once the feeding thread has left its loop.
+    stop();
+    joinFeeder();
+    {
+        std::scoped_lock lock(dataMutex_);
+        demoName_ = name;
+    }
+    reloadDatas();
+}
+
+bool zkECGDemo::startECGDemoHandler(ECGHandler ecgHandler, HeartRateHandler heartRateHandler)
+{
+    if (feeder_.joinable() && feeder_.get_id() == std::this_thread::get_id()) {
+        qCWarning(lcSim) << "The demo cannot be restarted from its own feeding thread.";
+        return false;
+    }
+    stop();
+    joinFeeder();
+    ecgHandler_ = std::move(ecgHandler);
+    heartRateHandler_ = std::move(heartRateHandler);
+    isRunning_ = true;
+    feeder_ = std::thread(&zkECGDemo::feed, this);
+    return true;
+}
+
+bool zkECGDemo::stop()
+{
+    {
+        std::scoped_lock lock(wakeMutex_);
+        isRunning_ = false;
+    }
+    wake_.notify_all();
+    return true;
+}
+
+void zkECGDemo::joinFeeder()
+{
+    if (feeder_.joinable() && feeder_.get_id() != std::this_thread::get_id())
+        feeder_.join();
+}
+
+QDateTime zkECGDemo::startDate() const
+{
+    std::scoped_lock lock(dataMutex_);
+    return startDate_;
+}
+
+int zkECGDemo::rate() const
+{
+    std::scoped_lock lock(dataMutex_);
+    return rate_;
+}
+
+int64_t zkECGDemo::staticHR() const
+{
+    std::scoped_lock lock(dataMutex_);
+    return staticHR_;
+}
+
+QString zkECGDemo::demoName() const
+{
+    std::scoped_lock lock(dataMutex_);
+    return demoName_;
+}
+
+EcgBatch zkECGDemo::disconnectedECGs()
+{
+    const auto high = fillerRecord(kFillerMicroVolts, kFillerMicroVolts, kFillerMicroVolts / 4);
+    const auto low = fillerRecord(-kFillerMicroVolts, -kFillerMicroVolts, -kFillerMicroVolts / 4);
+    EcgBatch batch;
+    for (int i = 0; i < kBatchSamples; ++i)
+        EcgRecord::appendRecord(i < kFillerHighSamples ? high.data() : low.data(), batch);
+    return batch;
+}
+
+void zkECGDemo::feed()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    {
+        std::scoped_lock lock(dataMutex_);
+        startDate_ = QDateTime::currentDateTime();
+    }
+    int64_t sendedNumber = 0;
+    while (isRunning_) {
+        tick();
+        ++sendedNumber;
+        // Absolute deadlines: time spent in the callbacks does not accumulate as drift.
+        const std::chrono::duration<double> due(static_cast<double>(sendedNumber) * kBatchSamples / rate());
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_until(lock, start + std::chrono::duration_cast<Clock::duration>(due),
+                         [this] { return !isRunning_; });
+    }
+}
+
+void zkECGDemo::tick()
+{
+    if (demoDisconnected_) {
+        if (ecgHandler_)
+            ecgHandler_(disconnectedECGs(), true);
+        if (demoDisconnected_)
+            return;
+    }
+    if (!pauseStaticDemoECG_) {
+        const EcgBatch batch = readStaticBatch();
+        if (!batch[corvana::kLeadI].empty()) {
+            if (ecgHandler_)
+                ecgHandler_(batch, false);
+            if (heartRateHandler_)
+                heartRateHandler_(staticHR());
+        }
+        if (demoDisconnected_)
+            return;
+    }
+    if (!pauseStressDemoECG_) {
+        const EcgBatch batch = readStressBatch();
+        if (!batch[corvana::kLeadI].empty() && ecgHandler_)
+            ecgHandler_(batch, false);
+    }
+}
+
+EcgBatch zkECGDemo::readStaticBatch()
+{
+    std::scoped_lock lock(dataMutex_);
+    if (!staticFile_.isOpen())
+        return {};
+    std::array<char, kStressBlockBytes> block{};
+    int collected = 0;
+    bool rewound = false;
+    while (collected < kBatchSamples) {
+        char* record = block.data() + collected * EcgRecord::kBytes;
+        if (staticFile_.read(record, EcgRecord::kBytes) == static_cast<qint64>(EcgRecord::kBytes)) {
+            ++collected;
+            rewound = false;
+        } else if (!rewound) {
+            staticFile_.seek(0);  // end of the recording (or a partial last record): loop
+            rewound = true;
+        } else {
+            qCWarning(lcSim) << "Demo recording" << staticFile_.fileName() << "can no longer be read; not played.";
+            staticFile_.close();
+            return {};
+        }
+    }
+    return EcgRecord::decode(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+}
+
+EcgBatch zkECGDemo::readStressBatch()
+{
+    std::scoped_lock lock(dataMutex_);
+    if (!stressFile_.isOpen())
+        return {};
+    QByteArray block = stressFile_.read(kStressBlockBytes);
+    if (block.size() < kStressBlockBytes) {
+        stressFile_.seek(0);  // a partial last block is never played
+        block = stressFile_.read(kStressBlockBytes);
+    }
+    if (block.size() < kStressBlockBytes)
+        return {};
+    return EcgRecord::decode(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<std::size_t>(block.size()));
+}

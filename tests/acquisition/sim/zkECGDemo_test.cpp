@@ -1,0 +1,287 @@
+#include "acquisition/sim/zkECGDemo.h"
+
+#include "platform/plist/PropertyList.h"
+#include "tests/support/QtApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using corvana::EcgBatch;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Record k of a generated recording: I = base + k, II = 2 * I, V1..V6 = base + k + lead.
+QByteArray records(int count, int base)
+{
+    QByteArray bytes;
+    for (int k = 0; k < count; ++k) {
+        const int i = base + k;
+        const int16_t fields[8] = {static_cast<int16_t>(i), static_cast<int16_t>(2 * i), static_cast<int16_t>(i + 1),
+                                   static_cast<int16_t>(i + 2), static_cast<int16_t>(i + 3), static_cast<int16_t>(i + 4),
+                                   static_cast<int16_t>(i + 5), static_cast<int16_t>(i + 6)};
+        for (int16_t f : fields) {
+            bytes.append(static_cast<char>(f & 0xff));
+            bytes.append(static_cast<char>((static_cast<uint16_t>(f) >> 8) & 0xff));
+        }
+    }
+    return bytes;
+}
+
+constexpr int kStaticBase = 1;     // resting records read 1, 2, 3, ...
+constexpr int kStressBase = 10000; // exercise records read 10000, 10001, ...
+
+// Collects what the feeding thread delivers.
+struct Sink {
+    struct Delivery {
+        EcgBatch batch;
+        bool disconnected;
+        Clock::time_point at;
+    };
+    std::mutex mutex;
+    std::vector<Delivery> batches;
+    std::vector<int64_t> heartRates;
+
+    zkECGDemo::ECGHandler ecg()
+    {
+        return [this](const EcgBatch& batch, bool disconnected) {
+            std::scoped_lock lock(mutex);
+            batches.push_back({batch, disconnected, Clock::now()});
+        };
+    }
+    zkECGDemo::HeartRateHandler heartRate()
+    {
+        return [this](int64_t bpm) {
+            std::scoped_lock lock(mutex);
+            heartRates.push_back(bpm);
+        };
+    }
+    std::size_t count()
+    {
+        std::scoped_lock lock(mutex);
+        return batches.size();
+    }
+    bool waitFor(std::size_t n)
+    {
+        return corvana::test::waitUntil([&] { return count() >= n; }, 10000);
+    }
+};
+
+class DemoFolder : public ::testing::Test
+{
+protected:
+    void addDemo(const QString& name, const QVariantMap& info, const QByteArray& rest, const QByteArray& stress)
+    {
+        QDir(dir.path()).mkpath(name);
+        const QString folder = dir.filePath(name);
+        if (!info.isEmpty()) {
+            ASSERT_TRUE(corvana::PropertyList::writeFile(folder + "/Info.plist", info));
+        }
+        write(folder + "/StaticECG.dat", rest);
+        write(folder + "/StressECG.dat", stress);
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    Sink sink;
+};
+
+TEST_F(DemoFolder, InfoPlistGivesRateAndRestingHeartRate)
+{
+    addDemo("A", {{"rate", 500}, {"staticHR", 72}}, records(100, kStaticBase), records(160, kStressBase));
+    addDemo("B", {}, records(100, kStaticBase), records(160, kStressBase));
+    addDemo("C", {{"rate", 0}, {"staticHR", "fast"}}, records(100, kStaticBase), records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    EXPECT_EQ(demo.availableDemos(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(demo.demoName(), "A");
+    EXPECT_EQ(demo.rate(), 500);
+    EXPECT_EQ(demo.staticHR(), 72);
+    demo.setDemoName("B");
+    EXPECT_EQ(demo.rate(), 660);
+    EXPECT_EQ(demo.staticHR(), 79);
+    demo.setDemoName("C");
+    EXPECT_EQ(demo.rate(), 660);
+    EXPECT_EQ(demo.staticHR(), 79);
+}
+
+TEST_F(DemoFolder, RestingFeedWrapsAroundAndReportsHeartRate)
+{
+    addDemo("A", {{"rate", 16000}, {"staticHR", 72}}, records(100, kStaticBase), records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    ASSERT_TRUE(demo.startECGDemoHandler(sink.ecg(), sink.heartRate()));
+    ASSERT_TRUE(sink.waitFor(2));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    const EcgBatch& first = sink.batches[0].batch;
+    const EcgBatch& second = sink.batches[1].batch;
+    for (const auto& lead : first)
+        EXPECT_EQ(lead.size(), 80u);
+    EXPECT_EQ(first[corvana::kLeadI].front(), 1);
+    EXPECT_EQ(first[corvana::kLeadI].back(), 80);
+    // records 81..100, then 1..60
+    EXPECT_EQ(second[corvana::kLeadI][0], 81);
+    EXPECT_EQ(second[corvana::kLeadI][19], 100);
+    EXPECT_EQ(second[corvana::kLeadI][20], 1);
+    EXPECT_EQ(second[corvana::kLeadI][79], 60);
+    EXPECT_FALSE(sink.batches[0].disconnected);
+    ASSERT_GE(sink.heartRates.size(), 2u);
+    EXPECT_EQ(sink.heartRates[0], 72);
+}
+
+TEST_F(DemoFolder, PlayedBatchesKeepTheLeadRelations)
+{
+    addDemo("A", {{"rate", 16000}}, records(100, -37), records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(1));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    const EcgBatch& b = sink.batches[0].batch;
+    for (std::size_t n = 0; n < 80; ++n) {
+        const int i = b[corvana::kLeadI][n];
+        const int ii = b[corvana::kLeadII][n];
+        EXPECT_EQ(b[corvana::kLeadIII][n], ii - i);
+        EXPECT_EQ(b[corvana::kLeadAVR][n], -((i + ii) / 2));
+        EXPECT_EQ(b[corvana::kLeadAVL][n], i - ii / 2);
+        EXPECT_EQ(b[corvana::kLeadAVF][n], ii - i / 2);
+        EXPECT_EQ(b[corvana::kLeadV6][n], i + 6);
+    }
+}
+
+TEST_F(DemoFolder, BatchesArePacedByAbsoluteDeadlines)
+{
+    constexpr int kRate = 4000;  // 20 ms a batch
+    addDemo("A", {{"rate", kRate}}, records(100, kStaticBase), records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(11));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    const auto start = sink.batches[0].at;
+    for (std::size_t k = 1; k < 11; ++k) {
+        const double seconds = std::chrono::duration<double>(sink.batches[k].at - start).count();
+        // never early: batch k leaves at its deadline k * 80 / rate (1 ms for scheduling of the first)
+        EXPECT_GE(seconds, k * 80.0 / kRate - 0.001) << "batch " << k;
+    }
+}
+
+TEST_F(DemoFolder, PauseFlagsChooseTheFeed)
+{
+    // 2.5 blocks of exercise: the partial last block is never played.
+    addDemo("A", {{"rate", 16000}}, records(100, kStaticBase), records(200, kStressBase));
+    zkECGDemo demo(dir.path());
+    EXPECT_FALSE(demo.pauseStaticDemoECG());
+    EXPECT_TRUE(demo.pauseStressDemoECG());
+    demo.staticECG_pause();
+    demo.stressECG_continue();
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(3));
+    demo.stop();
+    {
+        std::scoped_lock lock(sink.mutex);
+        EXPECT_EQ(sink.batches[0].batch[corvana::kLeadI][0], kStressBase);
+        EXPECT_EQ(sink.batches[1].batch[corvana::kLeadI][0], kStressBase + 80);
+        EXPECT_EQ(sink.batches[2].batch[corvana::kLeadI][0], kStressBase);
+        EXPECT_TRUE(sink.heartRates.empty()) << "no heart rate with the exercise feed";
+        sink.batches.clear();
+    }
+    demo.stressECG_pause();
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.count(), 0u) << "both feeds paused";
+    demo.staticECG_continue();
+    EXPECT_TRUE(sink.waitFor(1)) << "resuming continues at the same pace";
+    demo.stop();
+}
+
+TEST(DisconnectedPattern, SquareStepInEveryLead)
+{
+    const EcgBatch pattern = zkECGDemo::disconnectedECGs();
+    const int16_t high[12] = {250, 62, -188, -156, 219, -63, 250, 250, 250, 250, 250, 250};
+    for (int lead = 0; lead < 12; ++lead) {
+        ASSERT_EQ(pattern[lead].size(), 80u);
+        for (int n = 0; n < 80; ++n)
+            EXPECT_EQ(pattern[lead][n], n < 41 ? high[lead] : -high[lead]) << "lead " << lead << " sample " << n;
+    }
+}
+
+TEST_F(DemoFolder, DisconnectedSendsThePatternWhateverThePauses)
+{
+    addDemo("A", {{"rate", 16000}}, records(100, kStaticBase), records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    demo.stressECG_continue();
+    demo.setDemoDisconnected(true);
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(4));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    for (const auto& delivery : sink.batches) {
+        EXPECT_TRUE(delivery.disconnected);
+        EXPECT_EQ(delivery.batch, zkECGDemo::disconnectedECGs());
+    }
+    EXPECT_TRUE(sink.heartRates.empty());
+}
+
+TEST_F(DemoFolder, UnknownDemoNameLeavesTheFeedRunning)
+{
+    addDemo("A", {{"rate", 16000}}, records(100, kStaticBase), records(160, kStressBase));
+    addDemo("B", {{"rate", 8000}}, records(100, kStaticBase), records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    EXPECT_FALSE(demo.includeDemo("Nope"));
+    demo.setDemoName("Nope");
+    EXPECT_EQ(demo.demoName(), "A");
+    EXPECT_TRUE(demo.isRunning());
+    const std::size_t before = sink.count();
+    EXPECT_TRUE(sink.waitFor(before + 2));
+
+    demo.setDemoName("B");  // stops the feed before the recordings change
+    EXPECT_FALSE(demo.isRunning());
+    EXPECT_EQ(demo.rate(), 8000);
+    const std::size_t stopped = sink.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sink.count(), stopped);
+}
+
+TEST_F(DemoFolder, EmptyOrShortRecordingsAreNotPlayed)
+{
+    addDemo("A", {{"rate", 16000}}, QByteArray(), records(79, kStressBase));
+    zkECGDemo demo(dir.path());
+    demo.stressECG_continue();
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A restart joins the feeding thread: it must be ticking, not stuck rewinding.
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    demo.setDemoDisconnected(true);
+    EXPECT_TRUE(sink.waitFor(1));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    for (const auto& delivery : sink.batches)
+        EXPECT_TRUE(delivery.disconnected);
+}
+
+TEST(BuiltInDemos, BundleHoldsTum)
+{
+    zkECGDemo demo(":/ECGsDemo.bundle");
+    EXPECT_TRUE(demo.includeDemo("Tum"));
+    demo.setDemoName("Tum");
+    EXPECT_EQ(demo.rate(), 500);
+    EXPECT_EQ(demo.staticHR(), 72);
+    EXPECT_TRUE(zkECGDemo::defaultECG().includeDemo("Tum"));
+}
+
+} // namespace

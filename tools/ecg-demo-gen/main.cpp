@@ -1,0 +1,131 @@
+// ecg-demo-gen: writes the demo recordings that the simulated amplifier plays.
+//
+//   ecg-demo-gen [--out DIR] [--seed N]
+//
+// Writes DIR/<demo>/Info.plist ("rate", "staticHR"), StaticECG.dat (resting) and
+// StressECG.dat (exercise) for each demo below; DIR defaults to resources/ECGsDemo.
+// The .dat files are 16-byte records of I, II, V1..V6 as little-endian int16 micro-volts;
+// the player rebuilds III, aVR, aVL and aVF from I and II.
+//
+// The output depends only on the seed (default 20261214; each demo adds its index), so
+// the committed files can be reproduced byte for byte:
+//   cmake --build build --target ecg-demo-gen && build/bin/ecg-demo-gen --out resources/ECGsDemo
+//
+// Lengths: 30 s of rest (a whole number of beats, so it loops seamlessly) and 3 to 4 minutes
+// of exercise at 500 samples/s: enough to show every stage and the peak without passing a
+// few MB in the repository; the player loops each file.
+#include "tools/ecg-demo-gen/DemoEcgModel.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using corvana::demo::DemoEcgModel;
+using corvana::demo::DemoSpec;
+using corvana::demo::StoredSample;
+
+constexpr uint64_t kDefaultSeed = 20261214;
+constexpr int kRateHz = 500;
+constexpr int kRestSeconds = 30;
+
+// Per lead I, II, V1..V6: P, Q, R, S, T and ST at peak exercise, in micro-volts. Leads I and
+// II give a normal axis of about 55 degrees; V1 to V6 show the R wave growing and the S wave
+// shrinking, with the transition at V3. ST depression at peak is deepest in II and V4..V6
+// (about 100..200 uV), as in exercise-induced ischaemia.
+std::vector<DemoSpec> demos(uint64_t seed)
+{
+    return {
+        {"Tum", seed, kRateHz, 72, 72 * kRestSeconds / 60, 90.0,
+         {{45, 100}, {45, 118}, {45, 136}, {45, 152}, {45, 164}, {15, 167}},
+         {{{70, -50, 650, -90, 200, -40},
+           {130, -70, 1150, -140, 300, -160},
+           {60, 0, 220, -950, 60, 20},
+           {80, 0, 450, -1350, 420, -20},
+           {80, -20, 850, -800, 480, -70},
+           {85, -50, 1350, -420, 430, -140},
+           {85, -80, 1250, -220, 360, -180},
+           {80, -90, 950, -100, 280, -150}}}},
+        {"Vera", seed + 1, kRateHz, 64, 64 * kRestSeconds / 60, 85.0,
+         {{40, 98}, {40, 116}, {40, 134}, {40, 150}, {20, 158}},
+         {{{60, -30, 450, -80, 160, -30},
+           {120, -50, 1000, -120, 260, -140},
+           {50, 0, 180, -800, 50, 15},
+           {70, 0, 380, -1100, 350, -20},
+           {70, -15, 700, -650, 400, -60},
+           {75, -40, 1100, -350, 380, -130},
+           {75, -60, 1000, -180, 300, -160},
+           {70, -70, 800, -90, 240, -130}}}},
+    };
+}
+
+bool writeRecords(const std::filesystem::path& path, const std::vector<StoredSample>& samples)
+{
+    std::vector<char> bytes;
+    bytes.reserve(samples.size() * 16);
+    for (const StoredSample& sample : samples) {
+        for (int16_t value : sample) {
+            const auto v = static_cast<uint16_t>(value);
+            bytes.push_back(static_cast<char>(v & 0xff));
+            bytes.push_back(static_cast<char>(v >> 8));
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool writeInfo(const std::filesystem::path& path, const DemoSpec& spec)
+{
+    std::ofstream out(path, std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n"
+        << "\t<key>rate</key>\n\t<integer>" << spec.rateHz << "</integer>\n"
+        << "\t<key>staticHR</key>\n\t<integer>" << spec.staticHR << "</integer>\n"
+        << "</dict>\n</plist>\n";
+    return static_cast<bool>(out);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: ecg-demo-gen [--out DIR] [--seed N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path outDir = "resources/ECGsDemo";
+    uint64_t seed = kDefaultSeed;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            outDir = argv[++i];
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = std::stoull(argv[++i]);
+        else
+            return usage();
+    }
+    for (const DemoSpec& spec : demos(seed)) {
+        const std::filesystem::path dir = outDir / spec.name;
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        DemoEcgModel model(spec);
+        const std::vector<StoredSample> rest = model.resting();
+        const std::vector<StoredSample> stress = model.exercise();
+        if (error || !writeInfo(dir / "Info.plist", spec) || !writeRecords(dir / "StaticECG.dat", rest)
+            || !writeRecords(dir / "StressECG.dat", stress)) {
+            std::fprintf(stderr, "ecg-demo-gen: cannot write %s\n", dir.c_str());
+            return 1;
+        }
+        std::printf("%s: %zu resting and %zu exercise samples at %d Hz, resting rate %d bpm\n", spec.name,
+                    rest.size(), stress.size(), spec.rateHz, spec.staticHR);
+    }
+    return 0;
+}
