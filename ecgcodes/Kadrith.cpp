@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
-#include <algorithm>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcCodes, "corvana.ecgcodes")
@@ -90,10 +89,15 @@ bool Kadrith::isAvailableLangCode(const QString& code) const
 void Kadrith::reload()
 {
     groups_.clear();
+    const QString path = catalogueResource(currentLanguageCode_);
     QString error;
-    const QVariantMap catalogue = corvana::PropertyList::readFile(catalogueResource(currentLanguageCode_), &error).toMap();
-    if (!error.isEmpty())
-        qCWarning(lcCodes).noquote() << "code texts not loaded:" << error;
+    const QVariant root = corvana::PropertyList::readFile(path, &error);
+    if (root.typeId() != QMetaType::QVariantMap) {
+        qCWarning(lcCodes).noquote() << "code texts not loaded:" << (error.isEmpty() ? path + " is no dictionary" : error);
+        return;
+    }
+    // QVariantMap walks its keys in plain string order, the order the pickers show.
+    const QVariantMap catalogue = root.toMap();
     for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it) {
         if (it.value().typeId() != QMetaType::QVariantList) {
             qCWarning(lcCodes).noquote() << "code group" << it.key() << "is not a list; left out";
@@ -101,8 +105,6 @@ void Kadrith::reload()
         }
         groups_.append(CodeGroup(it.key(), it.value().toStringList()));
     }
-    std::sort(groups_.begin(), groups_.end(),
-              [](const CodeGroup& a, const CodeGroup& b) { return a.key() < b.key(); });
 }
 
 QString Kadrith::stringFromCode(qint64 code) const

@@ -11,7 +11,7 @@ namespace corvana {
 // Types: dict ⇄ QVariantMap or PlistDict, array ⇄ QVariantList (QStringList is written
 // as an array too), string ⇄ QString, integer ⇄ qint64 (any Qt integer type on writing,
 // up to INT64_MAX), real ⇄ double (float on writing), bool ⇄ bool, date ⇄ QDateTime
-// (UTC; whole seconds in XML, 1901..2038 around the 2001 epoch), data ⇄ QByteArray.
+// (UTC, whole seconds; 1933..2069, the 32-bit range around 2001), data ⇄ QByteArray.
 //
 // Key order: a QVariantMap is written in its (sorted) key order; a PlistDict in the
 // order it holds. Reading gives QVariantMap unless KeepKeyOrder asks for PlistDict,
