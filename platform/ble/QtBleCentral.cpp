@@ -119,6 +119,8 @@ void QtBleCentral::startDiscovery()
 
 void QtBleCentral::stopScan()
 {
+    // Known at once, so that a scan asked for right after is not taken as still running.
+    m_scanning = false;
     queue().dispatch([this] {
         if (m_agent)
             m_agent->stop();

@@ -101,6 +101,8 @@ void SimulatedBleCentral::scanForPeripherals(const QStringList& serviceUuids)
 
 void SimulatedBleCentral::stopScan()
 {
+    // Known at once, so that a scan asked for right after is not taken as still running.
+    m_scanning = false;
     queue().dispatch([this] { m_scanning = false; });
 }
 

@@ -1,0 +1,56 @@
+#include "acquisition/link/NSCheckDeviceBluetooth.h"
+
+using corvana::BleAdapterState;
+
+namespace {
+
+qint64 statusOf(BleAdapterState state)
+{
+    switch (state) {
+    case BleAdapterState::PoweredOff:
+        return NSCheckDeviceBluetooth::kPoweredOff;
+    case BleAdapterState::Unsupported:
+        return NSCheckDeviceBluetooth::kUnsupported;
+    case BleAdapterState::Unauthorized:
+        return NSCheckDeviceBluetooth::kUnauthorized;
+    default:
+        return NSCheckDeviceBluetooth::kOther;
+    }
+}
+
+} // namespace
+
+NSCheckDeviceBluetooth& NSCheckDeviceBluetooth::shared()
+{
+    // Lives until the process ends, like the application's other shared objects.
+    static auto* checker = new NSCheckDeviceBluetooth;
+    return *checker;
+}
+
+bool NSCheckDeviceBluetooth::checkDeviceBluetoothStatus(StatusHandler handler)
+{
+    NSCheckDeviceBluetooth& checker = shared();
+    checker.m_handler = std::move(handler);
+    checker.start_check();
+    return true;
+}
+
+void NSCheckDeviceBluetooth::start_check()
+{
+    if (m_manager)
+        m_manager->clearDelegate(this);
+    m_manager = corvana::BleCentral::create(this);
+    m_manager->scanForPeripherals({});
+}
+
+void NSCheckDeviceBluetooth::didUpdateState(corvana::BleCentral&, BleAdapterState state)
+{
+    const qint64 status = statusOf(state);
+    QMetaObject::invokeMethod(
+        this,
+        [this, status] {
+            if (m_handler)
+                m_handler(status);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,203 @@
+#include "acquisition/link/NSCheckDeviceBluetooth.h"
+#include "acquisition/link/NSQORVAScan.h"
+#include "tests/acquisition/link/QtPrinters.h"
+#include "tests/acquisition/link/SimulatedAmplifierAir.h"
+#include "tests/support/QtApp.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+namespace {
+
+using test::advertisingAmplifier;
+using test::SimulatedAmplifierAir;
+using test::waitUntil;
+
+// Enough for several advertisements at the simulated 100 ms interval.
+constexpr int kSeveralAdvertisementsMs = 500;
+
+class ScanEvents : public NSQORVAScanDelegate {
+public:
+    void foundDeviceName(const QString& name) override { found << name; }
+    void lostDeviceName(const QString& name) override
+    {
+        lost << name;
+        lostAtMs.push_back(clock.elapsed());
+    }
+
+    QStringList found;
+    QStringList lost;
+    std::vector<qint64> lostAtMs;
+    QElapsedTimer clock;
+};
+
+class NSQORVAScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::qtApp();
+        events.clock.start();
+        scan.setDelegate(&events);
+    }
+
+    void scanFor(int ms)
+    {
+        scan.start_scan();
+        waitUntil([] { return false; }, ms);
+    }
+
+    ScanEvents events;
+    NSQORVAScan scan;
+};
+
+struct NameCase {
+    const char* label;
+    QString name;
+    QStringList services;
+    bool listed;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class NSQORVAScanNameTest : public NSQORVAScanTest, public ::testing::WithParamInterface<NameCase> { };
+
+TEST_P(NSQORVAScanNameTest, ListsOnlyAmplifierNames)
+{
+    const NameCase& c = GetParam();
+    SimulatedAmplifierAir air({advertisingAmplifier(c.name, c.services)});
+    scanFor(kSeveralAdvertisementsMs);
+    EXPECT_EQ(events.found, c.listed ? QStringList {c.name} : QStringList {});
+    EXPECT_EQ(scan.getQORVADeviceWithName(c.name) != nullptr, c.listed);
+}
+
+const QStringList kAmplifierService {QStringLiteral("FEFB")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NSQORVAScanNameTest,
+    ::testing::Values(NameCase {"Plain", "QORVA12345", kAmplifierService, true},
+                      NameCase {"LowerCase", "qorva12345", kAmplifierService, true},
+                      NameCase {"TextAround", "ECG QORVA54321 v2", kAmplifierService, true},
+                      NameCase {"FourDigits", "QORVA1234", kAmplifierService, false},
+                      NameCase {"Simulator", "QORVA12345SIM", kAmplifierService, false},
+                      NameCase {"Unnamed", QString(), kAmplifierService, false},
+                      NameCase {"OtherDevice", "Polar H10 12345", kAmplifierService, false},
+                      NameCase {"OtherService", "QORVA12345", {QStringLiteral("180D")}, false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(NSQORVAScanTest, RepeatedAdvertisementsReportOnceAndRefreshTheRecord)
+{
+    SimulatedAmplifierAir air({advertisingAmplifier("QORVA12345")});
+    scanFor(kSeveralAdvertisementsMs / 2);
+    const auto device = scan.getQORVADeviceWithName("QORVA12345");
+    ASSERT_NE(device, nullptr);
+    const auto firstSeen = device->last_found_date();
+    waitUntil([] { return false; }, kSeveralAdvertisementsMs / 2);
+    EXPECT_EQ(events.found, QStringList {"QORVA12345"});
+    EXPECT_GT(device->last_found_date(), firstSeen);
+    EXPECT_TRUE(scan.scaning());
+    EXPECT_NE(scan.currentQueue(), nullptr);
+    EXPECT_FALSE(scan.currentQueue()->isCurrent());
+}
+
+TEST_F(NSQORVAScanTest, SilentAmplifierIsLostAfterTheTimeout)
+{
+    auto amplifier = advertisingAmplifier("QORVA12345");
+    SimulatedAmplifierAir air({amplifier});
+    scan.setTimeout(1.0);
+    scanFor(kSeveralAdvertisementsMs);
+    ASSERT_EQ(events.found.size(), 1);
+    amplifier->setAdvertising(false);
+    const qint64 silentFromMs = events.clock.elapsed();
+    ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }, 5000));
+    EXPECT_EQ(events.lost, QStringList {"QORVA12345"});
+    EXPECT_GE(events.lostAtMs.front() - silentFromMs, 1000 - 100) << "advertisements every 100 ms";
+    EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
+}
+
+TEST_F(NSQORVAScanTest, TwoSilentAmplifiersLeaveOnConsecutiveSweeps)
+{
+    auto first = advertisingAmplifier("QORVA11111");
+    auto second = advertisingAmplifier("QORVA22222");
+    SimulatedAmplifierAir air({first, second});
+    scan.setTimeout(0.5);
+    scanFor(kSeveralAdvertisementsMs);
+    ASSERT_EQ(events.found, (QStringList {"QORVA11111", "QORVA22222"}));
+    first->setAdvertising(false);
+    second->setAdvertising(false);
+    ASSERT_TRUE(waitUntil([&] { return events.lost.size() == 2; }, 5000));
+    EXPECT_EQ(events.lost, (QStringList {"QORVA11111", "QORVA22222"}));
+    EXPECT_GE(events.lostAtMs[1] - events.lostAtMs[0], NSQORVAScan::kLostDeviceSweepMs - 100);
+}
+
+TEST_F(NSQORVAScanTest, StopThenStartFindsTheAmplifierAgain)
+{
+    SimulatedAmplifierAir air({advertisingAmplifier("QORVA12345")});
+    scanFor(kSeveralAdvertisementsMs);
+    scan.stop_scan();
+    EXPECT_FALSE(scan.scaning());
+    EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
+    scanFor(kSeveralAdvertisementsMs);
+    EXPECT_EQ(events.found, (QStringList {"QORVA12345", "QORVA12345"}));
+}
+
+struct AdapterCase {
+    const char* label;
+    BleAdapterState state;
+    int offCalls;
+    int unsupportedCalls;
+    int unauthorizedCalls;
+    qint64 checkStatus;
+};
+
+void PrintTo(const AdapterCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class NSQORVAScanAdapterTest : public NSQORVAScanTest, public ::testing::WithParamInterface<AdapterCase> { };
+
+TEST_P(NSQORVAScanAdapterTest, AdapterProblemsReachTheirCallbacks)
+{
+    const AdapterCase& c = GetParam();
+    SimulatedAmplifierAir air({advertisingAmplifier("QORVA12345")}, c.state);
+    int off = 0;
+    int unsupported = 0;
+    int unauthorized = 0;
+    scan.setBluetooth_off_handler([&] { ++off; });
+    scan.setUnsupport_handler([&] { ++unsupported; });
+    scan.setUnauthorized_handler([&] { ++unauthorized; });
+    scanFor(kSeveralAdvertisementsMs);
+    EXPECT_EQ(off, c.offCalls);
+    EXPECT_EQ(unsupported, c.unsupportedCalls);
+    EXPECT_EQ(unauthorized, c.unauthorizedCalls);
+    EXPECT_EQ(scan.scaning(), c.state == BleAdapterState::PoweredOn);
+    EXPECT_EQ(events.found.size(), c.state == BleAdapterState::PoweredOn ? 1 : 0);
+}
+
+TEST_P(NSQORVAScanAdapterTest, CheckReportsTheAdapterStatus)
+{
+    const AdapterCase& c = GetParam();
+    SimulatedAmplifierAir air({}, c.state);
+    std::vector<qint64> statuses;
+    EXPECT_TRUE(NSCheckDeviceBluetooth::checkDeviceBluetoothStatus([&](qint64 s) { statuses.push_back(s); }));
+    ASSERT_TRUE(waitUntil([&] { return !statuses.empty(); }));
+    EXPECT_EQ(statuses.front(), c.checkStatus);
+    NSCheckDeviceBluetooth::checkDeviceBluetoothStatus({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, NSQORVAScanAdapterTest,
+    ::testing::Values(AdapterCase {"PoweredOn", BleAdapterState::PoweredOn, 0, 0, 0, 3},
+                      AdapterCase {"PoweredOff", BleAdapterState::PoweredOff, 1, 0, 0, 0},
+                      AdapterCase {"Unsupported", BleAdapterState::Unsupported, 0, 1, 0, 1},
+                      AdapterCase {"Unauthorized", BleAdapterState::Unauthorized, 0, 0, 1, 2},
+                      AdapterCase {"Resetting", BleAdapterState::Resetting, 0, 0, 0, 3}),
+    [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace corvana
