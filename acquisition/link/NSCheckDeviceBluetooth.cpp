@@ -43,13 +43,14 @@ void NSCheckDeviceBluetooth::start_check()
     m_manager->scanForPeripherals({});
 }
 
-void NSCheckDeviceBluetooth::didUpdateState(corvana::BleCentral&, BleAdapterState state)
+void NSCheckDeviceBluetooth::didUpdateState(corvana::BleCentral& central, BleAdapterState state)
 {
     const qint64 status = statusOf(state);
     QMetaObject::invokeMethod(
         this,
-        [this, status] {
-            if (m_handler)
+        [this, status, from = &central] {
+            // A report of a central that a newer check has replaced answers nothing.
+            if (m_handler && from == m_manager.get())
                 m_handler(status);
         },
         Qt::QueuedConnection);
