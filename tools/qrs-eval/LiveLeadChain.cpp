@@ -5,10 +5,44 @@
 
 namespace corvana {
 
-LiveLeadChain::LiveLeadChain(int rate)
-    : m_blankLeft(rate / 3 + 1) // the acquisition zeroes the first third of a second after a filter build
+namespace {
+
+// A smoother pass outputs the sample that sits mid-ring in its 30 ms ring, taken from a residual
+// that is itself 9 ms behind: 12 samples (24 ms) at 500 Hz, as measured on QRS complexes.
+constexpr int kSmootherRingMs = 30;
+constexpr int kSmootherResidualDelayMs = 9;
+constexpr bool kStrongSmoothing = true; // three passes at 10 Hz, as the acquisition builds it
+
+} // namespace
+
+LiveLeadChain::LiveLeadChain(int rate, int mainsHz, bool smoothing)
+    : m_rate(rate)
+    , m_blankLeft(rate / 3 + 1) // the acquisition zeroes the first third of a second after a filter build
+    , m_mainsHz(mainsHz)
     , m_lowpass(kLowpassHz, rate, 1)
 {
+    if (mainsHz > 0)
+        m_mains.emplace(mainsHz, rate, 1);
+    if (smoothing)
+        m_smoother.emplace(rate, 1, kStrongSmoothing);
+}
+
+double LiveLeadChain::delaySeconds() const
+{
+    double seconds = 0.0;
+    if (m_mains) {
+        // Each comb runs at ten samples per mains period, whatever the input rate.
+        constexpr double kCombSamplesPerPeriod = 10.0;
+        const CBlNotchFilter& combs = m_mains->channel(0).combs();
+        if (combs.subFilters() > 0)
+            seconds += combs.subFilter(0).delay() / (kCombSamplesPerPeriod * m_mainsHz);
+    }
+    if (m_smoother) {
+        const int ring = m_rate * kSmootherRingMs / 1000;
+        const int lagPerPass = ring - ring / 2 + m_rate * kSmootherResidualDelayMs / 1000;
+        seconds += m_smoother->passes() * lagPerPass / static_cast<double>(m_rate);
+    }
+    return seconds;
 }
 
 int16_t LiveLeadChain::process(double microvolts)
@@ -21,7 +55,11 @@ int16_t LiveLeadChain::process(double microvolts)
         constexpr double hi = std::numeric_limits<int16_t>::max();
         v = static_cast<int16_t>(std::clamp(microvolts, lo, hi)); // truncates toward zero
     }
+    if (m_mains)
+        m_mains->Filter(&v);
     m_lowpass.Filter(&v);
+    if (m_smoother)
+        m_smoother->Smooth(&v);
     return v;
 }
 

@@ -1,26 +1,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "acquisition/filters/CMultiChannelLowpass2.h"
+#include "acquisition/filters/CMultiChannelSmoothEx.h"
+#include "acquisition/filters/CVarnMultiNotchFilter.h"
 
 namespace corvana {
 
 // One lead through the same steps the live acquisition applies before the QRS detector:
-// start-up blanking, scaling to 16-bit micro-volts, and the 40 Hz low-pass the amplifier
-// connection sets at every collection start (no high-pass).
+// start-up blanking, scaling to 16-bit micro-volts, and the filters the amplifier connection
+// sets at every collection start: no high-pass, the mains comb, the 40 Hz low-pass and the
+// muscle-noise smoother.
 class LiveLeadChain {
 public:
-    explicit LiveLeadChain(int rate);
+    // mainsHz 0 or less: no mains comb. smoothing: the muscle-noise smoother is on.
+    LiveLeadChain(int rate, int mainsHz, bool smoothing);
 
     // One sample in micro-volts; the value the detector would see.
     int16_t process(double microvolts);
 
+    // How long the chain holds a sample back: the mains comb outputs a delayed sample.
+    double delaySeconds() const;
+
 private:
     static constexpr double kLowpassHz = 40.0;
 
+    int m_rate;
     int m_blankLeft;
+    int m_mainsHz;
+    std::optional<CVarnMultiNotchFilter> m_mains;
     CMultiChannelLowpass2 m_lowpass;
+    std::optional<CMultiChannelSmoothEx> m_smoother;
 };
 
 } // namespace corvana

@@ -17,9 +17,13 @@ namespace {
 constexpr double kLongRecordSeconds = 600.0;
 constexpr double kLearningAllowanceSeconds = 300.0;
 constexpr size_t kDetectorInputs = 3;
-// The detector fires when the curve length crosses its threshold, a steady time after the R peak
-// that the reference marks; beats are dated back by it before matching.
-constexpr double kDetectionDelaySeconds = 0.028; // mode of the delay over MIT-BIH records
+// The detector fires when the curve length crosses its threshold, about 30 ms after the R peak
+// that the reference marks (the mode over MIT-BIH records); beats are dated back by this and by
+// the delay of the filters in front before matching.
+constexpr double kDetectionDelaySeconds = 0.030;
+// Beyond the filters' delay, how long the last sample is held at the end of a record: enough for
+// the detector to reach the threshold on a beat that ends the record.
+constexpr double kFlushSeconds = 0.2;
 
 std::string lowered(std::string s)
 {
@@ -60,24 +64,40 @@ std::vector<double> microvoltsOf(const WfdbSignal& signal)
     return out;
 }
 
-// Beat times in seconds of the detector run over the record's inputs at the live rate.
-std::vector<double> detectBeats(const WfdbRecord& record, const std::vector<int>& inputs, int mainsHz)
+// One record signal through the live chain at the detector's rate, padded at the end so that
+// the beats the filters still hold back when the record stops reach the detector.
+std::vector<int> filteredLead(const WfdbSignal& signal, double fs, const QrsEvaluationOptions& options,
+                              double& delaySeconds)
 {
-    std::array<std::vector<double>, kDetectorInputs> leads;
-    std::array<LiveLeadChain, kDetectorInputs> chains{LiveLeadChain(kDetectorRateHz), LiveLeadChain(kDetectorRateHz),
-                                                      LiveLeadChain(kDetectorRateHz)};
-    for (size_t k = 0; k < kDetectorInputs; ++k)
-        leads[k] = resampleLinear(microvoltsOf(record.signals()[inputs[k]]), record.samplingFrequency(), kDetectorRateHz);
+    std::vector<double> uv = resampleLinear(microvoltsOf(signal), fs, kDetectorRateHz);
+    LiveLeadChain chain(kDetectorRateHz, options.mainsHz, options.smoothing);
+    delaySeconds = chain.delaySeconds();
+    if (!uv.empty())
+        uv.resize(uv.size() + static_cast<size_t>((delaySeconds + kFlushSeconds) * kDetectorRateHz), uv.back());
+    std::vector<int> out(uv.size());
+    for (size_t n = 0; n < uv.size(); ++n)
+        out[n] = chain.process(uv[n]);
+    return out;
+}
 
-    CrtRRdetect detector(kDetectorRateHz, mainsHz);
-    std::vector<double> beats;
-    for (size_t n = 0; n < leads[0].size(); ++n) {
-        const int a = chains[0].process(leads[0][n]);
-        const int b = chains[1].process(leads[1][n]);
-        const int c = chains[2].process(leads[2][n]);
-        if (detector.QRSdetect(a, b, c) != 0)
-            beats.push_back(static_cast<double>(n) / kDetectorRateHz - kDetectionDelaySeconds);
+// Beat times in seconds of the detector run over the record's inputs at the live rate.
+std::vector<double> detectBeats(const WfdbRecord& record, const std::vector<int>& inputs,
+                                const QrsEvaluationOptions& options)
+{
+    std::array<std::vector<int>, kDetectorInputs> leads;
+    double chainDelay = 0.0;
+    for (size_t k = 0; k < kDetectorInputs; ++k) {
+        const auto same = std::find(inputs.begin(), inputs.begin() + k, inputs[k]);
+        leads[k] = same != inputs.begin() + k
+            ? leads[same - inputs.begin()] // the same lead twice is filtered once
+            : filteredLead(record.signals()[inputs[k]], record.samplingFrequency(), options, chainDelay);
     }
+    CrtRRdetect detector(kDetectorRateHz, options.mainsHz);
+    const double delay = kDetectionDelaySeconds + chainDelay;
+    std::vector<double> beats;
+    for (size_t n = 0; n < leads[0].size(); ++n)
+        if (detector.QRSdetect(leads[0][n], leads[1][n], leads[2][n]) != 0)
+            beats.push_back(static_cast<double>(n) / kDetectorRateHz - delay);
     return beats;
 }
 
@@ -130,7 +150,7 @@ bool evaluateRecord(const std::string& recordPath, const QrsEvaluationOptions& o
     referenceBeats(annotations, record.samplingFrequency(), reference, flutter);
     const double seconds = record.sampleCount() / record.samplingFrequency();
     const double from = seconds >= kLongRecordSeconds ? kLearningAllowanceSeconds : 0.0;
-    result.counts = compareBeats(reference, detectBeats(record, result.inputs, options.mainsHz), from, flutter);
+    result.counts = compareBeats(reference, detectBeats(record, result.inputs, options), from, flutter);
     return true;
 }
 

@@ -9,7 +9,8 @@ namespace corvana {
 
 struct QrsEvaluationOptions {
     int lead = -1;     // record signal fed to all three detector inputs; -1: I, II, V1 by name, else signal 0
-    int mainsHz = 60;  // mains frequency of the detector's input notches (the MIT-BIH recordings are American)
+    int mainsHz = 60;  // mains frequency of the comb and the detector's notches (the MIT-BIH recordings are American)
+    bool smoothing = true; // muscle-noise smoother on, as a new amplifier connection has it
 };
 
 struct QrsEvaluationResult {

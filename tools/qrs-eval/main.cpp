@@ -1,17 +1,20 @@
 // qrs-eval: scores the live QRS detector on a WFDB reference record.
 //
-// Usage: qrs-eval [--lead N] [--mains HZ] RECORD
+// Usage: qrs-eval [--lead N] [--mains HZ] [--no-emg] RECORD
 //   RECORD  path of the record without extension, e.g. /data/ecg/mitdb/100; RECORD.hea,
 //           its signal files (format 212 or 16) and the reference beats RECORD.atr are read.
 //   --lead N    the record signal to use (default: leads named I, II and V1 when the record
 //               has all three, else signal 0).
-//   --mains HZ  mains frequency of the detector's input notches (default 60, as the MIT-BIH
-//               recordings were made on 60 Hz mains; 0 switches the notches off).
+//   --mains HZ  mains frequency of the mains comb and the detector's input notches (default 60,
+//               as the MIT-BIH recordings were made on 60 Hz mains; 0 switches both off).
+//   --no-emg    leave the muscle-noise smoother out (the amplifier's "EM OFF" setting).
 //
 // The signal is resampled to 500 Hz by linear interpolation and run through what the live
-// acquisition does in front of the detector: start-up blanking, scaling to 16-bit micro-volts
-// and the 40 Hz low-pass. The detector watches leads I, II and V1; records without those
-// three (all MIT-BIH records have two leads) feed the one chosen lead to all three inputs.
+// acquisition does in front of the detector: start-up blanking, scaling to 16-bit micro-volts,
+// the mains comb, the 40 Hz low-pass and the muscle-noise smoother (no high-pass). The detector
+// watches leads I, II and V1; records without those three (all MIT-BIH records have two leads)
+// feed the one chosen lead to all three inputs. Detections are dated back by the delay of the
+// filters and of the detector's threshold crossing before matching.
 //
 // Detections are matched to the reference beat annotations by the AAMI EC57 rule: a window
 // of 0.15 s, scoring from minute 5 on for records of 10 minutes or more (from the start for
@@ -28,7 +31,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: qrs-eval [--lead N] [--mains HZ] RECORD\n");
+    std::fprintf(stderr, "usage: qrs-eval [--lead N] [--mains HZ] [--no-emg] RECORD\n");
 }
 
 bool parseNumber(const char* text, int& value)
@@ -55,6 +58,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "qrs-eval: bad value for %s: %s\n", arg.c_str(), argv[i]);
                 return 2;
             }
+        } else if (arg == "--no-emg") {
+            options.smoothing = false;
         } else if (recordPath.empty() && !arg.starts_with("-")) {
             recordPath = arg;
         } else {
