@@ -80,6 +80,7 @@ void NSPieceView::startFade()
 
 void NSPieceView::startRedraw()
 {
+    m_refreshTime = Clock::now();
     m_alpha = 1;
     m_fadeStart.reset();
     m_needsRender = true;
@@ -107,20 +108,21 @@ QPointF NSPieceView::frontPosition(size_t lead) const
     return lead < m_dots.size() ? m_dots[lead].centre : QPointF();
 }
 
-void NSPieceView::render(Clock::time_point now)
+void NSPieceView::render()
 {
     m_needsRender = false;
     if (m_clean) {
         m_hasContent = false;
         return;
     }
+    // The front dot marks the moment of the step, however late the paint comes.
     if (m_drawNewLine)
-        reBuildLines(now);
+        reBuildLines(m_refreshTime);
     m_hasContent = true;
     m_drawNewLine = false;
 }
 
-void NSPieceView::reBuildLines(Clock::time_point now)
+void NSPieceView::reBuildLines(Clock::time_point dotStart)
 {
     if (!m_dataSource)
         return;
@@ -154,14 +156,14 @@ void NSPieceView::reBuildLines(Clock::time_point now)
         }
         m_paths[b] = path;
         if (m_drawNewLine)
-            m_dots[b] = {front, now};
+            m_dots[b] = {front, dotStart};
     }
 }
 
 void NSPieceView::paint(QPainter& painter, Clock::time_point now)
 {
     if (m_needsRender)
-        render(now);
+        render();
     const double alpha = alphaAt(now);
     if (alpha <= 0)
         return;

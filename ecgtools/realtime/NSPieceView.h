@@ -67,8 +67,9 @@ public:
 
     // The drawing step: renders when a redraw was requested, then paints what it holds.
     void paint(QPainter& painter, Clock::time_point now);
-    // Fetches points from the data source and rebuilds the paths and front dots.
-    void reBuildLines(Clock::time_point now);
+    // Fetches points from the data source and rebuilds the paths and the front dots, whose
+    // shrinking starts at dotStart.
+    void reBuildLines(Clock::time_point dotStart);
 
     // Whether a fade or a front dot is still moving at now.
     bool isAnimating(Clock::time_point now) const;
@@ -87,7 +88,7 @@ private:
 
     void startFade();
     void startRedraw();
-    void render(Clock::time_point now);
+    void render();
     double alphaAt(Clock::time_point now) const;
     void paintDots(QPainter& painter, Clock::time_point now) const;
 
@@ -112,6 +113,7 @@ private:
 
     // What the last render left on screen, and its fade.
     bool m_needsRender = true;
+    Clock::time_point m_refreshTime;
     bool m_hasContent = false;
     double m_alpha = 1;
     std::optional<Clock::time_point> m_fadeStart;

@@ -53,6 +53,7 @@ struct GeometryCase
     uint64_t segments;
     qreal firstX;
     float pieceWidth;
+    friend void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RowGeometry : public SweepRow, public testing::WithParamInterface<GeometryCase>

@@ -45,6 +45,7 @@ struct RefusedCase
 {
     const char* name;
     NSECGRealTimeController::Batch batch;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusedBatch : public RingStore, public testing::WithParamInterface<RefusedCase>

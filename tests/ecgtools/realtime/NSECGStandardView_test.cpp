@@ -68,6 +68,7 @@ struct PolicyCase
     qreal heightMm;
     bool strokes;
     QStringList labels;
+    friend void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PulsePolicy : public StandardStrip, public testing::WithParamInterface<PolicyCase>

@@ -14,6 +14,7 @@ struct GridCase
     float length;
     float spacing;
     std::vector<float> expected;
+    friend void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<float> every(float first, float step, int count)

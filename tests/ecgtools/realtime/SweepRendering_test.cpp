@@ -1,0 +1,245 @@
+// The real-time view rendered offscreen while a synthetic ECG streams in at its real pace.
+// The views are grabbed rather than shown: grab() runs the same painting.
+#include "ecgtools/realtime/NSECGLinesView.h"
+#include "ecgtools/realtime/NSECGStandardView.h"
+#include "ecgtools/realtime/SweepDrawingThread.h"
+#include "ecgtools/realtime/UIECGRecordingView.h"
+#include "tests/support/QtApp.h"
+#include "tests/ecgtools/realtime/SyntheticEcg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kRate = 660;
+constexpr size_t kBatch = 80;
+
+bool isTrace(QRgb p) { return qGreen(p) > 150 && qRed(p) < 120 && qBlue(p) < 120; }
+bool isLabel(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 100; }
+bool isGrid(QRgb p)
+{
+    return qRed(p) > 30 && qRed(p) < 150 && std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qRed(p) - qBlue(p)) < 8;
+}
+
+template <typename Pred>
+int count(const QImage& image, const QRect& area, Pred pred)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += pred(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Rightmost column with trace pixels between the two heights.
+int rightmostTrace(const QImage& image, int top, int bottom)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        if (count(image, QRect(x, top, 1, bottom - top), isTrace) > 0)
+            return x;
+    return -1;
+}
+
+QString artefactPath(const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/../artefacts/realtime";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+// Streams the synthetic ECG into the view in 80-sample batches at the sample rate's pace, as
+// the amplifier's queue would, while the test spins the main thread's event loop.
+class Stream
+{
+public:
+    explicit Stream(UIECGRecordingView& view)
+        : m_thread([this, &view] {
+            corvana::test::SyntheticEcg ecg(kRate);
+            auto next = std::chrono::steady_clock::now();
+            while (!m_stop) {
+                view.add_realtime_ECG_in_thread(ecg.next(kBatch));
+                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(kBatch / kRate));
+                std::this_thread::sleep_until(next);
+            }
+        })
+    {
+    }
+    ~Stream() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void spin(std::chrono::milliseconds duration)
+{
+    const auto until = std::chrono::steady_clock::now() + duration;
+    corvana::test::waitUntil([&] { return std::chrono::steady_clock::now() >= until; },
+                             static_cast<int>(duration.count()) + 1000);
+}
+
+// The view as the live screen sets it up, labels yellow so they can be told from the trace.
+void configureLikeLiveScreen(UIECGRecordingView& view, const QSize& size)
+{
+    view.setFrame(QRectF(QPointF(), size));
+    view.setPix_per_mm(5);
+    view.setSpace_pix(8);
+    view.setBg10mmColor(QColor(110, 110, 110));
+    view.setBg10mmWidth(1);
+    view.setStandard_text_color(Qt::yellow);
+    view.setSpace6x2PerRow(8);
+    view.setSpace3x4PerRow(8);
+}
+
+struct SweepCase
+{
+    const char* name;
+    qint64 style;
+    QSize size;
+    friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SweepRendering : public testing::TestWithParam<SweepCase>
+{
+protected:
+    QApplication& app = corvana::test::qtApp();
+};
+
+TEST_P(SweepRendering, GridTracesAndLabelsInPlace)
+{
+    const SweepCase& c = GetParam();
+    UIECGRecordingView view;
+    configureLikeLiveScreen(view, c.size);
+    view.setStyle(c.style);
+    Stream stream(view);
+    spin(2000ms);
+    const QImage image = view.grab().toImage();
+    stream.stop();
+    ASSERT_TRUE(image.save(artefactPath(QString("sweep_%1.png").arg(c.name))));
+
+    const QRect all = image.rect();
+    const int pixels = image.width() * image.height();
+    EXPECT_GT(count(image, all, isGrid), pixels / 20) << "grid lines";
+    EXPECT_GT(count(image, all, isTrace), 2000) << "traces";
+
+    // Every label of every laid-out row is drawn in its box below its baseline, and no label
+    // colour is found outside the boxes.
+    int labelPixels = 0;
+    int boxedLabelPixels = 0;
+    for (int i = 0; i < UIECGRecordingView::kRowCount; ++i) {
+        const NSECGLinesView* row = view.row(i);
+        if (row->frameRect().isEmpty())
+            continue;
+        for (const auto& label : row->standard_view()->drawing().labels) {
+            const QRect box = label.rect.translated(row->frameRect().topLeft()).toAlignedRect();
+            const int n = count(image, box, isLabel);
+            EXPECT_GT(n, 3) << "label " << label.text.toStdString() << " of row " << i;
+            boxedLabelPixels += n;
+        }
+    }
+    labelPixels = count(image, all, isLabel);
+    EXPECT_GE(boxedLabelPixels, labelPixels * 95 / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SweepRendering,
+                         testing::Values(SweepCase{"12x1", 1, {1200, 900}}, SweepCase{"6x2", 2, {1200, 700}},
+                                         SweepCase{"3x4_landscape", 3, {1200, 700}},
+                                         SweepCase{"3x4_portrait", 3, {700, 1000}}, SweepCase{"limb", 5, {1200, 700}}),
+                         [](const testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+
+// The sweep front advances at the paper speed, with the pulse standing at the row's start.
+TEST(SweepMotion, FrontAdvancesAtPaperSpeed)
+{
+    corvana::test::qtApp();
+    UIECGRecordingView view;
+    configureLikeLiveScreen(view, {1200, 700});
+    Stream stream(view);
+    spin(1500ms);
+    const QImage early = view.grab().toImage();
+    spin(1600ms);
+    const QImage late = view.grab().toImage();
+    stream.stop();
+
+    // Long-lead row: baseline at 4H/5 = 560; nothing of the columns reaches below 500.
+    const int frontEarly = rightmostTrace(early, 500, 640);
+    const int frontLate = rightmostTrace(late, 500, 640);
+    // 25 mm/s at 5 points per mm is 125 points a second: about 200 points in 1.6 s.
+    EXPECT_GT(frontEarly, 100);
+    EXPECT_NEAR(frontLate - frontEarly, 200, 40);
+    // The pulse of the long lead: its top 50 points above the baseline, 7.5 to 17.5 points in.
+    EXPECT_GT(count(late, QRect(9, 508, 7, 4), isTrace), 5);
+}
+
+TEST(SweepMotion, CleaningKeepsPictureAndRestartsStore)
+{
+    corvana::test::qtApp();
+    UIECGRecordingView view;
+    configureLikeLiveScreen(view, {1200, 700});
+    {
+        Stream stream(view);
+        spin(1000ms);
+    }
+    spin(200ms);
+    const int before = count(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace);
+    ASSERT_GT(before, 1000);
+    EXPECT_TRUE(view.cleanControlCache());
+    EXPECT_EQ(view.realTimeController().last_add_ecg_index(), 0u);
+    EXPECT_EQ(view.realTimeController().drawed_ecg_index(), 0u);
+    spin(300ms);
+    EXPECT_GT(count(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace), before * 9 / 10);
+    {
+        Stream stream(view);
+        EXPECT_TRUE(corvana::test::waitUntil([&] { return view.realTimeController().drawed_ecg_index() > 0; }));
+    }
+}
+
+int drawingThreadsAlive()
+{
+    int n = 0;
+    const QString shortName = QString(corvana::SweepDrawingThread::kThreadName).left(15);
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == shortName)
+            ++n;
+    }
+    return n;
+}
+
+// Closing the view mid-sweep ends its drawing thread before the rows it steps are gone.
+TEST(SweepMotion, TeardownWhileDrawingEndsThread)
+{
+    corvana::test::qtApp();
+    for (int round = 0; round < 5; ++round) {
+        auto view = std::make_unique<UIECGRecordingView>();
+        configureLikeLiveScreen(*view, {800, 500});
+        {
+            Stream stream(*view);
+            spin(300ms);
+        }
+        view->setStyle(1);
+        view.reset();
+        spin(50ms);
+    }
+    EXPECT_TRUE(corvana::test::waitUntil([] { return drawingThreadsAlive() == 0; }, 2000));
+}
+
+} // namespace
