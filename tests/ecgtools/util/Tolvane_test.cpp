@@ -1,5 +1,6 @@
 #include "ecgtools/util/Tolvane.h"
 
+#include "tests/platform/power/FakeScreenSaverBus.h"
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
@@ -184,14 +185,23 @@ TEST(Alert, FromWorkerThreadShowsOnMainThread)
     EXPECT_TRUE(corvana::test::waitUntil([] { return shownAlert() == nullptr; }));
 }
 
-TEST(DisplaySleep, WithoutSessionBusIsQuiet)
+TEST(DisplaySleep, HeldOnceUntilEnabled)
 {
-    // Whatever the session offers, both calls return and a repeated disable does not stack.
+    corvana::test::qtApp();
+    corvana::test::FakeScreenSaverBus bus;
+    if (!bus.available())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    // The session bus is opened on first use, here: point it at the private one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     Tolvane::disableScreenSleep();
+    EXPECT_EQ(bus.saver().held, 1);
+    EXPECT_EQ(bus.saver().lastReason(), "Recording ECG for ST analisys.");
     Tolvane::disableScreenSleep();
+    EXPECT_EQ(bus.saver().held, 1) << "a second disable replaces the first inhibit";
     Tolvane::enableScreenSleep();
+    EXPECT_EQ(bus.saver().held, 0);
     Tolvane::enableScreenSleep();
-    SUCCEED();
+    EXPECT_EQ(bus.saver().held, 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/power/DisplaySleepAssertion.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
+#include "tests/platform/power/FakeScreenSaverBus.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,41 @@ TEST(DisplaySleepAssertion, UnknownTypeAndZeroIdAreRefused)
     QDBusConnection bus = absentBus();
     EXPECT_EQ(DisplaySleepAssertion::create("PreventSystemSleep", "Recording", bus), 0u);
     EXPECT_FALSE(DisplaySleepAssertion::release(0, bus));
+}
+
+class PrivateSessionBus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        corvana::test::qtApp();
+        if (!bus.available())
+            GTEST_SKIP() << "dbus-daemon is not available";
+        client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));
+        ASSERT_TRUE(client.isConnected());
+    }
+    void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
+
+    corvana::test::FakeScreenSaverBus bus;
+    QDBusConnection client{QString()};
+};
+
+TEST_F(PrivateSessionBus, InhibitsUntilReleased)
+{
+    const uint32_t id = DisplaySleepAssertion::create(DisplaySleepAssertion::kNoDisplaySleepType,
+                                                      "Recording ECG for ST analisys.", client);
+    EXPECT_EQ(id, 42u);
+    EXPECT_EQ(bus.saver().held, 1);
+    EXPECT_EQ(bus.saver().lastReason(), "Recording ECG for ST analisys.");
+    EXPECT_TRUE(DisplaySleepAssertion::release(id, client));
+    EXPECT_EQ(bus.saver().held, 0);
+}
+
+TEST_F(PrivateSessionBus, NoScreenSaverServiceGivesZero)
+{
+    bus.withdraw();
+    EXPECT_EQ(DisplaySleepAssertion::create(DisplaySleepAssertion::kNoDisplaySleepType, "Recording", client), 0u);
+    EXPECT_FALSE(DisplaySleepAssertion::release(42, client));
 }
 
 } // namespace
