@@ -63,9 +63,9 @@ TEST_F(WfdbRecordFiles, InterleavedSignalsGainAndBaseline)
     const auto& v1 = rec.signals()[1];
     EXPECT_EQ(mlii.samples, (std::vector<int>{1024, 1224}));
     EXPECT_EQ(v1.samples, (std::vector<int>{15, 5}));
-    EXPECT_EQ(mlii.microvolts(0), 0);
-    EXPECT_EQ(mlii.microvolts(1), 1000);  // 200 units above the baseline in brackets = 1 mV
-    EXPECT_EQ(v1.microvolts(0), 50);      // gain 0 means 200 units per mV, baseline = ADC zero 5
+    EXPECT_DOUBLE_EQ(mlii.microvolts(0), 0.0);
+    EXPECT_DOUBLE_EQ(mlii.microvolts(1), 1000.0);  // 200 units above the baseline in brackets = 1 mV
+    EXPECT_DOUBLE_EQ(v1.microvolts(0), 50.0);     // gain 0 means 200 units per mV, baseline = ADC zero 5
     EXPECT_EQ(v1.description, "V1 lead");
 }
 

@@ -60,7 +60,7 @@ std::vector<double> microvoltsOf(const WfdbSignal& signal)
 {
     std::vector<double> out(signal.samples.size());
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = (signal.samples[i] - signal.baseline) * 1000.0 / signal.gain;
+        out[i] = signal.microvolts(i);
     return out;
 }
 

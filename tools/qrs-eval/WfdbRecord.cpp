@@ -92,9 +92,9 @@ bool parseGain(const std::string& field, double& gain, bool& hasBaseline, int& b
 
 } // namespace
 
-int WfdbSignal::microvolts(size_t index) const
+double WfdbSignal::microvolts(size_t index) const
 {
-    return static_cast<int>((samples[index] - baseline) * 1000.0 / gain);
+    return (samples[index] - baseline) * 1000.0 / gain;
 }
 
 std::vector<int> decodeFormat212(const std::vector<uint8_t>& bytes)

@@ -15,8 +15,8 @@ struct WfdbSignal {
     std::string description;
     std::vector<int> samples;
 
-    // The sample as whole micro-volts, truncated toward zero.
-    int microvolts(size_t index) const;
+    // The sample in micro-volts.
+    double microvolts(size_t index) const;
 };
 
 // A WFDB record (header plus signal files) read whole into memory. Only the formats

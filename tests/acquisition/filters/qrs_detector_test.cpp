@@ -107,18 +107,17 @@ TEST(QrsDetector, SteadyBeatsAt600msGive300Samples)
 TEST(QrsDetector, ThresholdIsReestimatedEveryFifthBeat)
 {
     CrtRRdetect d(kFs, 0);
-    // Learning sees pulses of 90: threshold 30. Then pulses of 300 every 300 samples.
-    std::vector<int> thresholds;
+    // Learning sees pulses of 90: threshold 30. Then pulses every 300 samples, the first after
+    // learning at sample 1200: 300 high up to the fifth beat (sample 2400), 600 high after it.
     for (int n = 0; n < 1001; ++n)
         d.RRdetect(pulseAt(n, 300, 0, 40, 90));
     ASSERT_EQ(d.threshold(), 30);
-    for (int n = 1001; n < 1001 + 12 * 300; ++n)
-        if (d.RRdetect(pulseAt(n, 300, 0, 40, 300)))
+    std::vector<int> thresholds;
+    for (int n = 1001; n < 1001 + 11 * 300; ++n)
+        if (d.RRdetect(pulseAt(n, 300, 0, 40, n < 2500 ? 300 : 600)))
             thresholds.push_back(d.threshold());
-    ASSERT_GE(thresholds.size(), 11u);
-    // Beats 1-4 keep the learned threshold; the fifth takes 0 + (300 - 0) / 3 from the state after beats.
-    EXPECT_EQ(std::vector<int>(thresholds.begin(), thresholds.begin() + 5), (std::vector<int>{30, 30, 30, 30, 100}));
-    EXPECT_EQ(thresholds[9], 100);
+    // Each estimate takes min + (max - min) / 3 of what the state after beats saw since the last one.
+    EXPECT_EQ(thresholds, (std::vector<int>{30, 30, 30, 30, 100, 100, 100, 100, 100, 200, 200}));
 }
 
 TEST(QrsDetector, SpreadBelowFourKeepsTheOldThreshold)
