@@ -38,8 +38,9 @@ TEST(WfdbFormats, Format212PacksTwelveBitPairsIntoThreeBytes)
 {
     // A = 1, B = -1; A = -2048, B = 2047 (high nibbles of byte 1: B's top bits, low: A's).
     EXPECT_EQ(corvana::decodeFormat212({0x01, 0xF0, 0xFF, 0x00, 0x78, 0xFF}), (std::vector<int>{1, -1, -2048, 2047}));
-    // A trailing partial group carries no complete pair.
-    EXPECT_EQ(corvana::decodeFormat212({0x01, 0xF0}), std::vector<int>{});
+    // An odd sample count ends with the lone sample in two bytes; a single stray byte is no sample.
+    EXPECT_EQ(corvana::decodeFormat212({0x01, 0xF0, 0xFF, 0x05, 0x00}), (std::vector<int>{1, -1, 5}));
+    EXPECT_EQ(corvana::decodeFormat212({0x01}), std::vector<int>{});
 }
 
 TEST(WfdbFormats, Format16IsLittleEndianTwosComplement)

@@ -102,10 +102,13 @@ std::vector<int> decodeFormat212(const std::vector<uint8_t>& bytes)
     std::vector<int> out;
     out.reserve(bytes.size() / 3 * 2);
     const auto signExtend12 = [](int v) { return v >= 0x800 ? v - 0x1000 : v; };
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
         out.push_back(signExtend12(bytes[i] | ((bytes[i + 1] & 0x0F) << 8)));
         out.push_back(signExtend12(bytes[i + 2] | ((bytes[i + 1] & 0xF0) << 4)));
     }
+    if (i + 1 < bytes.size()) // an odd sample count ends with a lone sample in two bytes
+        out.push_back(signExtend12(bytes[i] | ((bytes[i + 1] & 0x0F) << 8)));
     return out;
 }
 
