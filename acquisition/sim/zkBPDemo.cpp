@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -24,34 +25,32 @@ zkBPDemo& zkBPDemo::defaultBP()
     return instance;
 }
 
+zkBPDemo::zkBPDemo()
+    : state_(std::make_shared<State>())
+{
+}
+
 zkBPDemo::~zkBPDemo()
 {
     {
-        std::scoped_lock lock(closeMutex_);
-        closing_ = true;
+        std::scoped_lock lock(state_->mutex);
+        state_->closing = true;
     }
-    closeWake_.notify_all();
-    std::scoped_lock lock(threadMutex_);
-    if (measurement_.joinable())
-        measurement_.join();
+    state_->wake.notify_all();
 }
 
 bool zkBPDemo::requestBloodPressureWithHandler(Handler handler)
 {
     bool idle = false;
-    if (!isTesting_.compare_exchange_strong(idle, true)) {
+    if (!state_->isTesting.compare_exchange_strong(idle, true)) {
         qCInfo(lcSim, "BP is testing now.");
         return false;
     }
-    std::scoped_lock lock(threadMutex_);
-    // The previous measurement has cleared its flag, so it is at its very end.
-    if (measurement_.joinable())
-        measurement_.join();
-    measurement_ = std::thread(&zkBPDemo::measure, this, std::move(handler));
+    std::thread([state = state_, handler = std::move(handler)] { measure(state, handler); }).detach();
     return true;
 }
 
-void zkBPDemo::measure(Handler handler)
+void zkBPDemo::measure(const std::shared_ptr<State>& state, const Handler& handler)
 {
     QRandomGenerator* random = QRandomGenerator::global();
     const quint32 r1 = random->generate();
@@ -61,8 +60,8 @@ void zkBPDemo::measure(Handler handler)
     const std::chrono::seconds delay(kMinDelaySeconds + r1 % kDelaySpreadSeconds);
     bool closing = false;
     {
-        std::unique_lock lock(closeMutex_);
-        closing = closeWake_.wait_for(lock, delay, [this] { return closing_; });
+        std::unique_lock lock(state->mutex);
+        closing = state->wake.wait_for(lock, delay, [&state] { return state->closing; });
     }
     if (handler && !closing) {
         if (r2 % kFailureOneIn == 0)
@@ -71,5 +70,5 @@ void zkBPDemo::measure(Handler handler)
             handler(true, kDiastolicBase + static_cast<int>(r3 % kDiastolicSpread),
                     kSystolicBase + static_cast<int>(r4 % kSystolicSpread));
     }
-    isTesting_ = false;
+    state->isTesting = false;
 }

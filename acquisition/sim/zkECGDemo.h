@@ -18,7 +18,9 @@
 // filler pattern recorded while the amplifier is disconnected.
 //
 // Thread: one feeding thread of its own, started by startECGDemoHandler; both callbacks run
-// on it. Flags may be set from any thread and take effect at the next tick.
+// on it and must hand their work on without waiting for the main thread, which joins the
+// feeding thread on a restart or demo change. Flags may be set from any thread and take
+// effect at the next tick. Stop the source before the application quits.
 //
 // Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR"), StaticECG.dat and
 // StressECG.dat (16-byte ECG records). They are looked up in resources/ECGsDemo beside the

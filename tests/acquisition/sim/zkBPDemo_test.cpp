@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -36,6 +38,17 @@ TEST(zkBPDemo, OneMeasurementAtATime)
         EXPECT_EQ(diastolic, 0);
         EXPECT_EQ(systolic, 0);
     }
+}
+
+TEST(zkBPDemo, GoingAwayCancelsTheWaitingMeasurement)
+{
+    std::atomic<int> calls{0};
+    {
+        zkBPDemo bp;
+        ASSERT_TRUE(bp.requestBloodPressureWithHandler([&](bool, int, int) { ++calls; }));
+    }  // returns at once, without waiting out the 5 to 9 s
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(calls, 0);
 }
 
 } // namespace
