@@ -4,6 +4,10 @@
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
@@ -183,6 +187,47 @@ TEST(Alert, FromWorkerThreadShowsOnMainThread)
     EXPECT_EQ(box->text(), "Amplifier battery low");
     box->accept();
     EXPECT_TRUE(corvana::test::waitUntil([] { return shownAlert() == nullptr; }));
+}
+
+TEST(RootScreen, FollowsPagesAndPresentedDialogs)
+{
+    corvana::test::qtApp();
+    QMainWindow window;
+    auto* pages = new QStackedWidget;
+    auto* home = new QWidget;
+    auto* tabs = new QTabWidget;
+    auto* review = new QWidget;
+    tabs->addTab(new QWidget, "Live");
+    tabs->addTab(review, "Review");
+    pages->addWidget(home);
+    pages->addWidget(tabs);
+    window.setCentralWidget(pages);
+    window.show();
+    EXPECT_EQ(Tolvane::currentRootVC(), &window) << "the window itself is not a page stack";
+    EXPECT_EQ(Tolvane::getCurrentVCFrom(pages), home);
+    pages->setCurrentWidget(tabs);
+    tabs->setCurrentWidget(review);
+    EXPECT_EQ(Tolvane::getCurrentVCFrom(pages), review);
+
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    EXPECT_EQ(Tolvane::currentRootVC(), &dialog);
+    dialog.hide();
+    EXPECT_EQ(Tolvane::currentRootVC(), &window);
+}
+
+TEST(Alert, OnMainThreadShowsAtOnceOverTheRootScreen)
+{
+    corvana::test::qtApp();
+    QMainWindow window;
+    window.show();
+    Tolvane::alertWith("Printer is offline");
+    QMessageBox* box = shownAlert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), &window);
+    EXPECT_EQ(box->text(), "Printer is offline");
+    box->accept();
 }
 
 TEST(DisplaySleep, HeldOnceUntilEnabled)
