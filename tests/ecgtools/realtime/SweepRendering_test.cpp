@@ -1,5 +1,6 @@
 // The real-time view rendered offscreen while a synthetic ECG streams in at its real pace.
 // The views are grabbed rather than shown: grab() runs the same painting.
+#include "acquisition/sim/zkECGDemo.h"
 #include "ecgtools/realtime/NSECGLinesView.h"
 #include "ecgtools/realtime/NSECGStandardView.h"
 #include "ecgtools/realtime/SweepDrawingThread.h"
@@ -108,6 +109,7 @@ void configureLikeLiveScreen(UIECGRecordingView& view, const QSize& size)
     view.setStandard_text_color(Qt::yellow);
     view.setSpace6x2PerRow(8);
     view.setSpace3x4PerRow(8);
+    view.setStyle(view.style());  // the column gaps take effect at the next layout
 }
 
 struct SweepCase
@@ -187,6 +189,30 @@ TEST(SweepMotion, FrontAdvancesAtPaperSpeed)
     EXPECT_NEAR(frontLate - frontEarly, 200, 40);
     // The pulse of the long lead: its top 50 points above the baseline, 7.5 to 17.5 points in.
     EXPECT_GT(count(late, QRect(9, 508, 7, 4), isTrace), 5);
+}
+
+// The simulated amplifier's demo recording fed straight in, as the live screen does.
+TEST(SweepMotion, DemoRecordingSweeps)
+{
+    corvana::test::qtApp();
+    zkECGDemo demo(zkECGDemo::demoBundlePath());
+    ASSERT_FALSE(demo.availableDemos().isEmpty());
+    UIECGRecordingView view;
+    configureLikeLiveScreen(view, {1200, 700});
+    view.setECG_rate(static_cast<float>(demo.rate()));
+    std::atomic<int> refused{0};
+    ASSERT_TRUE(demo.startECGDemoHandler(
+        [&](const corvana::EcgBatch& batch, bool) { refused += view.add_realtime_ECG_in_thread(batch) ? 0 : 1; },
+        [](int64_t) {}));
+    spin(1500ms);
+    const QImage early = view.grab().toImage();
+    spin(1500ms);
+    const QImage late = view.grab().toImage();
+    demo.stop();
+    ASSERT_TRUE(late.save(artefactPath("sweep_demo_3x4.png")));
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_GT(count(late, late.rect(), isTrace), 3000);
+    EXPECT_GT(rightmostTrace(late, 500, 640), rightmostTrace(early, 500, 640) + 120);
 }
 
 TEST(SweepMotion, CleaningKeepsPictureAndRestartsStore)
