@@ -282,6 +282,22 @@ TEST(BuiltInDemos, BundleHoldsTum)
     EXPECT_EQ(demo.rate(), 500);
     EXPECT_EQ(demo.staticHR(), 72);
     EXPECT_TRUE(zkECGDemo::defaultECG().includeDemo("Tum"));
+
+    // The built-in copy plays like a folder on disk: the first batch is the file's first 80 records.
+    QFile file(QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/Tum/StaticECG.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(80 * 16);
+    Sink sink;
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(1));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    const EcgBatch& batch = sink.batches[0].batch;
+    for (int n = 0; n < 80; ++n) {
+        const auto lowByte = static_cast<uint8_t>(head[n * 16 + 2]);
+        const auto highByte = static_cast<uint8_t>(head[n * 16 + 3]);
+        EXPECT_EQ(batch[corvana::kLeadII][n], static_cast<int16_t>(lowByte | (highByte << 8)));
+    }
 }
 
 } // namespace
