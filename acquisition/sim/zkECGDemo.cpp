@@ -34,16 +34,11 @@ int64_t positiveOr(const QVariantMap& info, const QString& key, int64_t fallback
     return fallback;
 }
 
-std::array<uint8_t, EcgRecord::kBytes> fillerRecord(int16_t chest, int16_t limbI, int16_t limbII)
+// The filler's stored leads: every chest lead at `chest`, I at `chest`, II at a quarter of it.
+EcgRecord::StoredValues fillerValues(int16_t chest)
 {
-    const int16_t fields[EcgRecord::kStoredLeads] = {limbI, limbII, chest, chest, chest, chest, chest, chest};
-    std::array<uint8_t, EcgRecord::kBytes> record{};
-    for (std::size_t f = 0; f < EcgRecord::kStoredLeads; ++f) {
-        const auto v = static_cast<uint16_t>(fields[f]);
-        record[2 * f] = static_cast<uint8_t>(v & 0xff);
-        record[2 * f + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    return record;
+    const auto limbII = static_cast<int16_t>(chest / 4);
+    return {chest, limbII, chest, chest, chest, chest, chest, chest};
 }
 
 } // namespace
@@ -197,11 +192,11 @@ QString zkECGDemo::demoName() const
 
 EcgBatch zkECGDemo::disconnectedECGs()
 {
-    const auto high = fillerRecord(kFillerMicroVolts, kFillerMicroVolts, kFillerMicroVolts / 4);
-    const auto low = fillerRecord(-kFillerMicroVolts, -kFillerMicroVolts, -kFillerMicroVolts / 4);
+    const EcgRecord::StoredValues high = fillerValues(kFillerMicroVolts);
+    const EcgRecord::StoredValues low = fillerValues(-kFillerMicroVolts);
     EcgBatch batch;
     for (int i = 0; i < kBatchSamples; ++i)
-        EcgRecord::appendRecord(i < kFillerHighSamples ? high.data() : low.data(), batch);
+        EcgRecord::appendStored(i < kFillerHighSamples ? high : low, batch);
     return batch;
 }
 

@@ -26,9 +26,14 @@ void EcgRecord::packSample(const EcgBatch& batch, std::size_t i, int16_t* out)
 
 void EcgRecord::appendRecord(const uint8_t* record, EcgBatch& batch)
 {
-    std::array<int16_t, kStoredLeads> values{};
+    StoredValues values{};
     for (std::size_t field = 0; field < kStoredLeads; ++field)
         values[field] = qFromLittleEndian<int16_t>(record + 2 * field);
+    appendStored(values, batch);
+}
+
+void EcgRecord::appendStored(const StoredValues& values, EcgBatch& batch)
+{
     batch[kLeadI].push_back(values[0]);
     batch[kLeadII].push_back(values[1]);
     appendDerived(values[0], values[1], batch);

@@ -27,8 +27,12 @@ public:
     // so that the buffer's bytes are the record as stored.
     static void packSample(const EcgBatch& batch, std::size_t i, int16_t* out);
 
+    using StoredValues = std::array<int16_t, kStoredLeads>;
+
     // Appends one record (16 bytes) to every lead of `batch`, derived leads included.
     static void appendRecord(const uint8_t* record, EcgBatch& batch);
+    // The same from the stored leads' values, in field order.
+    static void appendStored(const StoredValues& values, EcgBatch& batch);
 
     // Decodes whole records; a trailing partial record is ignored.
     static EcgBatch decode(const uint8_t* bytes, std::size_t length);
