@@ -20,17 +20,21 @@ constexpr qint64 kStressBlockBytes = zkECGDemo::kBatchSamples * EcgRecord::kByte
 constexpr int16_t kFillerMicroVolts = 250;
 constexpr int kFillerHighSamples = 41;
 constexpr const char* kBuiltInBundle = ":/ECGsDemo.bundle";
+// Far above any ECG amplifier; a larger value in a hand-edited Info.plist is a typo.
+constexpr int64_t kMaxRateHz = 100000;
+constexpr int64_t kMaxHeartRateBpm = 400;
 
-// A positive whole number from Info.plist, or the fallback when it is missing, 0 or unusable.
-int64_t positiveOr(const QVariantMap& info, const QString& key, int64_t fallback)
+// A whole number in 1..maximum from Info.plist, or the fallback when it is missing, 0 or unusable.
+int64_t positiveOr(const QVariantMap& info, const QString& key, int64_t maximum, int64_t fallback)
 {
     const QVariant value = info.value(key);
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
-    if (ok && number > 0)
+    if (ok && number > 0 && number <= maximum)
         return number;
     if (value.isValid() && !(ok && number == 0))
-        qCWarning(lcSim) << "Demo Info.plist" << key << "is not a positive number:" << value << "- using" << fallback;
+        qCWarning(lcSim) << "Demo Info.plist" << key << "is not a number from 1 to" << maximum << ":" << value
+                         << "- using" << fallback;
     return fallback;
 }
 
@@ -93,8 +97,8 @@ void zkECGDemo::reloadDatas()
     const QVariantMap info = corvana::PropertyList::readFile(demo.filePath("Info.plist"), &error).toMap();
     if (info.isEmpty())
         qCWarning(lcSim) << "Demo" << demoName_ << "has no readable Info.plist:" << error;
-    rate_ = static_cast<int>(positiveOr(info, QStringLiteral("rate"), kDefaultRate));
-    staticHR_ = positiveOr(info, QStringLiteral("staticHR"), kDefaultStaticHR);
+    rate_ = static_cast<int>(positiveOr(info, QStringLiteral("rate"), kMaxRateHz, kDefaultRate));
+    staticHR_ = positiveOr(info, QStringLiteral("staticHR"), kMaxHeartRateBpm, kDefaultStaticHR);
     openRecording(staticFile_, demo.filePath("StaticECG.dat"), EcgRecord::kBytes);
     openRecording(stressFile_, demo.filePath("StressECG.dat"), kStressBlockBytes);
 }

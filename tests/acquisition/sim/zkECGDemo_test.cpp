@@ -105,17 +105,20 @@ TEST_F(DemoFolder, InfoPlistGivesRateAndRestingHeartRate)
     addDemo("A", {{"rate", 500}, {"staticHR", 72}}, records(100, kStaticBase), records(160, kStressBase));
     addDemo("B", {}, records(100, kStaticBase), records(160, kStressBase));
     addDemo("C", {{"rate", 0}, {"staticHR", "fast"}}, records(100, kStaticBase), records(160, kStressBase));
+    addDemo("D", {{"rate", -500}, {"staticHR", qint64(1) << 40}}, records(100, kStaticBase), records(160, kStressBase));
     zkECGDemo demo(dir.path());
-    EXPECT_EQ(demo.availableDemos(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(demo.availableDemos(), QStringList({"A", "B", "C", "D"}));
     EXPECT_EQ(demo.demoName(), "A");
     EXPECT_EQ(demo.rate(), 500);
     EXPECT_EQ(demo.staticHR(), 72);
     demo.setDemoName("B");
     EXPECT_EQ(demo.rate(), 660);
     EXPECT_EQ(demo.staticHR(), 79);
-    demo.setDemoName("C");
-    EXPECT_EQ(demo.rate(), 660);
-    EXPECT_EQ(demo.staticHR(), 79);
+    for (const char* name : {"C", "D"}) {
+        demo.setDemoName(name);
+        EXPECT_EQ(demo.rate(), 660) << name;
+        EXPECT_EQ(demo.staticHR(), 79) << name;
+    }
 }
 
 TEST_F(DemoFolder, RestingFeedWrapsAroundAndReportsHeartRate)
