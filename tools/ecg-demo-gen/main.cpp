@@ -10,6 +10,11 @@
 // The output depends only on the seed (default 20261214; each demo adds its index), so
 // the committed files can be reproduced byte for byte:
 //   cmake --build build --target ecg-demo-gen && build/bin/ecg-demo-gen --out resources/ECGsDemo
+// and `ctest -R ecg_demo_gen` checks that the committed files are exactly what it makes.
+//
+// Demos: "Tum" (resting 72 bpm, exercise to about 164 bpm, the default demo) and "Vera"
+// (resting 64 bpm, smaller voltages, exercise to about 156 bpm). At peak both show a
+// horizontal ST depression of about 120..160 uV in II, aVF and V4..V6.
 //
 // Lengths: 30 s of rest (a whole number of beats, so it loops seamlessly) and 3 to 4 minutes
 // of exercise at 500 samples/s: enough to show every stage and the peak without passing a
