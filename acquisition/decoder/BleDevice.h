@@ -40,6 +40,8 @@ public:
     void switchFiltersWithToggle(bool on);
 
     // One data notification, any length; all decoding and reports happen inside this call.
+    // At most one package is decoded per push, so notifications must on average be shorter
+    // than a package.
     void pushRawDataWithData(const uint8_t* bytes, size_t count);
 
     // Header values given directly instead of header records. The gain is truncated; values
