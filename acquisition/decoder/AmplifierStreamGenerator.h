@@ -49,7 +49,7 @@ struct AmplifierStreamSettings
 // - The decoder decodes a package once the header of the package after it has arrived, so
 //   the last package made is held back until the next one is sent.
 // - The decoder takes at most one package per push: cut the stream into notifications
-//   smaller than one package (old 188 bytes, packed 486, version 3 from 334), or its queue
+//   smaller than one package (old 188 bytes, packed 486, version 3 from 327), or its queue
 //   falls behind. Real amplifiers send at most 244 bytes per notification; 100 suits all.
 // - Values are micro-volts per amplifier channel: a (0), c1..c6 (1..6), b (7), each the
 //   potential against the left leg; channelsFromLeads() turns leads into channels.

@@ -13,6 +13,19 @@ void BleDevice::setCommDelegate(DeviceCommunicationDelegate* delegate)
 {
     delegate_ = delegate;
     DataUtil& d = *dataUtil_;
+    if (!delegate) {
+        // A delegate going away clears itself: from then on reports are dropped.
+        d.dataReceived = {};
+        d.heartBeatRateDetected = {};
+        d.samplingRateReceived = {};
+        d.deviceIdReceived = {};
+        d.deviceIsReadyToRecord = {};
+        d.dataErrorDetected = {};
+        d.leadsConnectivityStatusUpdated = {};
+        d.batteryVolumnReceived = {};
+        d.deviceAdditionalInfoReceived = {};
+        return;
+    }
     d.dataReceived = [delegate](const corvana::EcgBatch& batch) { delegate->dataReceivedWithData(batch); };
     d.heartBeatRateDetected = [delegate](int hbr) { delegate->heartBeatRateDetectedWithHbr(hbr); };
     d.samplingRateReceived = [delegate](int rate) { delegate->samplingRateReceivedWithRate(rate); };

@@ -26,7 +26,7 @@ public:
 
     DeviceCommunicationDelegate* delegate() const { return delegate_; }
     void setDelegate(DeviceCommunicationDelegate* delegate) { setCommDelegate(delegate); }
-    // Not owned; it must outlive the pushes into this facade.
+    // Not owned; it must outlive the pushes into this facade. Null drops every report.
     void setCommDelegate(DeviceCommunicationDelegate* delegate);
 
     // Stores the filter choices without rebuilding the filters. smoothType 0, 1, 2 are kept,

@@ -321,6 +321,19 @@ TEST(BleDeviceTest, DeviceInfoGivenDirectly)
     EXPECT_EQ(device.dataUtil().header().amp(), 240);
 }
 
+TEST(BleDeviceTest, ClearedDelegateGetsNothing)
+{
+    BleDevice device;
+    RecordingDelegate delegate;
+    auto generator = generatorFor(AmplifierPackageFormat::Packed12, 500, smoothLeads);
+    connect(device, delegate, generator);
+    device.setCommDelegate(nullptr);
+    pushInChunks(device, generator.packages(5));
+    device.testDelegate();
+    EXPECT_TRUE(delegate.batches.empty());
+    EXPECT_EQ(device.delegate(), nullptr);
+}
+
 TEST(BleDeviceTest, NoDataAfterCollectGarbage)
 {
     BleDevice device;
