@@ -14,6 +14,7 @@ SimulatedAmplifier::SimulatedAmplifier(Settings settings, Source source)
     : m_settings(std::move(settings))
     , m_source(std::move(source))
 {
+    m_clock.start();
 }
 
 QString SimulatedAmplifier::name() const
@@ -142,7 +143,7 @@ bool SimulatedAmplifier::write(const QString& characteristicUuid, const QByteArr
     } else {
         return false;
     }
-    m_writes.push_back({characteristicUuid, value, type, m_dataNotificationsSent});
+    m_writes.push_back({characteristicUuid, value, type, m_dataNotificationsSent, m_clock.elapsed()});
     return true;
 }
 

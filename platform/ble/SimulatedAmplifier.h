@@ -2,6 +2,8 @@
 
 #include "platform/ble/BleTypes.h"
 
+#include <QElapsedTimer>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,12 +45,14 @@ public:
         QByteArray value;
     };
 
-    // One write of the host, with the number of data notifications sent before it arrived.
+    // One write of the host, with the number of data notifications sent before it arrived
+    // and when it arrived (ms since the amplifier was made).
     struct Write {
         QString characteristicUuid;
         QByteArray value;
         BleWriteType type;
         qint64 dataNotificationsSent;
+        qint64 atMs;
     };
 
     SimulatedAmplifier(Settings settings, Source source);
@@ -110,6 +114,7 @@ private:
     std::deque<QByteArray> m_replies;
     qint64 m_dataNotificationsSent = 0;
     std::vector<Write> m_writes;
+    QElapsedTimer m_clock;
 };
 
 } // namespace corvana
