@@ -167,17 +167,17 @@ TEST_F(NSQORVAConnectTest, InitialisesTheAmplifierAndReportsReady)
                                                   frame("3a45007f")};
     EXPECT_EQ(commandsSent(), initialisation);
 
-    // Scheduled 10 ms to 600 ms after the credit code, 100 ms apart after the first.
-    std::vector<qint64> commandAtMs;
+    // Scheduled 10 ms to 600 ms after the credit code, which follows the first grant.
+    const std::array<qint64, 7> scheduledMs {10, 100, 200, 300, 400, 500, 600};
+    std::size_t command = 0;
     for (const auto& write : writes) {
-        if (write.characteristicUuid == QLatin1String(gatt::kCommandUuid)) {
-            EXPECT_EQ(write.type, BleWriteType::WithoutResponse);
-            commandAtMs.push_back(write.atMs);
-        }
+        if (write.characteristicUuid != QLatin1String(gatt::kCommandUuid))
+            continue;
+        EXPECT_EQ(write.type, BleWriteType::WithoutResponse);
+        ASSERT_LT(command, scheduledMs.size());
+        EXPECT_GE(write.atMs - writes.front().atMs, scheduledMs[command]) << "command " << command;
+        ++command;
     }
-    for (std::size_t i = 2; i < commandAtMs.size(); ++i)
-        EXPECT_GE(commandAtMs[i] - commandAtMs[i - 1], 90) << "command " << i;
-    EXPECT_GE(commandAtMs.back() - writes.front().atMs, 590);
 }
 
 TEST_F(NSQORVAConnectTest, CollectionDeliversTwelveLeadBatchesWithTheSentValues)

@@ -4,8 +4,6 @@
 #include "tests/acquisition/link/SimulatedAmplifierAir.h"
 #include "tests/support/QtApp.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 namespace corvana {
@@ -24,13 +22,15 @@ public:
     void lostDeviceName(const QString& name) override
     {
         lost << name;
-        lostAtMs.push_back(clock.elapsed());
+        lostAt.push_back(NSQORVADevice::Clock::now());
+        if (onLost)
+            onLost();
     }
 
     QStringList found;
     QStringList lost;
-    std::vector<qint64> lostAtMs;
-    QElapsedTimer clock;
+    std::vector<NSQORVADevice::Clock::time_point> lostAt;
+    std::function<void()> onLost;
 };
 
 class NSQORVAScanTest : public ::testing::Test {
@@ -38,7 +38,6 @@ protected:
     void SetUp() override
     {
         test::qtApp();
-        events.clock.start();
         scan.setDelegate(&events);
     }
 
@@ -111,11 +110,11 @@ TEST_F(NSQORVAScanTest, SilentAmplifierIsLostAfterTheTimeout)
     scan.setTimeout(1.0);
     scanFor(kSeveralAdvertisementsMs);
     ASSERT_EQ(events.found.size(), 1);
+    const auto device = scan.getQORVADeviceWithName("QORVA12345");
     amplifier->setAdvertising(false);
-    const qint64 silentFromMs = events.clock.elapsed();
     ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }, 5000));
     EXPECT_EQ(events.lost, QStringList {"QORVA12345"});
-    EXPECT_GE(events.lostAtMs.front() - silentFromMs, 1000 - 100) << "advertisements every 100 ms";
+    EXPECT_GE(std::chrono::duration<double>(events.lostAt.front() - device->last_found_date()).count(), 1.0);
     EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
 }
 
@@ -127,11 +126,13 @@ TEST_F(NSQORVAScanTest, TwoSilentAmplifiersLeaveOnConsecutiveSweeps)
     scan.setTimeout(0.5);
     scanFor(kSeveralAdvertisementsMs);
     ASSERT_EQ(events.found, (QStringList {"QORVA11111", "QORVA22222"}));
+    std::vector<bool> secondListedAtLoss;
+    events.onLost = [&] { secondListedAtLoss.push_back(scan.getQORVADeviceWithName("QORVA22222") != nullptr); };
     first->setAdvertising(false);
     second->setAdvertising(false);
     ASSERT_TRUE(waitUntil([&] { return events.lost.size() == 2; }, 5000));
     EXPECT_EQ(events.lost, (QStringList {"QORVA11111", "QORVA22222"}));
-    EXPECT_GE(events.lostAtMs[1] - events.lostAtMs[0], NSQORVAScan::kLostDeviceSweepMs - 100);
+    EXPECT_EQ(secondListedAtLoss, (std::vector<bool> {true, false})) << "one amplifier per sweep";
 }
 
 TEST_F(NSQORVAScanTest, StopThenStartFindsTheAmplifierAgain)

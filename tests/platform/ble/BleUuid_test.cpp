@@ -11,6 +11,11 @@ struct UuidCase {
     QBluetoothUuid uuid;
 };
 
+void PrintTo(const UuidCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class BleUuidTest : public ::testing::TestWithParam<UuidCase> { };
 
 TEST_P(BleUuidTest, TextAndUuidRoundTrip)
