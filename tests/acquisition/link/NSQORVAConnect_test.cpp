@@ -180,6 +180,54 @@ TEST_F(NSQORVAConnectTest, InitialisesTheAmplifierAndReportsReady)
     }
 }
 
+struct CreditCodeCase {
+    const char* label;
+    std::uint8_t code;
+    bool initialises;
+};
+
+void PrintTo(const CreditCodeCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class NSQORVAConnectCreditCodeTest : public NSQORVAConnectTest, public ::testing::WithParamInterface<CreditCodeCase> { };
+
+TEST_P(NSQORVAConnectCreditCodeTest, OnlyTheReadyCodesStartTheInitialisation)
+{
+    makeAmplifier([](SimulatedAmplifier::Settings& s) { s.creditCode = GetParam().code; });
+    device = findDevice();
+    prepare(connection);
+    ASSERT_TRUE(connect(connection, device));
+    const bool ready = waitUntil([&] { return readyCalls == 1; }, GetParam().initialises ? kLinkTimeoutMs : 1000);
+    EXPECT_EQ(ready, GetParam().initialises);
+    EXPECT_EQ(commandsSent().size(), GetParam().initialises ? 7u : 0u);
+    EXPECT_EQ(progress.back(), GetParam().initialises ? 4 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, NSQORVAConnectCreditCodeTest,
+    ::testing::Values(CreditCodeCase {"Ready19", 0x19, true}, CreditCodeCase {"Ready8E", 0x8E, true},
+                      CreditCodeCase {"Reload15", 0x15, false}, CreditCodeCase {"Other42", 0x42, false}),
+    [](const ::testing::TestParamInfo<CreditCodeCase>& info) { return std::string(info.param.label); });
+
+TEST_F(NSQORVAConnectTest, AmplifierThatNeverGetsReadyIsAskedAgainEveryFiveSeconds)
+{
+    // This amplifier never tells its gain, so its header is never complete.
+    makeAmplifier({}, [](SimulatedAmplifier::Source& source) {
+        source.reply = [reply = source.reply](std::uint8_t code) {
+            return code == gatt::kCommandRequestAmp ? QByteArray() : reply(code);
+        };
+    });
+    device = findDevice();
+    prepare(connection);
+    ASSERT_TRUE(connect(connection, device));
+    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() == 14; }, 2 * NSQORVAConnect::kReadyCheckIntervalMs));
+    EXPECT_EQ(progress.back(), 5);
+    EXPECT_EQ(readyCalls, 0);
+    EXPECT_FALSE(device->isReady());
+}
+
 TEST_F(NSQORVAConnectTest, CollectionDeliversTwelveLeadBatchesWithTheSentValues)
 {
     connection.setOnFilter(false);
