@@ -187,7 +187,8 @@ void ZKStressDevice::reportError(const QString& code, const QString& details)
 std::optional<float> ZKStressDevice::checkedSetPoint(float value, float min, float max, const QString& what,
                                                      const QString& unit)
 {
-    const QString range = QStringLiteral("%1-%2 %3").arg(min).arg(max).arg(unit);
+    const QString range = std::isinf(max) ? QStringLiteral("%1 %2 or more").arg(min).arg(unit)
+                                          : QStringLiteral("%1-%2 %3").arg(min).arg(max).arg(unit);
     if (!std::isfinite(value)) {
         reportError(QLatin1String(kSetPointErrorCode),
                     QStringLiteral("%1 %2 is not a number; not sent").arg(what).arg(value));
@@ -199,6 +200,14 @@ std::optional<float> ZKStressDevice::checkedSetPoint(float value, float min, flo
     reportError(QLatin1String(kSetPointErrorCode), QStringLiteral("%1 %2 %3 outside %4; sent %5 %3")
                                                        .arg(what).arg(value).arg(unit).arg(range).arg(clamped));
     return clamped;
+}
+
+std::optional<QByteArray> ZKStressDevice::checkedPowerDigits(float watts)
+{
+    const auto power = checkedSetPoint(watts, 0.0f, kMaxErgometerPowerW, QStringLiteral("power"), QStringLiteral("W"));
+    if (!power)
+        return std::nullopt;
+    return QByteArray::number(int(std::trunc(*power))).rightJustified(3, '0');
 }
 
 void ZKStressDevice::serialPortWasRemovedFromSystem(corvana::SerialPort&)

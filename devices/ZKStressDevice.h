@@ -135,6 +135,11 @@ protected:
     std::optional<float> checkedSetPoint(float value, float min, float max, const QString& what,
                                          const QString& unit);
 
+    // Braking power as the three ASCII digits the ergometers take (0 to 999 W, truncated
+    // to whole watts), checked as a set-point; none when refused.
+    static constexpr float kMaxErgometerPowerW = 999.0f;
+    std::optional<QByteArray> checkedPowerDigits(float watts);
+
     // Bytes received from the port, on the main thread.
     virtual void handleReceivedData(const QByteArray& /*data*/) {}
 

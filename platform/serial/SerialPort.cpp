@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <cmath>
+#include <future>
 
 Q_LOGGING_CATEGORY(lcSerial, "corvana.serial")
 
@@ -166,6 +167,22 @@ void SerialPort::setDelegate(std::weak_ptr<SerialPortDelegate> delegate)
 void SerialPort::open()
 {
     onOwnerThread([this] { openNow(); });
+}
+
+bool SerialPort::openAndWait(int timeoutMs)
+{
+    if (QThread::currentThread() == thread()) {
+        openNow();
+        return isOpen();
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    QMetaObject::invokeMethod(this, [this, done] {
+        openNow();
+        done->set_value();
+    }, Qt::QueuedConnection);
+    finished.wait_for(std::chrono::milliseconds(timeoutMs));
+    return isOpen();
 }
 
 void SerialPort::close()

@@ -53,6 +53,9 @@ public:
 
     // Results come back as notices (opened, error), never as return values.
     void open();
+    // Opens and answers whether the port is open; from another thread it waits at most
+    // timeoutMs for the port's thread (it never blocks that thread on the caller).
+    bool openAndWait(int timeoutMs);
     void close();
     bool isOpen() const { return open_.load(); }
 

@@ -7,6 +7,7 @@
 #include "platform/serial/SerialPort.h"
 #include "tests/support/PtyDevice.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -17,6 +18,10 @@
 #include <mutex>
 
 namespace corvana::test {
+
+// Drivers write the shared device log; it must land in a temporary Documents folder that
+// lives as long as the test program.
+inline TempDocuments programDocuments;
 
 // Each report as one line: "load 50 30", "error 40 treadmill not in terminal mode", ...
 class RecordingDelegate : public ZKStressPortDelegate

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using corvana::SerialPacketPattern;
@@ -222,6 +223,29 @@ TEST(SerialPortManagerTest, ListsAddedPseudoTerminalsWhileTheyExist)
     ASSERT_EQ(disconnected.size(), 1);
     EXPECT_TRUE(disconnected.front().contains(path));
     manager.removePortPath(path);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SerialPortTest, OpenAndWaitFromAnotherThreadAnswersTheRealResult)
+{
+    std::atomic<bool> opened = false;
+    std::atomic<bool> missingOpened = true;
+    std::atomic<bool> done = false;
+    auto missing = SerialPort::create("/dev/corvana-no-such-port");
+    std::thread worker([&] {
+        opened = port->openAndWait(2000);
+        missingOpened = missing->openAndWait(2000);
+        done = true;
+    });
+    // The port's thread keeps running its loop while the worker waits.
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(missingOpened);
+    EXPECT_TRUE(port->openAndWait(100)) << "already open, from the port's own thread";
 }
 
 } // namespace

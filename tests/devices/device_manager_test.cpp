@@ -1,0 +1,136 @@
+#include "devices/StressECGDeviceManager.h"
+#include "devices/drivers/BPDevice.h"
+#include "devices/drivers/TM_400V2.h"
+#include "platform/serial/SerialPortManager.h"
+#include "tests/devices/DriverOnPty.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace corvana::test;
+using corvana::SerialPortManager;
+
+class DeviceManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { qtApp(); }
+
+    // Makes a pseudo-terminal visible in the machine's port list, as a plugged-in adapter.
+    std::unique_ptr<PtyDevice> plugIn()
+    {
+        auto device = std::make_unique<PtyDevice>();
+        SerialPortManager::shared().addPortPath(device->path());
+        return device;
+    }
+    static QString nameOf(const PtyDevice& device) { return device.path().mid(5); }
+
+    StressECGDeviceManager manager;
+};
+
+TEST_F(DeviceManagerTest, ModelTable)
+{
+    EXPECT_EQ(manager.getDeivceType(), QStringList({"Treadmill", "Ergometer"}));
+    const auto names = [](const StressECGDeviceManager::Drivers& list) {
+        QStringList n;
+        for (const auto& d : list)
+            n << QStringLiteral("%1/%2/%3/%4").arg(*d->name()).arg(d->baud()).arg(d->Treadmill_or_Ergometer()).arg(d->getWithBP_SpO2());
+        return n;
+    };
+    EXPECT_EQ(names(*manager.getDeviceByTypeWithType("Treadmill")),
+              QStringList({"TM-400V2/4800/1/0", "LodeOEMTreadmill/19200/1/0", "LodeTreadmill/38400/1/3", "TrackMaster/4800/1/0"}));
+    EXPECT_EQ(names(*manager.getDeviceByTypeWithType("Ergometer")),
+              QStringList({"ZKBicycle/38400/0/0", "Ergometer38K4/38400/0/3", "ErgolineK2.4P10/4800/0/3",
+                           "ErgosanaK4.8P10/4800/0/3", "ErgometricsK2.4P3/4800/0/0"}));
+    EXPECT_FALSE(manager.getDeviceByTypeWithType("treadmill").has_value());
+    EXPECT_EQ(manager.devices().size(), 5u) << "an unknown kind leaves the list";
+}
+
+TEST_F(DeviceManagerTest, ChoosingModels)
+{
+    EXPECT_EQ(manager.getSelectedWithDevice("TM-400V2", PortTypeDevice), nullptr) << "no list read yet";
+    const auto spo2 = manager.getSelectedWithDevice("MEDXINGPort", PortTypeSpO2);
+    ASSERT_NE(spo2, nullptr);
+    EXPECT_EQ(spo2->baud(), 9600);
+    manager.getDeviceByTypeWithType("Treadmill");
+    const auto tm = manager.getSelectedWithDevice("TM-400V2", PortTypeDevice);
+    ASSERT_NE(std::dynamic_pointer_cast<TM_400V2>(tm), nullptr);
+    EXPECT_EQ(manager.getSelectedWithDevice("nothing", PortTypeDevice), tm);
+    EXPECT_EQ(manager.getSelectedWithDevice("TM-400V2", PortTypeBP), nullptr);
+}
+
+TEST_F(DeviceManagerTest, RolesWithoutPortOrDriverDoNotOpen)
+{
+    manager.getPortWithIsSpO2(true);
+    manager.selectedPortWithPort("", PortTypeDevice);
+    EXPECT_FALSE(manager.openPortWithType(PortTypeDevice));
+    manager.getSelectedWithDevice("MEDXINGPort", PortTypeSpO2);
+    EXPECT_FALSE(manager.openPortWithType(PortTypeSpO2)) << "a driver without a port is not open";
+    EXPECT_FALSE(manager.openPortWithType(7));
+}
+
+TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
+{
+    QList<QStringList> heard;
+    manager.setGetPortsName([&](const QStringList& names) { heard << names; });
+    manager.getPortWithIsSpO2(true);
+    auto device = plugIn();
+    const QString name = nameOf(*device);
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().contains(name); }, 5000));
+
+    manager.getDeviceByTypeWithType("Treadmill");
+    manager.getSelectedWithDevice("TM-400V2", PortTypeDevice);
+    manager.selectedPortWithPort(name, PortTypeDevice);
+    ASSERT_TRUE(manager.openPortWithType(PortTypeDevice));
+    EXPECT_EQ(manager.devicePort()->baudRate(), 4800);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    manager.currentDevice()->setZk_delegate(delegate);
+    manager.startStressDevice();
+    EXPECT_TRUE(waitUntil([&] { return device->received() == bytes("23 E3 10 00 10 00 FD"); }));
+
+    // Opening from the device control thread answers once the port is really open.
+    std::atomic<bool> openedFromWorker = false;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        openedFromWorker = manager.openPortWithType(PortTypeDevice);
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(openedFromWorker);
+
+    const QString path = device->path();
+    device.reset();
+    EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("removed"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, 5000));
+    SerialPortManager::shared().removePortPath(path);
+}
+
+TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
+{
+    auto device = plugIn();
+    device->setResponder([](PtyDevice& d, QByteArray& inbox) {
+        while (inbox.size() >= 6) {
+            d.reply(inbox.left(6));
+            inbox.remove(0, 6);
+        }
+    });
+    manager.getPortWithIsSpO2(true);
+    manager.port();
+    manager.selectedPortWithPort(nameOf(*device), PortTypeBP);
+    const auto first = manager.BPD();
+    ASSERT_NE(std::dynamic_pointer_cast<BPDevice>(first), nullptr);
+    ASSERT_TRUE(manager.openPortWithType(PortTypeBP));
+    manager.startBPWithIsPeripheral(true);
+    manager.clearBPWithIsPeripheral(true);
+    EXPECT_TRUE(waitUntil([&] { return device->received() == "INIT\n\rCLRR\n\r"; }));
+    manager.clearBPWithIsPeripheral(false); // no exercise device: dropped
+    manager.selectedPortWithPort(nameOf(*device), PortTypeBP);
+    EXPECT_NE(manager.BPD(), first);
+    SerialPortManager::shared().removePortPath(device->path());
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "devices/drivers/BPDevice.h"
+#include "tests/devices/DriverOnPty.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace corvana::test;
+
+// The monitor echoes each six-byte command, which is how the port knows it was heard.
+void echoCommands(PtyDevice& device, QByteArray& inbox)
+{
+    while (inbox.size() >= 6) {
+        device.reply(inbox.left(6));
+        inbox.remove(0, 6);
+    }
+}
+
+const QByteArray kInitReply = "INITR\n\r00000\n\r00000\n\r00000\n\r";
+
+QByteArray bpReply(const char* sys, const char* dia, const char* separator = "\n\r")
+{
+    return QByteArray("0123A") + separator + sys + separator + dia + separator + "00000" + separator;
+}
+
+class BPDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rig.device.setResponder(echoCommands);
+        rig.open();
+    }
+
+    // Runs a command and waits for its echo, as the monitor answers only after echoing.
+    void command(const std::function<void(BPDevice&)>& operation, const char* echo)
+    {
+        operation(*rig.driver);
+        ASSERT_TRUE(waitUntil([&] { return rig.driver->taskJoint().endsWith(QLatin1String(echo)); }));
+        rig.device.clearReceived();
+    }
+
+    // Sends the initialising start and its answer, so the next start measures.
+    void initialise()
+    {
+        command([](BPDevice& d) { d.startBP(); }, "INIT\n\r");
+        ASSERT_TRUE(rig.replyAndWait(kInitReply, 1));
+        rig.delegate->clear();
+    }
+
+    QStringList reports() const { return rig.delegate->reports(); }
+
+    DriverOnPty<BPDevice> rig{std::make_shared<BPDevice>(
+        ZKStressDevice::BP{.baud = 9600, .databits = 8, .stopbits = 1, .parity = 0, .autoSend = true, .canStopBP = true})};
+};
+
+TEST_F(BPDeviceTest, FirstStartInitialisesLaterStartsMeasure)
+{
+    EXPECT_TRUE(rig.driver->isINIT());
+    rig.driver->startBP();
+    rig.driver->startBP();
+    rig.expectSent(bytes("49 4E 49 54 0A 0D 53 54 52 54 0A 0D"));
+    EXPECT_FALSE(rig.driver->isINIT());
+    EXPECT_EQ(rig.driver->type(), BPDevice::Tango_Type::START);
+}
+
+TEST_F(BPDeviceTest, OtherCommands)
+{
+    rig.driver->breakBP();
+    rig.driver->requestBP();
+    rig.driver->clearBP();
+    rig.expectSent(bytes("53 54 4F 50 0A 0D 44 41 54 41 0A 0D 43 4C 52 52 0A 0D"));
+    rig.driver->requestSpO2();
+    rig.expectSent(bytes("53 50 4F 32 0A 0D"));
+}
+
+TEST_F(BPDeviceTest, InitReplyInTwoBlocksReportsZeroWithStatus3)
+{
+    command([](BPDevice& d) { d.startBP(); }, "INIT\n\r");
+    rig.device.reply(kInitReply.left(10));
+    rig.settle(50);
+    EXPECT_TRUE(reports().isEmpty());
+    ASSERT_TRUE(rig.replyAndWait(kInitReply.mid(10), 1));
+    EXPECT_EQ(reports(), QStringList({"bp 0 0 3"}));
+    EXPECT_TRUE(rig.driver->taskJoint().isEmpty());
+}
+
+struct BpCase
+{
+    const char* name;
+    QByteArray reply;
+    bool afterReadLast;
+    const char* report;
+};
+
+class BPDeviceResults : public BPDeviceTest, public ::testing::WithParamInterface<BpCase>
+{
+};
+
+TEST_P(BPDeviceResults, ReportsValuesAndStatus)
+{
+    initialise();
+    if (GetParam().afterReadLast)
+        command([](BPDevice& d) { d.requestBP(); }, "DATA\n\r");
+    else
+        command([](BPDevice& d) { d.startBP(); }, "STRT\n\r");
+    ASSERT_TRUE(rig.replyAndWait(GetParam().reply, 1));
+    EXPECT_EQ(reports(), QStringList({GetParam().report}));
+    EXPECT_TRUE(rig.driver->taskJoint().isEmpty());
+    EXPECT_EQ(rig.driver->type(), BPDevice::Tango_Type::normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BPDeviceResults,
+    ::testing::Values(BpCase{"normal", bpReply("00120", "00080"), false, "bp 120 80 0"},
+                      BpCase{"readLast", bpReply("00120", "00080"), true, "bp 120 80 4"},
+                      BpCase{"tooHigh", bpReply("00224", "00080"), false, "bp 224 80 1"},
+                      BpCase{"equal", bpReply("00100", "00100"), false, "bp 100 100 2"},
+                      BpCase{"noDiastolic", bpReply("00150", "00000"), false, "bp 150 0 3"},
+                      BpCase{"blankIsNoNumber", bpReply(" 0120", "00080"), false, "bp 0 80 3"},
+                      BpCase{"otherLineBreaks", bpReply("00120", "00080", "\r\n"), false, "bp 0 0 3"},
+                      BpCase{"trailingZero", bpReply("00120", "00080") + "0", false, "bp 120 80 0"},
+                      // Unmatched text before a reply used to block every later result.
+                      BpCase{"afterJunk", "E99\n\r" + bpReply("00130", "00085"), false, "bp 130 85 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BPDeviceTest, SplitReplyIsReadWhenItsEndArrives)
+{
+    initialise();
+    command([](BPDevice& d) { d.startBP(); }, "STRT\n\r");
+    const QByteArray reply = bpReply("00120", "00080");
+    rig.device.reply(reply.left(9));
+    rig.settle(50);
+    EXPECT_TRUE(reports().isEmpty());
+    ASSERT_TRUE(rig.replyAndWait(reply.mid(9), 1));
+    EXPECT_EQ(reports(), QStringList({"bp 120 80 0"}));
+}
+
+TEST_F(BPDeviceTest, NewCommandForgetsUnmatchedText)
+{
+    initialise();
+    command([](BPDevice& d) { d.startBP(); }, "STRT\n\r");
+    rig.device.reply("garbage");
+    ASSERT_TRUE(waitUntil([&] { return rig.driver->taskJoint().endsWith("garbage"); }));
+    rig.driver->requestBP();
+    EXPECT_TRUE(rig.driver->taskJoint().isEmpty());
+}
+
+TEST_F(BPDeviceTest, UnmatchedTextIsCapped)
+{
+    rig.device.reply(QByteArray(2000, 'x'));
+    rig.settle(200);
+    EXPECT_LE(rig.driver->taskJoint().size(), BPDevice::kMaxReplyChars);
+}
+
+TEST_F(BPDeviceTest, SpO2Reply)
+{
+    command([](BPDevice& d) { d.requestSpO2(); }, "SPO2\n\r");
+    ASSERT_TRUE(rig.replyAndWait("0097%\n\r", 1));
+    EXPECT_EQ(reports(), QStringList({"spo2 97 1"}));
+    EXPECT_TRUE(rig.driver->taskJoint().isEmpty());
+    EXPECT_EQ(rig.driver->type(), BPDevice::Tango_Type::normal);
+}
+
+TEST_F(BPDeviceTest, SpO2ReplyInTwoBlocksIsStillRead)
+{
+    command([](BPDevice& d) { d.requestSpO2(); }, "SPO2\n\r");
+    rig.device.reply("009");
+    rig.settle(50);
+    ASSERT_TRUE(rig.replyAndWait("7%\n\r", 1));
+    EXPECT_EQ(reports(), QStringList({"spo2 97 1"}));
+}
+
+TEST(BPDeviceTypes, TextsBothWays)
+{
+    EXPECT_EQ(BPDevice::text(BPDevice::Tango_Type::SPO2), "SPO2");
+    EXPECT_EQ(BPDevice::tangoTypeFromText("last"), BPDevice::Tango_Type::LAST);
+    EXPECT_EQ(BPDevice::tangoTypeFromText(""), BPDevice::Tango_Type::normal);
+    EXPECT_FALSE(BPDevice::tangoTypeFromText("Last").has_value());
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "devices/FileManagerTool.h"
+#include "devices/drivers/TrackMaster.h"
+#include "tests/devices/DriverOnPty.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using namespace corvana::test;
+
+std::shared_ptr<TrackMaster> trackMaster()
+{
+    return std::make_shared<TrackMaster>(ZKStressDevice::Exercise{
+        .Treadmill_or_Ergometer = 1, .name = "TrackMaster", .baud = 4800, .canStopBP = true, .actualLoad = true});
+}
+
+// A treadmill that answers C1 and C2 with its belt speed and grade (tenths of mph and of a
+// percent, four ASCII digits) and follows A3/A4 set-points unless told the belt keeps moving.
+struct TrackMasterSimulator
+{
+    std::atomic<int> speedTenthsMph = 31;
+    std::atomic<int> gradeTenths = 20;
+    std::atomic<bool> beltKeepsMoving = false;
+    std::atomic<int> beltStops = 0;
+
+    void operator()(PtyDevice& device, QByteArray& inbox)
+    {
+        while (!inbox.isEmpty()) {
+            const auto command = uint8_t(inbox[0]);
+            const bool withDigits = command == 0xA3 || command == 0xA4;
+            if (withDigits && inbox.size() < 5)
+                return;
+            if (command == 0xA3 && !beltKeepsMoving)
+                speedTenthsMph = inbox.mid(1, 4).toInt();
+            if (command == 0xA4 && !beltKeepsMoving)
+                gradeTenths = inbox.mid(1, 4).toInt();
+            if (command == 0xA2)
+                ++beltStops;
+            if (command == 0xC1)
+                device.reply("\xD1" + QByteArray::number(speedTenthsMph.load()).rightJustified(4, '0'));
+            if (command == 0xC2)
+                device.reply("\xD2" + QByteArray::number(gradeTenths.load()).rightJustified(4, '0'));
+            inbox.remove(0, withDigits ? 5 : 1);
+        }
+    }
+};
+
+class TrackMasterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { rig.open(); }
+    QStringList reports() const { return rig.delegate->reports(); }
+    TrackMasterSimulator sim; // outlives the simulator thread of rig
+    DriverOnPty<TrackMaster> rig{trackMaster()};
+};
+
+struct SetCase
+{
+    const char* name;
+    float speed;
+    float grade;
+    QByteArray sent;
+    QStringList errors;
+};
+
+class TrackMasterSetPoints : public TrackMasterTest, public ::testing::WithParamInterface<SetCase>
+{
+};
+
+TEST_P(TrackMasterSetPoints, SendsOrRefuses)
+{
+    rig.driver->setLoad(GetParam().speed, GetParam().grade);
+    rig.expectSent(GetParam().sent);
+    rig.settle(20);
+    ASSERT_EQ(reports().size(), GetParam().errors.size()) << reports().join("; ").toStdString();
+    for (qsizetype i = 0; i < reports().size(); ++i)
+        EXPECT_TRUE(reports()[i].startsWith(GetParam().errors[i])) << reports()[i].toStdString();
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TrackMasterSetPoints,
+    ::testing::Values(
+        SetCase{"speed5grade2_5", 5.0f, 2.5f, bytes("A3 30 30 33 31 A4 30 30 32 30"), {}},
+        SetCase{"speed16", 16.0f, 0.0f, bytes("A3 30 31 30 30 A4 30 30 30 30"), {}},
+        SetCase{"speed19", 19.0f, 12.0f, bytes("A3 30 31 31 39 A4 30 31 32 30"), {}},
+        SetCase{"crawling", 0.5f, 0.0f, bytes("A4 30 30 30 30"), {"error 01 Power Beyond the limit"}},
+        SetCase{"tooFast", 19.1f, 0.0f, bytes("A4 30 30 30 30"), {"error 01 Power Beyond the limit"}},
+        SetCase{"grade25_9", 0.0f, 25.9f, bytes("A3 30 30 30 30 A4 30 32 35 30"), {}},
+        SetCase{"grade26", 0.0f, 26.0f, bytes("A3 30 30 30 30"), {"error 01 Grade Beyond the limit"}},
+        SetCase{"grade0_3", 0.0f, 0.3f, bytes("A3 30 30 30 30"), {"error 01 Grade Beyond the limit"}},
+        SetCase{"grade0_7", 0.0f, 0.7f, bytes("A3 30 30 30 30 A4 30 30 30 30"), {}},
+        // Below zero the four digits would carry a minus sign.
+        SetCase{"negativeSpeed", -3.0f, 0.0f, bytes("A3 30 30 30 30 A4 30 30 30 30"), {"error SETPOINT speed -3"}},
+        SetCase{"negativeGrade", 0.0f, -2.0f, bytes("A3 30 30 30 30 A4 30 30 30 30"), {"error SETPOINT grade -2"}},
+        SetCase{"nanGrade", 5.0f, kNaN, bytes("A3 30 30 33 31"), {"error SETPOINT grade nan"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrackMasterTest, SetLoadIsLogged)
+{
+    rig.driver->setLoad(5.0f, 2.5f);
+    QFile log(FileManagerTool::share().logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("->setSpeed:5.0,grade:2.5"));
+}
+
+TEST_F(TrackMasterTest, LoadQueriesAreThrottled)
+{
+    rig.driver->requestLoad();
+    rig.driver->requestLoad();
+    rig.expectSent(bytes("C1 C2"));
+    rig.settle(900);
+    rig.driver->requestLoad();
+    rig.expectSent(bytes("C1 C2"));
+}
+
+TEST_F(TrackMasterTest, LoadAnswerReportsKmhAndPercent)
+{
+    ASSERT_TRUE(rig.replyAndWait(bytes("D1 30 31 32 35 D2 30 30 32 35"), 1));
+    EXPECT_EQ(reports(), QStringList({"load 20 2.5"}));
+    EXPECT_TRUE(rig.driver->result().isEmpty());
+}
+
+TEST_F(TrackMasterTest, BytesBeforeAnAnswerAreDropped)
+{
+    ASSERT_TRUE(rig.replyAndWait(bytes("41 42 D1 30 31 32 35 D2 30 30 32 35"), 1));
+    EXPECT_EQ(reports(), QStringList({"load 20 2.5"}));
+    rig.device.reply(bytes("00 11 22 33"));
+    rig.settle();
+    EXPECT_TRUE(rig.driver->result().isEmpty());
+}
+
+TEST_F(TrackMasterTest, UnreadableAnswerIsDroppedAndLaterAnswersRead)
+{
+    ASSERT_TRUE(rig.replyAndWait(bytes("D1 30 3A 32 35 D2 30 30 32 35 D1 30 31 32 35 D2 30 30 32 35"), 1));
+    rig.settle(50);
+    EXPECT_EQ(reports(), QStringList({"load 20 2.5"}));
+}
+
+TEST_F(TrackMasterTest, StatusBytes)
+{
+    ASSERT_TRUE(rig.replyAndWait(bytes("B1 BE BF"), 3));
+    EXPECT_EQ(reports(), QStringList({"ok", "error 00 Beyond the limit", "error 00 disable instruction"}));
+    rig.delegate->clear();
+    rig.driver->deviceState();
+    ASSERT_TRUE(rig.replyAndWait(bytes("BE"), 2));
+    EXPECT_EQ(reports(), QStringList({"ready 0", "error 00 Beyond the limit"}));
+    rig.delegate->clear();
+    ASSERT_TRUE(rig.replyAndWait(bytes("D1 30 30 30 30 D2 30 30 30 30"), 1));
+    EXPECT_EQ(reports(), QStringList({"ready 1"}));
+    EXPECT_FALSE(rig.driver->isState());
+}
+
+TEST_F(TrackMasterTest, StopSequenceSwitchesTheBeltOffOnlyAtRest)
+{
+    rig.device.setResponder(std::ref(sim));
+    rig.driver->stopStressDevice();
+    ASSERT_TRUE(waitUntil([&] { return sim.beltStops == 1; }, 4000));
+    EXPECT_FALSE(rig.driver->isStop());
+    EXPECT_TRUE(rig.delegate->reports().isEmpty()) << "answers during the stop are not reported";
+
+    // A later stop while the belt keeps moving: rest seen last time must not switch it off.
+    sim.beltKeepsMoving = true;
+    sim.speedTenthsMph = 30;
+    rig.driver->stopStressDevice();
+    EXPECT_TRUE(rig.driver->isStop());
+    EXPECT_FALSE(rig.driver->isStaticState());
+    rig.settle(2500);
+    EXPECT_EQ(sim.beltStops, 1);
+    EXPECT_TRUE(rig.driver->isStop());
+    sim.beltKeepsMoving = false;
+    sim.speedTenthsMph = 0;
+    sim.gradeTenths = 0;
+    EXPECT_TRUE(waitUntil([&] { return sim.beltStops == 2; }, 4000));
+}
+
+} // namespace
