@@ -90,7 +90,7 @@ private:
     static bool sameNames(const QStringList& current, const QStringList& stored);
     bool openPort(const std::shared_ptr<corvana::SerialPort>& port, const std::shared_ptr<ZKStressDevice>& driver);
     template <typename F>
-    void withBPDriver(bool isPeripheral, bool assignPort, F&& call);
+    void withBPDriver(bool isPeripheral, bool assignDevicePort, F&& call);
 
     mutable std::mutex mutex_; // guards every field below; never held while calling a driver
     std::shared_ptr<ZKStressPortDelegate> delegate_;
