@@ -6,6 +6,8 @@
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -201,11 +203,47 @@ TEST_F(SweepRow, CancelledRefreshKeepsOldPaths)
     ASSERT_EQ(piece->builtLeadCount(), 1u);
     const QRectF up = piece->path(0).boundingRect();
     EXPECT_FLOAT_EQ(up.top(), 50);
+    // The path overhangs both edges by the overlap; its front dot sits where it crosses the right edge.
+    EXPECT_LT(up.left(), -1.8);
+    EXPECT_GT(up.right(), 5 + 1.5);
+    EXPECT_GE(piece->frontPosition(0).x(), 5);
+    EXPECT_LT(piece->frontPosition(0).x(), 5 + 0.2);
+    EXPECT_FLOAT_EQ(piece->frontPosition(0).y(), 50);
 
     store.empty_all_ECG();
     fill(-1000, 200);
     EXPECT_EQ(drawSegmentZero(true), up);
     EXPECT_FLOAT_EQ(drawSegmentZero(false).top(), 150);
+}
+
+// A lead marked not connected is stroked in the lost colour; the others keep the trace colour.
+TEST_F(SweepRow, LostLeadDrawsInLostColour)
+{
+    row.setLine_color(Qt::green);
+    row.setLost_line_color(Qt::red);
+    place(QRectF(0, 0, 200, 300), {"I", "II"}, 1);
+    std::vector<bool> status(12, true);
+    status[1] = false;
+    store.setEcg_lead_status(status);
+    fill(0, 400);
+    for (int step = 0; step < 20; ++step)
+        row.fresh_in_threadWithIndex(static_cast<uint64_t>(step) * 10);
+    // Let the front dots (40 ms) shrink away so only the traces remain.
+    QElapsedTimer clock;
+    clock.start();
+    corvana::test::waitUntil([&] { return clock.elapsed() > 100; });
+    const QImage image = row.grab().toImage();
+    auto pixels = [&](int y, auto pred) {
+        int n = 0;
+        for (int x = 40; x < 100; ++x)
+            n += pred(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto red = [](QColor c) { return c.red() > 150 && c.green() < 100; };
+    const auto green = [](QColor c) { return c.green() > 150 && c.red() < 100; };
+    EXPECT_GT(pixels(100, green), 50);  // lead I at 300 / 3
+    EXPECT_EQ(pixels(100, red), 0);
+    EXPECT_GT(pixels(200, red), 50);  // lead II at 2 x 300 / 3
 }
 
 // The drawing thread steps while the main thread rebuilds the rows; each step must see a
