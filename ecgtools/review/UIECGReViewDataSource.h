@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+// Supplies the leads of the review view's custom layout (style 4).
+class UIECGReViewDataSource
+{
+public:
+    virtual ~UIECGReViewDataSource() = default;
+    // One flag per lead index, I .. V6; set leads get a row.
+    virtual std::vector<bool> customizedLeads() = 0;
+};

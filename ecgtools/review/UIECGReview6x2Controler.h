@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ecgtools/review/UIECGReviewLeadPicker.h"
+
+// Lead picker over the 6x2 layout: I-aVF and V1-V6 in two columns.
+class UIECGReview6x2Controler : public UIECGReviewLeadPicker
+{
+public:
+    explicit UIECGReview6x2Controler(const QRect& frame, QWidget* parent = nullptr);
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// How a label of an ECG drawing looks: font, text colour, background and horizontal
+// alignment. Text is set at the top of its rectangle on one line and clipped to it.
+class zkTextAttributes
+{
+public:
+    zkTextAttributes() = default;
+    zkTextAttributes(QFont font, QColor color, Qt::Alignment alignment = Qt::AlignHCenter,
+                     QColor background = Qt::transparent);
+
+    // A font of `family` whose size is given in drawing units (points on screen, pixels
+    // on a printed page), so that the same number reads the same on every device.
+    static QFont fontWithSize(const QString& family, float size, QFont::Weight weight = QFont::Normal);
+
+    const QFont& font() const { return m_font; }
+    const QColor& color() const { return m_color; }
+    const QColor& background() const { return m_background; }
+    Qt::Alignment alignment() const { return m_alignment; }
+
+    void draw(QPainter& painter, const QRectF& rect, const QString& text) const;
+
+private:
+    QFont m_font;
+    QColor m_color{Qt::black};
+    Qt::Alignment m_alignment = Qt::AlignHCenter;
+    QColor m_background{Qt::transparent};
+};
