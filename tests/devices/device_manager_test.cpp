@@ -102,11 +102,12 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     worker.join();
     EXPECT_TRUE(openedFromWorker);
 
-    const QString path = device->path();
+    // Unplugged: the far end closes and the path leaves the list (another test program may
+    // soon get the same pseudo-terminal number, so the path itself is no proof).
+    SerialPortManager::shared().removePortPath(device->path());
     device.reset();
     EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("removed"); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, 5000));
-    SerialPortManager::shared().removePortPath(path);
 }
 
 TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
