@@ -6,11 +6,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr float kPulseFootMm = 1.5f;
-constexpr float kPulseTopEndMm = 3.5f;
-} // namespace
-
 UIECGSingleReView::UIECGSingleReView(const QRect& frame, QWidget* parent) : QWidget(parent)
 {
     setGeometry(frame);
@@ -25,13 +20,7 @@ void UIECGSingleReView::drawECG()
     float baseline = p * m_lineSpace;
 
     QPainterPath path;
-    const float top = baseline - m_rateY * p;
-    path.moveTo(0, baseline);
-    path.lineTo(kPulseFootMm * p, baseline);
-    path.lineTo(kPulseFootMm * p, top);
-    path.lineTo(kPulseTopEndMm * p, top);
-    path.lineTo(kPulseTopEndMm * p, baseline);
-    path.lineTo(zkECGPath::kPulseWidthMm * p, baseline);
+    zkECGPath::addCalibrationPulse(path, 0, baseline, m_rateY, p);
 
     // A bad step would never reach the edge or never leave it: draw the pulse only.
     if (std::isfinite(step) && step > 0) {

@@ -67,18 +67,6 @@ bool validLead(const zkECGLeads& ecgs, int64_t lead)
     return false;
 }
 
-void addPulse(QPainterPath& path, float x0, float y, float rateY, float pix)
-{
-    const float top = y - rateY * pix;
-    path.moveTo(x0, y);
-    path.lineTo(x0 + kPulseFootMm * pix, y);
-    path.lineTo(x0 + kPulseFootMm * pix, top);
-    path.lineTo(x0 + kPulseTopEndMm * pix, top);
-    path.lineTo(x0 + kPulseTopEndMm * pix, y);
-    path.lineTo(x0 + zkECGPath::kPulseWidthMm * pix, y);
-    endPiece(path);
-}
-
 void addVerticalMark(QPainterPath& path, float x, float fromY, float toY)
 {
     path.moveTo(x, fromY);
@@ -129,7 +117,7 @@ void addLongLead(QPainterPath& path, const zkECGLeads& ecgs, int64_t fullLead, c
     if (!validLead(ecgs, fullLead))
         return;
     const float y = baselineOf(zeroY, static_cast<float>(layout.rowsPerColumn), lineSpace);
-    addPulse(path, zeroX, y, rateY, pix);
+    zkECGPath::addCalibrationPulse(path, zeroX, y, rateY, pix);
     addWholeTrace(path, ecgs.lead(static_cast<std::size_t>(fullLead)), zeroX + zkECGPath::kPulseWidthMm * pix,
                   pointPerPoint, y, rateY, pix);
 }
@@ -150,7 +138,7 @@ QPainterPath buildColumns(const zkECGLeads& ecgs, const ColumnLayout& layout, in
         const float x0 = zeroX + static_cast<float>(column) * columnWidth;
         const float y = baselineOf(zeroY, static_cast<float>(i % layout.rowsPerColumn), lineSpace);
         if (column == 0)
-            addPulse(path, x0, y, rateY, pix);
+            zkECGPath::addCalibrationPulse(path, x0, y, rateY, pix);
         if (shown > 0)
             addTrace(path, ecgs.lead(static_cast<std::size_t>(i)), from, static_cast<std::size_t>(shown),
                      x0 + zkECGPath::kPulseWidthMm * pix, pointPerPoint, y, rateY, pix);
@@ -176,7 +164,7 @@ QPainterPath buildContinuousColumns(const zkECGLeads& ecgs, const ColumnLayout& 
         const float traceX = x0 + zkECGPath::kPulseWidthMm * pix;
         const float y = baselineOf(zeroY, static_cast<float>(i % layout.rowsPerColumn), lineSpace);
         if (column == 0)
-            addPulse(path, x0, y, rateY, pix);
+            zkECGPath::addCalibrationPulse(path, x0, y, rateY, pix);
         else
             addVerticalMark(path, traceX, y, y - kColumnMarkMm * pix);
         if (tracesFit)
@@ -234,7 +222,7 @@ QPainterPath zkECGPath::buildCustomPath(const zkECGLeads& ecgs, float zeroX, flo
             continue;
         const float y = baselineOf(zeroY, static_cast<float>(row++), lineSpace);
         if (leadHasPulse(lead, rateY, lineSpace, pix))
-            addPulse(path, zeroX, y, rateY, pix);
+            zkECGPath::addCalibrationPulse(path, zeroX, y, rateY, pix);
         addWholeTrace(path, ecgs.lead(static_cast<std::size_t>(lead)), zeroX + kPulseWidthMm * pix, pointPerPoint, y,
                       rateY, pix);
     }
@@ -399,6 +387,18 @@ QPainterPath zkECGPath::buildBg_5mmLinesIn(const QRectF& rect, float pix)
 QPainterPath zkECGPath::buildBg_10mmLinesIn(const QRectF& rect, float pix)
 {
     return gridLines(rect, pix, [](int i) { return i % 10 == 0; });
+}
+
+void zkECGPath::addCalibrationPulse(QPainterPath& path, float x0, float baseline, float rateY, float pix)
+{
+    const float top = baseline - rateY * pix;
+    path.moveTo(x0, baseline);
+    path.lineTo(x0 + kPulseFootMm * pix, baseline);
+    path.lineTo(x0 + kPulseFootMm * pix, top);
+    path.lineTo(x0 + kPulseTopEndMm * pix, top);
+    path.lineTo(x0 + kPulseTopEndMm * pix, baseline);
+    path.lineTo(x0 + kPulseWidthMm * pix, baseline);
+    endPiece(path);
 }
 
 QPainterPath zkECGPath::buildOneLineECG(const zkECGLead& ecg, float zeroX, float pointPerPoint, float middleY,

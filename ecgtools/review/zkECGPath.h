@@ -85,6 +85,10 @@ public:
     static QPainterPath buildBg_5mmLinesIn(const QRectF& rect, float pix);
     static QPainterPath buildBg_10mmLinesIn(const QRectF& rect, float pix);
 
+    // The 1 mV calibration pulse at x0 on a baseline: 1.5 mm foot, a 2 mm top rateY mm
+    // high, 1.5 mm foot; added as its own piece.
+    static void addCalibrationPulse(QPainterPath& path, float x0, float baseline, float rateY, float pix);
+
     // One lead around middleY from zeroX, without a pulse.
     static QPainterPath buildOneLineECG(const zkECGLead& ecg, float zeroX, float pointPerPoint, float middleY,
                                         float rateY, float pix);
