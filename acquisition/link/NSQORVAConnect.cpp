@@ -292,15 +292,20 @@ void NSQORVAConnect::didDiscoverCharacteristics(BlePeripheral&, const QString&,
 
 void NSQORVAConnect::sent_credits_order()
 {
+    const auto peripheral = m_currentPeripheral.load();
+    const auto deviceCredits = characteristic(Role::DeviceCredits);
+    const auto data = characteristic(Role::Data);
+    const auto hostCredits = characteristic(Role::HostCredits);
+    // disConnectWith on the main thread may have dropped them meanwhile.
+    if (!peripheral || !deviceCredits || !data || !hostCredits)
+        return;
     {
         std::scoped_lock lock(credits_mutex);
         m_creditsNum = kFullCredits;
     }
-    const auto peripheral = m_currentPeripheral.load();
-    peripheral->setNotifyValue(true, *characteristic(Role::DeviceCredits));
-    peripheral->setNotifyValue(true, *characteristic(Role::Data));
-    peripheral->writeValue(creditGrant(kFullCredits), *characteristic(Role::HostCredits),
-                           corvana::BleWriteType::WithResponse);
+    peripheral->setNotifyValue(true, *deviceCredits);
+    peripheral->setNotifyValue(true, *data);
+    peripheral->writeValue(creditGrant(kFullCredits), *hostCredits, corvana::BleWriteType::WithResponse);
 }
 
 void NSQORVAConnect::didUpdateValue(BlePeripheral&, const BleCharacteristic& from, const QByteArray& value,

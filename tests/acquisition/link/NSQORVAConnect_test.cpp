@@ -6,6 +6,7 @@
 #include "tests/acquisition/link/SimulatedAmplifierAir.h"
 #include "tests/support/QtApp.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,6 @@ public:
 
 class NSQORVAConnectTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::qtApp(); }
 
     // The amplifier "QORVA12345" streaming the constant leads; tweak changes its radio settings.
     void makeAmplifier(const std::function<void(SimulatedAmplifier::Settings&)>& tweak = {},
@@ -136,6 +136,8 @@ protected:
 
     std::size_t batchCount() { return data.read([](DataEvents& e) { return e.batches.size(); }); }
 
+    // The application comes before the Qt objects below.
+    QApplication& app = test::qtApp();
     std::shared_ptr<SimulatedAmplifierStream> stream;
     std::shared_ptr<SimulatedAmplifier> amplifier;
     std::optional<SimulatedAmplifierAir> air;

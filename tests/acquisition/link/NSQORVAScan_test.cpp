@@ -4,6 +4,8 @@
 #include "tests/acquisition/link/SimulatedAmplifierAir.h"
 #include "tests/support/QtApp.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace corvana {
@@ -35,11 +37,7 @@ public:
 
 class NSQORVAScanTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        scan.setDelegate(&events);
-    }
+    void SetUp() override { scan.setDelegate(&events); }
 
     void scanFor(int ms)
     {
@@ -47,6 +45,8 @@ protected:
         waitUntil([] { return false; }, ms);
     }
 
+    // The application comes before the Qt objects below.
+    QApplication& app = test::qtApp();
     ScanEvents events;
     NSQORVAScan scan;
 };
