@@ -37,8 +37,8 @@ void CBaseNotchFilter::Init(int mains, int rate)
 
 int CBaseNotchFilter::back(int lag) const
 {
-    const int size = n_ + 1;
-    return ring_[((w_ - lag) % size + size) % size];
+    const int i = w_ - lag; // lag never exceeds the ring, so one wrap is enough
+    return ring_[i < 0 ? i + n_ + 1 : i];
 }
 
 int CBaseNotchFilter::Filter(int x)

@@ -20,7 +20,8 @@ public:
 
 private:
     int halfWidth() const;
-    int at(int i) const { return ((i % n_) + n_) % n_; }
+    // Ring index of i, for i within one ring length either side of the ring.
+    int at(int i) const { return i < 0 ? i + n_ : (i >= n_ ? i - n_ : i); }
 
     int rate_;
     int n_; // ring length, 30 ms
