@@ -69,7 +69,8 @@ TEST_P(ReviewRows, RowPitchOfASixHundredPointView)
 INSTANTIATE_TEST_SUITE_P(Styles, ReviewRows,
                          testing::Values(RowCase{UIECGReView::k12x1, 48.66f}, RowCase{UIECGReView::k6x2, 81.86f},
                                          RowCase{UIECGReView::k3x4, 138.57f}, RowCase{UIECGReView::kLimb, 85.71f},
-                                         RowCase{UIECGReView::kCustom, 46.15f}));
+                                         RowCase{UIECGReView::kCustom, 46.15f}),
+                         [](const auto& info) { return "Style" + std::to_string(info.param.style); });
 
 TEST(UIECGReView, SharedIsTheViewCreatedLast)
 {
@@ -146,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, LocationBar,
                          testing::Values(BarCase{UIECGReView::k3x4, false, true}, BarCase{UIECGReView::k6x2, false, true},
                                          BarCase{UIECGReView::k3x4, true, false}, BarCase{UIECGReView::k6x2, true, false},
                                          BarCase{UIECGReView::k12x1, false, false}, BarCase{UIECGReView::kCustom, false, false},
-                                         BarCase{UIECGReView::kLimb, false, false}));
+                                         BarCase{UIECGReView::kLimb, false, false}),
+                         [](const auto& info) {
+                             return "Style" + std::to_string(info.param.style) + (info.param.continuous ? "Continuous" : "");
+                         });
 
 // W 1000, H 600, 6.2 pt/mm: the 3x4 bar is (1000 − 46.5) / 4 = 238.375 wide, centred on
 // the rhythm baseline 3.66 rows down, 10 mm above and below it.
@@ -204,7 +208,8 @@ TEST_P(BarWithoutRoom, ReportsAFinitePosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, BarWithoutRoom,
-                         testing::Values(TrackCase{60, 40}, TrackCase{80, 40}, TrackCase{100, 0}, TrackCase{120, 0}));
+                         testing::Values(TrackCase{60, 40}, TrackCase{80, 40}, TrackCase{100, 0}, TrackCase{120, 0}),
+                         [](const auto& info) { return "Bar" + std::to_string(info.param.barWidth); });
 
 struct PickerCase
 {
@@ -232,7 +237,8 @@ TEST_P(PickerButtons, ButtonsSitOnTheirLeads)
 INSTANTIATE_TEST_SUITE_P(Leads, PickerButtons,
                          testing::Values(PickerCase{0, QRectF(46.5, 22.171, 238.375, 138.568)},
                                          PickerCase{5, QRectF(284.875, 299.307, 238.375, 138.568)},
-                                         PickerCase{10, QRectF(761.625, 160.739, 238.375, 138.568)}));
+                                         PickerCase{10, QRectF(761.625, 160.739, 238.375, 138.568)}),
+                         [](const auto& info) { return "Lead" + std::to_string(info.param.lead); });
 
 TEST(UIECGReView, SixByTwoPickerHasTwoColumnsOfSix)
 {

@@ -84,7 +84,8 @@ TEST_P(PulsePerRow, EvenLeadsGetAPulseOnlyWhenTheRowIsHighEnough)
 // 12 rows of 14 mm hold the 10 mm pulse with room to spare; a row of less does not.
 INSTANTIATE_TEST_SUITE_P(RowHeights, PulsePerRow,
                          testing::Values(PulseRowCase{14.0f, 12}, PulseRowCase{20.0f, 12}, PulseRowCase{13.9f, 6},
-                                         PulseRowCase{13.0f, 6}));
+                                         PulseRowCase{13.0f, 6}),
+                         [](const auto& info) { return "Row" + std::to_string(static_cast<int>(info.param.lineSpaceMm * 10)) + "tenthsMm"; });
 
 TEST(zkECGPath, TraceSamplesAreScaledByGainAndStepped)
 {
@@ -209,7 +210,11 @@ TEST_P(StartBeyondRecord, ShortLeadsAreClampedToTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartBeyondRecord,
                          testing::Values(StartCase{1975, 525, 1975}, StartCase{2400, 100, 2400},
-                                         StartCase{2500, 0, 0}, StartCase{100000, 0, 0}, StartCase{-50, 525, 0}));
+                                         StartCase{2500, 0, 0}, StartCase{100000, 0, 0}, StartCase{-50, 525, 0}),
+                         [](const auto& info) {
+                             const int32_t from = info.param.from;
+                             return (from < 0 ? "Minus" : "From") + std::to_string(std::abs(from));
+                         });
 
 TEST(zkECGPath, ShorterLeadsDrawWhatTheyHold)
 {
@@ -249,7 +254,8 @@ TEST_P(LongLeadIndex, ALeadThatIsNotThereLeavesTheRhythmRowEmpty)
 
 INSTANTIATE_TEST_SUITE_P(Indexes, LongLeadIndex,
                          testing::Values(LongLeadCase{0, true}, LongLeadCase{11, true}, LongLeadCase{12, false},
-                                         LongLeadCase{-1, false}, LongLeadCase{1LL << 40, false}));
+                                         LongLeadCase{-1, false}, LongLeadCase{1LL << 40, false}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(zkECGPath, Continuous3x4ColumnsFollowOneAnother)
 {
@@ -386,7 +392,8 @@ TEST_P(STValueText, FormatsLevelInTheChosenUnit)
 
 INSTANTIATE_TEST_SUITE_P(Units, STValueText,
                          testing::Values(STValueCase{150, 2, "1.5", "mm"}, STValueCase{150, 1, "0.15", "mV"},
-                                         STValueCase{-75, 2, "-0.8", "mm"}, STValueCase{-75, 0, "-0.07", "mV"}));
+                                         STValueCase{-75, 2, "-0.8", "mm"}, STValueCase{-75, 0, "-0.07", "mV"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index) + info.param.unitText; });
 
 TEST(zkECGPath, STValuesAndSlopesSitBesideTheirRows)
 {
