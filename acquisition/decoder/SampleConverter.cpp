@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "acquisition/filters/CMultiChannelHighpass.h"
-#include "acquisition/filters/CMultiChannelLowpass2.h"
-#include "acquisition/filters/CMultiChannelSmoothEx.h"
-#include "acquisition/filters/CVarnMultiNotchFilter.h"
 #include "acquisition/filters/CrtRRdetect.h"
 
 namespace corvana {
@@ -14,7 +10,6 @@ namespace {
 
 constexpr int kMinHeartRate = 30; // beats per minute
 constexpr int kMaxHeartRate = 400;
-constexpr bool kThreeSmoothingPasses = true;
 
 // Frame slots after the Wilson step.
 constexpr int kSlotI = 0;
@@ -53,10 +48,7 @@ void SampleConverter::setScale(double microvoltsPerCount, int16_t sample)
 
 void SampleConverter::clearFilters()
 {
-    m_pHpass.reset();
-    multiFilter.reset();
-    m_pLpass.reset();
-    m_pEMG.reset();
+    filters_.clear();
     m_pRRdetect.reset();
 }
 
@@ -67,16 +59,8 @@ void SampleConverter::createFilters(const FilterSettings& settings, int channels
     const int s = sample_;
     if (s < 1)
         return;
-    const int mains = static_cast<int>(settings.notchFreq);
-    if (settings.lpassFreq > 0 && settings.lpassFreq < s / 2 && channels >= 1)
-        m_pLpass = std::make_unique<CMultiChannelLowpass2>(settings.lpassFreq, s, channels);
-    if (settings.hpassFreq > 0 && channels >= 1)
-        m_pHpass = std::make_unique<CMultiChannelHighpass>(settings.hpassFreq, s, channels);
-    if (settings.smoothType != 0 && channels >= 1)
-        m_pEMG = std::make_unique<CMultiChannelSmoothEx>(s, channels, kThreeSmoothingPasses);
-    m_pRRdetect = std::make_unique<CrtRRdetect>(s, mains);
-    if (settings.notchFreq > 0 && channels >= 1)
-        multiFilter = std::make_unique<CVarnMultiNotchFilter>(mains, s, channels);
+    filters_.build(settings, s, channels);
+    m_pRRdetect = std::make_unique<CrtRRdetect>(s, static_cast<int>(settings.notchFreq));
 }
 
 void SampleConverter::filterAndConvert8DataTo12Array(std::span<const EcgFrame> frames, EcgBatch& batch,
@@ -90,7 +74,7 @@ void SampleConverter::filterAndConvert8DataTo12Array(std::span<const EcgFrame> f
         wilsonConverter(frame);
         blankOrScale(frame);
         if (filtersOn_)
-            runFilters(frame);
+            filters_.filter(frame.data());
         detectBeat(frame, heartRate);
         appendLeads(frame, batch);
     }
@@ -106,18 +90,6 @@ void SampleConverter::blankOrScale(EcgFrame& frame)
     }
     for (auto& v : frame)
         v = saturated(static_cast<long>(v * uVpb_));
-}
-
-void SampleConverter::runFilters(EcgFrame& frame)
-{
-    if (m_pHpass)
-        m_pHpass->Filter(frame.data());
-    if (multiFilter)
-        multiFilter->Filter(frame.data());
-    if (m_pLpass)
-        m_pLpass->Filter(frame.data());
-    if (m_pEMG)
-        m_pEMG->Smooth(frame.data());
 }
 
 void SampleConverter::detectBeat(const EcgFrame& frame, const std::function<void(int)>& heartRate)

@@ -7,11 +7,8 @@
 
 #include "acquisition/decoder/EcgTypes.h"
 #include "acquisition/decoder/FilterSettings.h"
+#include "acquisition/decoder/LiveFilterChain.h"
 
-class CMultiChannelHighpass;
-class CMultiChannelLowpass2;
-class CMultiChannelSmoothEx;
-class CVarnMultiNotchFilter;
 class CrtRRdetect;
 
 namespace corvana {
@@ -54,15 +51,14 @@ public:
     bool warmedUp() const { return readyGo_ > sample_ / 3; }
     int16_t HR() const { return HR_; }
     bool filtersOn() const { return filtersOn_; }
-    bool hasLowpass() const { return m_pLpass != nullptr; }
-    bool hasHighpass() const { return m_pHpass != nullptr; }
-    bool hasNotch() const { return multiFilter != nullptr; }
-    bool hasSmoother() const { return m_pEMG != nullptr; }
+    bool hasLowpass() const { return filters_.hasLowpass(); }
+    bool hasHighpass() const { return filters_.hasHighpass(); }
+    bool hasNotch() const { return filters_.hasNotch(); }
+    bool hasSmoother() const { return filters_.hasSmoother(); }
     bool hasDetector() const { return m_pRRdetect != nullptr; }
 
 private:
     void blankOrScale(EcgFrame& frame);
-    void runFilters(EcgFrame& frame);
     void detectBeat(const EcgFrame& frame, const std::function<void(int)>& heartRate);
     void appendLeads(const EcgFrame& frame, EcgBatch& batch) const;
 
@@ -73,10 +69,7 @@ private:
     int16_t HR_ = 0;
     LeadStatus leads_;
 
-    std::unique_ptr<CMultiChannelHighpass> m_pHpass;
-    std::unique_ptr<CVarnMultiNotchFilter> multiFilter;
-    std::unique_ptr<CMultiChannelLowpass2> m_pLpass;
-    std::unique_ptr<CMultiChannelSmoothEx> m_pEMG;
+    LiveFilterChain filters_;
     std::unique_ptr<CrtRRdetect> m_pRRdetect;
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "acquisition/filters/CMultiChannelSmoothEx.h"
+#include "acquisition/filters/CVarnMultiNotchFilter.h"
+
 namespace corvana {
 
 namespace {
@@ -11,7 +14,6 @@ namespace {
 // that is itself 9 ms behind: 12 samples (24 ms) at 500 Hz, as measured on QRS complexes.
 constexpr int kSmootherRingMs = 30;
 constexpr int kSmootherResidualDelayMs = 9;
-constexpr bool kStrongSmoothing = true; // three passes at 10 Hz, as the acquisition builds it
 
 } // namespace
 
@@ -19,28 +21,28 @@ LiveLeadChain::LiveLeadChain(int rate, int mainsHz, bool smoothing)
     : m_rate(rate)
     , m_blankLeft(rate / 3 + 1) // the acquisition zeroes the first third of a second after a filter build
     , m_mainsHz(mainsHz)
-    , m_lowpass(kLowpassHz, rate, 1)
 {
-    if (mainsHz > 0)
-        m_mains.emplace(mainsHz, rate, 1);
-    if (smoothing)
-        m_smoother.emplace(rate, 1, kStrongSmoothing);
+    FilterSettings settings;
+    settings.smoothType = smoothing ? 1 : 0;
+    settings.lpassFreq = kLowpassHz;
+    settings.notchFreq = std::max(mainsHz, 0);
+    m_filters.build(settings, rate, 1);
 }
 
 double LiveLeadChain::delaySeconds() const
 {
     double seconds = 0.0;
-    if (m_mains) {
+    if (const CVarnMultiNotchFilter* mains = m_filters.notch()) {
         // Each comb runs at ten samples per mains period, whatever the input rate.
         constexpr double kCombSamplesPerPeriod = 10.0;
-        const CBlNotchFilter& combs = m_mains->channel(0).combs();
+        const CBlNotchFilter& combs = mains->channel(0).combs();
         if (combs.subFilters() > 0)
             seconds += combs.subFilter(0).delay() / (kCombSamplesPerPeriod * m_mainsHz);
     }
-    if (m_smoother) {
+    if (const CMultiChannelSmoothEx* smoother = m_filters.smoother()) {
         const int ring = m_rate * kSmootherRingMs / 1000;
         const int lagPerPass = ring - ring / 2 + m_rate * kSmootherResidualDelayMs / 1000;
-        seconds += m_smoother->passes() * lagPerPass / static_cast<double>(m_rate);
+        seconds += smoother->passes() * lagPerPass / static_cast<double>(m_rate);
     }
     return seconds;
 }
@@ -55,11 +57,7 @@ int16_t LiveLeadChain::process(double microvolts)
         constexpr double hi = std::numeric_limits<int16_t>::max();
         v = static_cast<int16_t>(std::clamp(microvolts, lo, hi)); // truncates toward zero
     }
-    if (m_mains)
-        m_mains->Filter(&v);
-    m_lowpass.Filter(&v);
-    if (m_smoother)
-        m_smoother->Smooth(&v);
+    m_filters.filter(&v);
     return v;
 }
 

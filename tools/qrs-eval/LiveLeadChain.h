@@ -1,11 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
-#include "acquisition/filters/CMultiChannelLowpass2.h"
-#include "acquisition/filters/CMultiChannelSmoothEx.h"
-#include "acquisition/filters/CVarnMultiNotchFilter.h"
+#include "acquisition/decoder/LiveFilterChain.h"
 
 namespace corvana {
 
@@ -30,9 +27,7 @@ private:
     int m_rate;
     int m_blankLeft;
     int m_mainsHz;
-    std::optional<CVarnMultiNotchFilter> m_mains;
-    CMultiChannelLowpass2 m_lowpass;
-    std::optional<CMultiChannelSmoothEx> m_smoother;
+    LiveFilterChain m_filters;
 };
 
 } // namespace corvana
