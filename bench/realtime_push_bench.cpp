@@ -51,21 +51,34 @@ void BM_PushBatchAlone(benchmark::State& state)
 }
 BENCHMARK(BM_PushBatchAlone);
 
-// The drawing thread steps (drawing as fast as samples allow) and a reader copies every lead
-// of every row's segment in a tight loop, far harder than a 25-step-per-second screen.
-void BM_PushBatchWhileDrawing(benchmark::State& state)
+// The drawing thread steps at its real pace while a reader copies every lead of every row's
+// segment: after each step, as the main thread does when it paints (Paced), or in a tight loop,
+// far harder than any screen (Hammered).
+void pushWhileDrawing(benchmark::State& state, bool paced)
 {
     NSECGRealTimeController store;
     store.setEcg_name_array(kNames);
     store.setNumber_for_maximum_count(5000);
     std::atomic<uint64_t> lastStep{0};
+    std::atomic<uint64_t> steps{0};
     corvana::SweepDrawingThread drawing(
         store, [] { return corvana::SweepDrawingThread::Pace{660, 25, 10}; },
-        [&](uint64_t p) { lastStep = p; });
+        [&](uint64_t p) {
+            lastStep = p;
+            ++steps;
+        });
     drawing.start();
     std::atomic<bool> stop{false};
     std::thread reader([&] {
+        uint64_t seen = 0;
         while (!stop) {
+            if (paced) {
+                if (steps == seen) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                seen = steps;
+            }
             for (int row = 0; row < kRowsPainted; ++row) {
                 for (const QString& name : kNames) {
                     bool status = true;
@@ -79,6 +92,17 @@ void BM_PushBatchWhileDrawing(benchmark::State& state)
     reader.join();
     drawing.stop();
 }
-BENCHMARK(BM_PushBatchWhileDrawing)->UseRealTime();
+
+void BM_PushBatchWhileDrawingPaced(benchmark::State& state)
+{
+    pushWhileDrawing(state, true);
+}
+BENCHMARK(BM_PushBatchWhileDrawingPaced)->UseRealTime();
+
+void BM_PushBatchWhileDrawingHammered(benchmark::State& state)
+{
+    pushWhileDrawing(state, false);
+}
+BENCHMARK(BM_PushBatchWhileDrawingHammered)->UseRealTime();
 
 } // namespace
