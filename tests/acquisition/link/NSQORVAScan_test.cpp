@@ -146,6 +146,22 @@ TEST_F(NSQORVAScanTest, StopThenStartFindsTheAmplifierAgain)
     EXPECT_EQ(events.found, (QStringList {"QORVA12345", "QORVA12345"}));
 }
 
+// The system's Bluetooth: on a machine without an adapter (CI) the scanner must say so
+// through its callbacks and stop; with one it scans.
+TEST_F(NSQORVAScanTest, SystemBluetoothStateReachesTheScanner)
+{
+    BleCentral::setFactory({});
+    int problems = 0;
+    scan.setBluetooth_off_handler([&] { ++problems; });
+    scan.setUnsupport_handler([&] { ++problems; });
+    scan.setUnauthorized_handler([&] { ++problems; });
+    scan.start_scan();
+    ASSERT_TRUE(waitUntil([&] { return problems > 0 || scan.manager()->state() == BleAdapterState::PoweredOn; },
+                          10'000));
+    EXPECT_EQ(scan.scaning(), problems == 0);
+    scan.stop_scan();
+}
+
 struct AdapterCase {
     const char* label;
     BleAdapterState state;
