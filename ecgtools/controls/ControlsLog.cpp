@@ -1,0 +1,3 @@
+#include "ecgtools/controls/ControlsLog.h"
+
+Q_LOGGING_CATEGORY(lcControls, "corvana.ecgtools.controls")

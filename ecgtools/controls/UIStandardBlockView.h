@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class StandardFramedView;
+
+// A titled frame that groups the controls of a settings or editor section; the title's
+// white band lies over the frame's top edge.
+class UIStandardBlockView : public QWidget
+{
+    Q_OBJECT
+public:
+    UIStandardBlockView(const QRectF& frame, float scale = 1.0f, QWidget* parent = nullptr);
+
+    void setBlockName(const QString& name);
+    QString blockName() const { return m_blockName; }
+
+    QLabel* nameLabel() const { return m_nameLabel; }
+    StandardFramedView* blockView() const { return m_blockView; }
+    float screenRatio() const { return m_screenRatio; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRectF blockFrame() const;
+
+    float m_screenRatio;
+    StandardFramedView* m_blockView;
+    QLabel* m_nameLabel;
+    QString m_blockName;
+};

@@ -1,0 +1,57 @@
+#include "ecgtools/controls/UIStandardNameValueLabel.h"
+
+#include "ecgtools/controls/ControlsLog.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardGeometry.h"
+#include "ecgtools/controls/StandardPalette.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+
+using namespace corvana;
+
+namespace {
+
+constexpr qreal kTextSize = 34;
+constexpr qreal kSpace = 10;
+
+QLabel* makeLabel(QWidget* parent, const QRectF& frame, const char* color, const QString& text, float scale)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(widgetRect(frame));
+    palette::setTextColor(label, palette::hex(color));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(StandardFonts::thin(kTextSize * scale));
+    return label;
+}
+
+} // namespace
+
+UIStandardNameValueLabel::UIStandardNameValueLabel(const QRectF& frame, float scale, QWidget* parent)
+    : QWidget(parent)
+    , m_screenScale(scale)
+    , m_space(static_cast<float>(kSpace * scale))
+{
+    setGeometry(widgetRect(frame));
+    const qreal w = frame.width();
+    const qreal h = frame.height();
+    m_nameLabel = makeLabel(this, QRectF(0, 0, w / 2, h), palette::kLabelText, QStringLiteral("Name:"), scale);
+    m_valueLabel = makeLabel(this, QRectF(w / 2, 0, w / 2, h), palette::kControlText, QStringLiteral("Value"), scale);
+}
+
+UIStandardNameValueLabel* UIStandardNameValueLabel::create(const QRectF&, QWidget*)
+{
+    qCWarning(lcControls, "-(id)initWithFrame:(CGRect)frame sacle:(float)scale");
+    return nullptr;
+}
+
+void UIStandardNameValueLabel::setString(const QString& string)
+{
+    m_string = string;
+    const qreal tw = QFontMetricsF(m_nameLabel->font()).horizontalAdvance(m_nameLabel->text());
+    const qreal w = width();
+    const qreal h = height();
+    m_nameLabel->setGeometry(widgetRect(QRectF(0, 0, tw + m_space, h)));
+    m_valueLabel->setGeometry(widgetRect(QRectF(tw + m_space, 0, w - tw - m_space, h)));
+    m_valueLabel->setText(string);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// A name followed by its value on one line; the value starts right after the name's text.
+class UIStandardNameValueLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    UIStandardNameValueLabel(const QRectF& frame, float scale, QWidget* parent = nullptr);
+    // Creation without a scale is refused: logs and yields no control.
+    static UIStandardNameValueLabel* create(const QRectF& frame, QWidget* parent = nullptr);
+
+    void setString(const QString& string);
+    QString string() const { return m_string; }
+
+    QLabel* nameLabel() const { return m_nameLabel; }
+    void setNameLabel(QLabel* label) { m_nameLabel = label; }
+    QLabel* valueLabel() const { return m_valueLabel; }
+    void setValueLabel(QLabel* label) { m_valueLabel = label; }
+
+    float screenScale() const { return m_screenScale; }
+    float space() const { return m_space; }
+
+private:
+    float m_screenScale;
+    float m_space;
+    QLabel* m_nameLabel;
+    QLabel* m_valueLabel;
+    QString m_string;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColorDialog>
+#include <QPointer>
+#include <QRectF>
+
+// The colour picker of the display settings, shown as a pop-up next to the button that
+// opened it; every colour the user settles on is reported through currentColorChanged().
+// It deletes itself when closed.
+class UISettingsColorPickerViewController : public QColorDialog
+{
+    Q_OBJECT
+public:
+    explicit UISettingsColorPickerViewController(QWidget* parent = nullptr);
+
+    void setFromView(QWidget* view) { m_fromView = view; }
+    QWidget* fromView() const;
+    void setFromViewRect(const QRectF& rect) { m_fromViewRect = rect; }
+    QRectF fromViewRect() const { return m_fromViewRect; }
+
+    // Shows the picker beside the anchor rectangle.
+    void present();
+
+private:
+    QPointer<QWidget> m_fromView;
+    QRectF m_fromViewRect;
+};
