@@ -58,6 +58,7 @@ UIStandardBirthdayView::UIStandardBirthdayView(const QRectF& frame, float scale,
         button->setTitle(QString::fromLatin1(kUnset));
     m_yearSelectButton->setChangedHandler([this](const QString&) { yearChanged(); });
     m_monthSelectButton->setChangedHandler([this](const QString&) { monthChanged(); });
+    m_daySelectButton->setChangedHandler([](const QString&) {});
 }
 
 UIStandardBirthdayView* UIStandardBirthdayView::create(const QRectF&, QWidget*)

@@ -15,11 +15,11 @@ const std::array<QString, 4> kComponentSuffixes = {QStringLiteral("R"), QStringL
 const QString kWidthSuffix = QStringLiteral("Width");
 
 const std::array<UIECGSettingsView::Entry, 5> kEntries = {{
-    {"ECGLine", "ECG Line", QColor::fromRgbF(0, 0, 0, 1), 1.8f},
-    {"Bg1mm", "Bg 1mm lines", QColor::fromRgbF(0.93f, 0.93f, 0.94f, 0.9f), 1.0f},
-    {"Bg5mm", "Bg 5mm lines", QColor::fromRgbF(0.72f, 0.70f, 0.84f, 0.7f), 1.2f},
-    {"Bg10mm", "Bg 10mm lines", QColor::fromRgbF(0.58f, 0.72f, 0.73f, 1.0f), 2.0f},
-    {"BgColorPixPermm", "Bg Color & PixPermm", QColor::fromRgbF(1, 1, 1, 1), 6.2f},
+    {"ECGLine", "ECG Line", {0, 0, 0, 1}, 1.8f},
+    {"Bg1mm", "Bg 1mm lines", {0.93f, 0.93f, 0.94f, 0.9f}, 1.0f},
+    {"Bg5mm", "Bg 5mm lines", {0.72f, 0.70f, 0.84f, 0.7f}, 1.2f},
+    {"Bg10mm", "Bg 10mm lines", {0.58f, 0.72f, 0.73f, 1.0f}, 2.0f},
+    {"BgColorPixPermm", "Bg Color & PixPermm", {1, 1, 1, 1}, 6.2f},
 }};
 
 // Defaults are filled in this order.
@@ -82,7 +82,7 @@ void UIECGSettingsView::setDefaultDictionary(const QVariantMap& dictionary)
         const QString key = QString::fromLatin1(name);
         const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
                                         [&key](const Entry& e) { return key == QLatin1String(e.name); });
-        checkDefaultKey(key, entry->width, entry->color);
+        fillMissing(key, entry->width, entry->rgba);
     }
     m_controlView->reloadData();
     m_preview->redraw();
@@ -139,14 +139,18 @@ bool UIECGSettingsView::setWidth(double width, const QColor& color, const QStrin
 
 void UIECGSettingsView::checkDefaultKey(const QString& key, double defaultWidth, const QColor& defaultColor)
 {
+    fillMissing(key, defaultWidth, componentsOf(defaultColor));
+}
+
+void UIECGSettingsView::fillMissing(const QString& key, double width, const std::array<float, 4>& rgba)
+{
     QVariantMap& d = dictionary();
-    const std::array<float, 4> components = componentsOf(defaultColor);
-    for (std::size_t i = 0; i < components.size(); ++i) {
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
         if (!d.contains(key + kComponentSuffixes[i]))
-            d.insert(key + kComponentSuffixes[i], components[i]);
+            d.insert(key + kComponentSuffixes[i], rgba[i]);
     }
     if (!d.contains(key + kWidthSuffix))
-        d.insert(key + kWidthSuffix, static_cast<float>(defaultWidth));
+        d.insert(key + kWidthSuffix, static_cast<float>(width));
 }
 
 double UIECGSettingsView::widthWithKey(const QString& key) const

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -25,8 +26,9 @@ public:
     {
         const char* name;
         const char* label;
-        QColor color;
+        std::array<float, 4> rgba;
         float width;
+        QColor color() const { return QColor::fromRgbF(rgba[0], rgba[1], rgba[2], rgba[3]); }
     };
     // The five entries in table order, with their defaults.
     static std::span<const Entry> entries();
@@ -73,6 +75,7 @@ public:
 
 private:
     QVariantMap& dictionary() const;
+    void fillMissing(const QString& key, double width, const std::array<float, 4>& rgba);
     void dropUnusableValues();
 
     UIECGPreview* m_preview;
