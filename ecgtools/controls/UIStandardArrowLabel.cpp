@@ -101,12 +101,6 @@ void UIStandardArrowLabel::refresh()
     update();
 }
 
-void UIStandardArrowLabel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    refresh();
-}
-
 QPainterPath UIStandardArrowLabel::outline(qreal w, const QSizeF& size, qreal r, int64_t style)
 {
     const qreal F = size.width();
@@ -140,8 +134,11 @@ void UIStandardArrowLabel::paintEvent(QPaintEvent*)
 {
     const qreal labelWidth = m_style == 1 ? width() : m_bgWidth;
     m_textLabel->setGeometry(corvana::widgetRect(QRectF(0, 0, labelWidth, height())));
-    if (!m_path)
+    // A new size (also one set by a layout rather than setFrame) needs a new outline.
+    if (!m_path || m_pathSize != size()) {
         m_path = outline(m_bgWidth, size(), m_radius, m_style);
+        m_pathSize = size();
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(*m_path, m_bgColor);

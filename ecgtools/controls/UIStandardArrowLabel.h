@@ -40,10 +40,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::optional<QPainterPath> m_path;
+    QSize m_pathSize;
     float m_bgWidth;
     float m_radius;
     int64_t m_style = 0;
