@@ -109,8 +109,9 @@ TEST_F(InputField, ValidFieldLosesOrKeepsItsBorderByStyle)
         focus(&field, false);
         EXPECT_DOUBLE_EQ(field.borderWidth(), c.width) << c.style;
         EXPECT_EQ(field.backgroundColor(), palette::hex(palette::kFieldBackground));
-        if (c.style == 1)
+        if (c.style == 1) {
             EXPECT_EQ(field.borderColor(), palette::hex(palette::kFieldBorder));
+        }
     }
 }
 

@@ -162,6 +162,27 @@ TEST(UIStandardSelectButton, UnscaledLooksLikeHalfScale)
     EXPECT_EQ(plain.cornerRadius(), 6);
 }
 
+QStringList g_messages;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages << message;
+}
+
+TEST(UIStandardSelectButton, UnscaledCreationWarnsEachTime)
+{
+    corvana::test::qtApp();
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    UIStandardSelectButton first(QRectF(0, 0, 200, 60));
+    UIStandardSelectButton second(QRectF(0, 0, 200, 60));
+    UIStandardSelectButton scaled(QRectF(0, 0, 200, 60), 1.0f);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_messages.count(
+                  "Warning please UIStandardSelectButton -(id)initWithFrame:(CGRect)frame scale:(float)scale"),
+              2);
+}
+
 TEST(UIStandardSelectButton, StyleOneIsBordered)
 {
     corvana::test::qtApp();
