@@ -24,7 +24,8 @@ public:
     explicit UIStandardSelectViewController(float scale, QWidget* parent = nullptr);
 
     void setFromView(QWidget* view) { m_fromView = view; }
-    QWidget* fromView() const { return m_fromView ? m_fromView.data() : const_cast<UIStandardSelectViewController*>(this); }
+    // The controller's own view until an anchor view is set.
+    QWidget* fromView() { return m_fromView ? m_fromView.data() : this; }
     void setFromViewRect(const QRectF& rect) { m_fromViewRect = rect; }
     QRectF fromViewRect() const { return m_fromViewRect; }
 

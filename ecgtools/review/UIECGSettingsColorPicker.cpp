@@ -18,11 +18,6 @@ UISettingsColorPickerViewController::UISettingsColorPickerViewController(QWidget
     setPalette(p);
 }
 
-QWidget* UISettingsColorPickerViewController::fromView() const
-{
-    return m_fromView ? m_fromView.data() : const_cast<UISettingsColorPickerViewController*>(this);
-}
-
 void UISettingsColorPickerViewController::present()
 {
     adjustSize();

@@ -14,7 +14,8 @@ public:
     explicit UISettingsColorPickerViewController(QWidget* parent = nullptr);
 
     void setFromView(QWidget* view) { m_fromView = view; }
-    QWidget* fromView() const;
+    // The picker's own view until an anchor view is set.
+    QWidget* fromView() { return m_fromView ? m_fromView.data() : this; }
     void setFromViewRect(const QRectF& rect) { m_fromViewRect = rect; }
     QRectF fromViewRect() const { return m_fromViewRect; }
 

@@ -5,6 +5,7 @@
 #include "ecgtools/review/UIECGSettingsControlTable.h"
 #include "ecgtools/review/UIECGSettingsPreview.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -56,10 +57,9 @@ UIECGSettingsView::UIECGSettingsView(const QRectF& frame, QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    const qreal w = frame.width();
-    const qreal h = frame.height();
-    m_preview = new UIECGPreview(QRectF(0, 0, w, kPreviewHeight), this);
-    m_controlView = new UIECGControlTableView(QRectF(0, kPreviewHeight, w, h - kPreviewHeight - kBottomMargin), this);
+    m_preview = new UIECGPreview(QRectF(), this);
+    m_controlView = new UIECGControlTableView(QRectF(), this);
+    layoutParts();
     m_preview->setSettings(this);
     m_controlView->setSettingsView(this);
     m_controlView->setHandler([this](const QString& key, const QColor& color, double width) {
@@ -67,6 +67,19 @@ UIECGSettingsView::UIECGSettingsView(const QRectF& frame, QWidget* parent)
         m_preview->redraw();
     });
     setDefaultDictionary();
+}
+
+void UIECGSettingsView::layoutParts()
+{
+    // The strip keeps its height; the table takes the rest above the bottom margin.
+    m_preview->setGeometry(0, 0, width(), kPreviewHeight);
+    m_controlView->setGeometry(0, kPreviewHeight, width(), std::max(0, height() - kPreviewHeight - kBottomMargin));
+}
+
+void UIECGSettingsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
 }
 
 QVariantMap& UIECGSettingsView::dictionary() const

@@ -73,7 +73,11 @@ public:
     static constexpr int kPreviewHeight = 100;
     static constexpr int kBottomMargin = 50;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void layoutParts();
     QVariantMap& dictionary() const;
     void fillMissing(const QString& key, double width, const std::array<float, 4>& rgba);
     void dropUnusableValues();

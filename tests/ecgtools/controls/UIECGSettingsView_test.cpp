@@ -1,4 +1,5 @@
 #include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/review/UIECGSettingsColorPicker.h"
 #include "ecgtools/review/UIECGSettingsControlCell.h"
 #include "ecgtools/review/UIECGSettingsControlTable.h"
 #include "ecgtools/review/UIECGSettingsPreview.h"
@@ -151,6 +152,33 @@ TEST_F(ECGSettings, PickedColourRewritesTheWholeEntry)
     EXPECT_NEAR(d.value("Bg5mmA").toFloat(), 0.5f, 1e-3);
     EXPECT_FLOAT_EQ(d.value("Bg5mmWidth").toFloat(), 1.5f);
     EXPECT_EQ(cell->colorButton()->faceColor(), QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f));
+}
+
+TEST_F(ECGSettings, ColourButtonOpensAPickerThatReports)
+{
+    QWidget window;
+    window.resize(700, 500);
+    editor.setParent(&window);
+    window.show();
+    UIECGControlTableViewCell* cell = editor.controlView()->cell(rowOf("Bg10mm"));
+    cell->colorButton()->click();
+    auto* picker = window.findChild<UISettingsColorPickerViewController*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->fromView(), &window);
+    picker->setCurrentColor(QColor(255, 0, 0));
+    EXPECT_EQ(editor.bg10mmLineColor(), QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(editor.bg10mmLineWidth(), 2.0);
+    picker->close();
+    editor.setParent(nullptr);
+}
+
+TEST_F(ECGSettings, PartsFollowTheEditorsSize)
+{
+    editor.resize(800, 500);
+    editor.grab();
+    EXPECT_EQ(editor.preview()->geometry(), QRect(0, 0, 800, 100));
+    EXPECT_EQ(editor.controlView()->geometry(), QRect(0, 100, 800, 350));
 }
 
 TEST_F(ECGSettings, ColoursAreStoredAsRgbWhateverTheirSpace)
