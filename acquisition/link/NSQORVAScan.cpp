@@ -43,7 +43,7 @@ void NSQORVAScan::start_scan()
     else
         m_manager->setDelegate(this);
     if (!m_manager->isScanning())
-        scanForAmplifiers();
+        scanForAmplifiers(*m_manager);
     m_manager->queue().post([] {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             qCWarning(lcLink) << "scan queue running in Mainthread, it is failed.";
@@ -69,9 +69,9 @@ std::shared_ptr<NSQORVADevice> NSQORVAScan::getQORVADeviceWithName(const QString
     return found == peripherals_array.end() ? nullptr : *found;
 }
 
-void NSQORVAScan::scanForAmplifiers()
+void NSQORVAScan::scanForAmplifiers(corvana::BleCentral& central)
 {
-    m_manager->scanForPeripherals({QString::fromLatin1(corvana::amplifier_gatt::kServiceUuid)});
+    central.scanForPeripherals({QString::fromLatin1(corvana::amplifier_gatt::kServiceUuid)});
 }
 
 void NSQORVAScan::onMain(std::function<void()> step)
@@ -88,7 +88,8 @@ void NSQORVAScan::reportAdapterProblem(const std::function<void()>& handler)
     });
 }
 
-void NSQORVAScan::didUpdateState(corvana::BleCentral&, BleAdapterState state)
+// The first report may come before create() has returned: use the reporting central, not m_manager.
+void NSQORVAScan::didUpdateState(corvana::BleCentral& central, BleAdapterState state)
 {
     switch (state) {
     case BleAdapterState::Unknown:
@@ -110,7 +111,7 @@ void NSQORVAScan::didUpdateState(corvana::BleCentral&, BleAdapterState state)
         break;
     case BleAdapterState::PoweredOn:
         m_scaning = true;
-        scanForAmplifiers();
+        scanForAmplifiers(central);
         qCInfo(lcLink) << "Scaning QORVA devices ....";
         break;
     }

@@ -56,7 +56,7 @@ private:
     void didUpdateState(corvana::BleCentral& central, corvana::BleAdapterState state) override;
     void didDiscoverPeripheral(corvana::BleCentral& central, const std::shared_ptr<corvana::BlePeripheral>& peripheral,
                                const corvana::BleAdvertisement& advertisement) override;
-    void scanForAmplifiers();
+    void scanForAmplifiers(corvana::BleCentral& central);
     void onMain(std::function<void()> step);
     void reportAdapterProblem(const std::function<void()>& handler);
     void create_timeout();
