@@ -97,6 +97,8 @@ TEST_P(ExpectedPower, RoundsUpToTens)
 INSTANTIATE_TEST_SUITE_P(People, ExpectedPower,
                          ::testing::Values(ExpectedPowerCase{true, 40, 75, 175, 200},
                                            ExpectedPowerCase{false, 50, 60, 160, 120},
+                                           // W 200.67 truncates to 200, already a multiple of 10: stays
+                                           ExpectedPowerCase{true, 30, 60, 185, 200},
                                            // weight 0 gives BSA 0: W = 6.773 - 150 * 0.064 = -2.827 -> -2 -> 0
                                            ExpectedPowerCase{true, 150, 0, 175, 0},
                                            // a = 86.641 * 0 + 3.933 - 1000 * 0.015 = -11.067 -> -11 -> -10
