@@ -158,6 +158,7 @@ TEST_F(NSQORVAConnectTest, InitialisesTheAmplifierAndReportsReady)
     EXPECT_EQ(device->rate(), 500);
     EXPECT_EQ(device->deviceId(), "AB010203040506300");
     EXPECT_TRUE(linkErrors.empty());
+    EXPECT_EQ(connection.credits_num(), NSQORVAConnect::kFullCredits - 5) << "one credit per header record";
 
     const auto writes = amplifier->writes();
     ASSERT_FALSE(writes.empty());
