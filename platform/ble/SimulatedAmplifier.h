@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ble/BleTypes.h"
+#include "platform/ble/SimulatedGattDevice.h"
 
 #include <QElapsedTimer>
 
@@ -20,7 +20,7 @@ namespace corvana {
 //
 // Thread: the GATT side is driven by the simulated central on its queue; the test side may
 // be called from any thread. One mutex guards all state.
-class SimulatedAmplifier {
+class SimulatedAmplifier : public SimulatedGattDevice {
 public:
     struct Source {
         // The header record(s) answering one request code; empty when there is no answer.
@@ -40,11 +40,6 @@ public:
         std::uint8_t creditCode = 0x19;
     };
 
-    struct Notification {
-        QString characteristicUuid;
-        QByteArray value;
-    };
-
     // One write of the host, with the number of data notifications sent before it arrived
     // and when it arrived (ms since the amplifier was made).
     struct Write {
@@ -58,32 +53,32 @@ public:
     SimulatedAmplifier(Settings settings, Source source);
 
     // Advertising, read by the simulated central.
-    QString name() const;
-    QStringList advertisedServices() const;
-    int advertisingIntervalMs() const;
-    bool isAdvertising() const;
+    QString name() const override;
+    QStringList advertisedServices() const override;
+    int advertisingIntervalMs() const override;
+    bool isAdvertising() const override;
     void setAdvertising(bool advertising);
 
     // Faults a test can provoke.
     void setConnectable(bool connectable);
-    bool isConnectable() const;
+    bool isConnectable() const override;
     void setFailsServiceDiscovery(bool fails);
-    bool failsServiceDiscovery() const;
+    bool failsServiceDiscovery() const override;
     // The amplifier drops the link at the next connection event (battery out, out of range).
     void dropLink();
-    bool takeLinkDrop();
+    bool takeLinkDrop() override;
 
     // GATT side, called on the simulated central's queue.
-    void linkUp();
-    void linkDown();
-    QStringList services() const;
-    QStringList characteristicUuids(const QString& serviceUuid) const;
-    bool setNotify(const QString& characteristicUuid, bool enabled);
-    bool write(const QString& characteristicUuid, const QByteArray& value, BleWriteType type);
+    void linkUp() override;
+    void linkDown() override;
+    QStringList services() const override;
+    QStringList characteristicUuids(const QString& serviceUuid) const override;
+    bool setNotify(const QString& characteristicUuid, bool enabled) override;
+    bool write(const QString& characteristicUuid, const QByteArray& value, BleWriteType type) override;
     // Lets elapsedMs of streaming time pass.
-    void advanceClock(int elapsedMs);
+    void advanceClock(int elapsedMs) override;
     // The notification of the next connection event, if any is due and allowed.
-    std::optional<Notification> nextNotification();
+    std::optional<Notification> nextNotification() override;
 
     // What the host did, for tests and the demo.
     std::vector<Write> writes() const;

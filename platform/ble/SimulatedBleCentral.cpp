@@ -1,8 +1,8 @@
 #include "platform/ble/SimulatedBleCentral.h"
 
 #include "platform/ble/BleLog.h"
-#include "platform/ble/SimulatedAmplifier.h"
 #include "platform/ble/SimulatedBlePeripheral.h"
+#include "platform/ble/SimulatedGattDevice.h"
 
 #include <QTimer>
 
@@ -29,22 +29,22 @@ SimulatedBleCentral::SimulatedBleCentral(BleCentralDelegate* delegate, BleAdapte
 
 std::shared_ptr<SimulatedBleCentral>
 SimulatedBleCentral::create(BleCentralDelegate* delegate,
-                            std::vector<std::shared_ptr<SimulatedAmplifier>> amplifiers,
+                            std::vector<std::shared_ptr<SimulatedGattDevice>> devices,
                             BleAdapterState initialState)
 {
     std::shared_ptr<SimulatedBleCentral> central(new SimulatedBleCentral(delegate, initialState));
-    central->start(std::move(amplifiers));
+    central->start(std::move(devices));
     return central;
 }
 
-void SimulatedBleCentral::start(std::vector<std::shared_ptr<SimulatedAmplifier>> amplifiers)
+void SimulatedBleCentral::start(std::vector<std::shared_ptr<SimulatedGattDevice>> devices)
 {
     const std::weak_ptr<SimulatedBleCentral> self =
         std::static_pointer_cast<SimulatedBleCentral>(shared_from_this());
     int index = 0;
-    for (auto& amplifier : amplifiers) {
+    for (auto& device : devices) {
         const QString address = QStringLiteral("5A:00:00:00:00:%1").arg(++index, 2, 16, QLatin1Char('0')).toUpper();
-        m_peripherals.push_back(std::make_shared<SimulatedBlePeripheral>(self, std::move(amplifier), address));
+        m_peripherals.push_back(std::make_shared<SimulatedBlePeripheral>(self, std::move(device), address));
     }
     m_lastAdvertisedMs.assign(m_peripherals.size(), -1'000'000);
     queue().post([this] {
@@ -123,12 +123,12 @@ void SimulatedBleCentral::connectPeripheral(const std::shared_ptr<BlePeripheral>
         }
         if (own->state() != BlePeripheralState::Disconnected)
             return;
-        if (m_state != BleAdapterState::PoweredOn || !own->amplifier().isConnectable()) {
+        if (m_state != BleAdapterState::PoweredOn || !own->device().isConnectable()) {
             const BleError error {QStringLiteral("The amplifier did not accept the connection.")};
             m_delegate.deliver([&](BleCentralDelegate& d) { d.didFailToConnectPeripheral(*this, own, error); });
             return;
         }
-        own->amplifier().linkUp();
+        own->device().linkUp();
         own->setState(BlePeripheralState::Connected);
         m_delegate.deliver([&](BleCentralDelegate& d) { d.didConnectPeripheral(*this, own); });
     });
@@ -146,7 +146,7 @@ void SimulatedBleCentral::cancelPeripheralConnection(const std::shared_ptr<BlePe
 void SimulatedBleCentral::endLink(const std::shared_ptr<SimulatedBlePeripheral>& peripheral,
                                   const BleOptionalError& error)
 {
-    peripheral->amplifier().linkDown();
+    peripheral->device().linkDown();
     peripheral->setState(BlePeripheralState::Disconnected);
     m_delegate.deliver([&](BleCentralDelegate& d) { d.didDisconnectPeripheral(*this, peripheral, error); });
 }
@@ -161,11 +161,11 @@ void SimulatedBleCentral::tick()
     for (auto& peripheral : m_peripherals) {
         if (peripheral->state() != BlePeripheralState::Connected)
             continue;
-        if (peripheral->amplifier().takeLinkDrop()) {
+        if (peripheral->device().takeLinkDrop()) {
             endLink(peripheral, BleError {QStringLiteral("The connection to the amplifier was lost.")});
             continue;
         }
-        peripheral->amplifier().advanceClock(elapsedMs);
+        peripheral->device().advanceClock(elapsedMs);
         if (!peripheral->isDelivering()) {
             peripheral->setDelivering(true);
             deliverNext(queue(), peripheral);
@@ -177,13 +177,13 @@ void SimulatedBleCentral::advertise(qint64 nowMs)
 {
     for (std::size_t i = 0; i < m_peripherals.size(); ++i) {
         const auto& peripheral = m_peripherals[i];
-        SimulatedAmplifier& amplifier = peripheral->amplifier();
-        // A connected amplifier stops advertising, as a real one does.
-        if (peripheral->state() != BlePeripheralState::Disconnected || !amplifier.isAdvertising()
-            || nowMs - m_lastAdvertisedMs[i] < amplifier.advertisingIntervalMs())
+        SimulatedGattDevice& device = peripheral->device();
+        // A connected device stops advertising, as a real one does.
+        if (peripheral->state() != BlePeripheralState::Disconnected || !device.isAdvertising()
+            || nowMs - m_lastAdvertisedMs[i] < device.advertisingIntervalMs())
             continue;
         m_lastAdvertisedMs[i] = nowMs;
-        const BleAdvertisement advertisement {amplifier.name(), amplifier.advertisedServices()};
+        const BleAdvertisement advertisement {device.name(), device.advertisedServices()};
         if (!offersAny(advertisement.serviceUuids, m_scanServices))
             continue;
         m_delegate.deliver([&](BleCentralDelegate& d) { d.didDiscoverPeripheral(*this, peripheral, advertisement); });
@@ -196,7 +196,7 @@ void SimulatedBleCentral::deliverNext(BleQueue& queue, const std::shared_ptr<Sim
         peripheral->setDelivering(false);
         return;
     }
-    const auto notification = peripheral->amplifier().nextNotification();
+    const auto notification = peripheral->device().nextNotification();
     if (!notification) {
         peripheral->setDelivering(false);
         return;

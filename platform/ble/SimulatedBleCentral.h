@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ble/BleCentral.h"
+#include "platform/ble/SimulatedGattDevice.h"
 
 #include <QElapsedTimer>
 
@@ -12,17 +13,25 @@ class QTimer;
 
 namespace corvana {
 
-class SimulatedAmplifier;
 class SimulatedBlePeripheral;
 
-// A central that reaches only the simulated amplifiers it was given. Advertising, the link,
+// A central that reaches only the simulated devices it was given. Advertising, the link,
 // the notifications and all events run on its queue, paced by a 10 ms tick; one notification
 // is delivered per queue step so that the host's answers interleave as on a real link.
 class SimulatedBleCentral final : public BleCentral {
 public:
     static std::shared_ptr<SimulatedBleCentral>
-    create(BleCentralDelegate* delegate, std::vector<std::shared_ptr<SimulatedAmplifier>> amplifiers,
+    create(BleCentralDelegate* delegate, std::vector<std::shared_ptr<SimulatedGattDevice>> devices,
            BleAdapterState initialState = BleAdapterState::PoweredOn);
+    // Devices of one kind, as callers keep them (amplifiers, sensors).
+    template <typename Device>
+    static std::shared_ptr<SimulatedBleCentral>
+    create(BleCentralDelegate* delegate, const std::vector<std::shared_ptr<Device>>& devices,
+           BleAdapterState initialState = BleAdapterState::PoweredOn)
+    {
+        return create(delegate, std::vector<std::shared_ptr<SimulatedGattDevice>>(devices.begin(), devices.end()),
+                      initialState);
+    }
     ~SimulatedBleCentral() override;
 
     BleAdapterState state() const override { return m_state.load(); }
@@ -38,7 +47,7 @@ public:
 
 private:
     SimulatedBleCentral(BleCentralDelegate* delegate, BleAdapterState initialState);
-    void start(std::vector<std::shared_ptr<SimulatedAmplifier>> amplifiers);
+    void start(std::vector<std::shared_ptr<SimulatedGattDevice>> devices);
     void reportState();
     void tick();
     void advertise(qint64 nowMs);

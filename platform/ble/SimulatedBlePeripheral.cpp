@@ -1,24 +1,23 @@
 #include "platform/ble/SimulatedBlePeripheral.h"
 
-#include "platform/ble/AmplifierGatt.h"
 #include "platform/ble/BleLog.h"
-#include "platform/ble/SimulatedAmplifier.h"
 #include "platform/ble/SimulatedBleCentral.h"
+#include "platform/ble/SimulatedGattDevice.h"
 
 namespace corvana {
 
 SimulatedBlePeripheral::SimulatedBlePeripheral(std::weak_ptr<SimulatedBleCentral> central,
-                                               std::shared_ptr<SimulatedAmplifier> amplifier,
+                                               std::shared_ptr<SimulatedGattDevice> device,
                                                QString identifier)
     : m_central(std::move(central))
-    , m_amplifier(std::move(amplifier))
+    , m_device(std::move(device))
     , m_identifier(std::move(identifier))
 {
 }
 
 QString SimulatedBlePeripheral::name() const
 {
-    return m_amplifier->name();
+    return m_device->name();
 }
 
 void SimulatedBlePeripheral::whenConnected(std::function<void()> step)
@@ -36,19 +35,23 @@ void SimulatedBlePeripheral::whenConnected(std::function<void()> step)
 
 BleCharacteristic SimulatedBlePeripheral::characteristic(const QString& uuid) const
 {
-    return {QString::fromLatin1(amplifier_gatt::kServiceUuid), uuid};
+    for (const QString& service : m_device->services()) {
+        if (m_device->characteristicUuids(service).contains(uuid))
+            return {service, uuid};
+    }
+    return {QString(), uuid};
 }
 
 void SimulatedBlePeripheral::discoverServices()
 {
     whenConnected([this] {
-        if (m_amplifier->failsServiceDiscovery()) {
+        if (m_device->failsServiceDiscovery()) {
             m_delegate.deliver([&](BlePeripheralDelegate& d) {
                 d.didDiscoverServices(*this, {}, BleError {QStringLiteral("Service discovery failed.")});
             });
             return;
         }
-        const QStringList services = m_amplifier->services();
+        const QStringList services = m_device->services();
         m_delegate.deliver([&](BlePeripheralDelegate& d) { d.didDiscoverServices(*this, services, std::nullopt); });
     });
 }
@@ -57,7 +60,7 @@ void SimulatedBlePeripheral::discoverCharacteristics(const QString& serviceUuid)
 {
     whenConnected([this, serviceUuid] {
         std::vector<BleCharacteristic> found;
-        for (const QString& uuid : m_amplifier->characteristicUuids(serviceUuid))
+        for (const QString& uuid : m_device->characteristicUuids(serviceUuid))
             found.push_back({serviceUuid, uuid});
         BleOptionalError error;
         if (found.empty())
@@ -72,7 +75,7 @@ void SimulatedBlePeripheral::setNotifyValue(bool enabled, const BleCharacteristi
 {
     whenConnected([this, enabled, characteristic] {
         BleOptionalError error;
-        if (!m_amplifier->setNotify(characteristic.uuid, enabled))
+        if (!m_device->setNotify(characteristic.uuid, enabled))
             error = BleError {QStringLiteral("Characteristic does not notify: %1").arg(characteristic.uuid)};
         m_delegate.deliver([&](BlePeripheralDelegate& d) {
             d.didUpdateNotificationState(*this, characteristic, enabled, error);
@@ -84,7 +87,7 @@ void SimulatedBlePeripheral::writeValue(const QByteArray& value, const BleCharac
                                         BleWriteType type)
 {
     whenConnected([this, value, characteristic, type] {
-        const bool accepted = m_amplifier->write(characteristic.uuid, value, type);
+        const bool accepted = m_device->write(characteristic.uuid, value, type);
         if (type == BleWriteType::WithoutResponse)
             return;
         BleOptionalError error;

@@ -7,14 +7,14 @@
 
 namespace corvana {
 
-class SimulatedAmplifier;
 class SimulatedBleCentral;
+class SimulatedGattDevice;
 
-// The host's view of one simulated amplifier. Work is done on the simulated central's queue.
+// The host's view of one simulated device. Work is done on the simulated central's queue.
 class SimulatedBlePeripheral final : public BlePeripheral {
 public:
     SimulatedBlePeripheral(std::weak_ptr<SimulatedBleCentral> central,
-                           std::shared_ptr<SimulatedAmplifier> amplifier, QString identifier);
+                           std::shared_ptr<SimulatedGattDevice> device, QString identifier);
 
     QString name() const override;
     QString identifier() const override { return m_identifier; }
@@ -27,7 +27,7 @@ public:
                     BleWriteType type) override;
 
     // Driven by the simulated central on its queue.
-    SimulatedAmplifier& amplifier() const { return *m_amplifier; }
+    SimulatedGattDevice& device() const { return *m_device; }
     void setState(BlePeripheralState state) { m_state = state; }
     void deliverValue(const QString& characteristicUuid, const QByteArray& value);
     bool isDelivering() const { return m_delivering; }
@@ -39,7 +39,7 @@ private:
     BleCharacteristic characteristic(const QString& uuid) const;
 
     std::weak_ptr<SimulatedBleCentral> m_central;
-    const std::shared_ptr<SimulatedAmplifier> m_amplifier;
+    const std::shared_ptr<SimulatedGattDevice> m_device;
     const QString m_identifier;
     std::atomic<BlePeripheralState> m_state {BlePeripheralState::Disconnected};
     bool m_delivering = false; // queue only
