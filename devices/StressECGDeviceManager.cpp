@@ -9,6 +9,7 @@
 #include "devices/drivers/LodeOEMTreadmill.h"
 #include "devices/drivers/LodeTreadmill.h"
 #include "devices/drivers/MEDXINGPort.h"
+#include "devices/drivers/MEDXINGSpO2.h"
 #include "devices/drivers/TM_400V2.h"
 #include "devices/drivers/TrackMaster.h"
 #include "devices/drivers/ZKBicycle.h"
@@ -371,6 +372,36 @@ void StressECGDeviceManager::stopSpO2WithType(int type)
         return;
     if (auto driver = BPD())
         driver->requestSpO2();
+}
+
+std::shared_ptr<MEDXINGSpO2> StressECGDeviceManager::bluetoothSpO2() const
+{
+    std::scoped_lock lock(mutex_);
+    return bluetoothSpO2_;
+}
+
+void StressECGDeviceManager::setBluetoothSpO2(std::shared_ptr<MEDXINGSpO2> driver)
+{
+    std::scoped_lock lock(mutex_);
+    bluetoothSpO2_ = std::move(driver);
+}
+
+std::optional<QString> StressECGDeviceManager::getSpO2BlueToothName() const
+{
+    const auto driver = bluetoothSpO2();
+    const auto sensor = driver ? driver->peripheral() : nullptr;
+    return sensor ? std::optional<QString>(sensor->name()) : std::nullopt;
+}
+
+bool StressECGDeviceManager::isSpO2BluetoothWithName(const QString& name) const
+{
+    return getSpO2BlueToothName() == name;
+}
+
+void StressECGDeviceManager::connectBluetoothSpO2()
+{
+    if (auto driver = bluetoothSpO2())
+        driver->connectPeripheral();
 }
 
 std::optional<std::vector<std::shared_ptr<corvana::SerialPort>>> StressECGDeviceManager::ports() const

@@ -11,6 +11,7 @@
 #include <vector>
 
 class MainThreadTimer;
+class MEDXINGSpO2;
 
 namespace corvana {
 class SerialPort;
@@ -73,6 +74,15 @@ public:
     void startSpO2WithType(int type);
     void stopSpO2WithType(int type);
 
+    // The Bluetooth SpO2 sensor's driver, when one is handed over; nothing here makes one.
+    std::shared_ptr<MEDXINGSpO2> bluetoothSpO2() const;
+    void setBluetoothSpO2(std::shared_ptr<MEDXINGSpO2> driver);
+    // True when that driver has found its sensor under this name.
+    bool isSpO2BluetoothWithName(const QString& name) const;
+    std::optional<QString> getSpO2BlueToothName() const;
+    // Connects the sensor found; nothing before one is found.
+    void connectBluetoothSpO2();
+
     std::optional<std::vector<std::shared_ptr<corvana::SerialPort>>> ports() const;
     Drivers devices() const;
     Drivers SpO2Devices() const;
@@ -109,4 +119,5 @@ private:
     PortNamesHandler getPortsNameWithSpO2_;
     std::unique_ptr<MainThreadTimer> timer_;
     bool getPortIsSpO2_ = false;
+    std::shared_ptr<MEDXINGSpO2> bluetoothSpO2_;
 };
