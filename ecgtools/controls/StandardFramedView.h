@@ -5,6 +5,7 @@
 
 // A plain view with a fill, rounded corners and a border drawn inside its bounds, the way
 // the standard controls frame their blocks.
+// Main thread only.
 class StandardFramedView : public QWidget
 {
     Q_OBJECT

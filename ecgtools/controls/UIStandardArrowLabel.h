@@ -14,6 +14,7 @@ class QLabel;
 // rounded body and blunt pointer; style 1: square right side and sharp pointer. The
 // outline is built at the first draw and kept until a colour, width, radius or frame
 // change; a style change alone does not rebuild it.
+// Main thread only.
 class UIStandardArrowLabel : public QWidget
 {
     Q_OBJECT

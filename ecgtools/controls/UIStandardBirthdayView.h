@@ -13,6 +13,7 @@ class UIStandardSelectButton;
 
 // A birth date picked with three pull-downs (year, month, day); the day list follows the
 // chosen month and year. Years run from 120 years ago to this year (Gregorian calendar).
+// Main thread only.
 class UIStandardBirthdayView : public QWidget
 {
     Q_OBJECT

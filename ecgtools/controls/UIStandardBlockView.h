@@ -9,6 +9,7 @@ class StandardFramedView;
 
 // A titled frame that groups the controls of a settings or editor section; the title's
 // white band lies over the frame's top edge.
+// Main thread only.
 class UIStandardBlockView : public QWidget
 {
     Q_OBJECT

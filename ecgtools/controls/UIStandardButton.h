@@ -3,6 +3,7 @@
 #include "ecgtools/controls/StandardStateButton.h"
 
 // The plain push button of every screen. Owners attach their own action to clicked().
+// Main thread only.
 class UIStandardButton : public StandardStateButton
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // A check box with its title: the box is a square as high as the button at its left end,
 // the rest of the button is filled from the picture's right edge. A click toggles the
 // selected state and then reports it; setting it in code reports nothing.
+// Main thread only.
 class UIStandardCheckBoxButton : public StandardStateButton
 {
     Q_OBJECT

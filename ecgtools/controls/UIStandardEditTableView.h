@@ -11,6 +11,7 @@ class UIStandardEditTableViewCell;
 // A list of texts, one per row, that its owner edits through buttons: add before the
 // selected row, remove it, move it up or down. Every operation changes the owner's list
 // in place; the owner reads the result back from it.
+// Main thread only.
 class UIStandardEditTableView : public QListWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 // The row look of the editable text list: the text after a bullet, a rounded pale band
 // on the selected row. One instance paints every row of its list.
+// Main thread only.
 class UIStandardEditTableViewCell : public QStyledItemDelegate
 {
     Q_OBJECT

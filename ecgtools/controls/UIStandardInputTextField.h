@@ -10,6 +10,7 @@
 // The one-line input of every form. It accepts every keystroke and shows by colour whether
 // the whole text matches the owner's pattern; the owner asks `available()` before using
 // the text.
+// Main thread only.
 class UIStandardInputTextField : public QLineEdit
 {
     Q_OBJECT

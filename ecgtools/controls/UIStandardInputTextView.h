@@ -7,6 +7,7 @@
 
 // The multi-line text area of the forms, with the look of the standard field and wide
 // line spacing.
+// Main thread only.
 class UIStandardInputTextView : public QTextEdit
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 // The plain text label of every form: label colour, thin standard text.
+// Main thread only.
 class UIStandardLabel : public QLabel
 {
     Q_OBJECT

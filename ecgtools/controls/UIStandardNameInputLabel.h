@@ -12,6 +12,7 @@ class UIStandardInputTextField;
 // A name, an input field and a unit on one row: the building block of the settings,
 // patient and device forms. Style 0 puts the field right after the name; style 1 keeps
 // the field where its owner put it and sets the unit flush right.
+// Main thread only.
 class UIStandardNameInputLabel : public QWidget
 {
     Q_OBJECT

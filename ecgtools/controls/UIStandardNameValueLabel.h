@@ -7,6 +7,7 @@
 class QLabel;
 
 // A name followed by its value on one line; the value starts right after the name's text.
+// Main thread only.
 class UIStandardNameValueLabel : public QWidget
 {
     Q_OBJECT

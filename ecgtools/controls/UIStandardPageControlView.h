@@ -11,6 +11,7 @@ class StandardStateButton;
 
 // Steps through numbered pages (from 1) with a previous and a next button around a
 // "current/total" label. The buttons are the only bound: each disables itself at its end.
+// Main thread only.
 class UIStandardPageControlView : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 // A radio button with its title. It never selects itself: the owning screen selects one
 // button of a group and clears the others. A disabled button still shows its choice.
+// Main thread only.
 class UIStandardRadioSelectButton : public StandardStateButton
 {
     Q_OBJECT

@@ -16,6 +16,7 @@ class UIStandardSelectButton;
 // One row of an ST item: a check box that switches it on, its title, a lead pull-down and
 // up to three numeric inputs with names and units (ST level, ST slope, change of ST).
 // The style picks which inputs show and how they line up; hidden parts keep their frame.
+// Main thread only.
 class UIStandardSTControlView : public QWidget
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 // The standard pull-down: shows the current choice and opens its list below itself on the
 // current root screen. A choice sets the title and the value, then reports the text.
 // Setting the value in code changes neither the title nor reports anything.
+// Main thread only.
 class UIStandardSelectButton : public StandardStateButton
 {
     Q_OBJECT

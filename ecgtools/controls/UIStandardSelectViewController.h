@@ -15,6 +15,7 @@ class UIStandardTableViewCell;
 
 // The pull-down's list: a pop-up window that opens below its anchor rectangle, marks the
 // current choice, reports the chosen entry and closes. It deletes itself when closed.
+// Main thread only.
 class UIStandardSelectViewController : public QWidget
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 
 // The row look of the pull-down list: the entry's text in the list's font on white, a
 // pale teal band on the chosen row.
+// Main thread only.
 class UIStandardTableViewCell : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // The colour picker of the display settings, shown as a pop-up next to the button that
 // opened it; every colour the user settles on is reported through currentColorChanged().
 // It deletes itself when closed.
+// Main thread only.
 class UISettingsColorPickerViewController : public QColorDialog
 {
     Q_OBJECT

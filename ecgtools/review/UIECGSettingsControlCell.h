@@ -15,6 +15,7 @@ class UIECGControlTableView;
 // One row of the display settings table: the entry's name, a colour button that opens a
 // colour picker, and a width field. Every accepted change is reported as (entry name,
 // colour, width); a width text that is no usable number is put back to the stored value.
+// Main thread only.
 class UIECGControlTableViewCell : public QWidget
 {
     Q_OBJECT

@@ -12,6 +12,7 @@ class UIECGControlTableViewCell;
 
 // The editor's five rows (trace, three grids, paper), each with a colour button and a
 // width field. It owns the dictionary being edited and passes every edit to its handler.
+// Main thread only.
 class UIECGControlTableView : public QListWidget
 {
     Q_OBJECT

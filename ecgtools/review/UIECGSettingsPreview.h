@@ -11,6 +11,7 @@ class UIECGSettingsView;
 // The live preview strip of the display settings: paper, the three grids and a sample
 // lead drawn with the editor's current colours, widths and resolution, at 25 mm/s and
 // 10 mm/mV as if recorded at 440 samples per second.
+// Main thread only.
 class UIECGPreview : public QWidget
 {
     Q_OBJECT

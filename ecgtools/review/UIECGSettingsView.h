@@ -18,6 +18,7 @@ class UIECGControlTableView;
 // with a live preview strip above a five-row table. The dictionary holds 25 numbers,
 // keyed by entry name + "R", "G", "B", "A" (0..1) or "Width". The owner loads the stored
 // dictionary and reads `currentSettings()` back when the user saves.
+// Main thread only.
 class UIECGSettingsView : public QWidget
 {
     Q_OBJECT
