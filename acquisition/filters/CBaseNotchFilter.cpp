@@ -35,12 +35,6 @@ void CBaseNotchFilter::Init(int mains, int rate)
     r_ = 0;
 }
 
-int CBaseNotchFilter::back(int lag) const
-{
-    const int i = w_ - lag; // lag never exceeds the ring, so one wrap is enough
-    return ring_[i < 0 ? i + n_ + 1 : i];
-}
-
 int CBaseNotchFilter::Filter(int x)
 {
     if (m_ < 1)
@@ -48,10 +42,11 @@ int CBaseNotchFilter::Filter(int x)
     ring_[w_] = x;
     // Running sum over same-phase samples: adding x and x back c/2, dropping x back c and
     // x back N gives weights 1, 2, 1 over the three half-second thirds of the window.
-    const int previous = acc_[(r_ + 1) % (m_ + 1)]; // the sum of one period ago
-    acc_[r_] = back(c_ / 2) + x - back(c_) - back(n_) + previous;
-    const int out = back(d_) - acc_[r_] / k_;
+    // The next accumulator slot still holds the sum of one period ago.
+    const int next = r_ >= m_ ? 0 : r_ + 1;
+    acc_[r_] = back(c_ / 2) + x - back(c_) - back(n_) + acc_[next];
+    const int out = back(d_) - weightedMean(acc_[r_]);
     w_ = w_ >= n_ ? 0 : w_ + 1;
-    r_ = r_ >= m_ ? 0 : r_ + 1;
+    r_ = next;
     return out;
 }

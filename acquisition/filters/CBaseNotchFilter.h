@@ -23,7 +23,17 @@ public:
     int window() const { return n_; }
 
 private:
-    int back(int lag) const;
+    // Every comb at ten samples per period weighs 100 samples; a constant divisor lets the
+    // compiler multiply instead of divide (the chain runs up to 24 combs per sample).
+    static constexpr int kUsualWeightSum = 100;
+
+    // Lag never exceeds the ring, so one wrap is enough.
+    int back(int lag) const
+    {
+        const int i = w_ - lag;
+        return ring_[i < 0 ? i + n_ + 1 : i];
+    }
+    int weightedMean(int sum) const { return k_ == kUsualWeightSum ? sum / kUsualWeightSum : sum / k_; }
 
     int mains_ = 0;
     int rate_ = 0;

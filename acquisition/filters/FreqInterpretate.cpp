@@ -34,9 +34,10 @@ int FreqInterpretate::CalculateReturnValues(int16_t x)
     const double p = position_;
     if (p < kLastPosition) {
         double f = p;
+        const double slope = (x - last_) / (1.0 - p); // one division per input, not per output
         // The count bound only guards the buffer against accumulated rounding.
         for (; f < kLastPosition && count_ < maximum_; f += step_) {
-            const double y = (x - last_) / (1.0 - p) * (f - p) + last_;
+            const double y = slope * (f - p) + last_;
             buffer_[count_++] = static_cast<int16_t>(static_cast<int>(y));
         }
         position_ = f - 1.0;

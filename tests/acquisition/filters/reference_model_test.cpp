@@ -1,8 +1,8 @@
-// The live chain's comb and smoother are written for speed (no divisions for ring indexes,
-// constant divisors). These plain models follow the algorithms step by step, with modulo
-// indexing and nothing precomputed; the filters must match them sample for sample.
+// The live chain's comb, smoother and low-pass are written for speed (no divisions for ring
+// indexes, constant divisors, inlined steps). These plain models follow the algorithms step
+// by step, with modulo indexing and nothing precomputed; the filters must match them sample
+// for sample.
 #include "acquisition/filters/CBaseNotchFilter.h"
-#include "acquisition/filters/CLowpassFilter2.h"
 #include "acquisition/filters/CSmoothFilter.h"
 #include "acquisition/filters/CVarnNotchFilter.h"
 
@@ -99,6 +99,36 @@ struct ResamplingCombModel
     }
 };
 
+// Butterworth low-pass section, designed and run as written, without the library's biquad.
+struct LowpassModel
+{
+    double b0, b1, b2, a1, a2;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    LowpassModel(double corner, int rate)
+    {
+        const double k = std::tan(3.141592653589793 * corner / rate);
+        const double c = 1.0 / (k * k);
+        const double s = 1.4142135623730951 / k;
+        const double d = c + s + 1.0;
+        b0 = 1.0 / d;
+        b1 = 2.0 / d;
+        b2 = 1.0 / d;
+        a1 = -2.0 * (c - 1.0) / d;
+        a2 = (c - s + 1.0) / d;
+    }
+
+    int filter(int x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return static_cast<int>(y);
+    }
+};
+
 struct SmootherModel
 {
     int n, d;
@@ -107,7 +137,7 @@ struct SmootherModel
     int w = 0;
     long long count = 0;
     double total = 0.0, recent = 0.0;
-    CLowpassFilter2 lowpass;
+    LowpassModel lowpass;
     std::array<int, 10> chosen{}; // how often each busyness rank was taken, busiest first
 
     SmootherModel(int fs, double corner)
@@ -135,7 +165,7 @@ struct SmootherModel
     int smooth(int x)
     {
         raw[w] = x;
-        low[w] = lowpass.Filter(x);
+        low[w] = lowpass.filter(x);
         const int old = res[w];
         res[w] = raw[at(w - d)] - low[w];
         ++count;
