@@ -212,12 +212,6 @@ TEST_F(MEDXINGSpO2Test, WithoutDriverSearchAnotherDiscoveryConnectsTheSensorKept
     EXPECT_TRUE(waitUntil([&] { return sensor->isSubscribed(kSpO2Value); }));
 }
 
-class MEDXINGSpO2ManagerTest : public MEDXINGSpO2Test, public ::testing::WithParamInterface<std::optional<bool>>
-{
-protected:
-    StressECGDeviceManager manager;
-};
-
 TEST_F(MEDXINGSpO2Test, ManagerWithoutBluetoothSensorAnswersNothing)
 {
     StressECGDeviceManager manager;
@@ -231,6 +225,12 @@ TEST_F(MEDXINGSpO2Test, ManagerWithoutBluetoothSensorAnswersNothing)
     EXPECT_FALSE(manager.isSpO2BluetoothWithName(kSensorName));
     EXPECT_EQ(manager.getSpO2BlueToothName(), std::nullopt);
 }
+
+class MEDXINGSpO2ManagerTest : public MEDXINGSpO2Test, public ::testing::WithParamInterface<std::optional<bool>>
+{
+protected:
+    StressECGDeviceManager manager;
+};
 
 // With the driver's own search off, the sensor found is named through the manager and
 // connected on request, and a drop is reported without a new search.
