@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace corvana {
 
 // Direct-form-I second-order section shared by the low-pass, high-pass and notch.
@@ -10,9 +12,20 @@ public:
     // Sets all four history values to v, so a filter can start settled on a level.
     void InitialValue(double v);
 
-    double Filter(double x);
+    // Inline: the live chain runs several of these per sample and channel.
+    double Filter(double x)
+    {
+        double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        if (flushTiny_ && std::fabs(y) < kTinyOutput)
+            y = 0.0;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
     // Integer samples in, result truncated toward zero.
-    int Filter(int x);
+    int Filter(int x) { return static_cast<int>(Filter(static_cast<double>(x))); }
 
 protected:
     void setCoefficients(double b0, double b1, double b2, double a1, double a2);

@@ -38,8 +38,8 @@ void CSmoothFilter::Init()
         widths_[i] = kWidthMillis[i] * rate_ / 1000;
 }
 
-// -1 selects the three-point average; otherwise a half-width.
-int CSmoothFilter::halfWidth() const
+// -1 selects the three-point average; otherwise a half-width. Inline: once per sample.
+inline int CSmoothFilter::halfWidth() const
 {
     const double level = n_ * total_ / static_cast<double>(count_);
     if (recent_ > kThreePointRatio * level)
