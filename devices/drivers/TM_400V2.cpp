@@ -2,8 +2,12 @@
 
 #include "devices/BinaryDecimalHex.h"
 
+#include <QLoggingCategory>
+
 #include <charconv>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcTm400, "corvana.devices.tm400")
 
 namespace {
 
@@ -65,13 +69,13 @@ void TM_400V2::setTM400Speed(float kmph)
 
 void TM_400V2::setTM400Grade(float grade)
 {
-    // The treadmill takes whole percent only; a fractional grade is left unsent, but said so.
-    if (std::isfinite(grade) && grade != std::trunc(grade)) {
-        reportError(QLatin1String(kSetPointErrorCode),
-                    QStringLiteral("grade %1 % is not a whole percent; not sent").arg(grade));
+    const auto checked = checkedSetPoint(grade, 0.0f, kMaxGradePercent, QStringLiteral("grade"), QStringLiteral("%"));
+    if (!checked)
         return;
-    }
-    const auto whole = checkedSetPoint(grade, 0.0f, kMaxGradePercent, QStringLiteral("grade"), QStringLiteral("%"));
-    if (whole)
-        sendTM400Frame({"E4", "00", "63", "19", hexByte(int(*whole))});
+    // The treadmill takes whole percent only: leaving a fractional grade unsent would keep
+    // the belt at its old grade, so the nearest whole percent goes out instead.
+    const float whole = std::round(*checked);
+    if (whole != *checked)
+        qCInfo(lcTm400) << "grade" << *checked << "% sent as" << whole << "%";
+    sendTM400Frame({"E4", "00", "63", "19", hexByte(int(whole))});
 }

@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
              "23 E3 00 61 21 00 9B 23 E4 00 63 19 00 A0", {}},
         Case{"truncates2_25", [](TM_400V2& d) { d.setLoad(2.25f, 0.0f); },
              "23 E3 00 61 16 00 A6 23 E4 00 63 19 00 A0", {}},
-        Case{"fractionalGradeUnsent", [](TM_400V2& d) { d.setLoad(5.0f, 2.5f); }, "23 E3 00 61 32 00 8A",
-             {"error SETPOINT grade 2.5 % is not a whole percent"}},
+        // A fractional grade used to be left unsent, the belt staying at its old grade.
+        Case{"fractionalGradeRoundedUp", [](TM_400V2& d) { d.setLoad(5.0f, 2.5f); },
+             "23 E3 00 61 32 00 8A 23 E4 00 63 19 03 9D", {}},
+        Case{"fractionalGradeRoundedDown", [](TM_400V2& d) { d.setLoad(5.0f, 2.4f); },
+             "23 E3 00 61 32 00 8A 23 E4 00 63 19 02 9E", {}},
         // Values the one-byte fields cannot carry used to wrap into another speed or grade.
         Case{"speedOverField", [](TM_400V2& d) { d.setLoad(26.0f, 0.0f); },
              "23 E3 00 61 FF 00 BD 23 E4 00 63 19 00 A0", {"error SETPOINT speed 26 km/h outside 0-25.5 km/h"}},
