@@ -103,14 +103,19 @@ std::optional<QByteArray> BinaryDecimalHex::convertHexStrToData(const QString& h
     return bytes;
 }
 
+uint16_t BinaryDecimalHex::crc16Step(uint16_t crc, uint8_t byte)
+{
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit)
+        crc = (crc & 1) ? uint16_t((crc >> 1) ^ kCrc16ArcPolynomial) : uint16_t(crc >> 1);
+    return crc;
+}
+
 QStringList BinaryDecimalHex::crc16HexBytes(const std::vector<uint16_t>& bytes)
 {
     uint16_t crc = 0;
-    for (uint16_t value : bytes) {
-        crc ^= value & 0xFF;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? uint16_t((crc >> 1) ^ kCrc16ArcPolynomial) : uint16_t(crc >> 1);
-    }
+    for (uint16_t value : bytes)
+        crc = crc16Step(crc, uint8_t(value & 0xFF));
     const QString text = QString::number(crc, 16).rightJustified(4, u'0');
     return {text.mid(2, 2), text.mid(0, 2)};
 }

@@ -30,6 +30,8 @@ public:
 
     // CRC-16/ARC over the low byte of each value: {low byte, high byte}, two lower-case hex digits each.
     static QStringList crc16HexBytes(const std::vector<uint16_t>& bytes);
+    // One byte more into a running CRC-16/ARC (start at 0), for scanning received bytes.
+    static uint16_t crc16Step(uint16_t crc, uint8_t byte);
 
     // The Unicode scalar value of the first character; 0 for empty text.
     static int ascii(const QString& text);

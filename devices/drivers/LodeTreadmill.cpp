@@ -19,23 +19,16 @@ constexpr qsizetype kValueReplyBytes = 8; // ... with a 16-bit value at entries 
 using Command = LodeTreadmill::Command;
 using Reports = std::vector<std::function<void(ZKStressPortDelegate&)>>;
 
-uint16_t crc16(const QByteArray& bytes, qsizetype from, qsizetype count)
-{
-    std::vector<uint16_t> values;
-    for (qsizetype i = from; i < from + count; ++i)
-        values.push_back(uint8_t(bytes[i]));
-    const QStringList crc = BinaryDecimalHex::crc16HexBytes(values);
-    return uint16_t(BinaryDecimalHex::getDecimalToHex(crc[1] + crc[0]));
-}
-
 // Length of the shortest answer at `start` whose last two bytes are the CRC of the bytes before them.
 std::optional<qsizetype> crcReplyLength(const QByteArray& buffer, qsizetype start)
 {
     const qsizetype longest = std::min(buffer.size() - start, LodeTreadmill::kMaxReplyBytes);
-    for (qsizetype n = kMinReplyBytes; n <= longest; ++n) {
-        const uint16_t crc = crc16(buffer, start, n - 2);
-        if (uint8_t(buffer[start + n - 2]) == (crc & 0xFF) && uint8_t(buffer[start + n - 1]) == (crc >> 8))
+    uint16_t crc = 0; // over the n - 2 bytes before the two CRC bytes
+    for (qsizetype n = 2; n <= longest; ++n) {
+        if (n >= kMinReplyBytes && uint8_t(buffer[start + n - 2]) == (crc & 0xFF)
+            && uint8_t(buffer[start + n - 1]) == (crc >> 8))
             return n;
+        crc = BinaryDecimalHex::crc16Step(crc, uint8_t(buffer[start + n - 2]));
     }
     return std::nullopt;
 }
@@ -215,56 +208,59 @@ void LodeTreadmill::requestSpO2()
     sendLodeCommand(Command::SPO2);
 }
 
-std::optional<QByteArray> LodeTreadmill::takeReply()
+std::optional<QByteArray> LodeTreadmill::takeReply(qsizetype& dropped)
 {
     for (;;) {
         const qsizetype start = result_.indexOf(kStartByte);
-        if (start != 0) {
-            const qsizetype dropped = start < 0 ? result_.size() : start;
-            if (dropped > 0)
-                qCInfo(lcLode) << "dropped" << dropped << "bytes before an answer:" << result_.left(dropped).toHex(' ');
-            result_.remove(0, dropped);
-            if (result_.isEmpty())
-                return std::nullopt;
-        }
+        const qsizetype noise = start < 0 ? result_.size() : start;
+        result_.remove(0, noise);
+        dropped += noise;
+        if (result_.isEmpty())
+            return std::nullopt;
         if (auto n = crcReplyLength(result_, 0)) {
             QByteArray reply = result_.left(*n);
             result_.remove(0, *n);
             return reply;
         }
-        if (dropNoiseBeforeLaterReply())
+        if (const qsizetype later = laterReplyStart(); later > 0) {
+            result_.remove(0, later);
+            dropped += later;
             continue;
+        }
         if (result_.size() <= kMaxReplyBytes)
             return std::nullopt;
-        qCInfo(lcLode) << "no answer in" << result_.size() << "bytes; skipping to the next start byte";
+        // No answer fits behind this start byte: it was noise.
         result_.remove(0, 1);
+        ++dropped;
     }
 }
 
 // A later start byte that opens a whole answer, with its CRC and its length byte agreeing,
-// shows that the bytes before it were noise.
-bool LodeTreadmill::dropNoiseBeforeLaterReply()
+// shows that the bytes before it were noise. Only the span one answer long is searched, so
+// a long noisy burst costs time in proportion to its length.
+qsizetype LodeTreadmill::laterReplyStart() const
 {
-    for (qsizetype s = result_.indexOf(kStartByte, 1); s > 0; s = result_.indexOf(kStartByte, s + 1)) {
+    const qsizetype span = std::min(result_.size(), kMaxReplyBytes);
+    for (qsizetype s = result_.indexOf(kStartByte, 1); s > 0 && s < span; s = result_.indexOf(kStartByte, s + 1)) {
         const auto n = crcReplyLength(result_, s);
-        if (n && s + 3 < result_.size() && *n == kMinReplyBytes + uint8_t(result_[s + 3])) {
-            qCInfo(lcLode) << "dropped" << s << "bytes of a broken answer:" << result_.left(s).toHex(' ');
-            result_.remove(0, s);
-            return true;
-        }
+        if (n && s + 3 < result_.size() && *n == kMinReplyBytes + uint8_t(result_[s + 3]))
+            return s;
     }
-    return false;
+    return 0;
 }
 
 void LodeTreadmill::handleReceivedData(const QByteArray& data)
 {
     Reports reports;
+    qsizetype dropped = 0;
     {
         std::scoped_lock lock(mutex_);
         result_ += data;
-        while (auto reply = takeReply())
+        while (auto reply = takeReply(dropped))
             handleLodeReply(*reply, reports);
     }
+    if (dropped > 0)
+        qCInfo(lcLode) << "dropped" << dropped << "bytes that belong to no answer";
     for (const auto& call : reports)
         report(call);
 }

@@ -77,10 +77,11 @@ private:
     void sendLodeCommand(Command command, const QString& length = QStringLiteral("00"),
                          const QString& data = {});
     static QString setPointData(float value);
-    // Takes the next answer off the front of result_, dropping noise before it; none when
-    // no complete answer is there yet.
-    std::optional<QByteArray> takeReply();
-    bool dropNoiseBeforeLaterReply();
+    // Takes the next answer off the front of result_, dropping (and counting) noise before
+    // it; none when no complete answer is there yet.
+    std::optional<QByteArray> takeReply(qsizetype& dropped);
+    // Where a whole answer begins after noise at the front of result_; 0 when none does.
+    qsizetype laterReplyStart() const;
     void handleLodeReply(const QByteArray& reply, std::vector<std::function<void(ZKStressPortDelegate&)>>& reports);
 
     std::optional<Command> currentCommand_;

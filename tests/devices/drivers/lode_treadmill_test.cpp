@@ -203,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NoiseCase{"noise", bytes("FF 00 13 37")},
                       NoiseCase{"bloodPressureAnswer", withCrc("02 44 80 09 00 78 00 50 00 48 01 00 00")},
                       NoiseCase{"answerThenEndByte", withCrc("02 01 80 00") + bytes("03")},
-                      NoiseCase{"brokenAnswer", bytes("02 08 80 02 00 32 00 00")}),
+                      NoiseCase{"brokenAnswer", bytes("02 08 80 02 00 32 00 00")},
+                      // Start bytes all through a long burst once held up the main thread for minutes.
+                      NoiseCase{"longBurstOfStartBytes", QByteArray(4096, char(0x02))},
+                      NoiseCase{"longBurstOfMixedNoise", QByteArray("\x02\x55\x02\x08\x80").repeated(800)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LodeTreadmillTest, ReceiveBufferStaysBounded)
