@@ -110,6 +110,45 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, 5000));
 }
 
+// A Lode treadmill at 5.0 km/h and 2.5 %: it accepts set-points and answers the speed and
+// elevation queries with its values in tenths.
+void lodeTreadmillAt5kmh(PtyDevice& device, QByteArray& inbox)
+{
+    while (inbox.size() >= 3 && inbox.size() >= 6 + uint8_t(inbox[2])) {
+        const auto command = uint8_t(inbox[1]);
+        if (command == 0x08)
+            device.reply(bytes("02 08 80 02 00 32 E9 F6"));
+        else if (command == 0x0A)
+            device.reply(bytes("02 0A 80 02 00 19 D0 29"));
+        else if (command == 0x05)
+            device.reply(bytes("02 05 80 00 70 79"));
+        inbox.remove(0, 6 + uint8_t(inbox[2]));
+    }
+}
+
+TEST_F(DeviceManagerTest, LoadCommandsReachTheTreadmillAndItsLoadComesBack)
+{
+    auto device = plugIn();
+    device->setResponder(lodeTreadmillAt5kmh);
+    manager.getPortWithIsSpO2(true);
+    manager.getDeviceByTypeWithType("Treadmill");
+    manager.getSelectedWithDevice("LodeTreadmill", PortTypeDevice);
+    manager.selectedPortWithPort(nameOf(*device), PortTypeDevice);
+    ASSERT_TRUE(manager.openPortWithType(PortTypeDevice));
+    EXPECT_EQ(manager.devicePort()->baudRate(), 38400);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    manager.currentDevice()->setZk_delegate(delegate);
+
+    manager.setLoadWithKmph_or_power(5.0f, 2.5f);
+    EXPECT_TRUE(waitUntil([&] { return device->received() == bytes("02 05 02 00 32 59 19 03 02 07 02 00 19 18 BE 03"); }))
+        << hex(device->received());
+    device->clearReceived();
+    manager.requestLoad();
+    EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("load 50 25"); })) << delegate->reports().join("; ").toStdString();
+    EXPECT_EQ(hex(device->received()), hex(bytes("02 08 00 A6 00 03 02 0A 00 A7 60 03")));
+    SerialPortManager::shared().removePortPath(device->path());
+}
+
 TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
 {
     auto device = plugIn();
