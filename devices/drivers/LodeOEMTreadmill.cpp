@@ -11,7 +11,9 @@ Q_LOGGING_CATEGORY(lcLodeOem, "corvana.devices.lodeoem")
 namespace {
 
 constexpr qsizetype kMinAnswerBytes = 6;
-constexpr qsizetype kLoadAnswerBytes = 12; // speed at entries 8-9, grade at 10-11
+// Speed at entries 8-9, grade at 10-11, then the two checksum bytes: a 0A answer (to the
+// state query as to the load query, the same request) ends no earlier than this.
+constexpr qsizetype kLoadAnswerBytes = 14;
 constexpr uint8_t kAnswerLoad = 0x0A;
 constexpr uint8_t kAnswerSendFailure = 0xEF;
 
@@ -84,14 +86,14 @@ void LodeOEMTreadmill::setLoad(float kmph, float grade)
                                              + hexByte(gradeField) + QStringLiteral(" 00 00 00 00 00 00"));
 }
 
-// An answer ends with its checksum 00 00; a load answer is not over before its values.
+// An answer ends with its checksum 00 00; a load answer is not over before its values and
+// the checksum after them (zero values read 00 00 too).
 bool LodeOEMTreadmill::answerComplete() const
 {
     const qsizetype n = result_.size();
     if (n < kMinAnswerBytes || result_[n - 2] != 0 || result_[n - 1] != 0)
         return false;
-    const bool loadAnswer = uint8_t(result_[2]) == kAnswerLoad;
-    return !loadAnswer || isState() || n >= kLoadAnswerBytes;
+    return uint8_t(result_[2]) != kAnswerLoad || n >= kLoadAnswerBytes;
 }
 
 void LodeOEMTreadmill::handleReceivedData(const QByteArray& data)

@@ -96,6 +96,18 @@ TEST_F(LodeOEMTest, EachLoadAnswerIsReadAfresh)
     EXPECT_TRUE(rig.driver->result().isEmpty());
 }
 
+// Zero values end in 00 00 like the checksum does; an answer taken as over there left its
+// tail in front of the next answer, which was then lost.
+TEST_F(LodeOEMTest, ZeroValuesDoNotEndAnAnswerEarly)
+{
+    rig.driver->deviceState();
+    ASSERT_TRUE(rig.replyAndWait(loadAnswer(0, 0), 1));
+    ASSERT_TRUE(rig.replyAndWait(loadAnswer(0x0032, 0), 2));
+    ASSERT_TRUE(rig.replyAndWait(loadAnswer(0x0050, 0x0005), 3));
+    EXPECT_EQ(reports(), QStringList({"ready 1", "load 50 0", "load 80 5"}));
+    EXPECT_TRUE(rig.driver->result().isEmpty()) << hex(rig.driver->result());
+}
+
 TEST_F(LodeOEMTest, SendFailureIsReported)
 {
     ASSERT_TRUE(rig.replyAndWait(bytes("AC 01 EF 00 00 00"), 1));
