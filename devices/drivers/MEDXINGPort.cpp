@@ -54,13 +54,24 @@ void MEDXINGPort::parseSpO2HexString(const QString& hex)
     if (subTextFrom(hex, 8, 11) != QLatin1String("2595"))
         return;
     const QString piece = subTextFrom(hex, 16, 17);
-    {
-        std::scoped_lock lock(mutex_);
-        if (piece == befoSpO2Value_)
-            return;
-        befoSpO2Value_ = piece;
-    }
+    if (!takeNewValue(piece))
+        return;
     const int64_t value = piece == kOutOfRange ? kMaxSpO2Percent + 1 : integerFromHexText(piece);
     const float spo2 = value > kMaxSpO2Percent ? kNoReading : float(value);
     report([spo2](ZKStressPortDelegate& d) { d.onReceivedSpO2WithSpO2(spo2, 1); });
+}
+
+void MEDXINGPort::reportNoReading()
+{
+    if (takeNewValue(kOutOfRange))
+        report([](ZKStressPortDelegate& d) { d.onReceivedSpO2WithSpO2(kNoReading, 1); });
+}
+
+bool MEDXINGPort::takeNewValue(const QString& piece)
+{
+    std::scoped_lock lock(mutex_);
+    if (piece == befoSpO2Value_)
+        return false;
+    befoSpO2Value_ = piece;
+    return true;
 }

@@ -32,7 +32,13 @@ public:
 
 protected:
     void handleReceivedData(const QByteArray& data) override;
+    // The sensor is gone: its last value is no longer current (reported as -1), and the
+    // first value after it comes back is reported even when it equals the old one.
+    void reportNoReading();
 
 private:
+    // Keeps `piece` as the last value; false when it is the same as before.
+    bool takeNewValue(const QString& piece);
+
     QString befoSpO2Value_;
 };

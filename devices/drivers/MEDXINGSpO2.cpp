@@ -14,10 +14,6 @@ using corvana::BlePeripheral;
 
 namespace {
 
-// Hex text of a frame cut off before its SpO2 byte: the decoder reports no reading once and
-// takes the first value of the next link as a change.
-const QString kFrameWithoutReading = QStringLiteral("000000002595");
-
 void writeLine(const char* line)
 {
     std::printf("%s\n", line);
@@ -170,7 +166,7 @@ void MEDXINGSpO2::didDisconnectPeripheral(BleCentral& central, const std::shared
         return;
     qCInfo(lcMedxingBle) << "SpO2 sensor disconnected" << (error ? error->message : QString());
     report([](ZKStressPortDelegate& d) { d.portWasRemovedFromSystem(); });
-    parseSpO2HexString(kFrameWithoutReading);
+    reportNoReading();
     if (searchesAgain())
         central.scanForPeripherals({});
 }
