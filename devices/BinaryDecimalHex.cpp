@@ -92,6 +92,11 @@ QString BinaryDecimalHex::hexStringFromData(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex());
 }
 
+QString BinaryDecimalHex::hexByte(uint8_t byte)
+{
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 std::optional<QByteArray> BinaryDecimalHex::convertHexStrToData(const QString& hex)
 {
     if (hex.isEmpty())

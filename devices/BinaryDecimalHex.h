@@ -24,6 +24,8 @@ public:
     static std::optional<QString> getDataForString(const QByteArray& bytes);
     // Two lower-case hex digits per byte, no separators.
     static QString hexStringFromData(const QByteArray& bytes);
+    // One byte as two upper-case hex digits, as the drivers write frame fields.
+    static QString hexByte(uint8_t byte);
     // Hex text to bytes, two digits a byte (the first chunk one digit when the length is odd);
     // none for empty text. A chunk without a readable hex digit gives the byte 00.
     static std::optional<QByteArray> convertHexStrToData(const QString& hex);

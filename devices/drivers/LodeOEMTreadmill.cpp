@@ -17,11 +17,6 @@ constexpr qsizetype kLoadAnswerBytes = 14;
 constexpr uint8_t kAnswerLoad = 0x0A;
 constexpr uint8_t kAnswerSendFailure = 0xEF;
 
-QString hexByte(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 QByteArray LodeOEMTreadmill::result() const
@@ -82,8 +77,8 @@ void LodeOEMTreadmill::setLoad(float kmph, float grade)
         return;
     const int speedField = int(std::trunc(*speed * 10.0f));
     const int gradeField = int(std::trunc(*slope));
-    sendOEMCommand(QStringLiteral("09"), QStringLiteral("00 0D 01 00 00 00 ") + hexByte(speedField) + QStringLiteral(" 00 ")
-                                             + hexByte(gradeField) + QStringLiteral(" 00 00 00 00 00 00"));
+    sendOEMCommand(QStringLiteral("09"), QStringLiteral("00 0D 01 00 00 00 ") + BinaryDecimalHex::hexByte(uint8_t(speedField)) + QStringLiteral(" 00 ")
+                                             + BinaryDecimalHex::hexByte(uint8_t(gradeField)) + QStringLiteral(" 00 00 00 00 00 00"));
 }
 
 // An answer ends with its checksum 00 00; a load answer is not over before its values and

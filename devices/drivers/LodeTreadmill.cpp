@@ -33,16 +33,11 @@ std::optional<qsizetype> crcReplyLength(const QByteArray& buffer, qsizetype star
     return std::nullopt;
 }
 
-QString hexByte(uint8_t byte)
-{
-    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 QString LodeTreadmill::code(Command command)
 {
-    return hexByte(uint8_t(command));
+    return BinaryDecimalHex::hexByte(uint8_t(command));
 }
 
 std::optional<LodeTreadmill::Command> LodeTreadmill::commandFromCode(const QString& code)
@@ -151,7 +146,7 @@ void LodeTreadmill::sendLodeCommand(Command command, const QString& length, cons
 QString LodeTreadmill::setPointData(float value)
 {
     const auto tenths = static_cast<uint16_t>(std::trunc(value * 10.0f));
-    return hexByte(uint8_t(tenths >> 8)) + u' ' + hexByte(uint8_t(tenths & 0xFF));
+    return BinaryDecimalHex::hexByte(uint8_t(tenths >> 8)) + u' ' + BinaryDecimalHex::hexByte(uint8_t(tenths & 0xFF));
 }
 
 void LodeTreadmill::deviceState()
@@ -272,8 +267,8 @@ void LodeTreadmill::handleLodeReply(const QByteArray& reply, Reports& reports)
     if (status != kAccepted) {
         // The answer names the command it refuses; the last one sent is only a fallback,
         // since set-points and load requests go out two at a time.
-        const auto refused = commandFromCode(hexByte(command));
-        const QString code = hexByte(status);
+        const auto refused = commandFromCode(BinaryDecimalHex::hexByte(command));
+        const QString code = BinaryDecimalHex::hexByte(status);
         const QString details = statusText(refused ? refused : currentCommand_, code);
         reports.push_back([code, details](ZKStressPortDelegate& d) { d.onErrorWithCode(code, details); });
         return;

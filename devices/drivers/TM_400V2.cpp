@@ -11,11 +11,6 @@ Q_LOGGING_CATEGORY(lcTm400, "corvana.devices.tm400")
 
 namespace {
 
-QString hexByte(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 // The float's shortest decimal form read as a double, so 3.3 gives 33 tenths, not 32.
 int tenthsOf(float value)
 {
@@ -36,7 +31,7 @@ QString TM_400V2::checkByte(const QStringList& fields)
     int64_t sum = 0;
     for (const QString& field : fields)
         sum += BinaryDecimalHex::getDecimalByBinary(BinaryDecimalHex::getBinaryByHex(field));
-    return hexByte(int((0x100 - sum % 0x100) % 0x100));
+    return BinaryDecimalHex::hexByte(uint8_t(0x100 - sum % 0x100));
 }
 
 void TM_400V2::sendTM400Frame(const QStringList& fields)
@@ -64,7 +59,7 @@ void TM_400V2::setTM400Speed(float kmph)
 {
     const auto speed = checkedSetPoint(kmph, 0.0f, kMaxSpeedKmh, QStringLiteral("speed"), QStringLiteral("km/h"));
     if (speed)
-        sendTM400Frame({"E3", "00", "61", hexByte(tenthsOf(*speed)), "00"});
+        sendTM400Frame({"E3", "00", "61", BinaryDecimalHex::hexByte(uint8_t(tenthsOf(*speed))), "00"});
 }
 
 void TM_400V2::setTM400Grade(float grade)
@@ -77,5 +72,5 @@ void TM_400V2::setTM400Grade(float grade)
     const float whole = std::round(*checked);
     if (whole != *checked)
         qCInfo(lcTm400) << "grade" << *checked << "% sent as" << whole << "%";
-    sendTM400Frame({"E4", "00", "63", "19", hexByte(int(whole))});
+    sendTM400Frame({"E4", "00", "63", "19", BinaryDecimalHex::hexByte(uint8_t(whole))});
 }

@@ -32,6 +32,13 @@ TEST(BinaryDecimalHex, BytesToLowerCaseHexText)
     EXPECT_EQ(BinaryDecimalHex::hexStringFromData({}), "");
 }
 
+TEST(BinaryDecimalHex, FrameFieldAsUpperCaseHex)
+{
+    EXPECT_EQ(BinaryDecimalHex::hexByte(0x0a), "0A");
+    EXPECT_EQ(BinaryDecimalHex::hexByte(0x00), "00");
+    EXPECT_EQ(BinaryDecimalHex::hexByte(0xbc), "BC");
+}
+
 TEST(BinaryDecimalHex, HexBinaryAndDecimal)
 {
     EXPECT_EQ(BinaryDecimalHex::getBinaryByHex("1f"), "00011111");
