@@ -104,18 +104,26 @@ void NSECGRealTimeController::resetLocked(size_t ringCount)
     m_readPos = 0;
 }
 
+uint64_t NSECGRealTimeController::storedLocked() const
+{
+    const uint64_t write = m_writePos;
+    const uint64_t read = m_readPos;
+    return write >= read ? write - read : write + m_capacity - read;
+}
+
 bool NSECGRealTimeController::enough_point_for_next_piece(uint64_t n) const
 {
     std::scoped_lock lock(m_mutex);
-    const uint64_t write = m_writePos;
-    const uint64_t read = m_readPos;
-    const uint64_t stored = write >= read ? write - read : write + m_capacity - read;
-    return n < stored;
+    return n < storedLocked();
 }
 
 void NSECGRealTimeController::one_piece_completed(uint64_t n)
 {
     std::scoped_lock lock(m_mutex);
+    // Emptied since the samples were counted (a new source): moving on would put the read
+    // position ahead of the write position, and the whole ring would count as unread.
+    if (n > storedLocked())
+        return;
     const uint64_t capacity = m_capacity;
     uint64_t read = m_readPos + n;
     if (capacity > 0)

@@ -47,7 +47,8 @@ public:
 
     // True when more than n samples are stored beyond the read position.
     bool enough_point_for_next_piece(uint64_t n) const;
-    // Moves the read position on by n.
+    // Moves the read position on by n; not past the write position (the store may have been
+    // emptied since the samples were counted).
     void one_piece_completed(uint64_t n);
 
     // Up to length samples of one lead from ring position start, wrapping at the capacity
@@ -64,6 +65,8 @@ private:
     template <typename Lists>
     bool addBatch(const Lists& batch);
     void resetLocked(size_t ringCount);
+    // Samples written beyond the read position.
+    uint64_t storedLocked() const;
 
     mutable std::mutex m_mutex;
     QStringList m_names;

@@ -151,6 +151,24 @@ TEST_F(RingStore, EmptyAndNewNamesRestartAtZero)
     EXPECT_TRUE(store.add_realtime_ECG_in_thread(ramp(2, 80, 0)));
 }
 
+// The drawing thread checks, draws, then advances; the main thread may empty the store (a new
+// source) in between. The advance must not land ahead of the emptied store, or the whole ring
+// would count as unread and the sweep would replay seconds of stale samples.
+TEST_F(RingStore, AdvanceAfterEmptyingStaysAtZero)
+{
+    ASSERT_TRUE(store.add_realtime_ECG_in_thread(ramp(12, 80, 0)));
+    ASSERT_TRUE(store.enough_point_for_next_piece(46));
+    store.empty_all_ECG();
+    store.one_piece_completed(26);
+    EXPECT_EQ(store.drawed_ecg_index(), 0u);
+    EXPECT_FALSE(store.enough_point_for_next_piece(46));
+
+    ASSERT_TRUE(store.add_realtime_ECG_in_thread(ramp(12, 80, 0)));
+    EXPECT_TRUE(store.enough_point_for_next_piece(46));
+    store.one_piece_completed(26);
+    EXPECT_EQ(store.drawed_ecg_index(), 26u);
+}
+
 TEST_F(RingStore, TwelveLeadIntegerBatch)
 {
     corvana::EcgBatch batch;
