@@ -48,6 +48,17 @@ TEST_F(MEDXINGTest, FrameWithoutTheValueByteReportsNoReadingOnce)
     EXPECT_EQ(reports(), QStringList({"spo2 -1 1"}));
 }
 
+TEST_F(MEDXINGTest, FramesWithoutACallbackObjectStillCountAsHeard)
+{
+    rig.driver->setZk_delegate(nullptr);
+    send(frame(0x61));
+    EXPECT_EQ(rig.driver->befoSpO2Value(), "61");
+    rig.driver->setZk_delegate(rig.delegate);
+    send(frame(0x61));
+    send(frame(0x60));
+    EXPECT_EQ(reports(), QStringList({"spo2 96 1"}));
+}
+
 TEST_F(MEDXINGTest, FramesNotAtTheChunkStartAreIgnored)
 {
     send(bytes("00") + frame(0x61));
