@@ -191,10 +191,12 @@ void PackageDecoder::dropBytesBeforeTag(long tagAt, size_t tagHeaderBytes)
 {
     if (tagAt > 0) {
         queue_.removeFront(static_cast<size_t>(tagAt));
-    } else if (tagAt < 0 && queue_.size() >= tagHeaderBytes) {
+    } else if (tagAt < 0 && queue_.size() > tagHeaderBytes) {
         // No tag anywhere: only a tag whose header has not fully arrived can still begin in
         // the last bytes, so the rest is dropped instead of growing the queue without bound.
-        queue_.removeFront(queue_.size() - (tagHeaderBytes - 1));
+        // The first byte kept was searched and begins no tag, so the next pick-up still
+        // resynchronises and reads that tag's index.
+        queue_.removeFront(queue_.size() - tagHeaderBytes);
     }
 }
 

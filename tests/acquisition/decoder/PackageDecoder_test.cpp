@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,7 +348,7 @@ TEST(PackageDecoderTest, WaitingIsBoundedThenTheDecoderResynchronises)
     EXPECT_TRUE(log.contains("no package header within"));
     EXPECT_TRUE(decoder.decodeOne(listener).empty());
     EXPECT_EQ(decoder.dataLost(), 1);
-    EXPECT_LT(decoder.queuedBytes(), 7u);
+    EXPECT_LE(decoder.queuedBytes(), 7u); // no more than a header could still need
 }
 
 TEST(PackageDecoderTest, QueueWithoutAnyTagKeepsOnlyWhatCouldStartOne)
@@ -355,7 +358,7 @@ TEST(PackageDecoderTest, QueueWithoutAnyTagKeepsOnlyWhatCouldStartOne)
         bool newFormat;
         size_t kept;
     };
-    for (const Case c : {Case{false, 7}, Case{true, 5}}) {
+    for (const Case c : {Case{false, 8}, Case{true, 6}}) {
         PackageDecoder decoder;
         decoder.configure(c.newFormat, 0, kZero12);
         RecordingListener listener;
@@ -384,6 +387,253 @@ TEST(PackageDecoderTest, LeadStatusComesFromEachOldSetAndFromTheNextNewHeader)
         second[4] = 0x81;
         decodeStream(decoder, listener, join({newPackage(0), second}));
         EXPECT_EQ(listener.statuses, std::vector<uint8_t>{0x81});
+    }
+}
+
+// What a radio link does to the stream: noise, lost stretches and a stop anywhere.
+enum class Damage
+{
+    Noise,
+    Lost,
+    Cut,
+};
+
+// Bytes of the next header that must have arrived before a package is decoded, and the queue
+// size at which the decoder picks a package up.
+size_t nextHeaderBytes(AmplifierPackageFormat format)
+{
+    if (format == AmplifierPackageFormat::Old)
+        return 8;
+    return format == AmplifierPackageFormat::Packed12 ? 6 : 7;
+}
+
+size_t pickupBytes(AmplifierPackageFormat format)
+{
+    return format == AmplifierPackageFormat::Old ? 188 : 486;
+}
+
+// Random bytes with tag fragments and whole headers mixed in, so that resynchronisation meets
+// false starts. The whole headers carry index 200, which never follows a real package's index
+// nor itself: without a checksum, a false header that happened to carry the right index at the
+// right distance would frame a package no decoder could tell from a real one.
+Bytes noise(std::mt19937& rng, size_t count)
+{
+    constexpr uint8_t kFalseIndex = 200;
+    static const Bytes kPieces[] = {{'Z'}, {'Z', 'K'}, {'Z', 'K', 'J'}, {'Z', 'K', 'J', 'W', 0, kFalseIndex},
+                                    {'Z', 'K', 'D', 'O', 'R', 'I', 'M', kFalseIndex}};
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<size_t> piece(0, 3 * std::size(kPieces));
+    Bytes out;
+    while (out.size() < count) {
+        const size_t p = piece(rng);
+        if (p < std::size(kPieces))
+            out.insert(out.end(), kPieces[p].begin(), kPieces[p].end());
+        else
+            out.push_back(static_cast<uint8_t>(byte(rng)));
+    }
+    out.resize(count);
+    return out;
+}
+
+// Noise without a tag is trimmed away just as the next header has arrived but for its last
+// byte: the trimmed queue must not begin with that header, or its index would never be read
+// and the package would fail the check against its successor.
+TEST(PackageDecoderTest, HeaderCutAfterNoiseStillHasItsIndexRead)
+{
+    for (const auto format : {AmplifierPackageFormat::Old, AmplifierPackageFormat::Packed12,
+                              AmplifierPackageFormat::EightBit, AmplifierPackageFormat::Compressed}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        CapturedLog log;
+        auto generator = makeGenerator(format);
+        auto decoder = decoderFor(generator);
+        RecordingListener listener;
+        Bytes stream = generator.packages(2);
+        stream.insert(stream.end(), 700, 0x11); // takes package 1's successor away
+        const size_t cut = stream.size() + nextHeaderBytes(format) - 1;
+        const Bytes rest = generator.packages(4);
+        stream.insert(stream.end(), rest.begin(), rest.end());
+
+        auto frames = decodeStream(decoder, listener, Bytes(stream.begin(), stream.begin() + cut), cut);
+        const auto more = decodeStream(decoder, listener, Bytes(stream.begin() + cut, stream.end()));
+        frames.insert(frames.end(), more.begin(), more.end());
+
+        const int sets = generator.setsPerPackage();
+        ASSERT_EQ(frames.size(), static_cast<size_t>(4 * sets)); // packages 0, 2, 3 and 4
+        EXPECT_EQ(frames[0], expectedFrame(generator, 0));
+        EXPECT_EQ(frames[sets], expectedFrame(generator, 2 * sets));
+        EXPECT_TRUE(listener.errors.empty());
+    }
+}
+
+// The longest a queue can stay once the decoder has done what it can: a compressed package
+// waits for a successor up to its longest span (6 + 640 bytes and a whole 7-byte header).
+constexpr size_t kLongestIdleQueue = 6 + 640 + 7 - 1;
+
+// One damage at a random place of a valid stream of kPackages packages.
+class DamagedStreamCase
+{
+public:
+    static constexpr int kPackages = 24;
+
+    DamagedStreamCase(AmplifierPackageFormat format, Damage damage, unsigned seed)
+        : rng(seed)
+        , generator(makeGenerator(format))
+        , damage_(damage)
+    {
+        for (int k = 0; k < kPackages; ++k) {
+            starts_.push_back(stream.size());
+            generator.appendPackage(stream);
+        }
+        const auto frames = decodeClean();
+        const auto sets = static_cast<size_t>(generator.setsPerPackage());
+        for (size_t f = 0; f + sets <= frames.size(); f += sets)
+            sent.emplace_back(frames.begin() + f, frames.begin() + f + sets);
+
+        at_ = std::uniform_int_distribution<size_t>(0, stream.size() - 1)(rng);
+        length_ = std::uniform_int_distribution<size_t>(1, 700)(rng);
+        const auto from = static_cast<std::ptrdiff_t>(at_);
+        if (damage == Damage::Noise) {
+            const Bytes junk = noise(rng, length_);
+            stream.insert(stream.begin() + from, junk.begin(), junk.end());
+        } else if (damage == Damage::Lost) {
+            length_ = std::min(length_, stream.size() - at_);
+            stream.erase(stream.begin() + from, stream.begin() + from + static_cast<std::ptrdiff_t>(length_));
+        } else {
+            stream.resize(at_);
+        }
+    }
+
+    std::string describe() const
+    {
+        const char* names[] = {"noise", "lost", "cut"};
+        return std::string(names[static_cast<int>(damage_)]) + " at " + std::to_string(at_) + " length "
+               + std::to_string(length_);
+    }
+
+    // Package k lies clear of the damage, from its header through the next header, and enough
+    // of the stream follows it for a pick-up. Damage just before a header is not clear of it:
+    // a header cut there and a real one that begins inside its length are taken as one.
+    bool mustComeThrough(int k) const
+    {
+        const size_t headerBytes = nextHeaderBytes(generator.settings().format);
+        const size_t from = starts_[k] - std::min(starts_[k], headerBytes - 1);
+        const size_t to = starts_[k + 1] + headerBytes;
+        const bool hit = damage_ == Damage::Noise ? from < at_ && at_ < to
+                         : damage_ == Damage::Lost ? from < at_ + length_ && at_ < to
+                                                   : at_ < to;
+        return !hit && stream.size() - damagedPosition(starts_[k]) >= pickupBytes(generator.settings().format);
+    }
+
+    // The first package has no predecessor whose index it must follow, so it may be a damaged one.
+    bool firstPackageHit() const { return !mustComeThrough(0); }
+
+    std::mt19937 rng;
+    AmplifierStreamGenerator generator;
+    Bytes stream;
+    std::vector<std::vector<EcgFrame>> sent; // the packages of the undamaged stream, as decoded
+
+private:
+    std::vector<EcgFrame> decodeClean() const
+    {
+        auto decoder = decoderFor(generator);
+        RecordingListener listener;
+        return decodeStream(decoder, listener, stream);
+    }
+
+    size_t damagedPosition(size_t original) const
+    {
+        if (original < at_ || damage_ == Damage::Cut)
+            return original;
+        return damage_ == Damage::Noise ? original + length_ : original - length_;
+    }
+
+    Damage damage_;
+    std::vector<size_t> starts_;
+    size_t at_ = 0;
+    size_t length_ = 0;
+};
+
+class DamagedStream : public ::testing::TestWithParam<AmplifierPackageFormat>
+{
+};
+
+// A valid stream with one random damage, pushed in random chunks of 1 to 300 bytes: nothing
+// reads past the queue, every package clear of the damage comes out exactly as sent, none
+// twice or out of order, and nothing else comes out but a damaged first package or, on device
+// version 3 where a hit method byte turns any package into delta codes that carry no length,
+// the one package whose own bytes were hit.
+TEST_P(DamagedStream, PackagesClearOfTheDamageComeThroughUnchanged)
+{
+    constexpr int kSeeds = 200;
+    const auto format = GetParam();
+    const bool version3 = format == AmplifierPackageFormat::EightBit || format == AmplifierPackageFormat::Compressed;
+    CapturedLog log;
+    for (const Damage damage : {Damage::Noise, Damage::Lost, Damage::Cut}) {
+        for (unsigned seed = 0; seed < kSeeds; ++seed) {
+            DamagedStreamCase c(format, damage, seed);
+            SCOPED_TRACE(c.describe() + " seed " + std::to_string(seed));
+            ASSERT_EQ(c.sent.size(), static_cast<size_t>(DamagedStreamCase::kPackages - 1));
+
+            auto decoder = decoderFor(c.generator);
+            RecordingListener listener;
+            std::uniform_int_distribution<size_t> chunk(1, 300);
+            const auto frames = decodeStream(decoder, listener, c.stream, [&] { return chunk(c.rng); });
+            const auto sets = static_cast<size_t>(c.generator.setsPerPackage());
+            ASSERT_EQ(frames.size() % sets, 0u);
+
+            std::vector<int> delivered;
+            int strangers = 0;
+            for (size_t f = 0; f < frames.size(); f += sets) {
+                const std::vector<EcgFrame> package(frames.begin() + f, frames.begin() + f + sets);
+                const auto it = std::find(c.sent.begin(), c.sent.end(), package);
+                if (it == c.sent.end()) {
+                    strangers += f > 0 || !c.firstPackageHit();
+                    continue;
+                }
+                const int k = static_cast<int>(it - c.sent.begin());
+                EXPECT_TRUE(delivered.empty() || k > delivered.back()) << "package " << k << " out of order or twice";
+                delivered.push_back(k);
+            }
+            for (int k = 0; k + 1 < DamagedStreamCase::kPackages; ++k) {
+                if (c.mustComeThrough(k)) {
+                    EXPECT_NE(std::find(delivered.begin(), delivered.end(), k), delivered.end()) << "package " << k;
+                }
+            }
+            EXPECT_LE(strangers, version3 ? 1 : 0);
+            for (const auto& error : listener.errors)
+                EXPECT_TRUE(error.code == 101 || error.code == 102) << error.code;
+            EXPECT_LE(decoder.queuedBytes(), kLongestIdleQueue);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DamagedStream,
+                         ::testing::Values(AmplifierPackageFormat::Old, AmplifierPackageFormat::Packed12,
+                                           AmplifierPackageFormat::EightBit, AmplifierPackageFormat::Compressed));
+
+// Long noise alone keeps the queue small, and the stream that follows it is decoded whole.
+TEST(PackageDecoderTest, StreamAfterLongNoiseIsDecodedWhole)
+{
+    for (const auto format : {AmplifierPackageFormat::Old, AmplifierPackageFormat::Packed12,
+                              AmplifierPackageFormat::EightBit, AmplifierPackageFormat::Compressed}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        CapturedLog log;
+        std::mt19937 rng(7);
+        auto generator = makeGenerator(format);
+        auto decoder = decoderFor(generator);
+        RecordingListener listener;
+        std::uniform_int_distribution<size_t> chunk(1, 300);
+        const auto nextChunk = [&] { return chunk(rng); };
+        decodeStream(decoder, listener, noise(rng, 20000), nextChunk);
+        EXPECT_LE(decoder.queuedBytes(), kLongestIdleQueue);
+
+        constexpr int kPackages = 10;
+        const auto frames = decodeStream(decoder, listener, generator.packages(kPackages), nextChunk);
+        // The first package may be taken for the end of a false start in the noise.
+        ASSERT_GE(frames.size(), static_cast<size_t>((kPackages - 2) * generator.setsPerPackage()));
+        const size_t skipped = (kPackages - 1) * generator.setsPerPackage() - frames.size();
+        for (size_t f = 0; f < frames.size(); ++f)
+            ASSERT_EQ(frames[f], expectedFrame(generator, static_cast<int64_t>(f + skipped))) << f;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,13 +46,14 @@ public:
     std::vector<std::string> lines;
 };
 
-// Appends the bytes in chunks and decodes after each chunk until the decoder makes no
-// further progress; returns every frame decoded.
+// Appends the bytes in chunks of the sizes nextChunk() gives and decodes after each chunk
+// until the decoder makes no further progress; returns every frame decoded.
 inline std::vector<EcgFrame> decodeStream(PackageDecoder& decoder, RecordingListener& listener,
-                                          const std::vector<uint8_t>& bytes, size_t chunk = 100)
+                                          const std::vector<uint8_t>& bytes, const std::function<size_t()>& nextChunk)
 {
     std::vector<EcgFrame> frames;
-    for (size_t at = 0; at < bytes.size(); at += chunk) {
+    for (size_t at = 0, chunk = 0; at < bytes.size(); at += chunk) {
+        chunk = std::max<size_t>(1, nextChunk());
         decoder.append(bytes.data() + at, std::min(chunk, bytes.size() - at));
         for (size_t before = 0; decoder.pickupDue() && before != decoder.queuedBytes();) {
             before = decoder.queuedBytes();
@@ -59,6 +62,12 @@ inline std::vector<EcgFrame> decodeStream(PackageDecoder& decoder, RecordingList
         }
     }
     return frames;
+}
+
+inline std::vector<EcgFrame> decodeStream(PackageDecoder& decoder, RecordingListener& listener,
+                                          const std::vector<uint8_t>& bytes, size_t chunk = 100)
+{
+    return decodeStream(decoder, listener, bytes, [chunk] { return chunk; });
 }
 
 } // namespace corvana::test
