@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,41 @@ TEST(AmplifierHeaderTest, AssignRefusesWhatAHeaderWouldRefuse)
     EXPECT_TRUE(header.complete());
     EXPECT_EQ(header.amp(), 240);
     EXPECT_EQ(header.deviceVersion(), 3);
+}
+
+// Noise before the header, rich in record marks and types with random lengths, as a link may
+// deliver it: no record is read past its chunk, and the real records that follow, each in its
+// own chunk, set every value.
+TEST(AmplifierHeaderTest, NoiseBeforeTheRecordsReadsNothingPastItsChunk)
+{
+    AmplifierStreamGenerator generator;
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::uniform_int_distribution<int> kind(0, 7);
+        std::uniform_int_distribution<size_t> length(1, 60);
+        test::CapturedLog log;
+        AmplifierHeader header;
+        for (int chunk = 0; chunk < 20; ++chunk) {
+            Bytes noise(length(rng));
+            for (auto& b : noise) {
+                const int k = kind(rng);
+                b = static_cast<uint8_t>(k == 0 ? '>' : k == 1 ? 0x40 + byte(rng) % 7 : byte(rng));
+            }
+            header.scan(noise.data(), noise.size(), {});
+        }
+        for (uint8_t type : {0x40, 0x41, 0x42, 0x44, 0x45}) {
+            const auto record = generator.recordFor(type);
+            header.scan(record.data(), record.size(), {});
+        }
+        ASSERT_TRUE(header.complete());
+        EXPECT_EQ(header.deviceId(), "AB010203040506300");
+        EXPECT_EQ(header.pps(), 500);
+        EXPECT_EQ(header.adbits(), 12);
+        EXPECT_EQ(header.adpeak(), 2400);
+        EXPECT_EQ(header.amp(), 240);
+    }
 }
 
 } // namespace

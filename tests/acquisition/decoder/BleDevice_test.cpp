@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +346,31 @@ TEST(BleDeviceTest, NoDataAfterCollectGarbage)
     device.collectGarbage();
     pushInChunks(device, generator.packages(5));
     EXPECT_EQ(delegate.batches.size(), before);
+}
+
+// Noise between packages, as a radio link may deliver it, costs only the package it cuts off:
+// every batch keeps 40 samples of each lead, and the packages after the noise keep coming.
+TEST(BleDeviceTest, NoiseInTheDataCostsOnlyThePackageItCutsOff)
+{
+    test::CapturedLog log;
+    BleDevice device;
+    RecordingDelegate delegate;
+    auto generator = generatorFor(AmplifierPackageFormat::Packed12, 500, smoothLeads);
+    connect(device, delegate, generator);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes stream = generator.packages(10);
+    for (int i = 0; i < 3000; ++i)
+        stream.push_back(static_cast<uint8_t>(byte(rng)));
+    const Bytes after = generator.packages(11);
+    stream.insert(stream.end(), after.begin(), after.end());
+    pushInChunks(device, stream);
+
+    EXPECT_EQ(delegate.batches.size(), 19u); // all but package 9 and the last, held back
+    for (const auto& batch : delegate.batches)
+        for (const auto& lead : batch)
+            ASSERT_EQ(lead.size(), 40u);
+    EXPECT_EQ(device.dataUtil().dataLost(), 1);
 }
 
 // Every facade has its own filters: facades decoding side by side, even on two threads,
