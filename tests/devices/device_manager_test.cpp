@@ -110,6 +110,34 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, 5000));
 }
 
+TEST_F(DeviceManagerTest, PollTellsEachListenerOfAChangeOnce)
+{
+    QList<QStringList> heard;
+    QList<QStringList> heardSpO2;
+    manager.setGetPortsName([&](const QStringList& names) { heard << names; });
+    manager.setGetPortsNameWithSpO2([&](const QStringList& names) { heardSpO2 << names; });
+    auto device = plugIn();
+    const QString name = nameOf(*device);
+    manager.getPortWithIsSpO2(true);
+    manager.port();
+    ASSERT_EQ(heard.size(), 1);
+    ASSERT_EQ(heardSpO2.size(), 1);
+    EXPECT_TRUE(heard.last().contains(name));
+    EXPECT_EQ(heardSpO2.last(), heard.last());
+    manager.port();
+    EXPECT_EQ(heard.size(), 1) << "no change, no call";
+    EXPECT_EQ(heardSpO2.size(), 1);
+
+    // Without the SpO2 flag only the plain listener hears of the unplugging.
+    manager.getPortWithIsSpO2(false);
+    SerialPortManager::shared().removePortPath(device->path());
+    device.reset();
+    manager.port();
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_FALSE(heard.last().contains(name));
+    EXPECT_EQ(heardSpO2.size(), 1);
+}
+
 // A Lode treadmill at 5.0 km/h and 2.5 %: it accepts set-points and answers the speed and
 // elevation queries with its values in tenths.
 void lodeTreadmillAt5kmh(PtyDevice& device, QByteArray& inbox)
