@@ -173,6 +173,21 @@ TEST_F(BPDeviceTest, SpO2ReplyInTwoBlocksIsStillRead)
     EXPECT_EQ(reports(), QStringList({"spo2 97 1"}));
 }
 
+// A monitor that never echoes: each command waits out its time-out before the next goes out,
+// and nothing is reported.
+TEST(BPDeviceSilentMonitor, CommandsGoOutOneAfterAnotherAfterTimeOuts)
+{
+    DriverOnPty<BPDevice> rig(std::make_shared<BPDevice>(ZKStressDevice::BP{.baud = 9600, .stopbits = 1}));
+    rig.open();
+    rig.driver->startBP();
+    rig.driver->clearBP();
+    ASSERT_TRUE(waitUntil([&] { return !rig.device.received().isEmpty(); }));
+    EXPECT_EQ(rig.device.received(), "INIT\n\r");
+    EXPECT_TRUE(waitUntil([&] { return rig.device.received() == "INIT\n\rCLRR\n\r"; }, 4000));
+    rig.settle();
+    EXPECT_TRUE(rig.delegate->reports().isEmpty()) << rig.delegate->reports().join("; ").toStdString();
+}
+
 TEST(BPDeviceTypes, TextsBothWays)
 {
     EXPECT_EQ(BPDevice::text(BPDevice::Tango_Type::SPO2), "SPO2");
