@@ -148,15 +148,20 @@ TEST(PackageDecoderTest, InjectedFaultsAreReportedAndDecodingRecovers)
     const Case cases[] = {
         {"index", AmplifierPackageFormat::Packed12, StreamFault::BrokenIndex, 1, 101, "index check: 1 is followed by 3"},
         {"length", AmplifierPackageFormat::Packed12, StreamFault::WrongLength, 2, 102, "Data package length found 460"},
+        {"truncated", AmplifierPackageFormat::Packed12, StreamFault::TruncatedSpan, 2, 102, "Data package length found 479"},
         // The payload runs on past the pick-up size, so its header is dropped unreported.
         {"garbage", AmplifierPackageFormat::Packed12, StreamFault::Garbage, 1, 0, "broken: no package header within"},
         {"v3 index", AmplifierPackageFormat::EightBit, StreamFault::BrokenIndex, 1, 101, "index check: 1 is followed by 3"},
         {"v3 length", AmplifierPackageFormat::EightBit, StreamFault::WrongLength, 2, 102,
          "Data package length found 301, expected 320"},
+        // The span counts the method byte: one byte short of 321.
+        {"v3 truncated", AmplifierPackageFormat::EightBit, StreamFault::TruncatedSpan, 2, 102,
+         "Data package length found 320, expected 320"},
         // A delta span is not length-checked: trailing noise after 320 samples is ignored.
         {"v3 garbage", AmplifierPackageFormat::Compressed, StreamFault::Garbage, kNoneLost, 0, ""},
         {"old index", AmplifierPackageFormat::Old, StreamFault::BrokenIndex, 1, 0, "broken: sequence check failed: current 1, next 3"},
         {"old length", AmplifierPackageFormat::Old, StreamFault::WrongLength, 2, 0, "broken: length is not 180k, actual 160"},
+        {"old truncated", AmplifierPackageFormat::Old, StreamFault::TruncatedSpan, 2, 0, "broken: length is not 180k, actual 179"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
