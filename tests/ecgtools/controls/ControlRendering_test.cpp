@@ -29,12 +29,23 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
-// Each control is drawn on a white sheet at half scale, as on a 2560-point screen, and
-// saved beside the test program (build-folder/control-renders) for a person to look at.
-constexpr float kScale = 0.5f;
+// Each control is drawn on a white sheet at half scale (as on a 2560-point screen) and at
+// full scale, and saved beside the test program (build-folder/control-renders) for a
+// person to look at. Frames below are laid out for half scale and grow with the scale.
+constexpr float kLayoutScale = 0.5f;
+
+float gScale = kLayoutScale;
+
+// A frame of the half-scale layout at the scale being rendered.
+QRectF R(qreal x, qreal y, qreal w, qreal h)
+{
+    const qreal zoom = gScale / kLayoutScale;
+    return QRectF(x * zoom, y * zoom, w * zoom, h * zoom);
+}
 
 struct RenderCase
 {
@@ -55,63 +66,63 @@ NSItemObjects someItems()
 const RenderCase kCases[] = {
     {"Buttons", {700, 80},
      [](QWidget* s) {
-         (new UIStandardButton(QRectF(10, 10, 200, 60), kScale, s))->setTitle("Start");
-         auto* disabled = new UIStandardButton(QRectF(230, 10, 200, 60), kScale, s);
+         (new UIStandardButton(R(10, 10, 200, 60), gScale, s))->setTitle("Start");
+         auto* disabled = new UIStandardButton(R(230, 10, 200, 60), gScale, s);
          disabled->setTitle("Disabled");
          disabled->setEnabled(false);
-         (new UIStandardButton(QRectF(450, 10, 200, 60), s))->setTitle("Plain");
+         (new UIStandardButton(R(450, 10, 200, 60), s))->setTitle("Plain");
      }},
     {"RateControlButton", {200, 80},
-     [](QWidget* s) { (new UIStandardRateControlButton(QRectF(10, 10, 160, 60), s))->setTitle("25mm/s"); }},
+     [](QWidget* s) { (new UIStandardRateControlButton(R(10, 10, 160, 60), s))->setTitle("25mm/s"); }},
     {"CheckBoxes", {500, 60},
      [](QWidget* s) {
-         auto* on = new UIStandardCheckBoxButton(QRectF(10, 5, 220, 45), kScale, s);
+         auto* on = new UIStandardCheckBoxButton(R(10, 5, 220, 45), gScale, s);
          on->setTitle("Print ST");
          on->setSelected(true);
-         (new UIStandardCheckBoxButton(QRectF(250, 5, 220, 45), kScale, s))->setTitle("Print HR");
+         (new UIStandardCheckBoxButton(R(250, 5, 220, 45), gScale, s))->setTitle("Print HR");
      }},
     {"RadioButtons", {700, 60},
      [](QWidget* s) {
-         auto* on = new UIStandardRadioSelectButton(QRectF(10, 5, 200, 45), kScale, s);
+         auto* on = new UIStandardRadioSelectButton(R(10, 5, 200, 45), gScale, s);
          on->setTitle("Treadmill");
          on->setSelected(true);
-         (new UIStandardRadioSelectButton(QRectF(230, 5, 200, 45), kScale, s))->setTitle("Ergometer");
-         auto* off = new UIStandardRadioSelectButton(QRectF(450, 5, 200, 45), kScale, s);
+         (new UIStandardRadioSelectButton(R(230, 5, 200, 45), gScale, s))->setTitle("Ergometer");
+         auto* off = new UIStandardRadioSelectButton(R(450, 5, 200, 45), gScale, s);
          off->setTitle("Disabled");
          off->setSelected(true);
          off->setEnabled(false);
      }},
     {"Labels", {700, 120},
      [](QWidget* s) {
-         (new UIStandardLabel(QRectF(10, 5, 300, 30), kScale, s))->setText("Standard label");
-         auto* nv = new UIStandardNameValueLabel(QRectF(10, 40, 300, 30), kScale, s);
+         (new UIStandardLabel(R(10, 5, 300, 30), gScale, s))->setText("Standard label");
+         auto* nv = new UIStandardNameValueLabel(R(10, 40, 300, 30), gScale, s);
          nv->nameLabel()->setText("Heart rate:");
          nv->setString("72 bpm");
-         auto* arrow0 = new UIStandardArrowLabel(QRectF(350, 10, 150, 30), s);
+         auto* arrow0 = new UIStandardArrowLabel(R(350, 10, 150, 30), s);
          arrow0->textLabel()->setText("8.2 METs");
-         arrow0->textLabel()->setFont(StandardFonts::regular(16));
-         auto* arrow1 = new UIStandardArrowLabel(QRectF(350, 60, 150, 30), s);
+         arrow0->textLabel()->setFont(StandardFonts::regular(16 * gScale / kLayoutScale));
+         auto* arrow1 = new UIStandardArrowLabel(R(350, 60, 150, 30), s);
          arrow1->setStyle(1);
          arrow1->setBgColor(QColor("#ec6b7d"));
          arrow1->textLabel()->setText("HR 152");
-         arrow1->textLabel()->setFont(StandardFonts::regular(16));
+         arrow1->textLabel()->setFont(StandardFonts::regular(16 * gScale / kLayoutScale));
      }},
     {"BlockView", {500, 250},
      [](QWidget* s) {
-         auto* block = new UIStandardBlockView(QRectF(0, 0, 500, 250), kScale, s);
+         auto* block = new UIStandardBlockView(R(0, 0, 500, 250), gScale, s);
          block->setBlockName("Exercise device");
      }},
     {"SelectButtons", {500, 60},
      [](QWidget* s) {
-         auto* plain = new UIStandardSelectButton(QRectF(10, 10, 200, 40), kScale, s);
+         auto* plain = new UIStandardSelectButton(R(10, 10, 200, 40), gScale, s);
          plain->setTitle("Bruce");
-         auto* bordered = new UIStandardSelectButton(QRectF(250, 10, 200, 40), kScale, s);
+         auto* bordered = new UIStandardSelectButton(R(250, 10, 200, 40), gScale, s);
          bordered->setStyle(1);
          bordered->setTitle("--");
      }},
     {"SelectList", {0, 0},
      [](QWidget* s) {
-         auto* list = new UIStandardSelectViewController(kScale, s);
+         auto* list = new UIStandardSelectViewController(gScale, s);
          list->setAvailableItems(someItems());
          list->setSelectedString("naughton");
          list->viewDidAppear();
@@ -122,51 +133,51 @@ const RenderCase kCases[] = {
      }},
     {"InputFields", {700, 260},
      [](QWidget* s) {
-         auto* valid = new UIStandardInputTextField(QRectF(10, 10, 200, 40), kScale, s);
+         auto* valid = new UIStandardInputTextField(R(10, 10, 200, 40), gScale, s);
          valid->setStyle(1);
          valid->setRegex("[0-9]{1,3}");
          valid->setText("72");
-         auto* invalid = new UIStandardInputTextField(QRectF(230, 10, 200, 40), kScale, s);
+         auto* invalid = new UIStandardInputTextField(R(230, 10, 200, 40), gScale, s);
          invalid->setStyle(1);
          invalid->setRegex("[0-9]{1,3}");
          invalid->setText("7a");
-         auto* row = new UIStandardNameInputLabel(QRectF(450, 10, 240, 40), kScale, s);
+         auto* row = new UIStandardNameInputLabel(R(450, 10, 240, 40), gScale, s);
          row->nameLabel()->setText("Weight:");
          row->setString("70");
-         auto* area = new UIStandardInputTextView(QRectF(10, 70, 680, 180), kScale, s);
+         auto* area = new UIStandardInputTextView(R(10, 70, 680, 180), gScale, s);
          area->setStyle(1);
          area->setPlainText("Reason for test: chest pain on exertion.\nMedication: none.");
      }},
     {"EditList", {400, 160},
      [](QWidget* s) {
-         auto* list = new UIStandardEditTableView(QRectF(0, 0, 400, 160), s);
-         list->setScale(kScale);
+         auto* list = new UIStandardEditTableView(R(0, 0, 400, 160), s);
+         list->setScale(gScale);
          list->setItemsArray(std::make_shared<QStringList>(
              QStringList{"Normal exercise test", "Chronotropic incompetence", "Ischaemic ST response"}));
          list->selectRow(1);
      }},
     {"BirthdayAndPages", {500, 120},
      [](QWidget* s) {
-         (new UIStandardBirthdayView(QRectF(10, 10, 480, 40), kScale, s))->setBirthday(QDate(1980, 2, 29));
-         auto* pages = new UIStandardPageControlView(QRectF(10, 70, 220, 40), kScale, s);
+         (new UIStandardBirthdayView(R(10, 10, 480, 40), gScale, s))->setBirthday(QDate(1980, 2, 29));
+         auto* pages = new UIStandardPageControlView(R(10, 70, 220, 40), gScale, s);
          pages->setAllPageNumber(5);
          pages->setCurrentPageNumber(2);
-         auto* last = new UIStandardPageControlView(QRectF(260, 70, 220, 40), kScale, s);
+         auto* last = new UIStandardPageControlView(R(260, 70, 220, 40), gScale, s);
          last->setAllPageNumber(1);
          last->setCurrentPageNumber(1);
      }},
     {"STRows", {1300, 90},
      [](QWidget* s) {
-         auto* row0 = new UIStandardSTControlView(QRectF(20, 10, 1280, 30), kScale, s);
+         auto* row0 = new UIStandardSTControlView(R(20, 10, 1280, 30), gScale, s);
          row0->setStyle(0);
          row0->checkButton()->setSelected(true);
-         auto* row1 = new UIStandardSTControlView(QRectF(20, 50, 1280, 30), kScale, s);
+         auto* row1 = new UIStandardSTControlView(R(20, 50, 1280, 30), gScale, s);
          row1->setStyle(1);
      }},
-    {"ECGSettings", {600, 330}, [](QWidget* s) { new UIECGSettingsView(QRectF(0, 0, 600, 330), s); }},
+    {"ECGSettings", {600, 330}, [](QWidget* s) { new UIECGSettingsView(R(0, 0, 600, 330), s); }},
 };
 
-class ControlRendering : public testing::TestWithParam<RenderCase>
+class ControlRendering : public testing::TestWithParam<std::tuple<RenderCase, float>>
 {
 protected:
     void SetUp() override { corvana::test::qtApp(); }
@@ -174,19 +185,21 @@ protected:
 
 TEST_P(ControlRendering, DrawsSomething)
 {
-    const RenderCase& c = GetParam();
+    const auto& [c, scale] = GetParam();
+    gScale = scale;
     QWidget sheet;
     sheet.setAutoFillBackground(true);
     QPalette p = sheet.palette();
     p.setColor(QPalette::Window, Qt::white);
     sheet.setPalette(p);
-    sheet.resize(c.sheet);
+    sheet.resize(R(0, 0, c.sheet.width(), c.sheet.height()).size().toSize());
     c.build(&sheet);
     const QImage image = sheet.grab().toImage();
 
     const QDir dir(QCoreApplication::applicationDirPath() + "/../control-renders");
     QDir().mkpath(dir.path());
-    EXPECT_TRUE(image.save(dir.filePath(QString::fromLatin1(c.name) + ".png")));
+    const QString file = QStringLiteral("%1@%2x.png").arg(QString::fromLatin1(c.name)).arg(scale);
+    EXPECT_TRUE(image.save(dir.filePath(file)));
 
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 2)
@@ -195,7 +208,11 @@ TEST_P(ControlRendering, DrawsSomething)
     EXPECT_GT(colours.size(), 3) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ControlRendering, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, ControlRendering,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(0.5f, 1.0f)),
+                         [](const testing::TestParamInfo<std::tuple<RenderCase, float>>& info) {
+                             const char* scale = std::get<1>(info.param) < 1.0f ? "_Half" : "_Full";
+                             return std::string(std::get<0>(info.param).name) + scale;
+                         });
 
 } // namespace
