@@ -138,9 +138,9 @@ TEST_F(DeviceManagerTest, PollTellsEachListenerOfAChangeOnce)
     EXPECT_EQ(heardSpO2.size(), 1);
 }
 
-// A Lode treadmill at 5.0 km/h and 2.5 %: it accepts set-points and answers the speed and
-// elevation queries with its values in tenths.
-void lodeTreadmillAt5kmh(PtyDevice& device, QByteArray& inbox)
+// A Lode treadmill that accepts set-points and answers the speed and elevation queries with
+// the values 50 and 25 (passed on as they come).
+void lodeTreadmillAnswering50And25(PtyDevice& device, QByteArray& inbox)
 {
     while (inbox.size() >= 3 && inbox.size() >= 6 + uint8_t(inbox[2])) {
         const auto command = uint8_t(inbox[1]);
@@ -157,7 +157,7 @@ void lodeTreadmillAt5kmh(PtyDevice& device, QByteArray& inbox)
 TEST_F(DeviceManagerTest, LoadCommandsReachTheTreadmillAndItsLoadComesBack)
 {
     auto device = plugIn();
-    device->setResponder(lodeTreadmillAt5kmh);
+    device->setResponder(lodeTreadmillAnswering50And25);
     manager.getPortWithIsSpO2(true);
     manager.getDeviceByTypeWithType("Treadmill");
     manager.getSelectedWithDevice("LodeTreadmill", PortTypeDevice);
