@@ -319,11 +319,13 @@ void NSECGLinesView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     alignToFrame(painter);
-    const QRectF dirty = QRectF(event->rect()).translated(-frameOffset());
+    // The exposed region, not its bounding box: the front and the segment blanked ahead of it
+    // lie at opposite ends of the row when the sweep wraps, and their box would be the whole row.
+    const QRegion& dirty = event->region();
     const auto now = NSPieceView::Clock::now();
     bool animating = false;
     for (const auto& piece : m_pieces) {
-        if (!piece->paintBounds().intersects(dirty))
+        if (!dirty.intersects(childFrame(piece->paintBounds()).toAlignedRect()))
             continue;
         piece->paint(painter, now);
         animating = animating || piece->isAnimating(now);

@@ -35,6 +35,8 @@ protected:
         row.setFrame(frame);
         row.setEcg_name_array(leads);
     }
+    // A segment's own frame in the row widget's coordinates.
+    QRect childFrameOf(const NSPieceView& piece) const { return row.childFrame(piece.frame()).toAlignedRect(); }
     void fill(float microVolts, size_t count)
     {
         store.add_realtime_ECG_in_thread(NSECGRealTimeController::Batch(12, std::vector<float>(count, microVolts)));
@@ -244,6 +246,25 @@ TEST_F(SweepRow, LostLeadDrawsInLostColour)
     EXPECT_GT(pixels(100, green), 50);  // lead I at 300 / 3
     EXPECT_EQ(pixels(100, red), 0);
     EXPECT_GT(pixels(200, red), 50);  // lead II at 2 x 300 / 3
+}
+
+// When the sweep wraps, the front and the segments blanked ahead of it lie at opposite ends of
+// the row and are exposed together; only the exposed segments are painted, not all between.
+TEST_F(SweepRow, WrapPaintsOnlyTheExposedEnds)
+{
+    place(QRectF(0, 0, 525, 200), {"II"}, 1);
+    ASSERT_EQ(row.number_for_pieceviews(), 100u);
+    fill(0, 4000);
+    for (uint64_t step = 0; step < 100; ++step)
+        row.fresh_in_threadWithIndex(step * 26);
+    QCoreApplication::processEvents();  // segments 8 to 99 now wait to fetch their points
+    const auto& pieces = row.views_array();
+    const QRegion ends = QRegion(childFrameOf(*pieces[8])) + QRegion(childFrameOf(*pieces[99]));
+    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+    row.render(&image, QPoint(), ends);
+    EXPECT_EQ(pieces[8]->builtLeadCount(), 1u);
+    EXPECT_EQ(pieces[99]->builtLeadCount(), 1u);
+    EXPECT_EQ(pieces[50]->builtLeadCount(), 0u);
 }
 
 // The drawing thread steps while the main thread rebuilds the rows; each step must see a
