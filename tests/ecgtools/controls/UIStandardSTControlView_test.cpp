@@ -1,9 +1,12 @@
+#include "ecgtools/controls/UIStandardCheckBoxButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardLabel.h"
 #include "ecgtools/controls/UIStandardSTControlView.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 
 #include "tests/support/QtApp.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,27 @@ TEST(UIStandardSTControlView, LeadsAndTheirValues)
     EXPECT_EQ(row.leadSelectButton()->inner(), 6.0f);
     EXPECT_EQ(row.leadSelectButton()->style(), 1);
     EXPECT_EQ(row.textLabel()->text(), "Max ST");
+}
+
+// The check box sits 25 s above the row's top; its box must still show whole, top edge
+// included, in both states and at both scales.
+TEST(UIStandardSTControlView, CheckBoxShowsItsWholeBox)
+{
+    corvana::test::qtApp();
+    for (const float s : {0.5f, 1.0f}) {
+        for (const bool selected : {false, true}) {
+            UIStandardSTControlView row(QRectF(0, 0, 2400 * s, 60 * s), s);
+            row.checkButton()->setSelected(selected);
+            const QImage image = row.grab().toImage();
+            const int x = qRound(25 * s); // the box's centre column
+            const QRgb background = image.pixel(x, image.height() - 1);
+            EXPECT_EQ(image.pixel(x, 0), background) << "scale " << s << " selected " << selected;
+            int top = 0;
+            while (top < image.height() && image.pixel(x, top) == background)
+                ++top;
+            EXPECT_LE(top, qRound(4 * s)) << "scale " << s << " selected " << selected;
+        }
+    }
 }
 
 } // namespace
