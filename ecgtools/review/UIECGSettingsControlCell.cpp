@@ -7,6 +7,7 @@
 #include "ecgtools/review/UIECGSettingsView.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,6 +22,7 @@ constexpr int kFieldWidth = 40;
 constexpr int kLabelX = 15;
 constexpr qreal kCornerRadius = 3;
 constexpr qreal kBorderWidth = 1;
+constexpr int kMinLabelPixelSize = 8;
 
 } // namespace
 
@@ -53,6 +55,18 @@ void UIECGControlTableViewCell::setCellKey(const QString& key)
         return;
     m_colorButton->setFaceColor(m_tableView->settingsView()->colorWithKey(key));
     m_widthTextField->setText(QString::asprintf("%.1f", storedWidth()));
+}
+
+void UIECGControlTableViewCell::setLabelText(const QString& text)
+{
+    m_textLabel->setText(text);
+    QFont fitted = font();
+    // Text widths do not scale exactly with the size, so step down until the name fits.
+    for (int size = QFontInfo(fitted).pixelSize();
+         size > kMinLabelPixelSize && QFontMetricsF(fitted).horizontalAdvance(text) > m_textLabel->width();) {
+        fitted.setPixelSize(--size);
+    }
+    m_textLabel->setFont(fitted);
 }
 
 double UIECGControlTableViewCell::storedWidth() const

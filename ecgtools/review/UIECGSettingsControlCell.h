@@ -32,6 +32,10 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     Handler handler() const { return m_handler; }
 
+    // Shows the row's name, in a smaller font when the name would run under the colour
+    // button.
+    void setLabelText(const QString& text);
+
     void colorButtonAction();
     void colorPickerViewControllerDidSelectColor(const QColor& color);
     void textFieldDidEndEditing();

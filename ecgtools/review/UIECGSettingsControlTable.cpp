@@ -4,7 +4,6 @@
 #include "ecgtools/review/UIECGSettingsControlCell.h"
 #include "ecgtools/review/UIECGSettingsView.h"
 
-#include <QLabel>
 
 UIECGControlTableView::UIECGControlTableView(const QRectF& frame, QWidget* parent)
     : QListWidget(parent)
@@ -27,7 +26,7 @@ void UIECGControlTableView::reloadData()
             if (m_handler)
                 m_handler(key, color, width);
         });
-        cell->textLabel()->setText(QString::fromLatin1(entry.label));
+        cell->setLabelText(QString::fromLatin1(entry.label));
         cell->setCellKey(QString::fromLatin1(entry.name));
         setItemWidget(item, cell);
     }

@@ -7,6 +7,8 @@
 
 #include "tests/ecgtools/controls/WithApp.h"
 
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -197,6 +199,21 @@ TEST_F(ECGSettings, PreviewHoldsTheSampleLeadFiveTimes)
     const std::size_t one = lead.size() / 5;
     EXPECT_EQ(lead[3], lead[3 + one]);
     EXPECT_FALSE(editor.preview()->ecgLayer().isEmpty());
+}
+
+// The longest row name used to run under the colour button and lose its last letters.
+TEST_F(ECGSettings, RowNamesFitBeforeTheColourButton)
+{
+    const auto entries = UIECGSettingsView::entries();
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        const QLabel* label = editor.controlView()->cell(static_cast<int>(row))->textLabel();
+        EXPECT_EQ(label->text(), QLatin1String(entries[row].label));
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width()) << entries[row].label;
+        EXPECT_LE(label->geometry().right(), editor.controlView()->cell(static_cast<int>(row))->colorButton()->x());
+    }
+    // A name that fits keeps the row's own font.
+    const UIECGControlTableViewCell* first = editor.controlView()->cell(rowOf("ECGLine"));
+    EXPECT_EQ(first->textLabel()->font(), first->font());
 }
 
 } // namespace
