@@ -34,19 +34,3 @@ void CBaseNotchFilter::Init(int mains, int rate)
     w_ = 0;
     r_ = 0;
 }
-
-int CBaseNotchFilter::Filter(int x)
-{
-    if (m_ < 1)
-        return x;
-    ring_[w_] = x;
-    // Running sum over same-phase samples: adding x and x back c/2, dropping x back c and
-    // x back N gives weights 1, 2, 1 over the three half-second thirds of the window.
-    // The next accumulator slot still holds the sum of one period ago.
-    const int next = r_ >= m_ ? 0 : r_ + 1;
-    acc_[r_] = back(c_ / 2) + x - back(c_) - back(n_) + acc_[next];
-    const int out = back(d_) - weightedMean(acc_[r_]);
-    w_ = w_ >= n_ ? 0 : w_ + 1;
-    r_ = next;
-    return out;
-}

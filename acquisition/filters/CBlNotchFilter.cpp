@@ -26,12 +26,3 @@ void CBlNotchFilter::Destroy()
     combs_.clear();
     next_ = 0;
 }
-
-int CBlNotchFilter::Filter(int x)
-{
-    if (combs_.empty())
-        return x;
-    const int y = combs_[next_].Filter(x);
-    next_ = next_ + 1 == static_cast<int>(combs_.size()) ? 0 : next_ + 1;
-    return y;
-}

@@ -31,3 +31,12 @@ private:
     int next_ = 0;
     std::vector<CBaseNotchFilter> combs_;
 };
+
+inline int CBlNotchFilter::Filter(int x)
+{
+    if (combs_.empty())
+        return x;
+    const int y = combs_[next_].Filter(x);
+    next_ = next_ + 1 == static_cast<int>(combs_.size()) ? 0 : next_ + 1;
+    return y;
+}
