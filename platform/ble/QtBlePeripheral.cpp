@@ -56,6 +56,9 @@ void QtBlePeripheral::connectOnQueue(QObject* parent, LinkHooks hooks)
         }
         m_controller = QLowEnergyController::createCentral(info, parent);
         QObject::connect(m_controller, &QLowEnergyController::connected, m_controller, [this] {
+            // An attempt cancelled meanwhile may still complete; its pending disconnect ends it.
+            if (m_state != BlePeripheralState::Connecting)
+                return;
             m_state = BlePeripheralState::Connected;
             if (m_hooks.connected)
                 m_hooks.connected();
@@ -125,6 +128,10 @@ void QtBlePeripheral::closeOnQueue()
     dropServices();
     if (m_controller) {
         QObject::disconnect(m_controller, nullptr, nullptr, nullptr);
+        // BlueZ keeps a link up after its controller is gone, and a linked amplifier stops
+        // advertising: end it first.
+        if (m_controller->state() != QLowEnergyController::UnconnectedState)
+            m_controller->disconnectFromDevice();
         delete m_controller;
         m_controller = nullptr;
     }
@@ -133,9 +140,19 @@ void QtBlePeripheral::closeOnQueue()
 
 void QtBlePeripheral::dropServices()
 {
+    // Later, not now: this may run inside one of the service's own signals (a discovery
+    // failure that ends the link), which must return into a live object.
     for (auto& [uuid, service] : m_services)
-        delete service;
+        dropService(service);
     m_services.clear();
+}
+
+void QtBlePeripheral::dropService(QLowEnergyService* service)
+{
+    if (!service)
+        return;
+    QObject::disconnect(service, nullptr, nullptr, nullptr);
+    service->deleteLater();
 }
 
 void QtBlePeripheral::discoverServices()
@@ -160,7 +177,7 @@ void QtBlePeripheral::discoverCharacteristics(const QString& serviceUuid)
             reportCharacteristics(nullptr, serviceUuid, BleError {QStringLiteral("No such service: %1").arg(serviceUuid)});
             return;
         }
-        delete m_services[serviceUuid];
+        dropService(m_services[serviceUuid]);
         m_services[serviceUuid] = found;
         watchService(found, serviceUuid);
         found->discoverDetails();

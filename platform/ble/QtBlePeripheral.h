@@ -55,6 +55,7 @@ private:
     BleCharacteristic characteristicOf(const QString& serviceUuid, const QLowEnergyCharacteristic& c) const;
     void reportLinkError(const BleError& error);
     void dropServices();
+    static void dropService(QLowEnergyService* service);
 
     std::weak_ptr<BleCentral> m_central;
     mutable std::mutex m_infoMutex; // guards m_info, read from any thread
