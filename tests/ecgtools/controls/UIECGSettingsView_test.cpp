@@ -168,6 +168,8 @@ TEST_F(ECGSettings, ColourButtonOpensAPickerThatReports)
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->fromView(), &window);
+    // Opening alone changes nothing.
+    EXPECT_NEAR(editor.bg10mmLineColor().greenF(), 0.72, 0.01);
     picker->setCurrentColor(QColor(255, 0, 0));
     EXPECT_EQ(editor.bg10mmLineColor(), QColor(255, 0, 0));
     EXPECT_DOUBLE_EQ(editor.bg10mmLineWidth(), 2.0);
