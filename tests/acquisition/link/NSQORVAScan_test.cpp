@@ -118,6 +118,20 @@ TEST_F(NSQORVAScanTest, SilentAmplifierIsLostAfterTheTimeout)
     EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
 }
 
+TEST_F(NSQORVAScanTest, BrieflySilentAmplifierStaysListedWithTheDefaultTimeout)
+{
+    auto amplifier = advertisingAmplifier("QORVA12345");
+    SimulatedAmplifierAir air({amplifier});
+    EXPECT_EQ(scan.timeout(), 20.0);
+    scanFor(kSeveralAdvertisementsMs);
+    ASSERT_EQ(events.found.size(), 1);
+    amplifier->setAdvertising(false);
+    // Several sweeps pass, far less than the timeout.
+    waitUntil([] { return false; }, 3 * NSQORVAScan::kLostDeviceSweepMs);
+    EXPECT_TRUE(events.lost.isEmpty());
+    EXPECT_NE(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
+}
+
 TEST_F(NSQORVAScanTest, TwoSilentAmplifiersLeaveOnConsecutiveSweeps)
 {
     auto first = advertisingAmplifier("QORVA11111");
