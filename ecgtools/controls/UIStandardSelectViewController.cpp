@@ -113,8 +113,10 @@ void UIStandardSelectViewController::viewDidAppear()
 
 void UIStandardSelectViewController::didSelectRow(int row)
 {
-    if (row < 0 || row >= m_availableItems.size())
+    // One press may arrive as both a click and an activation: the list reports one choice.
+    if (m_chosen || row < 0 || row >= m_availableItems.size())
         return;
+    m_chosen = true;
     const NSItemObject item = m_availableItems[row];
     if (m_handler)
         m_handler(item);

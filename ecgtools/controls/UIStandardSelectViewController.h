@@ -51,7 +51,7 @@ public:
     void present();
     // Marks the entry whose text matches the current choice, ignoring case.
     void viewDidAppear();
-    // The user chose a row: report it, then close.
+    // The user chose a row: report it, then close. Only the first choice counts.
     void didSelectRow(int row);
 
     QListWidget* tableView() const { return m_table; }
@@ -72,4 +72,5 @@ private:
     QRectF m_fromViewRect;
     QListWidget* m_table;
     UIStandardTableViewCell* m_cell;
+    bool m_chosen = false;
 };

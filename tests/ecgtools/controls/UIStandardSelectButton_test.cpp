@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QProxyStyle>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,39 @@ TEST_F(SelectButton, ChoosingAnEntrySetsTitleValueAndReports)
     EXPECT_EQ(button->inner(), 3.0f);
     EXPECT_EQ(reported, QStringList{"Item 3"});
     EXPECT_FALSE(list->isVisible());
+}
+
+// Desktops that open items on a single click report a click and an activation for one
+// press; the choice must still be reported once.
+class SingleClickActivation : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+TEST_F(SelectButton, ClickedRowIsReportedOnce)
+{
+    UIStandardSelectViewController* list = openList();
+    ASSERT_NE(list, nullptr);
+    SingleClickActivation style;
+    list->tableView()->setStyle(&style);
+    QWidget* rows = list->tableView()->viewport();
+    const QPointF at = list->tableView()->visualItemRect(list->tableView()->item(2)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(rows, &press);
+    QApplication::sendEvent(rows, &release);
+    EXPECT_EQ(reported, QStringList{"Item 2"});
+    EXPECT_EQ(button->inner(), 2.0f);
+    list->tableView()->setStyle(nullptr);
 }
 
 TEST_F(SelectButton, BlankEntryComesFirstWhenNoneMayBeChosen)
