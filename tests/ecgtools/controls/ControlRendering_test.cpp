@@ -64,16 +64,24 @@ NSItemObjects someItems()
 }
 
 const RenderCase kCases[] = {
-    {"Buttons", {700, 80},
+    {"Buttons", {920, 80},
      [](QWidget* s) {
          (new UIStandardButton(R(10, 10, 200, 60), gScale, s))->setTitle("Start");
          auto* disabled = new UIStandardButton(R(230, 10, 200, 60), gScale, s);
          disabled->setTitle("Disabled");
          disabled->setEnabled(false);
          (new UIStandardButton(R(450, 10, 200, 60), s))->setTitle("Plain");
+         auto* pressed = new UIStandardButton(R(670, 10, 200, 60), gScale, s);
+         pressed->setTitle("Pressed");
+         pressed->setDown(true);
      }},
-    {"RateControlButton", {200, 80},
-     [](QWidget* s) { (new UIStandardRateControlButton(R(10, 10, 160, 60), s))->setTitle("25mm/s"); }},
+    {"RateControlButton", {400, 80},
+     [](QWidget* s) {
+         (new UIStandardRateControlButton(R(10, 10, 160, 60), s))->setTitle("25mm/s");
+         auto* pressed = new UIStandardRateControlButton(R(200, 10, 160, 60), s);
+         pressed->setTitle("10mm/mV");
+         pressed->setDown(true);
+     }},
     {"CheckBoxes", {500, 60},
      [](QWidget* s) {
          auto* on = new UIStandardCheckBoxButton(R(10, 5, 220, 45), gScale, s);
