@@ -2,6 +2,7 @@
 #include "acquisition/link/NSQORVAScan.h"
 #include "acquisition/link/SimulatedAmplifierStream.h"
 #include "platform/ble/AmplifierGatt.h"
+#include "platform/ble/SimulatedSensor.h"
 #include "tests/acquisition/link/QtPrinters.h"
 #include "tests/acquisition/link/SimulatedAmplifierAir.h"
 #include "tests/support/QtApp.h"
@@ -383,6 +384,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase {"ConnectionRefused", [](SimulatedAmplifier& a) { a.setConnectable(false); }},
                       FailureCase {"ServiceDiscoveryFails", [](SimulatedAmplifier& a) { a.setFailsServiceDiscovery(true); }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+struct ImpostorCase {
+    const char* label;
+    std::vector<SimulatedSensor::Service> services;
+};
+
+void PrintTo(const ImpostorCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class NSQORVAConnectImpostorTest : public NSQORVAConnectTest, public ::testing::WithParamInterface<ImpostorCase> { };
+
+// A device that advertises like an amplifier but lacks its GATT layout can never become
+// ready: the link is ended and reported instead of left waiting.
+TEST_P(NSQORVAConnectImpostorTest, DeviceWithoutTheAmplifierLayoutIsReported)
+{
+    auto impostor = std::make_shared<SimulatedSensor>(
+        SimulatedSensor::Settings {"QORVA12345", {QString::fromLatin1(gatt::kServiceUuid)}, GetParam().services});
+    air.emplace(std::vector {impostor});
+    device = findDevice();
+    ASSERT_NE(device, nullptr);
+    prepare(connection);
+    ASSERT_TRUE(connect(connection, device));
+    ASSERT_TRUE(waitUntil([&] { return linkErrors.size() == 1; }, kLinkTimeoutMs));
+    EXPECT_EQ(readyCalls, 0);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 3), 0) << "no credit set-up";
+    EXPECT_EQ(device->peripheral()->state(), BlePeripheralState::Disconnected);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(linkErrors.size(), 1u) << "reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, NSQORVAConnectImpostorTest,
+    ::testing::Values(ImpostorCase {"NoServices", {}},
+                      ImpostorCase {"OtherService", {{"180D", {"2A37"}}}},
+                      ImpostorCase {"ThreeOfFourCharacteristics",
+                                    {{gatt::kServiceUuid, {gatt::kCommandUuid, gatt::kDataUuid, gatt::kHostCreditsUuid}}}}),
+    [](const ::testing::TestParamInfo<ImpostorCase>& info) { return std::string(info.param.label); });
 
 TEST_F(NSQORVAConnectTest, ReusedDeviceIsInitialisedAgain)
 {

@@ -15,14 +15,28 @@ public:
     explicit SimulatedAmplifierAir(std::vector<std::shared_ptr<SimulatedAmplifier>> amplifiers,
                                    BleAdapterState adapterState = BleAdapterState::PoweredOn)
     {
-        BleCentral::setFactory([amplifiers, adapterState](BleCentralDelegate* delegate) {
-            return SimulatedBleCentral::create(delegate, amplifiers, adapterState);
-        });
+        install(std::move(amplifiers), adapterState);
+    }
+    // Other simulated devices, such as a sensor that poses as an amplifier.
+    template <typename Device>
+    explicit SimulatedAmplifierAir(std::vector<std::shared_ptr<Device>> devices,
+                                   BleAdapterState adapterState = BleAdapterState::PoweredOn)
+    {
+        install(std::move(devices), adapterState);
     }
     ~SimulatedAmplifierAir() { BleCentral::setFactory({}); }
 
     SimulatedAmplifierAir(const SimulatedAmplifierAir&) = delete;
     SimulatedAmplifierAir& operator=(const SimulatedAmplifierAir&) = delete;
+
+private:
+    template <typename Device>
+    static void install(std::vector<std::shared_ptr<Device>> devices, BleAdapterState adapterState)
+    {
+        BleCentral::setFactory([devices, adapterState](BleCentralDelegate* delegate) {
+            return SimulatedBleCentral::create(delegate, devices, adapterState);
+        });
+    }
 };
 
 // An amplifier that only advertises: enough for the scanner.
