@@ -55,6 +55,12 @@ public:
         flagsAtMs.push_back(clock.elapsed());
     }
 
+    void dataErrorDetectedWithError(const DecoderError& error) override
+    {
+        std::scoped_lock lock(mutex);
+        errorCodes.push_back(error.code);
+    }
+
     template <typename Read>
     auto read(Read read)
     {
@@ -68,6 +74,7 @@ public:
     std::vector<qint64> batchAtMs;
     std::vector<LeadFlags> flags;
     std::vector<qint64> flagsAtMs;
+    std::vector<int> errorCodes;
 };
 
 class NSQORVAConnectTest : public ::testing::Test {
@@ -328,6 +335,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LeadCase {"BothArmsOff", 0xC0, {F, F, F, F, F, F, T, T, T, T, T, T}},
                       LeadCase {"V1AndV6Off", 0x21, {T, T, T, T, T, T, F, T, T, T, T, F}}),
     [](const ::testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.label); });
+
+TEST_F(NSQORVAConnectTest, BrokenPackageIsReportedAndTheStreamGoesOn)
+{
+    link();
+    connection.collect_start();
+    ASSERT_TRUE(waitUntil([&] { return batchCount() >= 1; }, kLinkTimeoutMs));
+    stream->edit([](AmplifierStreamGenerator& generator) { generator.injectFault(StreamFault::BrokenIndex); });
+    ASSERT_TRUE(waitUntil([&] { return data.read([](DataEvents& e) { return !e.errorCodes.empty(); }); },
+                          kLinkTimeoutMs));
+    EXPECT_EQ(data.read([](DataEvents& e) { return e.errorCodes; }), std::vector<int> {kPackageIndexBrokenCode});
+    const std::size_t batches = batchCount();
+    EXPECT_TRUE(waitUntil([&] { return batchCount() > batches + 2; }, kLinkTimeoutMs));
+    EXPECT_TRUE(linkErrors.empty());
+}
 
 TEST_F(NSQORVAConnectTest, AmplifierLostMidStreamEndsInTheErrorCallback)
 {
