@@ -99,6 +99,16 @@ TEST(MainsSearch, TooShortRecordHasNoEnergy)
     EXPECT_EQ(NotchDiv(50.0, x, 3, kRate), 0.0);
 }
 
+TEST(MainsSearch, ConstantRecordLeavesNoEnergyWhateverItsLength)
+{
+    // The middle range holds 2 x (n / 4) values, one fewer than n / 2 for some lengths: the
+    // mean is taken over the values summed, or a constant would leave energy behind.
+    for (int n : {4000, 4001, 4002, 4003}) {
+        const std::vector<double> x(static_cast<std::size_t>(n), 1000.0);
+        EXPECT_LT(NotchDiv(50.0, x.data(), n, kRate), 0.1) << n << " samples";
+    }
+}
+
 // Ten seconds of a synthetic ECG (with baseline wander) and mains of the given frequency
 // near the nominal; the search must land on the mains frequency.
 struct MainsRecord
