@@ -41,6 +41,11 @@ struct BlankCase
     int blank;
 };
 
+void PrintTo(const BlankCase& c, std::ostream* os)
+{
+    *os << "corner " << c.corner << (c.extend ? " extended" : "") << " at " << c.rate;
+}
+
 class PaceMakerBlank : public testing::TestWithParam<BlankCase>
 {};
 

@@ -268,6 +268,11 @@ struct SmootherCase
     double corner;
 };
 
+void PrintTo(const SmootherCase& c, std::ostream* os)
+{
+    *os << c.corner << " Hz corner at " << c.rate;
+}
+
 class SmootherAgainstModel : public testing::TestWithParam<SmootherCase>
 {};
 
