@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace corvana {
@@ -538,6 +539,60 @@ TEST(NSQORVAConnectFilterTest, FilterSummaryAndUpdatesWhileCollecting)
     EXPECT_EQ(connection.filterString(), "LP 40Hz   AC 50Hz   EM OFF");
     connection.setOnFilter(false);
     EXPECT_EQ(connection.filterString(), "LP OFF   AC OFF   EMG OFF");
+}
+
+// The largest |value| of lead I over the batches delivered from index `from` on.
+int peakOfLeadI(DataEvents& events, std::size_t from)
+{
+    return events.read([from](DataEvents& e) {
+        int peak = 0;
+        for (std::size_t b = from; b < e.batches.size(); ++b) {
+            for (int16_t value : e.batches[b][0])
+                peak = std::max(peak, std::abs(int(value)));
+        }
+        return peak;
+    });
+}
+
+TEST_F(NSQORVAConnectTest, FiltersUpdatedWhileCollectingReachTheDecoderAtTheNextStart)
+{
+    // A 70 Hz sine of 1000 µV in leads I and II at 500 sets/s: far from any mains harmonic,
+    // untouched with the filters off, cut to about a tenth by a 25 Hz low-pass.
+    constexpr double kSineHz = 70.0;
+    constexpr int kAmplitude = 1000;
+    makeAmplifier();
+    stream->edit([&](AmplifierStreamGenerator& generator) {
+        generator.setSource([&](int64_t set, std::array<int, 8>& microvolts) {
+            const int v = static_cast<int>(kAmplitude * std::sin(2.0 * M_PI * kSineHz * double(set) / 500.0));
+            microvolts = AmplifierStreamGenerator::channelsFromLeads(v, v, {});
+        });
+    });
+    device = findDevice();
+    prepare(connection);
+    EXPECT_TRUE(connection.updateFiltersWithSmoothLevel(0, 0, 0));
+    ASSERT_TRUE(connect(connection, device));
+    ASSERT_TRUE(waitUntil([&] { return readyCalls == 1; }, kLinkTimeoutMs));
+
+    // Each stage looks at the batches after its first two, past any filter settling.
+    const auto stage = [&] {
+        const std::size_t from = batchCount() + 2;
+        EXPECT_TRUE(waitUntil([&] { return batchCount() >= from + 10; }, kLinkTimeoutMs));
+        return peakOfLeadI(data, from);
+    };
+    connection.collect_start();
+    ASSERT_TRUE(waitUntil([&] { return batchCount() >= 1; }, kLinkTimeoutMs));
+    const int unfiltered = stage();
+    EXPECT_NEAR(unfiltered, kAmplitude, 0.1 * kAmplitude);
+
+    EXPECT_FALSE(connection.updateFiltersWithSmoothLevel(0, 25, 0));
+    EXPECT_NEAR(stage(), unfiltered, 0.1 * kAmplitude) << "not before the next start";
+
+    connection.collect_stop();
+    connection.collect_start();
+    ASSERT_TRUE(waitUntil([&] { return connection.collecting(); }));
+    const std::size_t beforeWindow = batchCount();
+    ASSERT_TRUE(waitUntil([&] { return batchCount() > beforeWindow; }, kLinkTimeoutMs));
+    EXPECT_LT(stage(), 0.2 * kAmplitude);
 }
 
 TEST_F(NSQORVAConnectTest, FilterUpdateWhileCollectingWaitsForTheNextStart)
