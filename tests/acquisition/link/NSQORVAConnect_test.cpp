@@ -561,8 +561,8 @@ TEST_F(NSQORVAConnectTest, FiltersUpdatedWhileCollectingReachTheDecoderAtTheNext
     constexpr double kSineHz = 70.0;
     constexpr int kAmplitude = 1000;
     makeAmplifier();
-    stream->edit([&](AmplifierStreamGenerator& generator) {
-        generator.setSource([&](int64_t set, std::array<int, 8>& microvolts) {
+    stream->edit([](AmplifierStreamGenerator& generator) {
+        generator.setSource([](int64_t set, std::array<int, 8>& microvolts) {
             const int v = static_cast<int>(kAmplitude * std::sin(2.0 * M_PI * kSineHz * double(set) / 500.0));
             microvolts = AmplifierStreamGenerator::channelsFromLeads(v, v, {});
         });
