@@ -187,6 +187,30 @@ TEST(MultiChannelBaseline, ChannelsShareKnotsAndReturnTheDelayedMarker)
     EXPECT_GT(delayedMarkers, 5);
 }
 
+TEST(BaselineDrift, BelowHundredHertzTheKnotIsTheSampleAtFullReach)
+{
+    // Windows shrink to one sample, so every window is equally flat and the first, reach
+    // samples before the beat, wins. Only that sample is raised: knots on it put the whole
+    // curve at its level, knots anywhere else would leave the flat line untouched.
+    constexpr int kLevel = 300;
+    constexpr int kBeatEvery = 40;
+    for (int rate : {50, 80}) {
+        const int reach = rate * 136 / 1000;
+        RealtimeBaselineDrift d(rate, true);
+        int replayed = 0;
+        for (int i = 0; i < 20 * kBeatEvery; ++i) {
+            int marker = i > 0 && i % kBeatEvery == 0 ? 1 : 0;
+            const int x = (i + reach) % kBeatEvery == 0 ? kLevel : 0;
+            const int y = d.drift(x, marker, true);
+            if (!d.ReplayAvailable())
+                continue;
+            ++replayed;
+            ASSERT_TRUE(y == -kLevel || y == 0) << rate << " Hz, sample " << i << ": " << y;
+        }
+        EXPECT_GT(replayed, 10 * kBeatEvery) << rate << " Hz";
+    }
+}
+
 TEST(BaselineDrift, InitDriftRestartsTheKnotsOnTheSameRings)
 {
     RealtimeBaselineDrift d(kRate, false);
