@@ -2,6 +2,7 @@
 
 #include "ecgtools/realtime/FloatFrameWidget.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -85,18 +86,23 @@ std::vector<float> UIECGBackgroundView::linePositions(float length, float spacin
     return positions;
 }
 
-void UIECGBackgroundView::paintEvent(QPaintEvent*)
+void UIECGBackgroundView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Finer lines first so the 5 and 10 mm lines lie over them.
-    drawLines(painter, 1, m_bg1mmColor, m_bg1mmWidth);
-    drawLines(painter, 5, m_bg5mmColor, m_bg5mmWidth);
-    drawLines(painter, 10, m_bg10mmColor, m_bg10mmWidth);
+    // Each exposed rectangle on its own: the sweep repaints narrow strips of several rows at once,
+    // and stroking every line of the paper for each took most of the painting time.
+    for (const QRect& exposed : event->region()) {
+        painter.setClipRect(exposed);
+        // Finer lines first so the 5 and 10 mm lines lie over them.
+        drawLines(painter, exposed, 1, m_bg1mmColor, m_bg1mmWidth);
+        drawLines(painter, exposed, 5, m_bg5mmColor, m_bg5mmWidth);
+        drawLines(painter, exposed, 10, m_bg10mmColor, m_bg10mmWidth);
+    }
 }
 
-void UIECGBackgroundView::drawLines(QPainter& painter, float spacingMm, const QColor& color,
-                                    double width) const
+void UIECGBackgroundView::drawLines(QPainter& painter, const QRectF& exposed, float spacingMm,
+                                    const QColor& color, double width) const
 {
     // A kind with no colour (the real-time view's 10 mm lines until the screen sets them) is left out.
     if (!color.isValid())
@@ -104,12 +110,18 @@ void UIECGBackgroundView::drawLines(QPainter& painter, float spacingMm, const QC
     const float w = static_cast<float>(this->width());
     const float h = static_cast<float>(this->height());
     const float spacing = m_pixPermm * spacingMm;
+    // Only the lines that reach the exposed area.
+    const QRectF reach = exposed.adjusted(-width, -width, width, width);
     QPainterPath lines;
     for (float x : linePositions(w, spacing)) {
+        if (x < reach.left() || x > reach.right())
+            continue;
         lines.moveTo(x, 1);
         lines.lineTo(x, h);
     }
     for (float y : linePositions(h, spacing)) {
+        if (y < reach.top() || y > reach.bottom())
+            continue;
         lines.moveTo(1, y);
         lines.lineTo(w, y);
     }

@@ -44,7 +44,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawLines(class QPainter& painter, float spacingMm, const QColor& color, double width) const;
+    void drawLines(class QPainter& painter, const QRectF& exposed, float spacingMm, const QColor& color,
+                   double width) const;
 
     QColor m_backgroundColor{Qt::white};
     QColor m_bg10mmColor{QColor::fromRgbF(0.94f, 0.56f, 0.56f, 1.0f)};

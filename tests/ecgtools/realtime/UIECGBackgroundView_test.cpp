@@ -3,6 +3,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,34 @@ TEST(UIECGBackgroundView, DrawsLinesOnPaper)
     const QImage denser = grid.grab().toImage();
     EXPECT_GT(qGray(denser.pixel(31, 20)), 200);
     EXPECT_LT(qGray(denser.pixel(51, 20)), 30);
+}
+
+// The sweep repaints narrow strips: painting only some rectangles gives there exactly the
+// paper a whole repaint gives, lines on the strips' edges included.
+TEST(UIECGBackgroundView, StripsMatchTheWholePaper)
+{
+    corvana::test::qtApp();
+    UIECGBackgroundView grid(QRectF(0, 0, 300, 200));
+    grid.setBackground_color(Qt::black);
+    grid.setBg10mmColor(Qt::white);
+    grid.setBg10mmWidth(1.5);
+    grid.setPixPermm(4.11f);
+    QImage whole(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    grid.render(&whole);
+    const QRegion strips = QRegion(40, 0, 23, 200) + QRegion(205, 30, 23, 100) + QRegion(0, 81, 300, 3);
+    QImage parts(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    parts.fill(Qt::red);
+    grid.render(&parts, QPoint(), strips);
+    int compared = 0;
+    for (const QRect& r : strips) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                EXPECT_EQ(parts.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
 }
 
 } // namespace
