@@ -318,20 +318,27 @@ void NSECGLinesView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    alignToFrame(painter);
-    // The exposed region, not its bounding box: the front and the segment blanked ahead of it
-    // lie at opposite ends of the row when the sweep wraps, and their box would be the whole row.
-    const QRegion& dirty = event->region();
     const auto now = NSPieceView::Clock::now();
     bool animating = false;
-    for (const auto& piece : m_pieces) {
-        if (!dirty.intersects(childFrame(piece->paintBounds()).toAlignedRect()))
-            continue;
-        piece->paint(painter, now);
-        animating = animating || piece->isAnimating(now);
+    // Each exposed rectangle on its own, not the region's bounding box: when the sweep wraps,
+    // the front and the segments blanked ahead of it lie at opposite ends of the row. A single
+    // rectangle as clip also keeps the segments' drawn copies on the plain blit path.
+    for (const QRect& exposed : event->region()) {
+        painter.resetTransform();
+        painter.setClipRect(exposed);
+        alignToFrame(painter);
+        for (const auto& piece : m_pieces) {
+            if (!exposed.intersects(childFrame(piece->paintBounds()).toAlignedRect()))
+                continue;
+            piece->paint(painter, now);
+            animating = animating || piece->isAnimating(now);
+        }
     }
     if (animating && !m_animationTimer.isActive())
         m_animationTimer.start();
+    // Segments no animation repaints any more give back their drawn copies.
+    for (const auto& piece : m_pieces)
+        piece->dropStrokesIfIdle(now);
 }
 
 void NSECGLinesView::animate()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr auto kFadeDuration = 250ms;
 constexpr auto kDotShrinkDuration = 40ms;
 // Animations report themselves a little past their end so the last frame gets painted.
 constexpr auto kSettleTail = 50ms;
+// A segment painted again within this time keeps a drawn copy of its strokes; animations
+// repaint every 16 ms, a whole-window exposure only once.
+constexpr auto kStrokesReuse = 500ms;
 constexpr float kDotDiameterPerLineWidth = 6;
 constexpr double kDotEndScale = 0.5;
 const QColor kDotColor = QColor::fromRgbF(0.17f, 0.81f, 0.8f);
@@ -37,6 +41,7 @@ void NSPieceView::setFrame(const QRectF& frame)
 {
     m_frame = frame;
     m_clean = true;
+    dropStrokes();
 }
 
 QRectF NSPieceView::paintBounds() const
@@ -111,6 +116,7 @@ QPointF NSPieceView::frontPosition(size_t lead) const
 void NSPieceView::render()
 {
     m_needsRender = false;
+    dropStrokes();
     if (m_clean) {
         m_hasContent = false;
         return;
@@ -170,14 +176,55 @@ void NSPieceView::paint(QPainter& painter, Clock::time_point now)
     painter.save();
     painter.translate(m_frame.topLeft());
     painter.setOpacity(alpha);
-    if (m_hasContent) {
-        for (size_t i = 0; i < m_leadsConnect.size(); ++i) {
-            const QColor& color = m_leadsConnect[i] ? m_lineColor : m_lostLineColor;
-            painter.strokePath(m_paths[i], QPen(color, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        }
-    }
+    if (m_hasContent)
+        paintStrokes(painter, now);
     paintDots(painter, now);
     painter.restore();
+}
+
+void NSPieceView::dropStrokesIfIdle(Clock::time_point now)
+{
+    if (now - m_lastPainted > kStrokesReuse)
+        dropStrokes();
+}
+
+void NSPieceView::paintStrokes(QPainter& painter, Clock::time_point now)
+{
+    // The fades and front dots repaint the segments around the fronts every animation frame;
+    // stroking every lead with round joins each time took most of a core, so a segment painted
+    // again soon draws its strokes once and paints the copy.
+    const bool repeated = now - m_lastPainted < kStrokesReuse;
+    m_lastPainted = now;
+    if (m_strokes.isNull() && !repeated) {
+        strokePaths(painter);
+        return;
+    }
+    const QRectF area = paintBounds().translated(-m_frame.topLeft());
+    const QPointF at = painter.worldTransform().map(area.topLeft());
+    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (m_strokes.isNull() || m_strokesOffset != at - whole || m_strokes.devicePixelRatio() != ratio) {
+        m_strokesOffset = at - whole;
+        m_strokes = QImage(((area.size() + QSizeF(1, 1)) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_strokes.setDevicePixelRatio(ratio);
+        m_strokes.fill(Qt::transparent);
+        QPainter copy(&m_strokes);
+        copy.setRenderHint(QPainter::Antialiasing);
+        copy.translate(m_strokesOffset - area.topLeft());
+        strokePaths(copy);
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(whole, m_strokes);
+    painter.restore();
+}
+
+void NSPieceView::strokePaths(QPainter& painter) const
+{
+    for (size_t i = 0; i < m_leadsConnect.size(); ++i) {
+        const QColor& color = m_leadsConnect[i] ? m_lineColor : m_lostLineColor;
+        painter.strokePath(m_paths[i], QPen(color, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
 }
 
 void NSPieceView::paintDots(QPainter& painter, Clock::time_point now) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -47,11 +48,23 @@ public:
     const QStringList& ecg_name() const { return m_names; }
     void setEcg_lead_status(const std::vector<bool>& status) { m_leadStatus = status; }
     const std::vector<bool>& ecg_lead_status() const { return m_leadStatus; }
-    void setLine_color(const QColor& color) { m_lineColor = color; }
+    void setLine_color(const QColor& color)
+    {
+        m_lineColor = color;
+        dropStrokes();
+    }
     const QColor& line_color() const { return m_lineColor; }
-    void setLost_line_color(const QColor& color) { m_lostLineColor = color; }
+    void setLost_line_color(const QColor& color)
+    {
+        m_lostLineColor = color;
+        dropStrokes();
+    }
     const QColor& lost_line_color() const { return m_lostLineColor; }
-    void setLine_width(float width) { m_lineWidth = width; }
+    void setLine_width(float width)
+    {
+        m_lineWidth = width;
+        dropStrokes();
+    }
     float line_width() const { return m_lineWidth; }
     void setX_start_init_value(float x) { m_xStart = x; }
     float x_start_init_value() const { return m_xStart; }
@@ -70,6 +83,10 @@ public:
     // Fetches points from the data source and rebuilds the paths and the front dots, whose
     // shrinking starts at dotStart.
     void reBuildLines(Clock::time_point dotStart);
+
+    // Releases the drawn copy of the strokes when the segment was not painted for a while.
+    void dropStrokesIfIdle(Clock::time_point now);
+    bool hasStrokes() const { return !m_strokes.isNull(); }
 
     // Whether a fade or a front dot is still moving at now.
     bool isAnimating(Clock::time_point now) const;
@@ -91,6 +108,9 @@ private:
     void render();
     double alphaAt(Clock::time_point now) const;
     void paintDots(QPainter& painter, Clock::time_point now) const;
+    void paintStrokes(QPainter& painter, Clock::time_point now);
+    void dropStrokes() { m_strokes = QImage(); }
+    void strokePaths(QPainter& painter) const;
 
     QWidget* m_host;
     QRectF m_frame;
@@ -117,4 +137,10 @@ private:
     bool m_hasContent = false;
     double m_alpha = 1;
     std::optional<Clock::time_point> m_fadeStart;
+
+    // The strokes drawn once into an image, placed on whole points with the segment's sub-point
+    // offset drawn into it (m_strokesOffset); made at the second paint in a short time.
+    QImage m_strokes;
+    QPointF m_strokesOffset;
+    Clock::time_point m_lastPainted;
 };

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -265,6 +267,54 @@ TEST_F(SweepRow, WrapPaintsOnlyTheExposedEnds)
     EXPECT_EQ(pieces[8]->builtLeadCount(), 1u);
     EXPECT_EQ(pieces[99]->builtLeadCount(), 1u);
     EXPECT_EQ(pieces[50]->builtLeadCount(), 0u);
+}
+
+// The fades and the front dot repaint the segments near the front every animation frame: a
+// segment painted again soon paints a copy of its strokes, which must look like the strokes
+// (also at fractional positions), and gives the copy back once nothing repaints it.
+TEST_F(SweepRow, RepaintedSegmentPaintsItsDrawnCopy)
+{
+    row.setPix_per_mm(4.11f);
+    place(QRectF(0.3, 0.6, 400, 200), {"II", "V5"}, 1);
+    NSECGRealTimeController::Batch wave(12, std::vector<float>(1000));
+    for (auto& lead : wave)
+        for (size_t i = 0; i < lead.size(); ++i)
+            lead[i] = static_cast<float>(800 * std::sin(static_cast<double>(i) / 9));
+    ASSERT_TRUE(store.add_realtime_ECG_in_thread(wave));
+    for (uint64_t step = 0; step < 20; ++step)
+        row.fresh_in_threadWithIndex(step * 26);
+    // Let the front dots (40 ms) shrink away so only the traces remain.
+    QElapsedTimer clock;
+    clock.start();
+    corvana::test::waitUntil([&] { return clock.elapsed() > 100; });
+    const auto& piece = *row.views_array()[10];
+    const QRegion area(childFrameOf(piece).adjusted(-10, 0, 10, 0));
+    auto paintArea = [&] {
+        QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        row.render(&image, QPoint(), area);
+        return image;
+    };
+    const QImage stroked = paintArea();
+    EXPECT_FALSE(piece.hasStrokes());
+    const QImage copied = paintArea();
+    EXPECT_TRUE(piece.hasStrokes());
+
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < stroked.height(); ++y) {
+        for (int x = 0; x < stroked.width(); ++x) {
+            const QColor a = stroked.pixelColor(x, y);
+            const QColor b = copied.pixelColor(x, y);
+            inked += a.alpha() > 0;
+            differing += std::abs(a.alpha() - b.alpha()) > 8 || std::abs(a.green() - b.green()) > 8;
+        }
+    }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(differing, 0);
+
+    row.views_array()[10]->dropStrokesIfIdle(NSPieceView::Clock::now() + std::chrono::seconds(1));
+    EXPECT_FALSE(piece.hasStrokes());
 }
 
 // The drawing thread steps while the main thread rebuilds the rows; each step must see a
