@@ -195,7 +195,9 @@ void NSPieceView::paintStrokes(QPainter& painter, Clock::time_point now)
     // again soon draws its strokes once and paints the copy.
     const bool repeated = now - m_lastPainted < kStrokesReuse;
     m_lastPainted = now;
-    if (m_strokes.isNull() && !repeated) {
+    // A copy is made for plain placement only; a scaled painter strokes as it is.
+    const bool placedOnly = painter.worldTransform().type() <= QTransform::TxTranslate;
+    if (!placedOnly || (m_strokes.isNull() && !repeated)) {
         strokePaths(painter);
         return;
     }
