@@ -1,5 +1,6 @@
 #include "ecgtools/review/UIECGReView.h"
 
+#include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/review/UIECGReViewDataSource.h"
 #include "ecgtools/review/UIECGReview3x4Controler.h"
@@ -53,7 +54,7 @@ QPointer<UIECGReView> UIECGReView::s_shared;
 
 UIECGReView::UIECGReView(const QRect& frame, QWidget* parent)
     : QWidget(parent),
-      m_leadNameAttributes(zkTextAttributes::fontWithSize(QStringLiteral("PingFang SC"), kLeadNameSize, QFont::Medium),
+      m_leadNameAttributes(StandardFonts::medium(kLeadNameSize),
                            Qt::black, Qt::AlignHCenter),
       m_lineColor(Tolvane::colorFromHEXString(QStringLiteral("1d2023")))
 {

@@ -2,22 +2,12 @@
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 zkTextAttributes::zkTextAttributes(QFont font, QColor color, Qt::Alignment alignment, QColor background)
     : m_font(std::move(font)), m_color(std::move(color)), m_alignment(alignment),
       m_background(std::move(background))
 {
-}
-
-QFont zkTextAttributes::fontWithSize(const QString& family, float size, QFont::Weight weight)
-{
-    QFont font(family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    font.setWeight(weight);
-    return font;
 }
 
 void zkTextAttributes::draw(QPainter& painter, const QRectF& rect, const QString& text) const

@@ -16,10 +16,6 @@ public:
     zkTextAttributes(QFont font, QColor color, Qt::Alignment alignment = Qt::AlignHCenter,
                      QColor background = Qt::transparent);
 
-    // A font of `family` whose size is given in drawing units (points on screen, pixels
-    // on a printed page), so that the same number reads the same on every device.
-    static QFont fontWithSize(const QString& family, float size, QFont::Weight weight = QFont::Normal);
-
     const QFont& font() const { return m_font; }
     const QColor& color() const { return m_color; }
     const QColor& background() const { return m_background; }

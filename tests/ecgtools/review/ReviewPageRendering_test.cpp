@@ -1,5 +1,6 @@
 #include "ecgtools/review/UIECGReView.h"
 
+#include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/review/UIECGReviewLocationView.h"
 #include "ecgtools/util/EcgRecord.h"
 #include "ecgtools/util/Tolvane.h"
@@ -104,7 +105,7 @@ TEST_P(ReviewPage, ShowsGridTracesAndNames)
     view.setECG_rate(kRate);
     view.setStyle(GetParam().style);
     view.setLeadNameFontDictionary(
-        zkTextAttributes(zkTextAttributes::fontWithSize(QStringLiteral("PingFang SC"), 14, QFont::Medium), Qt::black));
+        zkTextAttributes(StandardFonts::medium(14), Qt::black));
     view.setEcgsArray(batch);
     ASSERT_TRUE(waitUntil([&] { return !view.tracePath().isEmpty(); }));
 
