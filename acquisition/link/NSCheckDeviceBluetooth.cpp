@@ -1,5 +1,7 @@
 #include "acquisition/link/NSCheckDeviceBluetooth.h"
 
+#include <QCoreApplication>
+
 using corvana::BleAdapterState;
 
 namespace {
@@ -23,7 +25,12 @@ qint64 statusOf(BleAdapterState state)
 NSCheckDeviceBluetooth& NSCheckDeviceBluetooth::shared()
 {
     // Lives until the process ends, like the application's other shared objects.
-    static auto* checker = new NSCheckDeviceBluetooth;
+    static auto* checker = [] {
+        auto* made = new NSCheckDeviceBluetooth;
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, &NSCheckDeviceBluetooth::stop_check);
+        return made;
+    }();
     return *checker;
 }
 
@@ -37,10 +44,17 @@ bool NSCheckDeviceBluetooth::checkDeviceBluetoothStatus(StatusHandler handler)
 
 void NSCheckDeviceBluetooth::start_check()
 {
-    if (m_manager)
-        m_manager->clearDelegate(this);
+    stop_check();
     m_manager = corvana::BleCentral::create(this);
     m_manager->scanForPeripherals({});
+}
+
+void NSCheckDeviceBluetooth::stop_check()
+{
+    if (!m_manager)
+        return;
+    m_manager->clearDelegate(this);
+    m_manager.reset();
 }
 
 void NSCheckDeviceBluetooth::didUpdateState(corvana::BleCentral& central, BleAdapterState state)

@@ -24,6 +24,9 @@ public:
     static NSCheckDeviceBluetooth& shared();
 
     void start_check();
+    // Ends the check and its central. Runs by itself when the application quits: a central
+    // left running would go on using its thread while the process tears Qt down.
+    void stop_check();
     const std::shared_ptr<corvana::BleCentral>& manager() const { return m_manager; }
 
 private:

@@ -218,7 +218,8 @@ TEST_P(NSQORVAScanAdapterTest, CheckReportsTheAdapterStatus)
     EXPECT_TRUE(NSCheckDeviceBluetooth::checkDeviceBluetoothStatus([&](qint64 s) { statuses.push_back(s); }));
     ASSERT_TRUE(waitUntil([&] { return !statuses.empty(); }));
     EXPECT_EQ(statuses.front(), c.checkStatus);
-    NSCheckDeviceBluetooth::checkDeviceBluetoothStatus({});
+    NSCheckDeviceBluetooth::shared().stop_check();
+    EXPECT_EQ(NSCheckDeviceBluetooth::shared().manager(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
