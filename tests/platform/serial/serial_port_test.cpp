@@ -5,7 +5,9 @@
 #include "tests/support/QtApp.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -203,8 +205,12 @@ TEST(SerialPortManagerTest, ListsAddedPseudoTerminalsWhileTheyExist)
                      [&](const QStringList& paths) { connected << paths; });
     QObject::connect(&manager, &SerialPortManager::portsDisconnected, &context,
                      [&](const QStringList& paths) { disconnected << paths; });
-    auto device = std::make_unique<PtyDevice>();
-    const QString path = device->path();
+    PtyDevice device;
+    // Unplugging is played by removing a link of our own: a closed pty's number can be taken
+    // at once by another test program running alongside, so its own path may come back.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ttyCorvanaTest"));
+    ASSERT_TRUE(QFile::link(device.path(), path));
     manager.addPortPath(path);
 
     const auto hasPath = [&](const std::vector<std::shared_ptr<SerialPort>>& ports) {
@@ -215,9 +221,9 @@ TEST(SerialPortManagerTest, ListsAddedPseudoTerminalsWhileTheyExist)
     ASSERT_EQ(connected.size(), 1);
     EXPECT_TRUE(connected.front().contains(path));
     EXPECT_EQ(manager.portWithPath(path), manager.portWithPath(path)) << "one object per path";
-    EXPECT_EQ(manager.portWithPath(path)->name(), path.mid(5));
+    EXPECT_EQ(manager.portWithPath(device.path())->name(), device.path().mid(5));
 
-    device.reset();
+    ASSERT_TRUE(QFile::remove(path));
     ASSERT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(hasPath(manager.availablePorts()));
     ASSERT_EQ(disconnected.size(), 1);
