@@ -1,21 +1,11 @@
 #pragma once
 
 #include "acquisition/filters/CHighpassFilter.h"
-#include "acquisition/filters/ChannelSet.h"
+#include "acquisition/filters/CornerChannelSet.h"
 
 // High-pass on every channel of a frame.
-class CMultiChannelHighpass : public corvana::ChannelSet<CHighpassFilter>
+class CMultiChannelHighpass : public corvana::CornerChannelSet<CHighpassFilter>
 {
 public:
-    CMultiChannelHighpass(double corner, int rate, int channels);
-
-    // Re-designs every channel at exactly this corner and clears its state.
-    void Init(double corner, int rate);
-
-    double corner() const { return corner_; }
-    int rate() const { return rate_; }
-
-private:
-    double corner_;
-    int rate_;
+    using CornerChannelSet::CornerChannelSet;
 };
