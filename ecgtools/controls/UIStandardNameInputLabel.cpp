@@ -4,6 +4,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/StandardPalette.h"
+#include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 
 #include <QFontMetricsF>
@@ -26,20 +27,14 @@ UIStandardNameInputLabel::UIStandardNameInputLabel(const QRectF& frame, float sc
     setGeometry(widgetRect(frame));
     const qreal w = frame.width();
     const qreal h = frame.height();
-    m_nameLabel = new QLabel(QStringLiteral("Name:"), this);
-    m_nameLabel->setGeometry(widgetRect(QRectF(0, 0, w / 2, h)));
-    palette::setTextColor(m_nameLabel, palette::hex(palette::kLabelText));
-    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_nameLabel->setFont(StandardFonts::thin(kTextSize * scale));
+    m_nameLabel = makeStandardTextLabel(this, QRectF(0, 0, w / 2, h), palette::kLabelText, QStringLiteral("Name:"),
+                                        Qt::AlignLeft | Qt::AlignVCenter, StandardFonts::thin(kTextSize * scale));
 
     m_inputField = new UIStandardInputTextField(QRectF(w / 2, 0, w / 2, h), scale, this);
     m_inputField->setStyle(1);
 
-    m_unitLabel = new QLabel(this);
-    m_unitLabel->setGeometry(widgetRect(QRectF(0, 0, w / 2, h)));
-    palette::setTextColor(m_unitLabel, palette::hex(palette::kLabelText));
-    m_unitLabel->setAlignment(Qt::AlignCenter);
-    m_unitLabel->setFont(StandardFonts::regular(kTextSize * scale));
+    m_unitLabel = makeStandardTextLabel(this, QRectF(0, 0, w / 2, h), palette::kLabelText, QString(),
+                                        Qt::AlignCenter, StandardFonts::regular(kTextSize * scale));
 }
 
 UIStandardNameInputLabel* UIStandardNameInputLabel::create(const QRectF&, QWidget*)

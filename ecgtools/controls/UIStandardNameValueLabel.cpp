@@ -4,6 +4,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/StandardPalette.h"
+#include "ecgtools/controls/StandardTextLabel.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -17,12 +18,8 @@ constexpr qreal kSpace = 10;
 
 QLabel* makeLabel(QWidget* parent, const QRectF& frame, const char* color, const QString& text, float scale)
 {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(widgetRect(frame));
-    palette::setTextColor(label, palette::hex(color));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setFont(StandardFonts::thin(kTextSize * scale));
-    return label;
+    return makeStandardTextLabel(parent, frame, color, text, Qt::AlignLeft | Qt::AlignVCenter,
+                                 StandardFonts::thin(kTextSize * scale));
 }
 
 } // namespace
