@@ -23,6 +23,8 @@ constexpr float kColumnLabelMm = 2.5f;
 constexpr int kLabelPixelSize = 12;
 constexpr uint64_t kOverlapSamples = 10;
 const QColor kDarkGrey = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
+constexpr float kFiveMmLineWidth = 0.8f;
+constexpr float kOneMmLineWidth = 0.2f;
 
 QStringList leadNames(std::initializer_list<int> indexes)
 {
@@ -58,18 +60,17 @@ void UIECGRecordingView::reset()
     m_longLead = Tolvane::leadName(1);
     m_textFont = QApplication::font();
     m_textFont.setPixelSize(kLabelPixelSize);
-    m_bg5mmColor = kDarkGrey;
-    m_bg1mmColor = kDarkGrey;
 
+    // A monitor's paper: black, fine grey lines, no 10 mm layer until the screen sets its colour.
     m_grid = new UIECGBackgroundView(QRectF(rect()), this);
     m_grid->setPixPermm(m_pixPerMm);
-    m_grid->setBackground_color(m_backgroundColor);
-    m_grid->setBg10mmColor(m_bg10mmColor);
-    m_grid->setBg10mmWidth(m_bg10mmWidth);
-    m_grid->setBg5mmColor(m_bg5mmColor);
-    m_grid->setBg5mmWidth(m_bg5mmWidth);
-    m_grid->setBg1mmColor(m_bg1mmColor);
-    m_grid->setBg1mmWidth(m_bg1mmWidth);
+    m_grid->setBackground_color(Qt::black);
+    m_grid->setBg10mmColor(QColor());
+    m_grid->setBg10mmWidth(0);
+    m_grid->setBg5mmColor(kDarkGrey);
+    m_grid->setBg5mmWidth(kFiveMmLineWidth);
+    m_grid->setBg1mmColor(kDarkGrey);
+    m_grid->setBg1mmWidth(kOneMmLineWidth);
 
     m_store.setEcg_name_array(m_names);
     m_store.setNumber_for_maximum_count(kRingCapacity);
@@ -259,43 +260,36 @@ void UIECGRecordingView::setStandard_text_font(const QFont& font)
 
 void UIECGRecordingView::setBackground_color(const QColor& color)
 {
-    m_backgroundColor = color;
     m_grid->setBackground_color(color);
 }
 
 void UIECGRecordingView::setBg10mmColor(const QColor& color)
 {
-    m_bg10mmColor = color;
     m_grid->setBg10mmColor(color);
 }
 
 void UIECGRecordingView::setBg10mmWidth(float width)
 {
-    m_bg10mmWidth = width;
     m_grid->setBg10mmWidth(width);
 }
 
 void UIECGRecordingView::setBg5mmColor(const QColor& color)
 {
-    m_bg5mmColor = color;
     m_grid->setBg5mmColor(color);
 }
 
 void UIECGRecordingView::setBg5mmWidth(float width)
 {
-    m_bg5mmWidth = width;
     m_grid->setBg5mmWidth(width);
 }
 
 void UIECGRecordingView::setBg1mmColor(const QColor& color)
 {
-    m_bg1mmColor = color;
     m_grid->setBg1mmColor(color);
 }
 
 void UIECGRecordingView::setBg1mmWidth(float width)
 {
-    m_bg1mmWidth = width;
     m_grid->setBg1mmWidth(width);
 }
 

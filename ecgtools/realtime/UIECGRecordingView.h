@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ecgtools/realtime/NSECGRealTimeController.h"
+#include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/realtime/NSECGRealTimeViewDelegate.h"
 
 #include <QColor>
@@ -16,7 +17,6 @@
 #include <vector>
 
 class NSECGLinesView;
-class UIECGBackgroundView;
 
 namespace corvana {
 class SweepDrawingThread;
@@ -95,13 +95,14 @@ public:
     const QColor& lost_line_color() const { return m_lostLineColor; }
     const QColor& standard_text_color() const { return m_textColor; }
     const QFont& standard_text_font() const { return m_textFont; }
-    const QColor& background_color() const { return m_backgroundColor; }
-    const QColor& bg10mmColor() const { return m_bg10mmColor; }
-    float bg10mmWidth() const { return m_bg10mmWidth; }
-    const QColor& bg5mmColor() const { return m_bg5mmColor; }
-    float bg5mmWidth() const { return m_bg5mmWidth; }
-    const QColor& bg1mmColor() const { return m_bg1mmColor; }
-    float bg1mmWidth() const { return m_bg1mmWidth; }
+    // The paper's colours and widths are the grid's own.
+    const QColor& background_color() const { return m_grid->background_color(); }
+    const QColor& bg10mmColor() const { return m_grid->bg10mmColor(); }
+    float bg10mmWidth() const { return static_cast<float>(m_grid->bg10mmWidth()); }
+    const QColor& bg5mmColor() const { return m_grid->bg5mmColor(); }
+    float bg5mmWidth() const { return static_cast<float>(m_grid->bg5mmWidth()); }
+    const QColor& bg1mmColor() const { return m_grid->bg1mmColor(); }
+    float bg1mmWidth() const { return static_cast<float>(m_grid->bg1mmWidth()); }
 
     // The parts, for the screens and tests that look inside.
     NSECGLinesView* row(int index) const { return m_rows.at(static_cast<size_t>(index)); }
@@ -145,13 +146,6 @@ private:
     QColor m_lostLineColor{Qt::red};
     QColor m_textColor{Qt::green};
     QFont m_textFont;
-    QColor m_backgroundColor{Qt::black};
-    QColor m_bg10mmColor;
-    float m_bg10mmWidth = 0;
-    QColor m_bg5mmColor;
-    float m_bg5mmWidth = 0.8f;
-    QColor m_bg1mmColor;
-    float m_bg1mmWidth = 0.2f;
 
     NSECGRealTimeController m_store;
     UIECGBackgroundView* m_grid = nullptr;
