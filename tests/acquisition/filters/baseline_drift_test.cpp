@@ -1,6 +1,6 @@
 #include "acquisition/filters/MultiChannelBaseline.h"
 #include "acquisition/filters/RealtimeBaselineDrift.h"
-#include "tests/acquisition/filters/SyntheticEcg.h"
+#include "tests/support/SyntheticEcg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "acquisition/filters/CLowpassFilter2.h"
 #include "acquisition/filters/CMultiChannelPaceMaker.h"
 #include "acquisition/filters/CPaceMaker.h"
-#include "tests/acquisition/filters/SyntheticEcg.h"
+#include "tests/support/SyntheticEcg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "acquisition/filters/ButterwirthFilter.h"
 #include "acquisition/filters/NotchFreqDetect.h"
 #include "tests/acquisition/filters/SignalProbe.h"
-#include "tests/acquisition/filters/SyntheticEcg.h"
+#include "tests/support/SyntheticEcg.h"
 
 #include <gtest/gtest.h>
 

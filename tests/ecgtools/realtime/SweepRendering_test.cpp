@@ -6,7 +6,7 @@
 #include "ecgtools/realtime/SweepDrawingThread.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "tests/support/QtApp.h"
-#include "tests/ecgtools/realtime/SyntheticEcg.h"
+#include "tests/ecgtools/realtime/SyntheticTwelveLeadEcg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +67,7 @@ class Stream
 public:
     explicit Stream(UIECGRecordingView& view)
         : m_thread([this, &view] {
-            corvana::test::SyntheticEcg ecg(kRate);
+            corvana::test::SyntheticTwelveLeadEcg ecg(kRate);
             auto next = std::chrono::steady_clock::now();
             while (!m_stop) {
                 view.add_realtime_ECG_in_thread(ecg.next(kBatch));

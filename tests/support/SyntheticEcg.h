@@ -24,15 +24,26 @@ struct SyntheticEcg
     }
 };
 
-inline SyntheticEcg makeSyntheticEcg(int rate, double seconds, double rrSeconds,
-                                     double stShiftUv = 0.0)
+// One beat in micro-volts at `ms` from its R peak: Gaussian P, Q, R, S and T waves.
+inline double syntheticBeatUv(double ms)
 {
     struct Wave
     {
         double atMs, amplitude, widthMs;
     };
-    const Wave waves[] = {{-170.0, 150.0, 25.0}, {-25.0, -100.0, 8.0}, {0.0, 1200.0, 10.0},
-                          {25.0, -250.0, 8.0},   {300.0, 300.0, 45.0}};
+    constexpr Wave kWaves[] = {{-170.0, 150.0, 25.0}, {-25.0, -100.0, 8.0}, {0.0, 1200.0, 10.0},
+                               {25.0, -250.0, 8.0},   {300.0, 300.0, 45.0}};
+    double uv = 0.0;
+    for (const auto& w : kWaves) {
+        const double z = (ms - w.atMs) / w.widthMs;
+        uv += w.amplitude * std::exp(-0.5 * z * z);
+    }
+    return uv;
+}
+
+inline SyntheticEcg makeSyntheticEcg(int rate, double seconds, double rrSeconds,
+                                     double stShiftUv = 0.0)
+{
     SyntheticEcg ecg;
     const auto n = static_cast<std::size_t>(seconds * rate);
     ecg.samples.assign(n, 0.0);
@@ -44,10 +55,7 @@ inline SyntheticEcg makeSyntheticEcg(int rate, double seconds, double rrSeconds,
             const double ms = (static_cast<double>(i) - static_cast<double>(b)) * 1000.0 / rate;
             if (ms < -400.0 || ms > 600.0)
                 continue;
-            for (const auto& w : waves) {
-                const double z = (ms - w.atMs) / w.widthMs;
-                ecg.samples[i] += w.amplitude * std::exp(-0.5 * z * z);
-            }
+            ecg.samples[i] += syntheticBeatUv(ms);
             // ST plateau from 40 to 220 ms with smooth 15 ms edges.
             const double up = 1.0 / (1.0 + std::exp(-(ms - 40.0) / 4.0));
             const double down = 1.0 / (1.0 + std::exp((ms - 220.0) / 15.0));
