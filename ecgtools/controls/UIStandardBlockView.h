@@ -7,8 +7,8 @@
 class QLabel;
 class StandardFramedView;
 
-// A titled frame that groups the controls of a settings or editor section; the title's
-// white band lies over the frame's top edge.
+// Groups the controls of one settings or editor section under a title. The title's white
+// band is laid over the frame's top edge so the border reads as broken by the title.
 // Main thread only.
 class UIStandardBlockView : public QWidget
 {
