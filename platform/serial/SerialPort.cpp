@@ -164,6 +164,12 @@ void SerialPort::setDelegate(std::weak_ptr<SerialPortDelegate> delegate)
     delegate_ = std::move(delegate);
 }
 
+std::weak_ptr<SerialPortDelegate> SerialPort::delegate() const
+{
+    std::scoped_lock lock(mutex_);
+    return delegate_;
+}
+
 void SerialPort::open()
 {
     onOwnerThread([this] { openNow(); });

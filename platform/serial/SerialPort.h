@@ -50,6 +50,7 @@ public:
 
     // The one notice receiver; the port keeps only a weak reference.
     void setDelegate(std::weak_ptr<SerialPortDelegate> delegate);
+    std::weak_ptr<SerialPortDelegate> delegate() const;
 
     // Results come back as notices (opened, error), never as return values.
     void open();

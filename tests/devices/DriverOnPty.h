@@ -5,15 +5,19 @@
 
 #include "devices/ZKStressDevice.h"
 #include "platform/serial/SerialPort.h"
+#include "platform/serial/SerialPortDelegate.h"
 #include "tests/support/PtyDevice.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -72,6 +76,71 @@ private:
     QStringList reports_;
 };
 
+// Stands between a port and whoever hears it (the driver, or nobody when the driver does not
+// listen), passing every notice on unchanged and counting the bytes the port has read.
+class PortTap : public SerialPortDelegate
+{
+public:
+    explicit PortTap(std::weak_ptr<SerialPortDelegate> next)
+        : next_(std::move(next))
+    {
+    }
+
+    qsizetype bytesRead() const { return bytesRead_.load(); }
+    // Requests the port gave up waiting for, each counted after the driver heard of it.
+    int requestTimeouts() const { return timeouts_.load(); }
+
+    void serialPortWasRemovedFromSystem(SerialPort& port) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortWasRemovedFromSystem(port); });
+    }
+    void serialPortWasOpened(SerialPort& port) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortWasOpened(port); });
+    }
+    void serialPortWasClosed(SerialPort& port) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortWasClosed(port); });
+    }
+    void serialPortDidEncounterError(SerialPort& port, const QString& error) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortDidEncounterError(port, error); });
+    }
+    // Counted after the driver has handled the bytes: a count reached means they are handled.
+    void serialPortDidReceiveData(SerialPort& port, const QByteArray& data) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortDidReceiveData(port, data); });
+        bytesRead_ += data.size();
+    }
+    void serialPortDidReceivePacket(SerialPort& port, const QByteArray& packet,
+                                    const SerialPacketPattern& pattern) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortDidReceivePacket(port, packet, pattern); });
+    }
+    void serialPortDidReceiveResponse(SerialPort& port, const QByteArray& response,
+                                      const SerialRequest& request) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortDidReceiveResponse(port, response, request); });
+    }
+    void serialPortRequestDidTimeout(SerialPort& port, const SerialRequest& request) override
+    {
+        pass([&](SerialPortDelegate& d) { d.serialPortRequestDidTimeout(port, request); });
+        ++timeouts_;
+    }
+
+private:
+    template <typename F>
+    void pass(F&& call)
+    {
+        if (auto next = next_.lock())
+            call(*next);
+    }
+
+    std::weak_ptr<SerialPortDelegate> next_;
+    std::atomic<qsizetype> bytesRead_{0};
+    std::atomic<int> timeouts_{0};
+};
+
 // Spaced hex as bytes: "02 01 00" -> 02 01 00.
 inline QByteArray bytes(const char* spacedHex)
 {
@@ -100,6 +169,8 @@ public:
         port = SerialPort::create(device.path());
         driver->setZk_delegate(delegate);
         driver->setSerialPort(port);
+        tap = std::make_shared<PortTap>(port->delegate());
+        port->setDelegate(tap);
         port->setBaudRate(driver->baud());
         port->open();
         ASSERT_TRUE(waitUntil([&] { return port->isOpen(); }));
@@ -110,12 +181,51 @@ public:
         delegate->clear();
     }
 
-    // Waits until the device has received exactly `expected`, then forgets it.
+    // Waits until the device has received exactly `expected`, then forgets it. Nothing sent
+    // cannot be waited for: checks that a step sends nothing use expectNothingSentBefore.
     void expectSent(const QByteArray& expected)
     {
+        if (expected.isEmpty()) {
+            ADD_FAILURE() << "expectSent(\"\") passes before anything could arrive; use expectNothingSentBefore";
+            return;
+        }
         waitUntil([&] { return device.received().size() >= expected.size(); }, 2000);
         EXPECT_EQ(hex(device.received()), hex(expected));
         device.clearReceived();
+    }
+
+    // Checks that what ran since the last check sent nothing: `later`, a step that does send,
+    // must be the first to reach the device, with exactly `laterSends`. One port carries the
+    // bytes in call order, so anything written before `later` would arrive ahead of its bytes;
+    // a driver command that queues behind an unanswered request queues behind it here too.
+    void expectNothingSentBefore(const std::function<void()>& later, const QByteArray& laterSends)
+    {
+        ASSERT_FALSE(laterSends.isEmpty()) << "the later step must send something";
+        later();
+        expectArrivingFirst(laterSends);
+    }
+
+    // For a driver that writes nothing at all: the port itself then writes a marker, which
+    // must be the first bytes to arrive.
+    void expectNothingSent()
+    {
+        const QByteArray marker = QByteArrayLiteral("\x7E<marker>\x7E");
+        port->sendData(marker);
+        expectArrivingFirst(marker);
+    }
+
+    // Sends bytes from the device and waits until the port has read everything the device has
+    // sent and handed it to the driver. Both happen on this thread, so whatever the driver
+    // reports about those bytes has been reported by then, and nothing more will be.
+    void replyAndWaitRead(const QByteArray& reply)
+    {
+        device.reply(reply);
+        waitAllRead();
+    }
+    void waitAllRead()
+    {
+        ASSERT_TRUE(waitUntil([&] { return tap->bytesRead() >= device.bytesSent(); }, 2000))
+            << "read " << tap->bytesRead() << " of " << device.bytesSent() << " bytes";
     }
 
     // Sends bytes from the device and waits until the driver's reports reach `count` lines.
@@ -125,7 +235,8 @@ public:
         return waitUntil([&] { return delegate->reports().size() >= count; }, 2000);
     }
 
-    // Lets the event loop deliver whatever is on its way.
+    // Lets the event loop run for a while: for pacing a test, never as proof that something
+    // did not happen (see expectNothingSentBefore and the reports that follow a marker).
     static void settle(int ms = 100)
     {
         QElapsedTimer t;
@@ -137,6 +248,16 @@ public:
     std::shared_ptr<Driver> driver;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<SerialPort> port;
+    std::shared_ptr<PortTap> tap;
+
+private:
+    void expectArrivingFirst(const QByteArray& first)
+    {
+        EXPECT_TRUE(waitUntil([&] { return device.received().size() >= first.size(); }, 2000))
+            << "the later bytes never arrived";
+        EXPECT_EQ(hex(device.received()), hex(first)) << "bytes arrived ahead of the later step's";
+        device.clearReceived();
+    }
 };
 
 } // namespace corvana::test

@@ -1,8 +1,12 @@
 #include "devices/ZKStressDevice.h"
+#include "devices/drivers/LodeTreadmill.h"
 #include "devices/drivers/ZKBicycle.h"
 #include "tests/devices/DriverOnPty.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
 
 namespace {
 
@@ -78,20 +82,44 @@ TEST(ZKStressDevice, BicycleOpensButSendsHearsAndReportsNothing)
     rig.driver->setLoad(100.0f, 0.0f);
     rig.driver->requestLoad();
     rig.driver->stopStressDevice();
-    rig.device.reply(bytes("02 08 80 02 00 32 E9 F6"));
-    rig.settle();
-    EXPECT_TRUE(rig.device.received().isEmpty());
+    rig.driver->startBP();
+    rig.driver->breakBP();
+    rig.driver->requestBP();
+    rig.driver->clearBP();
+    rig.driver->requestSpO2();
+    rig.driver->deviceState();
+    rig.expectNothingSent();
+    rig.replyAndWaitRead(bytes("02 08 80 02 00 32 E9 F6"));
     EXPECT_TRUE(rig.delegate->reports().isEmpty()) << rig.delegate->reports().join("; ").toStdString();
 }
 
+// A callback object that overrides nothing but the removal notice: every other report a driver
+// makes goes to the defaults, which do nothing, and the driver carries on to the one it hears.
 TEST(ZKStressDevice, CallbackObjectWithoutMethodsIsFine)
 {
-    auto driver = std::make_shared<ZKBicycle>(bicycleModel());
-    driver->setZk_delegate(std::make_shared<ZKStressPortDelegate>());
-    driver->startBP();
-    driver->requestSpO2();
-    driver->deviceState();
-    SUCCEED();
+    struct HearsOnlyRemoval : ZKStressPortDelegate
+    {
+        std::atomic<int> removals = 0;
+        void portWasRemovedFromSystem() override { ++removals; }
+    };
+    DriverOnPty<LodeTreadmill> rig(std::make_shared<LodeTreadmill>(ZKStressDevice::Exercise{
+        .Treadmill_or_Ergometer = 1, .name = "LodeTreadmill", .baud = 38400, .getWithBP_SpO2 = 3}));
+    rig.open();
+    auto plain = std::make_shared<HearsOnlyRemoval>();
+    rig.driver->setZk_delegate(plain);
+
+    const float inf = std::numeric_limits<float>::infinity();
+    rig.driver->setLoad(inf, inf); // two refusals, reported to the defaults
+    rig.driver->deviceState();
+    rig.expectSent(bytes("02 02 00 A0 A0 03"));
+    // A refusal, then the load as two answers: error and load reports, all to the defaults.
+    rig.replyAndWaitRead(bytes("02 02 04 00 A2 B8 02 08 80 02 00 32 E9 F6 02 0A 80 02 00 1E 91 EB"));
+    EXPECT_EQ(rig.driver->requestSpeed(), 50.0f) << "the answers were read";
+    EXPECT_EQ(rig.driver->requestGrade(), 30.0f);
+    rig.device.hangUp();
+    ASSERT_TRUE(waitUntil([&] { return plain->removals == 1; }));
+    EXPECT_EQ(rig.driver->zk_delegate(), plain);
+    EXPECT_TRUE(rig.delegate->reports().isEmpty()) << "reports went to the object the driver had before";
 }
 
 } // namespace

@@ -66,6 +66,7 @@ void PtyDevice::reply(const QByteArray& bytes)
         if (n <= 0)
             return;
         done += n;
+        sent_ += n;
     }
 }
 

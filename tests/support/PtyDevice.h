@@ -30,6 +30,8 @@ public:
 
     void setResponder(Responder responder);
     void reply(const QByteArray& bytes);
+    // How many bytes reply() has written so far, the responder's answers included.
+    qsizetype bytesSent() const { return sent_.load(); }
 
     // Everything the program has sent so far, and a way to forget it between steps.
     QByteArray received() const;
@@ -45,6 +47,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     std::atomic<bool> stop_{false};
+    std::atomic<qsizetype> sent_{0};
     mutable std::mutex mutex_; // guards received_, inbox_ and responder_
     QByteArray received_;
     QByteArray inbox_;

@@ -79,8 +79,7 @@ TEST_F(BPDeviceTest, OtherCommands)
 TEST_F(BPDeviceTest, InitReplyInTwoBlocksReportsZeroWithStatus3)
 {
     command([](BPDevice& d) { d.startBP(); }, "INIT\n\r");
-    rig.device.reply(kInitReply.left(10));
-    rig.settle(50);
+    rig.replyAndWaitRead(kInitReply.left(10));
     EXPECT_TRUE(reports().isEmpty());
     ASSERT_TRUE(rig.replyAndWait(kInitReply.mid(10), 1));
     EXPECT_EQ(reports(), QStringList({"bp 0 0 3"}));
@@ -131,8 +130,7 @@ TEST_F(BPDeviceTest, SplitReplyIsReadWhenItsEndArrives)
     initialise();
     command([](BPDevice& d) { d.startBP(); }, "STRT\n\r");
     const QByteArray reply = bpReply("00120", "00080");
-    rig.device.reply(reply.left(9));
-    rig.settle(50);
+    rig.replyAndWaitRead(reply.left(9));
     EXPECT_TRUE(reports().isEmpty());
     ASSERT_TRUE(rig.replyAndWait(reply.mid(9), 1));
     EXPECT_EQ(reports(), QStringList({"bp 120 80 0"}));
@@ -150,8 +148,7 @@ TEST_F(BPDeviceTest, NewCommandForgetsUnmatchedText)
 
 TEST_F(BPDeviceTest, UnmatchedTextIsCapped)
 {
-    rig.device.reply(QByteArray(2000, 'x'));
-    rig.settle(200);
+    rig.replyAndWaitRead(QByteArray(2000, 'x'));
     EXPECT_LE(rig.driver->taskJoint().size(), BPDevice::kMaxReplyChars);
 }
 
@@ -167,8 +164,7 @@ TEST_F(BPDeviceTest, SpO2Reply)
 TEST_F(BPDeviceTest, SpO2ReplyInTwoBlocksIsStillRead)
 {
     command([](BPDevice& d) { d.requestSpO2(); }, "SPO2\n\r");
-    rig.device.reply("009");
-    rig.settle(50);
+    rig.replyAndWaitRead("009");
     ASSERT_TRUE(rig.replyAndWait("7%\n\r", 1));
     EXPECT_EQ(reports(), QStringList({"spo2 97 1"}));
 }
@@ -181,10 +177,11 @@ TEST(BPDeviceSilentMonitor, CommandsGoOutOneAfterAnotherAfterTimeOuts)
     rig.open();
     rig.driver->startBP();
     rig.driver->clearBP();
-    ASSERT_TRUE(waitUntil([&] { return !rig.device.received().isEmpty(); }));
-    EXPECT_EQ(rig.device.received(), "INIT\n\r");
-    EXPECT_TRUE(waitUntil([&] { return rig.device.received() == "INIT\n\rCLRR\n\r"; }, 4000));
-    rig.settle();
+    ASSERT_TRUE(waitUntil([&] { return rig.device.received() == "INIT\n\rCLRR\n\r"; }, 4000));
+    // The port writes the next command only after telling of the time-out.
+    EXPECT_GE(rig.tap->requestTimeouts(), 1) << "the second command went out before the first timed out";
+    // Both time-outs have reached the driver: anything it would report of them is in.
+    ASSERT_TRUE(waitUntil([&] { return rig.tap->requestTimeouts() == 2; }, 4000));
     EXPECT_TRUE(rig.delegate->reports().isEmpty()) << rig.delegate->reports().join("; ").toStdString();
 }
 

@@ -24,8 +24,10 @@ struct Case
     const char* name;
     std::function<std::shared_ptr<ZKStressDevice>()> make;
     std::function<void(ZKStressDevice&)> operation;
-    const char* sent;
+    const char* sent; // empty: nothing, which `later` then shows by sending first
     int errors;
+    std::function<void(ZKStressDevice&)> later = {};
+    const char* laterSent = "";
 };
 
 class ErgometerCommands : public ::testing::TestWithParam<Case>
@@ -37,8 +39,11 @@ TEST_P(ErgometerCommands, WritesExactly)
     DriverOnPty<ZKStressDevice> rig(GetParam().make());
     rig.open();
     GetParam().operation(*rig.driver);
-    rig.expectSent(bytes(GetParam().sent));
-    rig.settle(20);
+    if (*GetParam().sent)
+        rig.expectSent(bytes(GetParam().sent));
+    else
+        rig.expectNothingSentBefore([&] { GetParam().later(*rig.driver); }, bytes(GetParam().laterSent));
+    // Refused set-points are reported before setLoad returns.
     EXPECT_EQ(rig.delegate->reports().size(), GetParam().errors) << rig.delegate->reports().join("; ").toStdString();
     for (const QString& r : rig.delegate->reports())
         EXPECT_TRUE(r.startsWith("error SETPOINT power")) << r.toStdString();
@@ -50,20 +55,23 @@ const auto ergoline = ergometer<ErgolineP10>;
 const auto ergosana = ergometer<ErgosanaP10>;
 const auto ergometrics = ergometer<ErgometricsP3>;
 const auto power = [](float watts) { return [watts](ZKStressDevice& d) { d.setLoad(watts, 5.0f); }; };
+const auto loadRequest = [](ZKStressDevice& d) { d.requestLoad(); };
+constexpr const char* kLodeLoadRequest = "31 2C 50 4D 0D 31 2C 52 4D 0D";
 
 INSTANTIATE_TEST_SUITE_P(
     Models, ErgometerCommands,
     ::testing::Values(
         Case{"lode100W", lode, power(100.0f), "31 2C 53 50 31 30 30 0D", 0},
         Case{"lode99_9W", lode, power(99.9f), "31 2C 53 50 30 39 39 0D", 0},
-        Case{"lodeLoad", lode, [](ZKStressDevice& d) { d.requestLoad(); }, "31 2C 50 4D 0D 31 2C 52 4D 0D", 0},
+        Case{"lodeLoad", lode, loadRequest, kLodeLoadRequest, 0},
         Case{"lodeBP", lode, [](ZKStressDevice& d) { d.startBP(); d.breakBP(); d.requestBP(); },
              "31 2C 42 53 0D 31 2C 42 51 0D 31 2C 42 52 0D", 0},
-        Case{"lodeSilent", lode, [](ZKStressDevice& d) { d.stopStressDevice(); d.startDeivce(); d.clearBP(); }, "", 0},
+        Case{"lodeSilent", lode, [](ZKStressDevice& d) { d.stopStressDevice(); d.startDeivce(); d.clearBP(); }, "", 0, loadRequest,
+             kLodeLoadRequest},
         // 1250 W used to go out as 250 W (or 125 W), -5 W as "0-5".
         Case{"lodeOverField", lode, power(1250.0f), "31 2C 53 50 39 39 39 0D", 1},
         Case{"lodeNegative", lode, power(-5.0f), "31 2C 53 50 30 30 30 0D", 1},
-        Case{"lodeNaN", lode, power(kNaN), "", 1},
+        Case{"lodeNaN", lode, power(kNaN), "", 1, loadRequest, kLodeLoadRequest},
         Case{"ergoline100W", ergoline, power(100.0f), "57 31 30 30 0D", 0},
         Case{"ergolineStart", ergoline, [](ZKStressDevice& d) { d.startDeivce(); }, "73 0D", 0},
         Case{"ergolineStop", ergoline, [](ZKStressDevice& d) { d.stopStressDevice(); }, "46 0D 46 0D 46 0D", 0},
@@ -92,8 +100,7 @@ TEST(SilentErgometers, AnswersProduceNoReports)
     for (auto make : {lode, ergoline, ergometrics}) {
         DriverOnPty<ZKStressDevice> rig(make());
         rig.open();
-        rig.device.reply("B080\rn050\r");
-        rig.settle(50);
+        rig.replyAndWaitRead("B080\rn050\r");
         EXPECT_TRUE(rig.delegate->reports().isEmpty());
     }
 }
@@ -120,11 +127,9 @@ class ErgosanaReplies : public ErgosanaTest, public ::testing::WithParamInterfac
 
 TEST_P(ErgosanaReplies, ReportsWholeFrames)
 {
-    for (const QByteArray& block : GetParam().blocks) {
-        rig.device.reply(block);
-        rig.settle(30);
-    }
-    waitUntil([&] { return reports().size() >= GetParam().reports.size(); }, 1000);
+    // Each block is read on its own before the next is sent.
+    for (const QByteArray& block : GetParam().blocks)
+        rig.replyAndWaitRead(block);
     EXPECT_EQ(reports(), GetParam().reports);
     EXPECT_EQ(rig.driver->result(), GetParam().left);
 }

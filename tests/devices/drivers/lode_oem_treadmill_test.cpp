@@ -50,8 +50,11 @@ class LodeOEMFrames : public LodeOEMTest, public ::testing::WithParamInterface<F
 TEST_P(LodeOEMFrames, WritesExactly)
 {
     GetParam().operation(*rig.driver);
-    rig.expectSent(bytes(GetParam().frame));
-    rig.settle(20);
+    if (*GetParam().frame)
+        rig.expectSent(bytes(GetParam().frame));
+    else // a status request sent next must be the first frame to arrive
+        rig.expectNothingSentBefore([&] { rig.driver->deviceState(); }, bytes("AC 01 0A 00 00 00 00"));
+    // Refused set-points are reported before setLoad returns.
     EXPECT_EQ(reports().size(), GetParam().errors);
     for (const QString& r : reports())
         EXPECT_TRUE(r.startsWith("error SETPOINT ")) << r.toStdString();
@@ -81,10 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LodeOEMTest, StateAnswerReportsReadinessThenLoadAnswersReportTheLoad)
 {
     rig.driver->deviceState();
-    ASSERT_TRUE(rig.replyAndWait(loadAnswer(0, 0), 1));
-    rig.settle(50);
+    rig.replyAndWaitRead(loadAnswer(0, 0));
     EXPECT_EQ(reports(), QStringList({"ready 1"}));
     EXPECT_FALSE(rig.driver->isState());
+    rig.replyAndWaitRead(loadAnswer(0x0032, 0x000C));
+    EXPECT_EQ(reports(), QStringList({"ready 1", "load 50 12"}));
 }
 
 TEST_F(LodeOEMTest, EachLoadAnswerIsReadAfresh)
@@ -116,16 +120,14 @@ TEST_F(LodeOEMTest, SendFailureIsReported)
 
 TEST_F(LodeOEMTest, ShortLoadAnswerIsNotReadPastItsEnd)
 {
-    rig.device.reply(bytes("AC 01 0A 00 00 00"));
-    rig.settle();
+    rig.replyAndWaitRead(bytes("AC 01 0A 00 00 00"));
     EXPECT_TRUE(reports().isEmpty());
     EXPECT_EQ(rig.driver->result().size(), 6) << "waits for the values";
 }
 
 TEST_F(LodeOEMTest, ReceiveBufferStaysBounded)
 {
-    rig.device.reply(QByteArray(300, char(0x55)));
-    rig.settle(200);
+    rig.replyAndWaitRead(QByteArray(300, char(0x55)));
     EXPECT_LE(rig.driver->result().size(), LodeOEMTreadmill::kMaxAnswerBytes);
     EXPECT_TRUE(reports().isEmpty());
 }

@@ -47,6 +47,17 @@ protected:
         rig.device.reply(withCrc(gradeReply));
     }
 
+    // Asks for the load again and answers 60 km/h and 20 %, then waits for that report: every
+    // byte the device sent before has then been read. Returns the reports that came before it.
+    QStringList reportsBeforeALaterLoad()
+    {
+        answerLoad("02 08 80 02 00 3C", "02 0A 80 02 00 14");
+        EXPECT_TRUE(waitUntil([&] { return reports().contains("load 60 20"); })) << reports().join("; ").toStdString();
+        QStringList before = reports();
+        EXPECT_EQ(before.takeLast(), "load 60 20") << "reports after the later one";
+        return before;
+    }
+
     DriverOnPty<LodeTreadmill> rig{lodeTreadmill()};
 };
 
@@ -61,10 +72,21 @@ class LodeTreadmillFrames : public LodeTreadmillTest, public ::testing::WithPara
 {
 };
 
+// A status request, sent after a step that must send nothing: its frame has to come first.
+constexpr const char* kStatusFrame = "02 02 00 A0 A0 03";
+
+void expectSentOrNothing(DriverOnPty<LodeTreadmill>& rig, const char* frames)
+{
+    if (*frames)
+        rig.expectSent(bytes(frames));
+    else
+        rig.expectNothingSentBefore([&] { rig.driver->deviceState(); }, bytes(kStatusFrame));
+}
+
 TEST_P(LodeTreadmillFrames, WritesExactly)
 {
     GetParam().operation(*rig.driver);
-    rig.expectSent(bytes(GetParam().frames));
+    expectSentOrNothing(rig, GetParam().frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,17 +139,15 @@ TEST_F(LodeTreadmillTest, ReplyArrivingByteByByteIsReadOnce)
         rig.device.reply(QByteArray(1, c));
         rig.settle(2);
     }
-    ASSERT_TRUE(waitUntil([&] { return !reports().isEmpty(); }));
-    rig.settle();
-    EXPECT_EQ(reports(), QStringList({"load 50 30"}));
+    EXPECT_EQ(reportsBeforeALaterLoad(), QStringList({"load 50 30"}));
 }
 
 TEST_F(LodeTreadmillTest, FewerThanSixBytesNeverReport)
 {
     rig.device.reply(bytes("02 08 80 02 00"));
-    rig.settle();
+    // Bytes are read and handled on this thread, so once they are in the buffer any report is in.
+    ASSERT_TRUE(waitUntil([&] { return rig.driver->result().size() == 5; }));
     EXPECT_TRUE(reports().isEmpty());
-    EXPECT_EQ(rig.driver->result().size(), 5);
 }
 
 TEST_F(LodeTreadmillTest, ReplyWithWrongCrcIsNeitherReportedNorDropped)
@@ -135,9 +155,8 @@ TEST_F(LodeTreadmillTest, ReplyWithWrongCrcIsNeitherReportedNorDropped)
     answerLoad("02 08 80 02 00 32", "02 0A 80 02 00 1E");
     ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }));
     rig.device.reply(bytes("02 08 80 02 00 33 E9 F6"));
-    rig.settle();
+    ASSERT_TRUE(waitUntil([&] { return rig.driver->result().size() == 8; }));
     EXPECT_EQ(reports().size(), 1);
-    EXPECT_EQ(rig.driver->result().size(), 8);
 }
 
 struct StatusCase
@@ -214,8 +233,9 @@ TEST_F(LodeTreadmillTest, ReceiveBufferStaysBounded)
     QByteArray garbage;
     for (int i = 0; i < 500; ++i)
         garbage += char(i % 2 ? 0x02 : 0x55);
-    rig.device.reply(garbage);
-    rig.settle(200);
+    const QByteArray end = bytes("AB CD"); // seen in the buffer only once the whole burst is in
+    rig.device.reply(garbage + end);
+    ASSERT_TRUE(waitUntil([&] { return rig.driver->result().endsWith(end); })) << hex(rig.driver->result());
     EXPECT_LE(rig.driver->result().size(), LodeTreadmill::kMaxReplyBytes);
     EXPECT_TRUE(reports().isEmpty());
 }
@@ -227,9 +247,10 @@ TEST_F(LodeTreadmillTest, ShortLoadAnswerIsNotReadPastItsEnd)
     rig.driver->requestLoad();
     rig.expectSent(bytes("02 08 00 A6 00 03 02 0A 00 A7 60 03"));
     rig.device.reply(withCrc("02 0A 80 00")); // accepted, but carries no value
-    rig.settle();
-    EXPECT_EQ(rig.driver->requestGrade(), -1.0f);
-    EXPECT_EQ(reports().size(), 1);
+    // A grade answer after it is reported with the speed of before: nothing came in between.
+    rig.device.reply(withCrc("02 0A 80 02 00 14"));
+    ASSERT_TRUE(waitUntil([&] { return reports().size() >= 2; }));
+    EXPECT_EQ(reports(), QStringList({"load 50 30", "load 50 20"}));
 }
 
 struct SetPointCase
@@ -248,9 +269,8 @@ class LodeTreadmillSetPoints : public LodeTreadmillTest, public ::testing::WithP
 TEST_P(LodeTreadmillSetPoints, OutOfFieldValuesAreClampedOrRefusedAndReported)
 {
     rig.driver->setLoad(GetParam().speed, GetParam().grade);
-    rig.expectSent(bytes(GetParam().frames));
-    ASSERT_TRUE(waitUntil([&] { return reports().size() >= GetParam().errors; }));
-    rig.settle(20);
+    expectSentOrNothing(rig, GetParam().frames);
+    // Refusals are reported before setLoad returns, and the device has answered nothing.
     EXPECT_EQ(reports().size(), GetParam().errors);
     for (const QString& r : reports())
         EXPECT_TRUE(r.startsWith("error SETPOINT ")) << r.toStdString();

@@ -22,11 +22,8 @@ class MEDXINGTest : public ::testing::Test
 {
 protected:
     void SetUp() override { rig.open(); }
-    void send(const QByteArray& chunk)
-    {
-        rig.device.reply(chunk);
-        rig.settle(40);
-    }
+    // Each chunk is read on its own before the next is sent.
+    void send(const QByteArray& chunk) { rig.replyAndWaitRead(chunk); }
     QStringList reports() const { return rig.delegate->reports(); }
     DriverOnPty<MEDXINGPort> rig{std::make_shared<MEDXINGPort>(
         ZKStressDevice::SpO2{.name = "MEDXINGPort", .baud = 9600, .databits = 8, .stopbits = 1, .parity = 0})};
@@ -69,8 +66,7 @@ TEST_F(MEDXINGTest, FramesNotAtTheChunkStartAreIgnored)
 TEST_F(MEDXINGTest, RequestsWriteNothing)
 {
     rig.driver->requestSpO2();
-    rig.settle(50);
-    EXPECT_TRUE(rig.device.received().isEmpty());
+    rig.expectNothingSent();
 }
 
 TEST(MEDXINGText, SubTextAndHexNumbers)
@@ -90,8 +86,7 @@ TEST(SpO2Device, HearsNothingFromItsPort)
 {
     DriverOnPty<SpO2Device> rig(std::make_shared<SpO2Device>(ZKStressDevice::SpO2{.name = "generic", .baud = 9600}));
     rig.open(false);
-    rig.device.reply(frame(0x61));
-    rig.settle(50);
+    rig.replyAndWaitRead(frame(0x61));
     EXPECT_TRUE(rig.delegate->reports().isEmpty());
 }
 

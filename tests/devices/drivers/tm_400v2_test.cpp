@@ -21,7 +21,7 @@ struct Case
 {
     const char* name;
     std::function<void(TM_400V2&)> operation;
-    const char* frames;
+    const char* frames; // empty: nothing, which a later start then shows by arriving first
     QStringList reports;
 };
 
@@ -35,8 +35,11 @@ protected:
 TEST_P(TM400Frames, WritesExactlyAndReports)
 {
     GetParam().operation(*rig.driver);
-    rig.expectSent(bytes(GetParam().frames));
-    rig.settle(20);
+    if (*GetParam().frames)
+        rig.expectSent(bytes(GetParam().frames));
+    else
+        rig.expectNothingSentBefore([&] { rig.driver->startDeivce(); }, bytes("23 E3 10 00 10 00 FD"));
+    // Refused set-points are reported before setLoad returns.
     EXPECT_EQ(rig.delegate->reports().size(), GetParam().reports.size()) << rig.delegate->reports().join("; ").toStdString();
     for (qsizetype i = 0; i < std::min(rig.delegate->reports().size(), GetParam().reports.size()); ++i)
         EXPECT_TRUE(rig.delegate->reports()[i].startsWith(GetParam().reports[i])) << rig.delegate->reports()[i].toStdString();
@@ -88,8 +91,7 @@ TEST(TM400, ReceivedDataIsIgnoredButPortNoticesArrive)
 {
     DriverOnPty<TM_400V2> rig(tm400());
     rig.open();
-    rig.device.reply(bytes("23 E3 10 00 10 00 FD 55"));
-    rig.settle();
+    rig.replyAndWaitRead(bytes("23 E3 10 00 10 00 FD 55"));
     EXPECT_TRUE(rig.delegate->reports().isEmpty());
     rig.device.hangUp();
     EXPECT_TRUE(waitUntil([&] { return rig.delegate->reports() == QStringList({"removed"}); }));

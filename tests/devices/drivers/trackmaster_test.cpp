@@ -28,6 +28,7 @@ struct TrackMasterSimulator
     std::atomic<int> gradeTenths = 20;
     std::atomic<bool> beltKeepsMoving = false;
     std::atomic<int> beltStops = 0;
+    std::atomic<int> speedQueries = 0;
 
     void operator()(PtyDevice& device, QByteArray& inbox)
     {
@@ -42,6 +43,8 @@ struct TrackMasterSimulator
                 gradeTenths = inbox.mid(1, 4).toInt();
             if (command == 0xA2)
                 ++beltStops;
+            if (command == 0xC1)
+                ++speedQueries;
             if (command == 0xC1)
                 device.reply("\xD1" + QByteArray::number(speedTenthsMph.load()).rightJustified(4, '0'));
             if (command == 0xC2)
@@ -77,7 +80,7 @@ TEST_P(TrackMasterSetPoints, SendsOrRefuses)
 {
     rig.driver->setLoad(GetParam().speed, GetParam().grade);
     rig.expectSent(GetParam().sent);
-    rig.settle(20);
+    // Refusals are reported before setLoad returns.
     ASSERT_EQ(reports().size(), GetParam().errors.size()) << reports().join("; ").toStdString();
     for (qsizetype i = 0; i < reports().size(); ++i)
         EXPECT_TRUE(reports()[i].startsWith(GetParam().errors[i])) << reports()[i].toStdString();
@@ -115,8 +118,9 @@ TEST_F(TrackMasterTest, LoadQueriesAreThrottled)
 {
     rig.driver->requestLoad();
     rig.driver->requestLoad();
-    rig.expectSent(bytes("C1 C2"));
-    rig.settle(900);
+    rig.driver->startDeivce(); // sent at once: it must follow the one load query
+    rig.expectSent(bytes("C1 C2 A1"));
+    rig.settle(int(TrackMaster::kLoadQueryInterval.count()) + 100); // past the query interval
     rig.driver->requestLoad();
     rig.expectSent(bytes("C1 C2"));
 }
@@ -132,15 +136,13 @@ TEST_F(TrackMasterTest, BytesBeforeAnAnswerAreDropped)
 {
     ASSERT_TRUE(rig.replyAndWait(bytes("41 42 D1 30 31 32 35 D2 30 30 32 35"), 1));
     EXPECT_EQ(reports(), QStringList({"load 20 2.5"}));
-    rig.device.reply(bytes("00 11 22 33"));
-    rig.settle();
+    rig.replyAndWaitRead(bytes("00 11 22 33"));
     EXPECT_TRUE(rig.driver->result().isEmpty());
 }
 
 TEST_F(TrackMasterTest, UnreadableAnswerIsDroppedAndLaterAnswersRead)
 {
-    ASSERT_TRUE(rig.replyAndWait(bytes("D1 30 3A 32 35 D2 30 30 32 35 D1 30 31 32 35 D2 30 30 32 35"), 1));
-    rig.settle(50);
+    rig.replyAndWaitRead(bytes("D1 30 3A 32 35 D2 30 30 32 35 D1 30 31 32 35 D2 30 30 32 35"));
     EXPECT_EQ(reports(), QStringList({"load 20 2.5"}));
 }
 
@@ -169,10 +171,13 @@ TEST_F(TrackMasterTest, StopSequenceSwitchesTheBeltOffOnlyAtRest)
     // A later stop while the belt keeps moving: rest seen last time must not switch it off.
     sim.beltKeepsMoving = true;
     sim.speedTenthsMph = 30;
+    const int queriesBefore = sim.speedQueries;
     rig.driver->stopStressDevice();
     EXPECT_TRUE(rig.driver->isStop());
     EXPECT_FALSE(rig.driver->isStaticState());
-    rig.settle(2500);
+    // Two ticks of the sequence ask for the speed again instead of switching the belt off; a
+    // switch-off would have reached the treadmill before the second question.
+    ASSERT_TRUE(waitUntil([&] { return sim.speedQueries >= queriesBefore + 2; }, 4000));
     EXPECT_EQ(sim.beltStops, 1);
     EXPECT_TRUE(rig.driver->isStop());
     sim.beltKeepsMoving = false;
