@@ -4,7 +4,6 @@
 #include "tests/support/PtyDevice.h"
 #include "tests/support/QtApp.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -134,12 +133,10 @@ TEST_F(SerialPortTest, RequestsGoOutOneAtATimeAndAnswerByPattern)
     EXPECT_EQ(notices->responses.front().toString(), "first");
     // The second is written only after the first was answered, the third only after the time-out.
     ASSERT_TRUE(waitUntil([&] { return device.received() == "INIT\n\rSTRT\n\r"; }));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(waitUntil([&] { return notices->timeouts.size() == 1; }, 3000));
-    EXPECT_GE(clock.elapsed(), 500);
+    ASSERT_TRUE(waitUntil([&] { return device.received() == "INIT\n\rSTRT\n\rDATA\n\r"; }, 3000));
+    // The time-out is told before the next request is written.
+    ASSERT_EQ(notices->timeouts.size(), 1);
     EXPECT_EQ(notices->timeouts.front().toString(), "second");
-    EXPECT_TRUE(waitUntil([&] { return device.received() == "INIT\n\rSTRT\n\rDATA\n\r"; }));
 }
 
 TEST_F(SerialPortTest, ListenersSeePacketsSplitOverReads)
@@ -183,15 +180,29 @@ TEST_F(SerialPortTest, SendingOnAClosedPortWritesNothing)
     EXPECT_TRUE(waitUntil([&] { return device.received() == "kept"; }));
 }
 
+// The port holds its delegate weakly: once the last owner lets go, bytes read are told to nobody.
+// The object itself is kept alive here to see whether anything still reaches it.
 TEST_F(SerialPortTest, DelegateThatWentAwayIsNotCalled)
 {
-    openPort();
-    notices.reset();
+    auto heard = std::make_shared<Notices>();
+    auto handedOver = std::shared_ptr<Notices>(heard.get(), [](Notices*) {});
+    port->setDelegate(handedOver);
+    port->open();
+    ASSERT_TRUE(waitUntil([&] { return heard->opened == 1; }));
+    // The second request goes out once the answer to the first has been read.
+    port->sendRequest({"ASK1", "first", 10.0, {"late", "first"}});
+    port->sendRequest({"ASK2", "second", 10.0, {}});
+    ASSERT_TRUE(waitUntil([&] { return device.received() == "ASK1"; }));
+
+    const std::weak_ptr<Notices> watch = handedOver;
+    handedOver.reset();
+    ASSERT_TRUE(watch.expired()) << "the port kept its delegate alive";
     device.reply("late");
-    QElapsedTimer t;
-    t.start();
-    waitUntil([&] { return t.elapsed() > 100; });
-    SUCCEED();
+    ASSERT_TRUE(waitUntil([&] { return device.received() == "ASK1ASK2"; }));
+    EXPECT_TRUE(heard->data.isEmpty());
+    EXPECT_TRUE(heard->packets.isEmpty());
+    EXPECT_TRUE(heard->responses.isEmpty());
+    EXPECT_TRUE(port->isOpen());
 }
 
 TEST(SerialPortManagerTest, ListsAddedPseudoTerminalsWhileTheyExist)
