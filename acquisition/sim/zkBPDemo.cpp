@@ -2,9 +2,7 @@
 
 #include "acquisition/sim/SimLog.h"
 
-#include <QRandomGenerator>
-
-#include <chrono>
+#include <condition_variable>
 #include <thread>
 
 namespace {
@@ -25,18 +23,34 @@ zkBPDemo& zkBPDemo::defaultBP()
     return instance;
 }
 
+zkBPDemo::State::State(quint32 seed, Wait wait)
+    : wait(std::move(wait))
+    , random(seed)
+{
+}
+
 zkBPDemo::zkBPDemo()
-    : state_(std::make_shared<State>())
+    : zkBPDemo(QRandomGenerator::global()->generate(), &zkBPDemo::waitRealTime)
+{
+}
+
+zkBPDemo::zkBPDemo(quint32 seed, Wait wait)
+    : state_(std::make_shared<State>(seed, std::move(wait)))
 {
 }
 
 zkBPDemo::~zkBPDemo()
 {
-    {
-        std::scoped_lock lock(state_->mutex);
-        state_->closing = true;
-    }
-    state_->wake.notify_all();
+    stop_.request_stop();
+}
+
+bool zkBPDemo::waitRealTime(std::chrono::milliseconds delay, std::stop_token stop)
+{
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, delay, [] { return false; });
+    return !stop.stop_requested();
 }
 
 bool zkBPDemo::requestBloodPressureWithHandler(Handler handler)
@@ -46,29 +60,27 @@ bool zkBPDemo::requestBloodPressureWithHandler(Handler handler)
         qCInfo(lcSim, "BP is testing now.");
         return false;
     }
-    std::thread([state = state_, handler = std::move(handler)] { measure(state, handler); }).detach();
+    std::thread([state = state_, handler = std::move(handler), stop = stop_.get_token()] {
+        measure(*state, handler, stop);
+    }).detach();
     return true;
 }
 
-void zkBPDemo::measure(const std::shared_ptr<State>& state, const Handler& handler)
+void zkBPDemo::measure(State& state, const Handler& handler, std::stop_token stop)
 {
-    QRandomGenerator* random = QRandomGenerator::global();
-    const quint32 r1 = random->generate();
-    const quint32 r2 = random->generate();
-    const quint32 r3 = random->generate();
-    const quint32 r4 = random->generate();
-    const std::chrono::seconds delay(kMinDelaySeconds + r1 % kDelaySpreadSeconds);
-    bool closing = false;
+    quint32 r[4];
     {
-        std::unique_lock lock(state->mutex);
-        closing = state->wake.wait_for(lock, delay, [&state] { return state->closing; });
+        std::scoped_lock lock(state.mutex);
+        state.random.fillRange(r);
     }
-    if (handler && !closing) {
-        if (r2 % kFailureOneIn == 0)
+    const std::chrono::seconds delay(kMinDelaySeconds + r[0] % kDelaySpreadSeconds);
+    const bool waited = state.wait(delay, stop);
+    if (handler && waited) {
+        if (r[1] % kFailureOneIn == 0)
             handler(false, 0, 0);
         else
-            handler(true, kDiastolicBase + static_cast<int>(r3 % kDiastolicSpread),
-                    kSystolicBase + static_cast<int>(r4 % kSystolicSpread));
+            handler(true, kDiastolicBase + static_cast<int>(r[2] % kDiastolicSpread),
+                    kSystolicBase + static_cast<int>(r[3] % kSystolicSpread));
     }
-    state->isTesting = false;
+    state.isTesting = false;
 }

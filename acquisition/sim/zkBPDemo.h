@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QRandomGenerator>
+
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 // Answers blood-pressure requests while the demo signal is on: after 5 to 9 s it reports
 // a failed measurement (one in ten) or a random pressure pair, as a monitor would.
@@ -16,13 +19,22 @@ class zkBPDemo
 {
 public:
     using Handler = std::function<void(bool success, int diastolic, int systolic)>;
+    // How a measurement waits out its delay, on the measurement's thread: true once the delay
+    // has passed, false as soon as `stop` is requested (the demo is going away).
+    using Wait = std::function<bool(std::chrono::milliseconds delay, std::stop_token stop)>;
 
     static zkBPDemo& defaultBP();
 
+    // Real time and a random seed.
     zkBPDemo();
+    // The same seed gives the same delays and results; `wait` stands in for real time.
+    zkBPDemo(quint32 seed, Wait wait);
     ~zkBPDemo();
     zkBPDemo(const zkBPDemo&) = delete;
     zkBPDemo& operator=(const zkBPDemo&) = delete;
+
+    // The real-time wait.
+    static bool waitRealTime(std::chrono::milliseconds delay, std::stop_token stop);
 
     bool isTesting() const { return state_->isTesting; }
     void setIsTesting(bool testing) { state_->isTesting = testing; }
@@ -32,14 +44,18 @@ public:
 
 private:
     // Shared with the measurement threads, so that none outlives what it touches.
-    struct State {
+    struct State
+    {
+        State(quint32 seed, Wait wait);
+
         std::atomic<bool> isTesting{false};
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool closing = false;
+        const Wait wait;
+        std::mutex mutex; // guards random
+        QRandomGenerator random;
     };
 
-    static void measure(const std::shared_ptr<State>& state, const Handler& handler);
+    static void measure(State& state, const Handler& handler, std::stop_token stop);
 
     std::shared_ptr<State> state_;
+    std::stop_source stop_;
 };

@@ -5,50 +5,144 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
 
+namespace corvana {
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+struct Measurement
+{
+    milliseconds delay;
+    bool success;
+    int diastolic;
+    int systolic;
+
+    bool operator==(const Measurement&) const = default;
+};
+
+// Delays pass at once and are written down, so a long run of measurements takes no time.
+std::vector<Measurement> measurements(quint32 seed, int count)
+{
+    std::vector<Measurement> done;
+    milliseconds lastDelay{};
+    zkBPDemo bp(seed, [&](milliseconds delay, std::stop_token) {
+        lastDelay = delay;
+        return true;
+    });
+    for (int i = 0; i < count; ++i) {
+        std::atomic<bool> called = false;
+        Measurement m{};
+        EXPECT_TRUE(bp.requestBloodPressureWithHandler([&](bool ok, int dia, int sys) {
+            m = {lastDelay, ok, dia, sys};
+            called = true;
+        }));
+        EXPECT_TRUE(test::waitUntil([&] { return !bp.isTesting(); }));
+        EXPECT_TRUE(called);
+        done.push_back(m);
+    }
+    return done;
+}
+
+TEST(zkBPDemo, ReadingsAndFailuresAsAMonitorGivesThemAndTheSameForTheSameSeed)
+{
+    const auto run = measurements(20240607, 60);
+    int failures = 0;
+    for (const Measurement& m : run) {
+        EXPECT_GE(m.delay, seconds(5));
+        EXPECT_LE(m.delay, seconds(9));
+        if (!m.success) {
+            ++failures;
+            EXPECT_EQ(m.diastolic, 0);
+            EXPECT_EQ(m.systolic, 0);
+            continue;
+        }
+        EXPECT_GE(m.diastolic, 70);
+        EXPECT_LE(m.diastolic, 119);
+        EXPECT_GE(m.systolic, 130);
+        EXPECT_LE(m.systolic, 199);
+    }
+    EXPECT_GT(failures, 0) << "this seed gives both outcomes";
+    EXPECT_LT(failures, int(run.size()));
+    EXPECT_EQ(measurements(20240607, 60), run);
+    EXPECT_NE(measurements(7, 60), run);
+}
+
+// A delay that passes when the test says so.
+class Gate
+{
+public:
+    bool wait(std::stop_token stop)
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, stop, [&] { return open_; });
+        return open_;
+    }
+    void open()
+    {
+        {
+            std::scoped_lock lock(mutex_);
+            open_ = true;
+        }
+        wake_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    bool open_ = false;
+};
 
 TEST(zkBPDemo, OneMeasurementAtATime)
 {
-    zkBPDemo bp;
+    Gate gate;
+    zkBPDemo bp(1, [&](milliseconds, std::stop_token stop) { return gate.wait(stop); });
     std::atomic<int> calls{0};
     std::atomic<bool> refusedInside{false};
-    std::atomic<bool> success{false};
-    std::atomic<int> diastolic{-1}, systolic{-1};
-    ASSERT_TRUE(bp.requestBloodPressureWithHandler([&](bool ok, int dia, int sys) {
+    ASSERT_TRUE(bp.requestBloodPressureWithHandler([&](bool, int, int) {
         refusedInside = !bp.requestBloodPressureWithHandler([](bool, int, int) {});
-        success = ok;
-        diastolic = dia;
-        systolic = sys;
         ++calls;
     }));
     EXPECT_TRUE(bp.isTesting());
     EXPECT_FALSE(bp.requestBloodPressureWithHandler([&](bool, int, int) { ++calls; }));
-    ASSERT_TRUE(corvana::test::waitUntil([&] { return !bp.isTesting(); }, 12000));
+    gate.open();
+    ASSERT_TRUE(test::waitUntil([&] { return !bp.isTesting(); }));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(refusedInside) << "the flag is still set while the handler runs";
-    if (success) {
-        EXPECT_GE(diastolic, 70);
-        EXPECT_LE(diastolic, 119);
-        EXPECT_GE(systolic, 130);
-        EXPECT_LE(systolic, 199);
-    } else {
-        EXPECT_EQ(diastolic, 0);
-        EXPECT_EQ(systolic, 0);
-    }
+    EXPECT_TRUE(bp.requestBloodPressureWithHandler([&](bool, int, int) { ++calls; })) << "free again";
+    ASSERT_TRUE(test::waitUntil([&] { return !bp.isTesting(); }));
+    EXPECT_EQ(calls, 2);
 }
 
+// Real time: the measurement thread ends at once, without calling its handler. The handler
+// goes with that thread, so the token it holds shows when the thread is done.
 TEST(zkBPDemo, GoingAwayCancelsTheWaitingMeasurement)
 {
     std::atomic<int> calls{0};
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> threadHoldsIt = token;
     {
         zkBPDemo bp;
-        ASSERT_TRUE(bp.requestBloodPressureWithHandler([&](bool, int, int) { ++calls; }));
-    }  // returns at once, without waiting out the 5 to 9 s
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(bp.requestBloodPressureWithHandler([&calls, token](bool, int, int) { ++calls; }));
+        token.reset();
+        EXPECT_FALSE(threadHoldsIt.expired());
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return threadHoldsIt.expired(); }, 3000)) << "still waiting out the 5 to 9 s";
     EXPECT_EQ(calls, 0);
 }
 
+TEST(zkBPDemo, RealTimeWaitPassesUnlessStopped)
+{
+    EXPECT_TRUE(zkBPDemo::waitRealTime(milliseconds(1), {}));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(zkBPDemo::waitRealTime(seconds(60), stop.get_token()));
+}
+
 } // namespace
+} // namespace corvana
