@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using corvana::EcgBatch;
@@ -39,6 +39,7 @@ QByteArray records(int count, int base)
 
 constexpr int kStaticBase = 1;     // resting records read 1, 2, 3, ...
 constexpr int kStressBase = 10000; // exercise records read 10000, 10001, ...
+constexpr int kOtherStaticBase = 5000; // resting records of a second demo
 
 // Collects what the feeding thread delivers.
 struct Sink {
@@ -51,11 +52,15 @@ struct Sink {
     std::vector<Delivery> batches;
     std::vector<int64_t> heartRates;
 
-    zkECGDemo::ECGHandler ecg()
+    zkECGDemo::ECGHandler ecg(std::function<void()> then = {})
     {
-        return [this](const EcgBatch& batch, bool disconnected) {
-            std::scoped_lock lock(mutex);
-            batches.push_back({batch, disconnected, Clock::now()});
+        return [this, then](const EcgBatch& batch, bool disconnected) {
+            {
+                std::scoped_lock lock(mutex);
+                batches.push_back({batch, disconnected, Clock::now()});
+            }
+            if (then)
+                then();
         };
     }
     zkECGDemo::HeartRateHandler heartRate()
@@ -203,12 +208,20 @@ TEST_F(DemoFolder, PauseFlagsChooseTheFeed)
         sink.batches.clear();
     }
     demo.stressECG_pause();
+    // The first tick sends the disconnected pattern; its handler reconnects, so that same tick
+    // goes on to the two paused feeds. A restart joins the feeding thread: that tick is over.
+    demo.setDemoDisconnected(true);
+    demo.startECGDemoHandler(sink.ecg([&] { demo.setDemoDisconnected(false); }), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(1));
     demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(sink.count(), 0u) << "both feeds paused";
+    EXPECT_EQ(sink.count(), 1u) << "both feeds paused";
     demo.staticECG_continue();
-    EXPECT_TRUE(sink.waitFor(1)) << "resuming continues at the same pace";
+    EXPECT_TRUE(sink.waitFor(2)) << "resuming continues at the same pace";
     demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    EXPECT_TRUE(sink.batches[0].disconnected);
+    EXPECT_FALSE(sink.batches[1].disconnected);
+    EXPECT_EQ(sink.batches[1].batch[corvana::kLeadI][0], kStaticBase) << "the resting feed, never played before";
 }
 
 TEST(DisconnectedPattern, SquareStepInEveryLead)
@@ -242,7 +255,7 @@ TEST_F(DemoFolder, DisconnectedSendsThePatternWhateverThePauses)
 TEST_F(DemoFolder, UnknownDemoNameLeavesTheFeedRunning)
 {
     addDemo("A", {{"rate", 16000}}, records(100, kStaticBase), records(160, kStressBase));
-    addDemo("B", {{"rate", 8000}}, records(100, kStaticBase), records(160, kStressBase));
+    addDemo("B", {{"rate", 8000}}, records(100, kOtherStaticBase), records(160, kStressBase));
     zkECGDemo demo(dir.path());
     demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
     EXPECT_FALSE(demo.includeDemo("Nope"));
@@ -255,9 +268,14 @@ TEST_F(DemoFolder, UnknownDemoNameLeavesTheFeedRunning)
     demo.setDemoName("B");  // stops the feed before the recordings change
     EXPECT_FALSE(demo.isRunning());
     EXPECT_EQ(demo.rate(), 8000);
+    // Started again, only B plays: a feed of A still running would slip its batches in between.
     const std::size_t stopped = sink.count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(sink.count(), stopped);
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(stopped + 3));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    for (std::size_t k = stopped; k < sink.batches.size(); ++k)
+        EXPECT_GE(sink.batches[k].batch[corvana::kLeadI][0], kOtherStaticBase) << "batch " << k;
 }
 
 TEST_F(DemoFolder, EmptyOrShortRecordingsAreNotPlayed)
@@ -265,12 +283,15 @@ TEST_F(DemoFolder, EmptyOrShortRecordingsAreNotPlayed)
     addDemo("A", {{"rate", 16000}}, QByteArray(), records(79, kStressBase));
     zkECGDemo demo(dir.path());
     demo.stressECG_continue();
-    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The first tick sends the disconnected pattern; its handler reconnects, so that same tick
+    // goes on to read both recordings.
+    demo.setDemoDisconnected(true);
+    demo.startECGDemoHandler(sink.ecg([&] { demo.setDemoDisconnected(false); }), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(1));
     // A restart joins the feeding thread: it must be ticking, not stuck rewinding.
     demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
     demo.setDemoDisconnected(true);
-    EXPECT_TRUE(sink.waitFor(1));
+    EXPECT_TRUE(sink.waitFor(2));
     demo.stop();
     std::scoped_lock lock(sink.mutex);
     for (const auto& delivery : sink.batches)
