@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -199,6 +202,123 @@ TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
     manager.selectedPortWithPort(nameOf(*device), PortTypeBP);
     EXPECT_NE(manager.BPD(), first);
     SerialPortManager::shared().removePortPath(device->path());
+}
+
+
+// Three adapters plugged in and bound: a Lode treadmill (which also measures blood pressure
+// and SpO2), a separate blood-pressure monitor and a serial SpO2 sensor.
+class DeviceManagerRoles : public DeviceManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceManagerTest::SetUp();
+        monitor->setResponder([](PtyDevice& d, QByteArray& inbox) { // the monitor echoes each command
+            while (inbox.size() >= 6) {
+                d.reply(inbox.left(6));
+                inbox.remove(0, 6);
+            }
+        });
+        manager.getPortWithIsSpO2(true);
+        manager.getDeviceByTypeWithType("Treadmill");
+        manager.getSelectedWithDevice("LodeTreadmill", PortTypeDevice);
+        manager.getSelectedWithDevice("MEDXINGPort", PortTypeSpO2);
+        manager.selectedPortWithPort(nameOf(*treadmill), PortTypeDevice);
+        manager.selectedPortWithPort(nameOf(*monitor), PortTypeBP);
+        manager.selectedPortWithPort(nameOf(*oximeter), PortTypeSpO2);
+        for (int role : {PortTypeDevice, PortTypeBP, PortTypeSpO2})
+            ASSERT_TRUE(manager.openPortWithType(role)) << "role " << role;
+    }
+    void TearDown() override
+    {
+        for (const auto* device : {treadmill.get(), monitor.get(), oximeter.get()})
+            SerialPortManager::shared().removePortPath(device->path());
+    }
+
+    // Something each role's device is sent next, so that what came before it is all there.
+    struct Later
+    {
+        PtyDevice& device;
+        std::function<void()> send;
+        QByteArray sends;
+    };
+    std::vector<Later> later()
+    {
+        const QByteArray marker = "<marker>";
+        return {{*treadmill, [&] { manager.deviceState(); }, bytes("02 02 00 A0 A0 03")},
+                {*monitor, [&] { manager.clearBPWithIsPeripheral(true); }, "CLRR\n\r"},
+                // The serial SpO2 sensor's driver never writes: its port does.
+                {*oximeter, [this, marker] { manager.SpO2Port()->sendData(marker); }, marker}};
+    }
+
+    // Each device, in the order of later(), has received exactly these bytes before the next ones.
+    void expectReceived(const std::array<QByteArray, 3>& expected)
+    {
+        auto next = later();
+        for (std::size_t role = 0; role < next.size(); ++role) {
+            next[role].send();
+            const QByteArray all = expected[role] + next[role].sends;
+            PtyDevice& device = next[role].device;
+            EXPECT_TRUE(waitUntil([&] { return device.received().size() >= all.size(); })) << "role " << role;
+            EXPECT_EQ(hex(device.received()), hex(all)) << "role " << role;
+            device.clearReceived();
+        }
+    }
+
+    std::unique_ptr<PtyDevice> treadmill = plugIn();
+    std::unique_ptr<PtyDevice> monitor = plugIn();
+    std::unique_ptr<PtyDevice> oximeter = plugIn();
+};
+
+struct RouteCase
+{
+    const char* name;
+    std::function<void(StressECGDeviceManager&)> call;
+    const char* treadmill;
+    const char* monitor;
+    const char* oximeter;
+};
+
+class DeviceManagerRoutes : public DeviceManagerRoles, public ::testing::WithParamInterface<RouteCase>
+{
+};
+
+TEST_P(DeviceManagerRoutes, EachCallReachesItsRoleOnly)
+{
+    GetParam().call(manager);
+    expectReceived({bytes(GetParam().treadmill), QByteArray(GetParam().monitor), QByteArray(GetParam().oximeter)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DeviceManagerRoutes,
+    ::testing::Values(
+        RouteCase{"requestBPOfTheMonitor", [](auto& m) { m.requestBPWithIsPeripheral(true); }, "", "DATA\n\r", ""},
+        RouteCase{"requestBPOfTheTreadmill", [](auto& m) { m.requestBPWithIsPeripheral(false); }, "02 44 00 92 C0 03",
+                  "", ""},
+        RouteCase{"breakBPOfTheMonitor", [](auto& m) { m.breakBPWithIsPeripheral(true); }, "", "STOP\n\r", ""},
+        RouteCase{"breakBPOfTheTreadmill", [](auto& m) { m.breakBPWithIsPeripheral(false); }, "02 43 00 90 F0 03",
+                  "", ""},
+        RouteCase{"startSpO2OfTheTreadmill", [](auto& m) { m.startSpO2WithType(PortTypeDevice); },
+                  "02 0E 00 A5 A0 03", "", ""},
+        RouteCase{"startSpO2OfTheMonitor", [](auto& m) { m.startSpO2WithType(PortTypeBP); }, "", "SPO2\n\r", ""},
+        // The serial sensor streams unasked: its driver writes nothing, and no other device hears of it.
+        RouteCase{"startSpO2OfTheSensor", [](auto& m) { m.startSpO2WithType(PortTypeSpO2); }, "", "", ""},
+        RouteCase{"startSpO2OfNoRole", [](auto& m) { m.startSpO2WithType(7); }, "", "", ""},
+        // Only the monitor's SpO2 is a request; asking it again ends it.
+        RouteCase{"stopSpO2OfTheMonitor", [](auto& m) { m.stopSpO2WithType(PortTypeBP); }, "", "SPO2\n\r", ""},
+        RouteCase{"stopSpO2OfTheTreadmill", [](auto& m) { m.stopSpO2WithType(PortTypeDevice); }, "", "", ""},
+        RouteCase{"stopSpO2OfTheSensor", [](auto& m) { m.stopSpO2WithType(PortTypeSpO2); }, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceManagerRoles, ClosePortClosesTheExerciseDevicePortOnly)
+{
+    manager.closePort();
+    EXPECT_FALSE(manager.devicePort()->isOpen());
+    EXPECT_TRUE(manager.BPPort()->isOpen());
+    EXPECT_TRUE(manager.SpO2Port()->isOpen());
+    manager.requestLoad(); // dropped: the port is closed
+    ASSERT_TRUE(manager.openPortWithType(PortTypeDevice));
+    expectReceived({QByteArray(), QByteArray(), QByteArray()});
 }
 
 } // namespace
