@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMedxingBle, "corvana.devices.medxing.ble")
 
@@ -70,10 +71,31 @@ bool MEDXINGSpO2::searchesAgain() const
 
 void MEDXINGSpO2::startBluetooth()
 {
-    // Held while the central is made, so that its first report finds it in place.
-    std::scoped_lock lock(mutex_);
-    if (!btManager_)
-        btManager_ = BleCentral::create(this);
+    {
+        std::scoped_lock lock(mutex_);
+        if (btManager_ || makingCentral_)
+            return;
+        makingCentral_ = true;
+    }
+    // Made outside the lock: the central may report to this driver while it is being made,
+    // and the Bluetooth thread takes the central's locks before ours.
+    const std::shared_ptr<BleCentral> central = BleCentral::create(this);
+    bool missed = false;
+    {
+        std::scoped_lock lock(mutex_);
+        btManager_ = central;
+        makingCentral_ = false;
+        missed = std::exchange(missedStateReport_, false);
+    }
+    // A state report that came before the central was in place is told again, on its queue.
+    if (missed) {
+        central->queue().post([self = weak_from_this(), weakCentral = std::weak_ptr<BleCentral>(central)] {
+            const auto driver = std::static_pointer_cast<MEDXINGSpO2>(self.lock());
+            const auto own = weakCentral.lock();
+            if (driver && own)
+                driver->didUpdateState(*own, own->state());
+        });
+    }
 }
 
 void MEDXINGSpO2::connectPeripheral()
@@ -98,6 +120,16 @@ bool MEDXINGSpO2::isOwn(const BleCentral& central) const
     return btManager_.get() == &central;
 }
 
+bool MEDXINGSpO2::isOwnOrBeingMade(const BleCentral& central)
+{
+    std::scoped_lock lock(mutex_);
+    if (btManager_.get() == &central)
+        return true;
+    if (makingCentral_)
+        missedStateReport_ = true;
+    return false;
+}
+
 bool MEDXINGSpO2::isOwn(const BlePeripheral& sensor) const
 {
     std::scoped_lock lock(mutex_);
@@ -106,7 +138,7 @@ bool MEDXINGSpO2::isOwn(const BlePeripheral& sensor) const
 
 void MEDXINGSpO2::didUpdateState(BleCentral& central, BleAdapterState state)
 {
-    if (!isOwn(central))
+    if (!isOwnOrBeingMade(central))
         return;
     if (state == BleAdapterState::PoweredOff) {
         writeLine("蓝牙关闭，请先打开蓝牙");

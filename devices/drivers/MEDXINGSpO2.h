@@ -68,6 +68,8 @@ private:
     // Events of another central, or of a peripheral other than the sensor, are not acted on.
     bool isOwn(const corvana::BleCentral& central) const;
     bool isOwn(const corvana::BlePeripheral& sensor) const;
+    // As isOwn, and notes a report of the central startBluetooth is still making.
+    bool isOwnOrBeingMade(const corvana::BleCentral& central);
     bool searchesAgain() const;
 
     const QString peripheralName_ = QStringLiteral("MEDXING-SpO2");
@@ -77,4 +79,6 @@ private:
     std::shared_ptr<corvana::BlePeripheral> peripheral_;
     std::optional<QString> SpO2service_;
     std::optional<bool> handleDisconnect_;
+    bool makingCentral_ = false;
+    bool missedStateReport_ = false;
 };

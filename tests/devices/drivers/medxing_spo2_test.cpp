@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace corvana;
@@ -106,6 +109,35 @@ TEST_F(MEDXINGSpO2Test, NotificationsReportChangedValuesAndNoReadings)
     };
     EXPECT_EQ(reportsOf(sensor, values), QStringList({"spo2 80 1", "spo2 100 1", "spo2 -1 1", "spo2 0 1", "spo2 -1 1",
                                                       "spo2 -1 1", "spo2 97 1", "spo2 96 1"}));
+}
+
+// A backend that waits for its own thread before create() returns: the central's first state
+// report reaches the driver, and takes its lock, while startBluetooth is still running.
+TEST_F(MEDXINGSpO2Test, CentralReportingWhileBeingMadeIsHeard)
+{
+    const auto sensor = oximeter();
+    BleCentral::setFactory([sensor](BleCentralDelegate* delegate) {
+        auto central = SimulatedBleCentral::create(delegate, {sensor}, BleAdapterState::PoweredOn);
+        central->queue().runAndWait([] {}); // after the first state report
+        return central;
+    });
+    driver->setHandleDisconnect(false);
+    driver->setZk_delegate(delegate);
+    std::atomic<bool> started = false;
+    std::thread starter([&] {
+        driver->startBluetooth();
+        started = true;
+    });
+    if (!waitUntil([&] { return started.load(); })) {
+        // Both threads wait for good: keep everything they touch alive to the end.
+        starter.detach();
+        new std::shared_ptr<MEDXINGSpO2>(driver);
+        FAIL() << "startBluetooth and the central's report wait on each other";
+    }
+    starter.join();
+    // The report that came before the central was in place is heard: the search finds the sensor.
+    EXPECT_TRUE(waitUntil([&] { return sensor->isSubscribed(kSpO2Value); }));
+    EXPECT_EQ(driver->peripheral()->name(), kSensorName);
 }
 
 TEST_F(MEDXINGSpO2Test, ValuesOfAnotherCharacteristicAreIgnored)
