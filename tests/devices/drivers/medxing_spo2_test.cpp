@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -30,6 +33,65 @@ std::shared_ptr<SimulatedSensor> oximeter(const QString& name = kSensorName)
 const QByteArray kFrame97 = bytes("AA 55 0F 08 25 95 00 00 61 00");
 const QByteArray kFrame96 = bytes("AA 55 0F 08 25 95 00 00 60 00");
 
+// Stands between the central and the driver: passes every event on, then counts it, so a
+// count reached means the driver has handled that event.
+class CentralEvents : public BleCentralDelegate
+{
+public:
+    void setDriver(const std::shared_ptr<MEDXINGSpO2>& driver) { driver_ = driver; }
+
+    int stateReports() const { return stateReports_; }
+    int disconnects() const { return disconnects_; }
+    int discoveries(const QString& name) const
+    {
+        std::scoped_lock lock(mutex_);
+        return discoveries_.value(name);
+    }
+
+    void didUpdateState(BleCentral& central, BleAdapterState state) override
+    {
+        pass([&](MEDXINGSpO2& d) { d.didUpdateState(central, state); });
+        ++stateReports_;
+    }
+    void didDiscoverPeripheral(BleCentral& central, const std::shared_ptr<BlePeripheral>& found,
+                               const BleAdvertisement& advertisement) override
+    {
+        pass([&](MEDXINGSpO2& d) { d.didDiscoverPeripheral(central, found, advertisement); });
+        std::scoped_lock lock(mutex_);
+        ++discoveries_[found->name()];
+    }
+    void didConnectPeripheral(BleCentral& central, const std::shared_ptr<BlePeripheral>& connected) override
+    {
+        pass([&](MEDXINGSpO2& d) { d.didConnectPeripheral(central, connected); });
+    }
+    void didFailToConnectPeripheral(BleCentral& central, const std::shared_ptr<BlePeripheral>& failed,
+                                    const BleError& error) override
+    {
+        pass([&](MEDXINGSpO2& d) { d.didFailToConnectPeripheral(central, failed, error); });
+    }
+    void didDisconnectPeripheral(BleCentral& central, const std::shared_ptr<BlePeripheral>& lost,
+                                 const BleOptionalError& error) override
+    {
+        pass([&](MEDXINGSpO2& d) { d.didDisconnectPeripheral(central, lost, error); });
+        ++disconnects_;
+    }
+
+private:
+    // A driver on its way out hears nothing more.
+    template <typename F>
+    void pass(F&& call)
+    {
+        if (auto driver = driver_.lock())
+            call(*driver);
+    }
+
+    std::weak_ptr<MEDXINGSpO2> driver_;
+    std::atomic<int> stateReports_ = 0;
+    std::atomic<int> disconnects_ = 0;
+    mutable std::mutex mutex_;
+    QHash<QString, int> discoveries_;
+};
+
 class MEDXINGSpO2Test : public ::testing::Test
 {
 protected:
@@ -40,8 +102,9 @@ protected:
     void start(std::vector<std::shared_ptr<SimulatedSensor>> sensors, std::optional<bool> handleDisconnect = false,
                BleAdapterState adapter = BleAdapterState::PoweredOn)
     {
-        BleCentral::setFactory([sensors, adapter](BleCentralDelegate* delegate) {
-            return SimulatedBleCentral::create(delegate, sensors, adapter);
+        events->setDriver(driver);
+        BleCentral::setFactory([sensors, adapter, events = events](BleCentralDelegate*) {
+            return SimulatedBleCentral::create(events.get(), sensors, adapter);
         });
         driver->setHandleDisconnect(handleDisconnect);
         driver->setZk_delegate(delegate);
@@ -69,9 +132,8 @@ protected:
         return waitUntil([&] { return delegate->reports() == expected; });
     }
 
-    // Nothing of the kind happens within five advertising intervals.
-    static bool staysFalse(const std::function<bool()>& condition) { return !waitUntil(condition, 500); }
-
+    // Outlives the driver and its central.
+    std::shared_ptr<CentralEvents> events = std::make_shared<CentralEvents>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<MEDXINGSpO2> driver = std::make_shared<MEDXINGSpO2>();
 };
@@ -162,7 +224,8 @@ TEST_P(MEDXINGSpO2NameTest, OnlyTheExactNameIsTaken)
     const auto sensor = oximeter(QString::fromUtf8(GetParam()));
     start({sensor});
 
-    EXPECT_TRUE(staysFalse([&] { return driver->peripheral() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return events->discoveries(sensor->name()) >= 2; })) << "told of it twice";
+    EXPECT_EQ(driver->peripheral(), nullptr);
     EXPECT_FALSE(sensor->isSubscribed(kSpO2Value));
     EXPECT_TRUE(central().isScanning());
 }
@@ -217,7 +280,10 @@ TEST_F(MEDXINGSpO2Test, AdapterOffEndsTheLinkAndPowerOnSearchesAgain)
 {
     const auto sensor = oximeter();
     start({sensor}, false, BleAdapterState::PoweredOff);
-    EXPECT_TRUE(staysFalse([&] { return driver->peripheral() != nullptr; }));
+    // Told the adapter is off, the driver does not search, and nothing is found without a search.
+    ASSERT_TRUE(waitUntil([&] { return events->stateReports() == 1; }));
+    EXPECT_FALSE(central().isScanning());
+    EXPECT_EQ(driver->peripheral(), nullptr);
 
     central().setAdapterState(BleAdapterState::PoweredOn);
     ASSERT_TRUE(waitUntil([&] { return sensor->isSubscribed(kSpO2Value); }));
@@ -236,7 +302,8 @@ TEST_F(MEDXINGSpO2Test, WithoutDriverSearchAnotherDiscoveryConnectsTheSensorKept
     start({sensor}, std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return driver->peripheral() != nullptr; }));
     EXPECT_FALSE(central().isScanning());
-    EXPECT_TRUE(staysFalse([&] { return sensor->isSubscribed(kSpO2Value); }));
+    ASSERT_TRUE(waitUntil([&] { return events->discoveries(kSensorName) >= 1; }));
+    EXPECT_EQ(driver->peripheral()->state(), BlePeripheralState::Disconnected) << "kept, not connected";
 
     // The next power-on searches again; the sensor found then is connected.
     central().setAdapterState(BleAdapterState::PoweredOff);
@@ -284,8 +351,10 @@ TEST_P(MEDXINGSpO2ManagerTest, ManagerNamesAndConnectsTheSensorFound)
 
     sensor->dropLink();
     EXPECT_TRUE(reported({"spo2 97 1", "removed", "spo2 -1 1"}));
+    // Once the drop is handled no search runs, and only a search or a request connects again.
+    ASSERT_TRUE(waitUntil([&] { return events->disconnects() == 1; }));
     EXPECT_FALSE(central().isScanning());
-    EXPECT_TRUE(staysFalse([&] { return sensor->isSubscribed(kSpO2Value); }));
+    EXPECT_EQ(driver->peripheral()->state(), BlePeripheralState::Disconnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(HandleDisconnect, MEDXINGSpO2ManagerTest, ::testing::Values(std::nullopt, true));
@@ -296,8 +365,7 @@ TEST(MEDXINGSpO2Port, KeepsItsSerialPortWithoutHearingIt)
         ZKStressDevice::SpO2{.name = "MEDXING-SpO2", .baud = 9600, .databits = 8, .stopbits = 1, .parity = 0}));
     rig.open(false);
     EXPECT_EQ(rig.driver->protPath(), rig.device.path());
-    rig.device.reply(kFrame97);
-    rig.settle(100);
+    rig.replyAndWaitRead(kFrame97);
     EXPECT_TRUE(rig.delegate->reports().isEmpty());
 }
 
