@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 namespace corvana {
 namespace {
 
 using test::advertisingAmplifier;
 using test::SimulatedAmplifierAir;
 using test::waitUntil;
-
-// Enough for several advertisements at the simulated 100 ms interval.
-constexpr int kSeveralAdvertisementsMs = 500;
 
 class ScanEvents : public NSQORVAScanDelegate {
 public:
@@ -39,10 +39,20 @@ class NSQORVAScanTest : public ::testing::Test {
 protected:
     void SetUp() override { scan.setDelegate(&events); }
 
-    void scanFor(int ms)
+    // Everything the scanner's queue has done so far has reached this thread.
+    void drainScanner()
+    {
+        std::atomic<bool> done = false;
+        scan.currentQueue()->post(
+            [&] { QMetaObject::invokeMethod(&scan, [&] { done = true; }, Qt::QueuedConnection); });
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    }
+
+    // Scans until these names are found.
+    void scanUntilFound(const QStringList& names)
     {
         scan.start_scan();
-        waitUntil([] { return false; }, ms);
+        ASSERT_TRUE(waitUntil([&] { return events.found == names; }, 5000)) << events.found.join(", ").toStdString();
     }
 
     // The application comes before the Qt objects below.
@@ -65,12 +75,16 @@ void PrintTo(const NameCase& c, std::ostream* os)
 
 class NSQORVAScanNameTest : public NSQORVAScanTest, public ::testing::WithParamInterface<NameCase> { };
 
+// An amplifier that is listed advertises after the one of the case: once it is found, the
+// case's advertisement has been handled too.
 TEST_P(NSQORVAScanNameTest, ListsOnlyAmplifierNames)
 {
     const NameCase& c = GetParam();
-    SimulatedAmplifierAir air({advertisingAmplifier(c.name, c.services)});
-    scanFor(kSeveralAdvertisementsMs);
-    EXPECT_EQ(events.found, c.listed ? QStringList {c.name} : QStringList {});
+    const QString after = QStringLiteral("QORVA99999");
+    SimulatedAmplifierAir air({advertisingAmplifier(c.name, c.services), advertisingAmplifier(after)});
+    scan.start_scan();
+    ASSERT_TRUE(waitUntil([&] { return events.found.contains(after); }, 5000));
+    EXPECT_EQ(events.found, (c.listed ? QStringList {c.name, after} : QStringList {after}));
     EXPECT_EQ(scan.getQORVADeviceWithName(c.name) != nullptr, c.listed);
 }
 
@@ -91,13 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NSQORVAScanTest, RepeatedAdvertisementsReportOnceAndRefreshTheRecord)
 {
     SimulatedAmplifierAir air({advertisingAmplifier("QORVA12345")});
-    scanFor(kSeveralAdvertisementsMs / 2);
+    scanUntilFound({"QORVA12345"});
     const auto device = scan.getQORVADeviceWithName("QORVA12345");
     ASSERT_NE(device, nullptr);
     const auto firstSeen = device->last_found_date();
-    waitUntil([] { return false; }, kSeveralAdvertisementsMs / 2);
+    // Two more advertisements, and whatever the scanner told of them.
+    ASSERT_TRUE(waitUntil([&] { return device->last_found_date() > firstSeen; }));
+    const auto secondSeen = device->last_found_date();
+    ASSERT_TRUE(waitUntil([&] { return device->last_found_date() > secondSeen; }));
+    drainScanner();
     EXPECT_EQ(events.found, QStringList {"QORVA12345"});
-    EXPECT_GT(device->last_found_date(), firstSeen);
     EXPECT_TRUE(scan.scaning());
     EXPECT_NE(scan.currentQueue(), nullptr);
     EXPECT_FALSE(scan.currentQueue()->isCurrent());
@@ -108,8 +125,7 @@ TEST_F(NSQORVAScanTest, SilentAmplifierIsLostAfterTheTimeout)
     auto amplifier = advertisingAmplifier("QORVA12345");
     SimulatedAmplifierAir air({amplifier});
     scan.setTimeout(1.0);
-    scanFor(kSeveralAdvertisementsMs);
-    ASSERT_EQ(events.found.size(), 1);
+    scanUntilFound({"QORVA12345"});
     const auto device = scan.getQORVADeviceWithName("QORVA12345");
     amplifier->setAdvertising(false);
     ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }, 5000));
@@ -118,17 +134,23 @@ TEST_F(NSQORVAScanTest, SilentAmplifierIsLostAfterTheTimeout)
     EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
 }
 
+// Silence is dated back rather than waited out. The first sweep to lose anything looks at
+// the briefly silent amplifier first, as it was found first, and must pass it over.
 TEST_F(NSQORVAScanTest, BrieflySilentAmplifierStaysListedWithTheDefaultTimeout)
 {
-    auto amplifier = advertisingAmplifier("QORVA12345");
-    SimulatedAmplifierAir air({amplifier});
+    auto brief = advertisingAmplifier("QORVA12345");
+    auto gone = advertisingAmplifier("QORVA67890");
+    SimulatedAmplifierAir air({brief, gone});
     EXPECT_EQ(scan.timeout(), 20.0);
-    scanFor(kSeveralAdvertisementsMs);
-    ASSERT_EQ(events.found.size(), 1);
-    amplifier->setAdvertising(false);
-    // Several sweeps pass, far less than the timeout.
-    waitUntil([] { return false; }, 3 * NSQORVAScan::kLostDeviceSweepMs);
-    EXPECT_TRUE(events.lost.isEmpty());
+    scanUntilFound({"QORVA12345", "QORVA67890"});
+    brief->setAdvertising(false);
+    gone->setAdvertising(false);
+    drainScanner(); // no advertisement is on its way any more
+    const auto now = NSQORVADevice::Clock::now();
+    scan.getQORVADeviceWithName("QORVA12345")->setLast_found_date(now - std::chrono::seconds(10));
+    scan.getQORVADeviceWithName("QORVA67890")->setLast_found_date(now - std::chrono::seconds(30));
+    ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }, 5000));
+    EXPECT_EQ(events.lost, QStringList {"QORVA67890"});
     EXPECT_NE(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
 }
 
@@ -138,8 +160,7 @@ TEST_F(NSQORVAScanTest, TwoSilentAmplifiersLeaveOnConsecutiveSweeps)
     auto second = advertisingAmplifier("QORVA22222");
     SimulatedAmplifierAir air({first, second});
     scan.setTimeout(0.5);
-    scanFor(kSeveralAdvertisementsMs);
-    ASSERT_EQ(events.found, (QStringList {"QORVA11111", "QORVA22222"}));
+    scanUntilFound({"QORVA11111", "QORVA22222"});
     std::vector<bool> secondListedAtLoss;
     events.onLost = [&] { secondListedAtLoss.push_back(scan.getQORVADeviceWithName("QORVA22222") != nullptr); };
     first->setAdvertising(false);
@@ -152,12 +173,11 @@ TEST_F(NSQORVAScanTest, TwoSilentAmplifiersLeaveOnConsecutiveSweeps)
 TEST_F(NSQORVAScanTest, StopThenStartFindsTheAmplifierAgain)
 {
     SimulatedAmplifierAir air({advertisingAmplifier("QORVA12345")});
-    scanFor(kSeveralAdvertisementsMs);
+    scanUntilFound({"QORVA12345"});
     scan.stop_scan();
     EXPECT_FALSE(scan.scaning());
     EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
-    scanFor(kSeveralAdvertisementsMs);
-    EXPECT_EQ(events.found, (QStringList {"QORVA12345", "QORVA12345"}));
+    scanUntilFound({"QORVA12345", "QORVA12345"});
 }
 
 // The system's Bluetooth: on a machine without an adapter (CI) the scanner must say so
@@ -202,7 +222,12 @@ TEST_P(NSQORVAScanAdapterTest, AdapterProblemsReachTheirCallbacks)
     scan.setBluetooth_off_handler([&] { ++off; });
     scan.setUnsupport_handler([&] { ++unsupported; });
     scan.setUnauthorized_handler([&] { ++unauthorized; });
-    scanFor(kSeveralAdvertisementsMs);
+    scan.start_scan();
+    // Until the adapter's state is heard: found on, a problem told, or the scan given up.
+    ASSERT_TRUE(waitUntil([&] { return !events.found.isEmpty() || off + unsupported + unauthorized > 0 || !scan.scaning(); },
+                          5000));
+    // Nothing is found without scanning, and a problem is told together with the scan's end.
+    drainScanner();
     EXPECT_EQ(off, c.offCalls);
     EXPECT_EQ(unsupported, c.unsupportedCalls);
     EXPECT_EQ(unauthorized, c.unauthorizedCalls);
