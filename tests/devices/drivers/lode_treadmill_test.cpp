@@ -135,10 +135,8 @@ TEST_F(LodeTreadmillTest, ReplyArrivingByteByByteIsReadOnce)
     rig.driver->requestLoad();
     rig.expectSent(bytes("02 08 00 A6 00 03 02 0A 00 A7 60 03"));
     const QByteArray replies = withCrc("02 08 80 02 00 32") + withCrc("02 0A 80 02 00 1E");
-    for (char c : replies) {
-        rig.device.reply(QByteArray(1, c));
-        rig.settle(2);
-    }
+    for (char c : replies)
+        rig.replyAndWaitRead(QByteArray(1, c)); // each byte read on its own
     EXPECT_EQ(reportsBeforeALaterLoad(), QStringList({"load 50 30"}));
 }
 
