@@ -189,9 +189,7 @@ public:
             ADD_FAILURE() << "expectSent(\"\") passes before anything could arrive; use expectNothingSentBefore";
             return;
         }
-        waitUntil([&] { return device.received().size() >= expected.size(); }, 2000);
-        EXPECT_EQ(hex(device.received()), hex(expected));
-        device.clearReceived();
+        expectReceivedExactly(expected);
     }
 
     // Checks that what ran since the last check sent nothing: `later`, a step that does send,
@@ -202,7 +200,7 @@ public:
     {
         ASSERT_FALSE(laterSends.isEmpty()) << "the later step must send something";
         later();
-        expectArrivingFirst(laterSends);
+        expectReceivedExactly(laterSends);
     }
 
     // For a driver that writes nothing at all: the port itself then writes a marker, which
@@ -211,7 +209,7 @@ public:
     {
         const QByteArray marker = QByteArrayLiteral("\x7E<marker>\x7E");
         port->sendData(marker);
-        expectArrivingFirst(marker);
+        expectReceivedExactly(marker);
     }
 
     // Sends bytes from the device and waits until the port has read everything the device has
@@ -220,11 +218,7 @@ public:
     void replyAndWaitRead(const QByteArray& reply)
     {
         device.reply(reply);
-        waitAllRead();
-    }
-    void waitAllRead()
-    {
-        ASSERT_TRUE(waitUntil([&] { return tap->bytesRead() >= device.bytesSent(); }, 2000))
+        ASSERT_TRUE(waitUntil([&] { return tap->bytesRead() >= device.bytesSent(); }))
             << "read " << tap->bytesRead() << " of " << device.bytesSent() << " bytes";
     }
 
@@ -236,7 +230,7 @@ public:
     }
 
     // Lets the event loop run for a while: for pacing a test, never as proof that something
-    // did not happen (see expectNothingSentBefore and the reports that follow a marker).
+    // did not happen (see expectNothingSentBefore and replyAndWaitRead).
     static void settle(int ms = 100)
     {
         QElapsedTimer t;
@@ -251,11 +245,10 @@ public:
     std::shared_ptr<PortTap> tap;
 
 private:
-    void expectArrivingFirst(const QByteArray& first)
+    void expectReceivedExactly(const QByteArray& expected)
     {
-        EXPECT_TRUE(waitUntil([&] { return device.received().size() >= first.size(); }, 2000))
-            << "the later bytes never arrived";
-        EXPECT_EQ(hex(device.received()), hex(first)) << "bytes arrived ahead of the later step's";
+        waitUntil([&] { return device.received().size() >= expected.size(); });
+        EXPECT_EQ(hex(device.received()), hex(expected));
         device.clearReceived();
     }
 };
