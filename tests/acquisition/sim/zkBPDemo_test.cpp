@@ -49,7 +49,7 @@ std::vector<Measurement> measurements(quint32 seed, int count)
     return done;
 }
 
-TEST(zkBPDemo, ReadingsAndFailuresAsAMonitorGivesThemAndTheSameForTheSameSeed)
+TEST(zkBPDemo, SeededRunGivesReadingsAndFailuresAndRepeatsItself)
 {
     const auto run = measurements(20240607, 60);
     int failures = 0;
