@@ -1,0 +1,35 @@
+#pragma once
+
+#include "libs/stagora/ZKStressProtocolElement.h"
+
+#include <QString>
+
+namespace corvana {
+
+// What the database accepts before it writes: names a clinician can tell apart and rows a
+// test can run. The editor checks first; these checks stand whatever the caller is.
+class ProtocolRules
+{
+public:
+    static constexpr int kMaxNameLength = 100;
+    // The widest limits of the supported exercise devices; a stored load is commanded as is.
+    static constexpr float kMaxTreadmillSpeedKmh = 29.9f;
+    static constexpr float kMaxTreadmillGradePercent = 25.0f;
+    static constexpr float kMaxErgometerPowerW = 999.0f;
+    // The resting ECG is held in memory for at most three minutes of viewing.
+    static constexpr int kMaxRestingViewingSeconds = 180;
+    static constexpr int kPretestRowCount = 3;
+
+    // Not empty, not only blanks, at most kMaxNameLength characters.
+    static bool isValidName(const QString& name);
+    // Rows of the kind for the device: at least one (three pre-test phases), each with a
+    // positive duration, no negative time to target and loads within the device's limits.
+    static bool areValidRows(const ProtocolElements& rows, ProtocolKind kind, DeviceType type);
+
+private:
+    static bool isValidRow(const ZKStressProtocolElement& row, ProtocolKind kind, DeviceType type,
+                           int position);
+    static bool isWithin(float value, float maximum);
+};
+
+} // namespace corvana

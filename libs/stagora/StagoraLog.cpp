@@ -1,0 +1,3 @@
+#include "libs/stagora/StagoraLog.h"
+
+Q_LOGGING_CATEGORY(lcStagora, "corvana.stagora")
