@@ -214,8 +214,12 @@ std::array<int, 8> AmplifierStreamGenerator::nextSetCounts()
     if (source_)
         source_(setsMade_, values);
     ++setsMade_;
+    // countsFor() with the scale worked out once per set: hours of stream are made in tests.
+    const double perCount = microvoltsPerCount();
+    const long zeroCount = zero();
+    const long top = (1L << adBits()) - 1;
     for (int& v : values)
-        v = countsFor(v);
+        v = static_cast<int>(std::clamp(zeroCount + std::lround(v / perCount), 0L, top));
     return values;
 }
 

@@ -48,9 +48,8 @@ struct AmplifierStreamSettings
 //   share a chunk with header records are not decoded: send the header as its own chunk(s).
 // - The decoder decodes a package once the header of the package after it has arrived, so
 //   the last package made is held back until the next one is sent.
-// - The decoder takes at most one package per push: cut the stream into notifications
-//   smaller than one package (old 188 bytes, packed 486, version 3 from 327), or its queue
-//   falls behind. Real amplifiers send at most 244 bytes per notification; 100 suits all.
+// - The decoder takes every whole package of each push, so the stream may be cut anywhere;
+//   real amplifiers send at most 244 bytes per notification.
 // - Values are micro-volts per amplifier channel: a (0), c1..c6 (1..6), b (7), each the
 //   potential against the left leg; channelsFromLeads() turns leads into channels.
 // Not thread-safe; one generator per stream.

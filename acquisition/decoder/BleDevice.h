@@ -39,9 +39,8 @@ public:
     // With false the four filters are skipped; scaling, beat detection and leads go on.
     void switchFiltersWithToggle(bool on);
 
-    // One data notification, any length; all decoding and reports happen inside this call.
-    // At most one package is decoded per push, so notifications must on average be shorter
-    // than a package.
+    // One data notification, any length; every whole package it completes is decoded and
+    // reported inside this call.
     void pushRawDataWithData(const uint8_t* bytes, size_t count);
 
     // Header values given directly instead of header records. The gain is truncated; values

@@ -5,9 +5,23 @@
 
 namespace corvana {
 
-void ByteQueue::append(const uint8_t* bytes, size_t count)
+ByteQueue::ByteQueue(size_t limit)
+    : limit_(limit)
 {
+}
+
+size_t ByteQueue::append(const uint8_t* bytes, size_t count)
+{
+    const size_t over = size() + count > limit_ ? size() + count - limit_ : 0;
+    if (count > limit_) {
+        clear();
+        bytes += count - limit_;
+        count = limit_;
+    } else if (over > 0) {
+        removeFront(over);
+    }
     bytes_.insert(bytes_.end(), bytes, bytes + count);
+    return over;
 }
 
 void ByteQueue::removeFront(size_t count)

@@ -26,8 +26,14 @@ void DataUtil::receivedData(const uint8_t* bytes, size_t count)
             completeHeader();
         return;
     }
-    decoder_.append(bytes, count);
-    popoutData();
+    if (pushingData_) {
+        // Pushed from inside a report: the running push decodes it before it returns.
+        decoder_.append(bytes, count);
+        return;
+    }
+    pushingData_ = true;
+    decoder_.push(bytes, count, *this, [this](std::span<const EcgFrame> sets) { reportPackage(sets); });
+    pushingData_ = false;
 }
 
 bool DataUtil::setParameters(int16_t rate, bool sampleDoubled, int16_t adBits, int16_t adRange, float amp,
@@ -116,19 +122,13 @@ void DataUtil::applyHandedOverSettings()
         declearFilterClasses();
 }
 
-void DataUtil::popoutData()
+void DataUtil::reportPackage(std::span<const EcgFrame> sets)
 {
-    if (pushingData_ || !decoder_.pickupDue())
+    if (deposed_)
         return;
-    // A chunk pushed from inside a callback is queued and waits for the next push.
-    pushingData_ = true;
-    const auto sets = decoder_.decodeOne(*this);
-    if (!sets.empty()) {
-        converter_.filterAndConvert8DataTo12Array(doubled(sets), batch_, heartBeatRateDetected);
-        if (dataReceived)
-            dataReceived(batch_);
-    }
-    pushingData_ = false;
+    converter_.filterAndConvert8DataTo12Array(doubled(sets), batch_, heartBeatRateDetected);
+    if (dataReceived)
+        dataReceived(batch_);
 }
 
 std::span<const EcgFrame> DataUtil::doubled(std::span<const EcgFrame> sets)

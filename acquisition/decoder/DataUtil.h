@@ -40,7 +40,8 @@ public:
     // sample doubled, AD bits, AD range, gain, device version, new format
     std::function<void(bool, int16_t, int16_t, float, int16_t, bool)> deviceAdditionalInfoReceived;
 
-    // One chunk of stream bytes: header records until the header is complete, then data.
+    // One chunk of stream bytes: header records until the header is complete, then data, of
+    // which every whole package is decoded and reported before the call returns.
     void receivedData(const uint8_t* bytes, size_t count);
 
     // Header values given directly; also sets the frame rate and builds the doubler and the
@@ -66,6 +67,8 @@ public:
     bool initialDone() const { return initial_Done_; }
     const corvana::AmplifierHeader& header() const { return header_; }
     int16_t dataLost() const { return decoder_.dataLost(); }
+    // Stream bytes waiting for the rest of their package.
+    size_t queuedBytes() const { return decoder_.queuedBytes(); }
     int16_t HR() const { return converter_.HR(); }
     const corvana::SampleConverter& converter() const { return converter_; }
 
@@ -73,7 +76,7 @@ private:
     void applyHandedOverSettings();
     void completeHeader();
     void declearFilterClasses();
-    void popoutData();
+    void reportPackage(std::span<const corvana::EcgFrame> sets);
     std::span<const corvana::EcgFrame> doubled(std::span<const corvana::EcgFrame> sets);
 
     void leadStatusByte(uint8_t status) override;

@@ -25,16 +25,66 @@ int16_t centred(int raw, int zero)
 
 } // namespace
 
+PackageDecoder::PackageDecoder()
+    : queue_(0)
+{
+    queue_.setLimit(kQueuedPackages * longestPackageBytes()); // the old format until configured
+}
+
 void PackageDecoder::configure(bool newFormat, int16_t deviceVersion, int zero)
 {
     newFormat_ = newFormat;
     deviceVersion_ = deviceVersion;
     zero_ = zero;
+    queue_.setLimit(kQueuedPackages * longestPackageBytes());
+}
+
+size_t PackageDecoder::longestPackageBytes() const
+{
+    if (!newFormat_)
+        return amp::kOldHeaderBytes + amp::kOldPayloadBytes;
+    if (deviceVersion_ == amp::kCompressingDeviceVersion)
+        return amp::kNewHeaderBytes + amp::kV3MaxCompressedSpan;
+    return amp::kNewHeaderBytes + amp::kNewPayloadBytes;
+}
+
+void PackageDecoder::push(const uint8_t* bytes, size_t count, Listener& listener, const PackageSink& onPackage)
+{
+    // A decode leaves less than two packages queued, so every slice but the last is at least one.
+    while (count > 0 && !released_) {
+        if (queue_.room() == 0)
+            decodeQueued(listener, onPackage); // filled by append() alone
+        const size_t room = queue_.room();
+        const size_t slice = room > 0 ? std::min(count, room) : count;
+        append(bytes, slice);
+        bytes += slice;
+        count -= slice;
+        decodeQueued(listener, onPackage);
+    }
+}
+
+void PackageDecoder::decodeQueued(Listener& listener, const PackageSink& onPackage)
+{
+    // Stops when a pick-up neither decodes nor drops anything: the queue waits for more bytes.
+    while (!released_ && pickupDue()) {
+        const size_t before = queue_.size();
+        const auto frames = decodeOne(listener);
+        if (!frames.empty())
+            onPackage(frames);
+        else if (queue_.size() == before)
+            break;
+    }
 }
 
 void PackageDecoder::append(const uint8_t* bytes, size_t count)
 {
-    queue_.append(bytes, count);
+    if (released_)
+        return;
+    const size_t dropped = queue_.append(bytes, count);
+    if (dropped > 0) {
+        QuillonLog::write("broken: decoder queue over %zu bytes, %zu oldest bytes dropped", queue_.limit(), dropped);
+        resyncDue_ = true;
+    }
 }
 
 bool PackageDecoder::pickupDue() const
@@ -45,6 +95,12 @@ bool PackageDecoder::pickupDue() const
 
 std::span<const EcgFrame> PackageDecoder::decodeOne(Listener& listener)
 {
+    if (resyncDue_) {
+        // The queue may now begin inside a package, or at a header whose index does not follow
+        // the last one read: the first header found becomes the new start.
+        resyncDue_ = false;
+        resynchronise(listener);
+    }
     if (!newFormat_)
         return decodeOld(listener);
     return deviceVersion_ == amp::kCompressingDeviceVersion ? decodeVersion3(listener) : decodeNew(listener);
@@ -52,6 +108,7 @@ std::span<const EcgFrame> PackageDecoder::decodeOne(Listener& listener)
 
 void PackageDecoder::release()
 {
+    released_ = true;
     queue_.clear();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "acquisition/decoder/ByteQueue.h"
@@ -16,9 +17,15 @@ namespace corvana {
 // version 3 (one byte per sample, or a delta code stream). A package is decoded once the
 // header of the package after it is in the queue: that header gives the payload length and
 // the index that is checked. Lives inside one decoder, on the thread that pushes data.
+//
+// The queue holds at most a few packages (kQueuedPackages of the format's longest): a push
+// decodes every whole package, so a healthy stream never leaves more than one package and the
+// next header behind, and the bound only ever cuts a queue nobody drains.
 class PackageDecoder
 {
 public:
+    static constexpr size_t kQueuedPackages = 3;
+
     // What the decoder tells its owner while it reads packages.
     class Listener
     {
@@ -32,18 +39,33 @@ public:
         virtual bool warmedUp() const = 0;
     };
 
-    // Package format and converter mid-scale, fixed when the header is complete.
+    // The frames of one package's sample sets (10 or 40), valid only during the call.
+    using PackageSink = std::function<void(std::span<const EcgFrame>)>;
+
+    PackageDecoder();
+
+    // Package format and converter mid-scale, fixed when the header is complete; they also
+    // set the queue's bound.
     void configure(bool newFormat, int16_t deviceVersion, int zero);
 
+    // Appends the bytes and decodes every whole package in the queue, handing each to
+    // onPackage in stream order. Bytes go in by slices that fit the queue's bound, each decoded
+    // before the next, so a chunk of any length loses nothing that can be decoded.
+    void push(const uint8_t* bytes, size_t count, Listener& listener, const PackageSink& onPackage);
+    // Appends without decoding (a push from inside onPackage, or a test). Past the bound the
+    // oldest bytes are dropped with a log line, and the next decode resynchronises.
     void append(const uint8_t* bytes, size_t count);
     // The queue holds enough bytes for a pick-up to be tried.
     bool pickupDue() const;
     // Decodes at most one package: the frames of its sample sets (10 or 40), or none.
     std::span<const EcgFrame> decodeOne(Listener& listener);
-    // Frees the queue.
+    // Frees the queue; bytes handed in afterwards are ignored.
     void release();
 
     size_t queuedBytes() const { return queue_.size(); }
+    size_t queueLimit() const { return queue_.limit(); }
+    // Bytes of the longest package of the configured format, header included.
+    size_t longestPackageBytes() const;
     int16_t dataLost() const { return dataLost_; }
     int16_t tagIndex() const { return tagIndex_; }
 
@@ -52,6 +74,7 @@ private:
     std::span<const EcgFrame> decodeNew(Listener& listener);
     std::span<const EcgFrame> decodeVersion3(Listener& listener);
 
+    void decodeQueued(Listener& listener, const PackageSink& onPackage);
     void resynchronise(Listener& listener);
     // The header of a package is dropped: the next pick-up resynchronises past its payload.
     void logMissingHeader() const;
@@ -70,6 +93,8 @@ private:
     void unpackDeltaCodes(size_t span);
 
     ByteQueue queue_;
+    bool resyncDue_ = false; // the bound dropped bytes since the last decode
+    bool released_ = false;
     bool newFormat_ = false;
     int16_t deviceVersion_ = 0;
     int zero_ = 0;

@@ -147,7 +147,7 @@ TEST(BleDeviceTest, EmptyChunksChangeNothing)
     EXPECT_TRUE(delegate.events.empty());
 }
 
-TEST(BleDeviceTest, OnePackagePerPushAndDataBesideTheHeaderIsNotDecoded)
+TEST(BleDeviceTest, EveryWholePackageOfAPushAndDataBesideTheHeaderIsNotDecoded)
 {
     BleDevice device;
     RecordingDelegate delegate;
@@ -161,10 +161,10 @@ TEST(BleDeviceTest, OnePackagePerPushAndDataBesideTheHeaderIsNotDecoded)
 
     const Bytes three = generator.packages(3);
     device.pushRawDataWithData(three.data(), three.size());
-    EXPECT_EQ(delegate.batches.size(), 1u); // two packages are complete; one per push
-    const uint8_t nothing = 0;
-    device.pushRawDataWithData(&nothing, 1);
-    EXPECT_EQ(delegate.batches.size(), 2u);
+    EXPECT_EQ(delegate.batches.size(), 2u); // the third waits for the header after it
+    const Bytes next = generator.packages(1);
+    device.pushRawDataWithData(next.data(), next.size());
+    EXPECT_EQ(delegate.batches.size(), 3u);
     EXPECT_EQ(device.dataUtil().dataLost(), 0);
 }
 

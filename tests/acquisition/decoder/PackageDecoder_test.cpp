@@ -131,6 +131,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
                          ::testing::Values(AmplifierPackageFormat::Old, AmplifierPackageFormat::Packed12,
                                            AmplifierPackageFormat::EightBit, AmplifierPackageFormat::Compressed));
 
+// A push of any length decodes every whole package in it; none is lost to the queue's bound.
+TEST_P(RoundTrip, OnePushOfManyPackagesLosesNone)
+{
+    CapturedLog log;
+    auto generator = makeGenerator(GetParam());
+    auto decoder = decoderFor(generator);
+    RecordingListener listener;
+    constexpr int kPackages = 100;
+    const Bytes stream = generator.packages(kPackages);
+    ASSERT_GT(stream.size(), 10 * decoder.queueLimit());
+    const auto frames = decodeStream(decoder, listener, stream, stream.size());
+
+    ASSERT_EQ(frames.size(), static_cast<size_t>((kPackages - 1) * generator.setsPerPackage()));
+    for (size_t s = 0; s < frames.size(); ++s)
+        ASSERT_EQ(frames[s], expectedFrame(generator, static_cast<int64_t>(s))) << "set " << s;
+    EXPECT_TRUE(listener.errors.empty());
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_LE(decoder.queuedBytes(), 2 * decoder.longestPackageBytes());
+}
+
 // Each fault costs one package, the damaged one or the one before it whose index or length
 // check it breaks, and is reported; the packages after it come through.
 TEST(PackageDecoderTest, InjectedFaultsAreReportedAndDecodingRecovers)
@@ -371,6 +391,62 @@ TEST(PackageDecoderTest, QueueWithoutAnyTagKeepsOnlyWhatCouldStartOne)
         decoder.append(noise.data(), noise.size());
         EXPECT_TRUE(decoder.decodeOne(listener).empty());
         EXPECT_EQ(decoder.queuedBytes(), c.kept);
+        EXPECT_EQ(decoder.dataLost(), 1);
+    }
+}
+
+TEST(ByteQueueTest, AppendPastTheLimitDropsTheOldestBytes)
+{
+    ByteQueue queue(4);
+    const Bytes bytes{1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(queue.append(bytes.data(), 3), 0u);
+    EXPECT_EQ(queue.room(), 1u);
+    EXPECT_EQ(queue.append(bytes.data() + 3, 2), 1u);
+    EXPECT_EQ(Bytes(queue.data(), queue.data() + queue.size()), (Bytes{2, 3, 4, 5}));
+    EXPECT_EQ(queue.append(bytes.data(), 7), 7u); // the four queued and the first three new ones
+    EXPECT_EQ(Bytes(queue.data(), queue.data() + queue.size()), (Bytes{4, 5, 6, 7}));
+}
+
+// Bytes appended without decoding past the bound: the oldest go, with a log line, and the
+// decoder resynchronises on the first whole package kept, even one that begins right at the
+// cut and whose index does not follow the last one read.
+TEST(PackageDecoderTest, QueueOverflowDropsTheOldestBytesAndResynchronises)
+{
+    struct Case
+    {
+        AmplifierPackageFormat format;
+        size_t extra;     // bytes of package 11 appended after package 10
+        int firstDecoded; // the first package after the cut
+    };
+    // The bound is three packages: the queue keeps the last three packages' worth, so the cut
+    // falls on package 8's header, or 100 bytes into it.
+    for (const Case c : {Case{AmplifierPackageFormat::Old, 0, 8}, Case{AmplifierPackageFormat::Packed12, 100, 9}}) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        CapturedLog log;
+        auto generator = makeGenerator(c.format);
+        auto decoder = decoderFor(generator);
+        ASSERT_EQ(decoder.queueLimit(), 3 * decoder.longestPackageBytes());
+        RecordingListener listener;
+        const Bytes first = generator.packages(3);
+        auto frames = decodeStream(decoder, listener, first); // packages 0 and 1; 2 waits
+        Bytes stream = generator.packages(8);                  // packages 3..10
+        const Bytes rest = generator.packages(5);              // packages 11..15
+        stream.insert(stream.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(c.extra));
+        decoder.append(stream.data(), stream.size());
+        EXPECT_EQ(decoder.queuedBytes(), decoder.queueLimit());
+        EXPECT_TRUE(log.contains("broken: decoder queue over " + std::to_string(decoder.queueLimit()) + " bytes"));
+
+        const auto more =
+            decodeStream(decoder, listener, Bytes(rest.begin() + static_cast<std::ptrdiff_t>(c.extra), rest.end()));
+        frames.insert(frames.end(), more.begin(), more.end());
+        const int sets = generator.setsPerPackage();
+        std::vector<int> packages{0, 1};
+        for (int p = c.firstDecoded; p < 15; ++p)
+            packages.push_back(p);
+        ASSERT_EQ(frames.size(), packages.size() * sets);
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(frames[i], expectedFrame(generator, packages[i / sets] * sets + static_cast<int>(i) % sets)) << i;
+        EXPECT_TRUE(listener.errors.empty()); // a log line only: no package was refused
         EXPECT_EQ(decoder.dataLost(), 1);
     }
 }

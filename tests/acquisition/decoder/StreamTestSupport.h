@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,20 +47,16 @@ public:
     std::vector<std::string> lines;
 };
 
-// Appends the bytes in chunks of the sizes nextChunk() gives and decodes after each chunk
-// until the decoder makes no further progress; returns every frame decoded.
+// Pushes the bytes in chunks of the sizes nextChunk() gives, as the decoder facade does;
+// returns every frame decoded.
 inline std::vector<EcgFrame> decodeStream(PackageDecoder& decoder, RecordingListener& listener,
                                           const std::vector<uint8_t>& bytes, const std::function<size_t()>& nextChunk)
 {
     std::vector<EcgFrame> frames;
+    const auto keep = [&frames](std::span<const EcgFrame> got) { frames.insert(frames.end(), got.begin(), got.end()); };
     for (size_t at = 0, chunk = 0; at < bytes.size(); at += chunk) {
         chunk = std::max<size_t>(1, nextChunk());
-        decoder.append(bytes.data() + at, std::min(chunk, bytes.size() - at));
-        for (size_t before = 0; decoder.pickupDue() && before != decoder.queuedBytes();) {
-            before = decoder.queuedBytes();
-            const auto got = decoder.decodeOne(listener);
-            frames.insert(frames.end(), got.begin(), got.end());
-        }
+        decoder.push(bytes.data() + at, std::min(chunk, bytes.size() - at), listener, keep);
     }
     return frames;
 }
