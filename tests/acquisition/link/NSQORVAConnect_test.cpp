@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -520,14 +521,65 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase {"NegativeMains", true, true, true, 40, -1}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
 
+// Notes whether a log line holding the text has been written, for as long as it lives.
+class LogWatch {
+public:
+    explicit LogWatch(const QString& text)
+    {
+        s_text = text;
+        s_seen = false;
+        s_previous = qInstallMessageHandler(&LogWatch::handle);
+    }
+    ~LogWatch() { qInstallMessageHandler(s_previous); }
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+    bool seen() const { return s_seen; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(s_text))
+            s_seen = true;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QString s_text;
+    static inline std::atomic<bool> s_seen {false};
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A collection start asked for before the link knows the command characteristic is refused and
+// dropped, not kept until the characteristic turns up: once the amplifier is linked it has
+// received the initialisation only, and the collection start asked for then is the only one it
+// ever gets.
 TEST_F(NSQORVAConnectTest, CollectStartBeforeTheCommandCharacteristicSendsNothing)
 {
     makeAmplifier();
+    device = findDevice();
     prepare(connection);
-    connection.collect_start();
-    waitUntil([] { return false; }, 200);
+    {
+        LogWatch refusal(QStringLiteral("rx_characteristic is nil."));
+        connection.collect_start();
+        ASSERT_TRUE(waitUntil([&] { return refusal.seen(); }));
+    }
     EXPECT_FALSE(connection.collecting());
     EXPECT_FALSE(connection.skippingBuffer());
+
+    ASSERT_TRUE(connect(connection, device));
+    ASSERT_TRUE(waitUntil([&] { return readyCalls == 1; }, kLinkTimeoutMs));
+    EXPECT_FALSE(connection.collecting());
+    EXPECT_FALSE(amplifier->isCollecting());
+    std::vector<QByteArray> expected {frame("3a51008b"), frame("3a60009a"), frame("3a40007a"), frame("3a41007b"),
+                                      frame("3a42007c"), frame("3a44007e"), frame("3a45007f")};
+    EXPECT_EQ(commandsSent(), expected);
+
+    connection.collect_start();
+    ASSERT_TRUE(waitUntil([&] { return amplifier->isCollecting(); }, kLinkTimeoutMs));
+    expected.push_back(frame("3a53008d"));
+    EXPECT_EQ(commandsSent(), expected);
+    EXPECT_TRUE(connection.collecting());
 }
 
 TEST(NSQORVAConnectFilterTest, FilterSummaryAndUpdatesWhileCollecting)
