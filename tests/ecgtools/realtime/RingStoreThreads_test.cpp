@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+namespace corvana {
 namespace {
 
 const QStringList kTwelve{"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
@@ -154,76 +155,79 @@ void checkSnapshot(const std::vector<float>& segment, size_t lead, Faults& fault
     }
 }
 
+// Every sample of one lead's segment at sweep step `step`: the reader never skipped, repeated or
+// mixed up anything, so the segment starts where the step count says.
+void checkInOrder(const std::vector<float>& segment, size_t lead, uint64_t step, Faults& faults)
+{
+    for (size_t i = 0; i < segment.size(); ++i) {
+        const uint64_t expected = step * kAdvance + i;
+        uint64_t sample = 0;
+        if (!decode(segment[i], lead, sample) || sample != expected % kSampleModulus) {
+            faults.add("lead " + std::to_string(lead) + " position " + std::to_string(i) + " holds "
+                       + std::to_string(segment[i]) + ", expected sample " + std::to_string(expected));
+            return;
+        }
+    }
+}
+
+struct ReadRun
+{
+    Faults faults;
+    uint64_t written = 0;
+    int refused = 0;
+};
+
+// The writer on its own thread while this one takes `steps` sweep steps, handing each lead's
+// segment to check; stops at the first fault.
+template <typename Check>
+ReadRun readWhileWriting(NSECGRealTimeController& store, bool keepUnread, uint64_t steps, Check check)
+{
+    Writer writer(store, keepUnread);
+    std::atomic<bool> stop{false};
+    std::thread writing([&] { writer.run(stop); });
+    ReadRun run;
+    for (uint64_t step = 0; step < steps && run.faults.count == 0;) {
+        const auto segments = readStep(store);
+        if (segments.empty())
+            continue;
+        for (size_t k = 0; k < kLeads && run.faults.count == 0; ++k) {
+            if (segments[k].size() != kNeed)
+                run.faults.add("lead " + std::to_string(k) + " read " + std::to_string(segments[k].size()));
+            else
+                check(segments[k], k, step, run.faults);
+        }
+        ++step;
+    }
+    stop = true;
+    writing.join();
+    run.written = writer.written;
+    run.refused = writer.refused;
+    return run;
+}
+
 TEST(RingStoreThreads, ReaderNeverSeesATornOrMisplacedBatch)
 {
     NSECGRealTimeController store;
     store.setEcg_name_array(kTwelve);
     store.setNumber_for_maximum_count(kCapacity);
 
-    // 1. The writer as fast as the unread samples allow: every segment continues exactly where
-    //    the last step left off, and all twelve leads hold the same samples.
-    {
-        constexpr uint64_t kSamples = 500'000; // a hundred times round the ring
-        Writer writer(store, true);
-        std::atomic<bool> stop{false};
-        std::thread writing([&] { writer.run(stop); });
-        Faults faults;
-        uint64_t expected = 0;
-        while (expected < kSamples && faults.count == 0) {
-            const auto segments = readStep(store);
-            if (segments.empty())
-                continue;
-            for (size_t k = 0; k < kLeads; ++k) {
-                if (segments[k].size() != kNeed) {
-                    faults.add("lead " + std::to_string(k) + " read " + std::to_string(segments[k].size()));
-                    break;
-                }
-                for (size_t i = 0; i < kNeed; ++i) {
-                    uint64_t sample = 0;
-                    if (!decode(segments[k][i], k, sample) || sample != (expected + i) % kSampleModulus) {
-                        faults.add("lead " + std::to_string(k) + " position " + std::to_string(i) + " holds "
-                                   + std::to_string(segments[k][i]) + ", expected sample "
-                                   + std::to_string(expected + i));
-                        break;
-                    }
-                }
-            }
-            expected += kAdvance;
-        }
-        stop = true;
-        writing.join();
-        EXPECT_EQ(faults.count, 0) << faults.first;
-        EXPECT_EQ(writer.refused, 0);
-        EXPECT_GE(expected, kSamples);
-    }
+    // The writer as fast as the unread samples allow: a hundred times round the ring, every
+    // segment continues exactly where the last step left off, in all twelve leads.
+    const ReadRun kept = readWhileWriting(store, true, 20'000, checkInOrder);
+    EXPECT_EQ(kept.faults.count, 0) << kept.faults.first;
+    EXPECT_EQ(kept.refused, 0);
 
-    // 2. The writer flat out, lapping the reader over and over: each lead's segment still shows
-    //    whole batches in ring order, never part of one.
-    {
-        store.empty_all_ECG();
-        constexpr int kSteps = 10'000;
-        Writer writer(store, false);
-        std::atomic<bool> stop{false};
-        std::thread writing([&] { writer.run(stop); });
-        Faults faults;
-        int steps = 0;
-        while (steps < kSteps && faults.count == 0) {
-            const auto segments = readStep(store);
-            if (segments.empty())
-                continue;
-            ++steps;
-            for (size_t k = 0; k < kLeads && faults.count == 0; ++k) {
-                if (segments[k].size() != kNeed)
-                    faults.add("lead " + std::to_string(k) + " read " + std::to_string(segments[k].size()));
-                checkSnapshot(segments[k], k, faults);
-            }
-        }
-        stop = true;
-        writing.join();
-        EXPECT_EQ(faults.count, 0) << faults.first;
-        EXPECT_EQ(writer.refused, 0);
-        EXPECT_GT(writer.written, 10 * kCapacity); // it did lap the reader
-    }
+    // The writer flat out, lapping the reader over and over: each lead's segment still shows
+    // whole batches in ring order, never part of one.
+    store.empty_all_ECG();
+    const ReadRun lapped = readWhileWriting(store, false, 10'000, [](const std::vector<float>& segment, size_t lead,
+                                                                 uint64_t, Faults& faults) {
+        checkSnapshot(segment, lead, faults);
+    });
+    EXPECT_EQ(lapped.faults.count, 0) << lapped.faults.first;
+    EXPECT_EQ(lapped.refused, 0);
+    EXPECT_GT(lapped.written, 10 * kCapacity); // it did lap the reader
 }
 
 } // namespace
+} // namespace corvana
