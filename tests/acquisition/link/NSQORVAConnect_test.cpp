@@ -36,6 +36,13 @@ QByteArray frame(const char* hex)
     return QByteArray::fromHex(hex);
 }
 
+// The commands that initialise the amplifier, in the order they are sent.
+std::vector<QByteArray> initialisationCommands()
+{
+    return {frame("3a51008b"), frame("3a60009a"), frame("3a40007a"), frame("3a41007b"),
+            frame("3a42007c"), frame("3a44007e"), frame("3a45007f")};
+}
+
 // Records what the connection delivers on the Bluetooth queue.
 class DataEvents : public zkECGVeltroBleDelegate {
 public:
@@ -175,10 +182,7 @@ TEST_F(NSQORVAConnectTest, InitialisesTheAmplifierAndReportsReady)
     EXPECT_EQ(writes.front().characteristicUuid, QLatin1String(gatt::kHostCreditsUuid));
     EXPECT_EQ(writes.front().value, frame("ff"));
     EXPECT_EQ(writes.front().type, BleWriteType::WithResponse);
-    const std::vector<QByteArray> initialisation {frame("3a51008b"), frame("3a60009a"), frame("3a40007a"),
-                                                  frame("3a41007b"), frame("3a42007c"), frame("3a44007e"),
-                                                  frame("3a45007f")};
-    EXPECT_EQ(commandsSent(), initialisation);
+    EXPECT_EQ(commandsSent(), initialisationCommands());
 
     // Scheduled 10 ms to 600 ms after the credit code, which follows the first grant.
     const std::array<qint64, 7> scheduledMs {10, 100, 200, 300, 400, 500, 600};
@@ -571,8 +575,7 @@ TEST_F(NSQORVAConnectTest, CollectStartBeforeTheCommandCharacteristicSendsNothin
     ASSERT_TRUE(waitUntil([&] { return readyCalls == 1; }, kLinkTimeoutMs));
     EXPECT_FALSE(connection.collecting());
     EXPECT_FALSE(amplifier->isCollecting());
-    std::vector<QByteArray> expected {frame("3a51008b"), frame("3a60009a"), frame("3a40007a"), frame("3a41007b"),
-                                      frame("3a42007c"), frame("3a44007e"), frame("3a45007f")};
+    std::vector<QByteArray> expected = initialisationCommands();
     EXPECT_EQ(commandsSent(), expected);
 
     connection.collect_start();
