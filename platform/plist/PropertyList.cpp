@@ -1,6 +1,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include "platform/plist/PlistDict.h"
+#include "platform/plist/PlistGuard.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -55,6 +56,9 @@ QVariant dictToVariant(plist_t node, PropertyList::Dictionaries dictionaries)
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
     for (;;) {
+        // The key is copied as a C string and checked against its stored length: safe only
+        // because plist_guard has refused keys holding a NUL (libplist 2.2 has no accessor
+        // that reads a key by pointer and length; plist_get_string_ptr answers strings only).
         char* key = nullptr;
         plist_t child = nullptr;
         plist_dict_next_item(node, it, &key, &child);
@@ -253,6 +257,11 @@ QVariant PropertyList::fromBytes(const QByteArray& bytes, QString* error, Dictio
     }
     if (quint64(bytes.size()) > std::numeric_limits<uint32_t>::max()) {
         setError(error, QStringLiteral("property list too large"));
+        return {};
+    }
+    // libplist ends the program on some hostile input instead of failing; see PlistGuard.h.
+    if (const QString refusal = plist_guard::refusal(bytes); !refusal.isEmpty()) {
+        setError(error, refusal + QStringLiteral("; refused"));
         return {};
     }
     plist_t root = nullptr;

@@ -18,7 +18,10 @@ namespace corvana {
 // which holds the keys in file order.
 //
 // Every function reports failure through an invalid result or false, with a reason in
-// *error when given; a corrupt, empty or unreadable file never throws or crashes.
+// *error when given; a corrupt, empty or unreadable file never throws or crashes. Files that
+// libplist could only end the program on are refused before it reads them (a binary key
+// holding U+0000, nesting deeper than 256 levels, a binary plist expanding past 2^20 values;
+// see PlistGuard.h).
 class PropertyList
 {
 public:

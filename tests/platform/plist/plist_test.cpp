@@ -34,6 +34,25 @@ const QByteArray kBinaryPlist = QByteArray::fromHex(
     "430001ff0811161c2126282d2e37404b540000000000000101000000000000000d000000000000000000"
     "00000000000058");
 
+// A binary plist from its objects in hex (blanks allowed), the first the top one: offsets of
+// four bytes, references of refBytes.
+QByteArray binaryPlist(const QList<QByteArray>& objects, int refBytes = 1)
+{
+    QByteArray bytes("bplist00");
+    QByteArray table;
+    for (const QByteArray& object : objects) {
+        table.append(QByteArray::number(quint32(bytes.size()), 16).rightJustified(8, '0'));
+        bytes.append(QByteArray::fromHex(QByteArray(object).replace(' ', "")));
+    }
+    const qsizetype tableAt = bytes.size();
+    bytes.append(QByteArray::fromHex(table));
+    const auto be64 = [](quint64 v) { return QByteArray::number(v, 16).rightJustified(16, '0'); };
+    bytes.append(QByteArray::fromHex("000000000000" + QByteArray::number(4, 16).rightJustified(2, '0')
+                                     + QByteArray::number(refBytes, 16).rightJustified(2, '0')
+                                     + be64(quint64(objects.size())) + be64(0) + be64(quint64(tableAt))));
+    return bytes;
+}
+
 class PlistFiles : public ::testing::Test
 {
 protected:
@@ -125,6 +144,98 @@ TEST(PlistBytes, StringHoldingNulIsReadWithoutAbort)
     const QVariantList list = PropertyList::fromBytes(binary).toList();
     ASSERT_EQ(list.size(), 1);
     EXPECT_TRUE(list[0].toString().startsWith(QLatin1Char('a')));
+}
+
+// A dictionary whose one key is the UTF-16 string "é" U+0000, value true: libplist keeps the key
+// as a C string with the stored length 3, and its key accessor asserts length == strlen.
+const QByteArray kKeyWithNul = QByteArray::fromHex(
+    "62706c6973743030d101026200e9000009080b100000000000000101000000000000000300000000000000000000"
+    "000000000011");
+
+TEST_F(PlistFiles, DictionaryKeyHoldingNulIsRefusedWithoutAbort)
+{
+    ASSERT_EQ(kKeyWithNul.size(), 52);
+    writeRaw("nul-key.plist", kKeyWithNul);
+    QString error;
+    EXPECT_FALSE(PropertyList::readFile(path("nul-key.plist"), &error).isValid());
+    EXPECT_TRUE(error.contains("nul-key.plist")) << error.toStdString();
+    EXPECT_TRUE(error.contains("NUL")) << error.toStdString();
+
+    // The same key as an ASCII string "a" 00 "b", and as the key of a nested dictionary.
+    const QByteArray ascii = binaryPlist({"d10102", "53610062", "09"});
+    EXPECT_FALSE(PropertyList::fromBytes(ascii, &error, PropertyList::Dictionaries::KeepKeyOrder).isValid());
+    EXPECT_TRUE(error.contains("NUL")) << error.toStdString();
+    const QByteArray nested = binaryPlist({"a101", "d10203", "6200e90000", "09"});
+    EXPECT_FALSE(PropertyList::fromBytes(nested, &error).isValid());
+    EXPECT_TRUE(error.contains("NUL")) << error.toStdString();
+
+    // A NUL-free key of the same shape reads as before.
+    const QByteArray fine = binaryPlist({"d10102", "6200e90041", "09"});
+    EXPECT_EQ(PropertyList::fromBytes(fine), (QVariantMap{{QStringLiteral("éA"), true}}));
+}
+
+// libplist reads a binary plist, and releases any tree, one stack frame a level: arrays
+// nested 200000 deep overflow the stack.
+TEST(PlistBytes, DeepNestingIsRefusedWithoutCrash)
+{
+    const auto nestedArrays = [](int levels) {
+        QList<QByteArray> objects;
+        for (int i = 0; i < levels; ++i)
+            objects.append("a1" + QByteArray::number(i + 1, 16).rightJustified(8, '0'));
+        objects.append("a0");
+        return binaryPlist(objects, 4);
+    };
+    QString error;
+    EXPECT_FALSE(PropertyList::fromBytes(nestedArrays(200000), &error).isValid());
+    EXPECT_TRUE(error.contains("nested deeper than 256")) << error.toStdString();
+
+    // 256 levels of values are read, 257 are not.
+    QVariant value = PropertyList::fromBytes(nestedArrays(255), &error);
+    ASSERT_TRUE(value.isValid()) << error.toStdString();
+    int depth = 1;
+    for (; !value.toList().isEmpty(); ++depth)
+        value = value.toList().constFirst();
+    EXPECT_EQ(depth, 256);
+    EXPECT_FALSE(PropertyList::fromBytes(nestedArrays(256), &error).isValid());
+
+    const auto nestedXml = [](int levels) {
+        return "<plist>" + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels)
+               + "</plist>";
+    };
+    EXPECT_FALSE(PropertyList::fromBytes(nestedXml(300000), &error).isValid());
+    EXPECT_TRUE(error.contains("nested deeper than 256")) << error.toStdString();
+    EXPECT_TRUE(PropertyList::fromBytes(nestedXml(256), &error).isValid()) << error.toStdString();
+    EXPECT_FALSE(PropertyList::fromBytes(nestedXml(257), &error).isValid());
+    // Comments, declarations and closed empty elements add no level.
+    const QByteArray quiet = "<?xml version=\"1.0\"?><!DOCTYPE plist><plist><array><!-- <array> -->"
+                             "<array/><dict/><string><![CDATA[<array>]]></string></array></plist>";
+    EXPECT_EQ(PropertyList::fromBytes(quiet, &error),
+              (QVariantList{QVariantList{}, QVariantMap{}, QStringLiteral("<array>")}))
+        << error.toStdString();
+}
+
+// libplist builds a referenced object anew at every reference: 22 arrays of two references
+// to the next one are 2^23 values (a gigabyte), 30 of them exhaust any memory.
+TEST(PlistBytes, ExpansionThroughSharedObjectsIsBounded)
+{
+    const auto doubling = [](int levels) {
+        QList<QByteArray> objects;
+        for (int i = 0; i < levels; ++i)
+            objects.append("a2" + QByteArray::number(i + 1, 16).rightJustified(4, '0').repeated(2));
+        objects.append("09");
+        return binaryPlist(objects, 2);
+    };
+    QString error;
+    EXPECT_FALSE(PropertyList::fromBytes(doubling(22), &error).isValid());
+    EXPECT_TRUE(error.contains("expand to more than")) << error.toStdString();
+    // Shared values within bounds are read: writers share equal values.
+    const QVariant shared = PropertyList::fromBytes(doubling(10), &error);
+    ASSERT_TRUE(shared.isValid()) << error.toStdString();
+    EXPECT_EQ(shared.toList().size(), 2);
+
+    // An array that holds itself is refused, not walked forever.
+    EXPECT_FALSE(PropertyList::fromBytes(binaryPlist({"a1 0000"}, 2), &error).isValid());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(PlistFiles, UnreadableInputGivesAnErrorNotAValue)
