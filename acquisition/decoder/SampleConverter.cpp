@@ -1,8 +1,6 @@
 #include "acquisition/decoder/SampleConverter.h"
 
-#include <algorithm>
-#include <limits>
-
+#include "acquisition/decoder/Saturated.h"
 #include "acquisition/filters/CrtRRdetect.h"
 
 namespace corvana {
@@ -16,12 +14,6 @@ constexpr int kSlotI = 0;
 constexpr int kSlotII = 1;
 constexpr int kSlotV1 = 2;
 
-int16_t saturated(long value)
-{
-    return static_cast<int16_t>(std::clamp<long>(value, std::numeric_limits<int16_t>::min(),
-                                                 std::numeric_limits<int16_t>::max()));
-}
-
 } // namespace
 
 SampleConverter::SampleConverter() = default;
@@ -33,10 +25,11 @@ void SampleConverter::wilsonConverter(EcgFrame& frame)
     const int b = frame[7];
     const int k = -(a + b) / 3;
     // c1..c6 sit in slots 1..6 and move up one slot as V1..V6; walk down so none is overwritten.
+    // Leads beyond 16 bits stay at the limit (a - b reaches 65535, -b 32768).
     for (int slot = 7; slot >= kSlotV1; --slot)
-        frame[slot] = static_cast<int16_t>(frame[slot - 1] + k);
-    frame[kSlotI] = static_cast<int16_t>(a - b);
-    frame[kSlotII] = static_cast<int16_t>(-b);
+        frame[slot] = saturated(frame[slot - 1] + k);
+    frame[kSlotI] = saturated(a - b);
+    frame[kSlotII] = saturated(-b);
 }
 
 void SampleConverter::setScale(double microvoltsPerCount, int16_t sample)
@@ -89,7 +82,7 @@ void SampleConverter::blankOrScale(EcgFrame& frame)
         return;
     }
     for (auto& v : frame)
-        v = saturated(static_cast<long>(v * uVpb_));
+        v = saturated(v * uVpb_);
 }
 
 void SampleConverter::detectBeat(const EcgFrame& frame, const std::function<void(int)>& heartRate)

@@ -1,19 +1,21 @@
 #include "ecgtools/util/EcgRecord.h"
 
+#include "acquisition/decoder/Saturated.h"
+
 #include <QtEndian>
 
 namespace corvana {
 
 namespace {
 
-// Limb leads from I and II in 32-bit integers, division truncating toward zero,
-// each cut to its low 16 bits.
+// Limb leads from I and II in 32-bit integers, division truncating toward zero, each held
+// to the 16-bit range as the live conversion holds them.
 void appendDerived(int32_t i, int32_t ii, EcgBatch& batch)
 {
-    batch[kLeadIII].push_back(static_cast<int16_t>(ii - i));
-    batch[kLeadAVR].push_back(static_cast<int16_t>(-((i + ii) / 2)));
-    batch[kLeadAVL].push_back(static_cast<int16_t>(i - ii / 2));
-    batch[kLeadAVF].push_back(static_cast<int16_t>(ii - i / 2));
+    batch[kLeadIII].push_back(saturated(ii - i));
+    batch[kLeadAVR].push_back(saturated(-((i + ii) / 2)));
+    batch[kLeadAVL].push_back(saturated(i - ii / 2));
+    batch[kLeadAVF].push_back(saturated(ii - i / 2));
 }
 
 } // namespace

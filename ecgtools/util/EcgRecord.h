@@ -13,7 +13,8 @@ namespace corvana {
 // The 16-byte ECG sample record of recording files and demo recordings:
 // I, II, V1..V6 as signed 16-bit little-endian micro-volts. The limb leads III,
 // aVR, aVL and aVF are not stored; every reader rebuilds them with the same
-// truncating integer rule so that all readers agree to the micro-volt.
+// truncating integer rule so that all readers agree to the micro-volt, a value
+// beyond 16 bits held at the limit (as the live conversion holds it), never wrapped.
 class EcgRecord
 {
 public:

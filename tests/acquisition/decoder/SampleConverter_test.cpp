@@ -40,6 +40,50 @@ TEST(SampleConverterTest, WilsonStep)
     EXPECT_EQ(frame, (EcgFrame{150, 50, -6, 4, 14, 24, 34, 44}));
 }
 
+// Raw channels at full scale: a - b, -b and c + k pass the 16-bit limits and stay at them.
+// (They used to wrap: I read -1 and II -32768 for a = 32767, b = -32768.)
+TEST(SampleConverterTest, WilsonStepSaturates)
+{
+    EcgFrame frame{32767, 0, 0, 0, 0, 0, 0, -32768};
+    SampleConverter::wilsonConverter(frame);
+    // k = -(32767 - 32768) / 3 = 0
+    EXPECT_EQ(frame, (EcgFrame{32767, 32767, 0, 0, 0, 0, 0, 0}));
+
+    EcgFrame chest{-32768, 32767, -32768, 100, 0, 0, 0, -32768};
+    SampleConverter::wilsonConverter(chest);
+    // k = 65536 / 3 = 21845: V1 = 54612, V2 = -10923
+    EXPECT_EQ(chest, (EcgFrame{0, 32767, 32767, -10923, 21945, 21845, 21845, 21845}));
+}
+
+// Limb leads at the 16-bit limits (4 µV per count, raw ±8192): III, aVL and aVF would be
+// about ±49150 and ±65535 and stay at the limit with their sign.
+TEST(SampleConverterTest, DerivedLeadsAtFullScaleKeepTheirSign)
+{
+    struct Case
+    {
+        int rawI, rawII;
+        std::vector<int16_t> limb; // I, II, III, aVR, aVL, aVF
+    };
+    const Case cases[] = {
+        {8192, -8192, {32767, -32768, -32768, 1, 32767, -32768}},
+        {-8192, 8192, {-32768, 32767, 32767, 1, -32768, 32767}},
+    };
+    for (const Case& c : cases) {
+        SampleConverter converter;
+        converter.setScale(4.0, 3);
+        const auto batch = convertWarm(converter, {rawFor(c.rawI, c.rawII)});
+        for (int lead = 0; lead < 6; ++lead)
+            EXPECT_EQ(batch[lead], std::vector<int16_t>{c.limb[lead]}) << "raw I " << c.rawI << " lead " << lead;
+    }
+    // Unit scale, raw a = 32767 and b = -32768: I and II are both far positive.
+    SampleConverter unit;
+    setUnitScale(unit);
+    const auto batch = convertWarm(unit, {EcgFrame{32767, 0, 0, 0, 0, 0, 0, -32768}});
+    const std::vector<int16_t> expected{32767, 32767, 0, -32766, 16384, 16384};
+    for (int lead = 0; lead < 6; ++lead)
+        EXPECT_EQ(batch[lead], std::vector<int16_t>{expected[lead]}) << "unit scale, lead " << lead;
+}
+
 TEST(SampleConverterTest, AugmentedLeadsTruncateHalvesTowardZero)
 {
     SampleConverter converter;

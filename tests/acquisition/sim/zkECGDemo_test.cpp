@@ -170,6 +170,37 @@ TEST_F(DemoFolder, PlayedBatchesKeepTheLeadRelations)
     }
 }
 
+// Stored limb leads at ±32767 µV, alternating in sign: III, aVL and aVF of the played batch
+// pass the 16-bit limits and stay at them with their sign (they used to wrap to -2, -16386
+// and 16386 and back).
+TEST_F(DemoFolder, PlayedLimbLeadsAtFullScaleKeepTheirSign)
+{
+    QByteArray rest;
+    for (int k = 0; k < 100; ++k) {
+        const int16_t i = k % 2 == 0 ? 32767 : -32767;
+        const int16_t fields[8] = {i, static_cast<int16_t>(-i), 1, 2, 3, 4, 5, 6};
+        for (int16_t f : fields) {
+            rest.append(static_cast<char>(f & 0xff));
+            rest.append(static_cast<char>((static_cast<uint16_t>(f) >> 8) & 0xff));
+        }
+    }
+    addDemo("A", {{"rate", 16000}}, rest, records(160, kStressBase));
+    zkECGDemo demo(dir.path());
+    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+    ASSERT_TRUE(sink.waitFor(1));
+    demo.stop();
+    std::scoped_lock lock(sink.mutex);
+    const EcgBatch& b = sink.batches[0].batch;
+    for (std::size_t n = 0; n < 2; ++n) {
+        const int sign = n == 0 ? 1 : -1;
+        EXPECT_EQ(b[corvana::kLeadI][n], sign * 32767) << n;
+        EXPECT_EQ(b[corvana::kLeadIII][n], sign > 0 ? -32768 : 32767) << n;
+        EXPECT_EQ(b[corvana::kLeadAVR][n], 0) << n;
+        EXPECT_EQ(b[corvana::kLeadAVL][n], sign > 0 ? 32767 : -32768) << n;
+        EXPECT_EQ(b[corvana::kLeadAVF][n], sign > 0 ? -32768 : 32767) << n;
+    }
+}
+
 TEST_F(DemoFolder, BatchesArePacedByAbsoluteDeadlines)
 {
     constexpr int kRate = 4000;  // 20 ms a batch

@@ -40,7 +40,7 @@ struct DerivedCase {
 
 class DerivedLeads : public ::testing::TestWithParam<DerivedCase> {};
 
-TEST_P(DerivedLeads, TruncateTowardZeroAndWrap)
+TEST_P(DerivedLeads, TruncateTowardZeroAndSaturate)
 {
     const DerivedCase& c = GetParam();
     const std::vector<uint8_t> bytes = record({c.i, c.ii, 1, 2, 3, 4, 5, 6});
@@ -57,8 +57,14 @@ TEST_P(DerivedLeads, TruncateTowardZeroAndWrap)
 INSTANTIATE_TEST_SUITE_P(Records, DerivedLeads,
                          ::testing::Values(DerivedCase{100, 300, 200, -200, -50, 250},
                                            DerivedCase{-3, 0, 3, 1, -3, 1},
-                                           // III = -65535 keeps its low 16 bits
-                                           DerivedCase{32767, -32768, 1, 0, -16385, 16385}));
+                                           // Limb leads at ±32767 µV: III, aVL and aVF reach ±49150 or more
+                                           // and stay at the limit with their sign (they used to wrap to 2,
+                                           // -16386 and 16386).
+                                           DerivedCase{32767, -32767, -32768, 0, 32767, -32768},
+                                           DerivedCase{-32767, 32767, 32767, 0, -32768, 32767},
+                                           DerivedCase{32767, -32768, -32768, 0, 32767, -32768},
+                                           // aVR passes the limit only with both at -32768 (it wrapped to -32768).
+                                           DerivedCase{-32768, -32768, 0, 32767, -16384, -16384}));
 
 TEST(RecordPacking, WritesLittleEndianFieldsInStoredOrder)
 {
