@@ -173,6 +173,19 @@ void ZKStressDevice::sendHex(const QString& hex)
         sendBytes(*bytes);
 }
 
+QString ZKStressDevice::loggedHex(const QByteArray& bytes)
+{
+    QString text = QString::fromLatin1(bytes.left(kLoggedBytes).toHex().toUpper());
+    if (bytes.size() > kLoggedBytes)
+        text += QStringLiteral(" (+%1 more)").arg(bytes.size() - kLoggedBytes);
+    return text;
+}
+
+void ZKStressDevice::logReceived(const QByteArray& chunk) const
+{
+    fm().writeFileWithStr(QStringLiteral("received %1 bytes: ").arg(chunk.size()) + loggedHex(chunk));
+}
+
 void ZKStressDevice::report(const std::function<void(ZKStressPortDelegate&)>& call)
 {
     if (auto delegate = zk_delegate())

@@ -143,6 +143,14 @@ protected:
     // Bytes received from the port, on the main thread.
     virtual void handleReceivedData(const QByteArray& /*data*/) {}
 
+    // Received bytes in the device log: a noisy line must not fill the disk, so a driver logs
+    // each received chunk once, and no log entry holds more than the first kLoggedBytes.
+    static constexpr qsizetype kLoggedBytes = 64;
+    // Upper-case hex of the first kLoggedBytes bytes, then " (+N more)" for the rest.
+    static QString loggedHex(const QByteArray& bytes);
+    // One device-log entry for a received chunk: "received N bytes: " and loggedHex.
+    void logReceived(const QByteArray& chunk) const;
+
     void setIsState(bool value);
     void setRequestGrade(float value);
     void setRequestSpeed(float value);

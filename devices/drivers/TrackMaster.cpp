@@ -39,11 +39,6 @@ QString decimal(float v)
     return text;
 }
 
-QString hexText(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toHex().toUpper());
-}
-
 } // namespace
 
 TrackMaster::~TrackMaster() = default;
@@ -194,11 +189,12 @@ void TrackMaster::stoping()
 
 void TrackMaster::handleReceivedData(const QByteArray& data)
 {
+    logReceived(data);
     Reports reports;
     {
         std::scoped_lock lock(mutex_);
         result_ += data;
-        fm().writeFileWithStr(QStringLiteral("jointDeviceResult:") + hexText(result_));
+        invalidLogged_ = false;
         for (;;) {
             while (!result_.isEmpty() && !isAnswerStart(uint8_t(result_[0])))
                 result_.remove(0, 1);
@@ -225,8 +221,17 @@ bool TrackMaster::handleStatusByte(Reports& reports)
         reports.push_back([details](ZKStressPortDelegate& d) { d.onErrorWithCode(QStringLiteral("00"), details); });
     }
     if (result_.size() > kInvalidDataBytes)
-        fm().writeFileWithStr(QStringLiteral("invalid data:") + hexText(result_));
+        logInvalidData();
     return true;
+}
+
+// Once a received chunk: every status byte of a noisy chunk would otherwise log the rest again.
+void TrackMaster::logInvalidData()
+{
+    if (invalidLogged_)
+        return;
+    invalidLogged_ = true;
+    fm().writeFileWithStr(QStringLiteral("invalid data:") + loggedHex(result_));
 }
 
 // The four ASCII digits after D1 or D2 at the head; none when they are not digits.
@@ -260,7 +265,7 @@ bool TrackMaster::handleLoadAnswer(Reports& reports)
         const auto digits = answerDigits();
         if (!digits) {
             // An unreadable answer would otherwise block every later one.
-            fm().writeFileWithStr(QStringLiteral("invalid data:") + hexText(result_));
+            logInvalidData();
             result_.remove(0, kAnswerBytes);
             return true;
         }

@@ -54,8 +54,10 @@ private:
     bool handleStatusByte(Reports& reports);
     bool handleLoadAnswer(Reports& reports);
     std::optional<int> answerDigits() const;
+    void logInvalidData();
 
     QByteArray result_;
+    bool invalidLogged_ = false; // for the chunk being handled
     bool isStop_ = false;
     bool isStaticState_ = false;
     std::optional<std::chrono::steady_clock::time_point> beforDate_;

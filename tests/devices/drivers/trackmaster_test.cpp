@@ -3,12 +3,16 @@
 #include "tests/devices/DriverOnPty.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -112,6 +116,55 @@ TEST_F(TrackMasterTest, SetLoadIsLogged)
     QFile log(FileManagerTool::share().logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().endsWith("->setSpeed:5.0,grade:2.5"));
+}
+
+// A noisy line: random bytes, status bytes among them, in blocks of up to a few kilobytes.
+// The driver used to log its whole pending buffer as hex for every block, and again for every
+// status byte in it (1.7 GB in minutes); now it logs each block once, cut to its first bytes.
+TEST_F(TrackMasterTest, NoisyLineLeavesABoundedLog)
+{
+    FileManagerTool::share().writeFileWithStr(QStringLiteral("noisy line follows"));
+    QFile log(FileManagerTool::share().logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const qint64 start = log.size();
+
+    std::mt19937 random(7);
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(random() & 0xFF);
+    // Bytes that begin no answer complete and drop an answer the noise left half done; the
+    // load answer after them shows that everything before it has been read.
+    const QByteArray tail = QByteArray(16, '\0') + "\xD1" "0031" "\xD2" "0020";
+    std::atomic<bool> written = false;
+    // From a thread of its own: the pseudo-terminal holds a few kilobytes, and this thread
+    // must keep the event loop going for the driver to read them.
+    std::thread writer([&] {
+        rig.device.reply(noise + tail);
+        written = true;
+    });
+    const bool read = waitUntil([&] { return reports().contains("load 5 2"); }, 30000);
+    waitUntil([&] { return written.load(); }, 30000);
+    writer.join();
+    ASSERT_TRUE(read);
+
+    ASSERT_TRUE(log.seek(start));
+    const QByteArray logged = log.readAll();
+    qsizetype receivedBytes = 0;
+    qsizetype blocks = 0;
+    qsizetype longest = 0;
+    static const QRegularExpression received(QStringLiteral("->received (\\d+) bytes: "));
+    for (const QByteArray& line : logged.split('\n')) {
+        longest = std::max(longest, line.size());
+        if (const auto m = received.match(QString::fromLatin1(line)); m.hasMatch()) {
+            receivedBytes += m.captured(1).toLongLong();
+            ++blocks;
+        }
+    }
+    EXPECT_EQ(receivedBytes, noise.size() + tail.size()) << "every block is logged once, with its size";
+    // Time, "->", a label and at most 64 bytes as hex with the count of the rest.
+    EXPECT_LE(longest, 200) << "a log entry holds at most the first 64 bytes of a block";
+    // At most a line for the block and one for data left unreadable in it.
+    EXPECT_LE(logged.size(), blocks * 2 * 200) << blocks << " blocks, " << logged.size() << " bytes logged";
 }
 
 TEST_F(TrackMasterTest, LoadQueriesAreThrottled)
