@@ -1,7 +1,5 @@
 #include "devices/BinaryDecimalHex.h"
 
-#include <QStringDecoder>
-
 #include <cmath>
 
 namespace {
@@ -78,13 +76,9 @@ QString BinaryDecimalHex::BinaryToHex(const QString& binary)
     return hex;
 }
 
-std::optional<QString> BinaryDecimalHex::getDataForString(const QByteArray& bytes)
+QString BinaryDecimalHex::getDataForString(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return QString::fromUtf8(bytes);
 }
 
 QString BinaryDecimalHex::hexStringFromData(const QByteArray& bytes)

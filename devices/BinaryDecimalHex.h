@@ -20,8 +20,9 @@ public:
     static int64_t getDecimalToHex(const QString& hex);
     // Groups of four binary digits to upper-case hex digits; an incomplete or foreign group adds nothing.
     static QString BinaryToHex(const QString& binary);
-    // The bytes as UTF-8 text; none when they are not valid UTF-8.
-    static std::optional<QString> getDataForString(const QByteArray& bytes);
+    // The bytes as UTF-8 text, for showing or logging: a byte that is not part of valid UTF-8
+    // reads U+FFFD and costs only itself. (Drivers read replies as bytes, not as this text.)
+    static QString getDataForString(const QByteArray& bytes);
     // Two lower-case hex digits per byte, no separators.
     static QString hexStringFromData(const QByteArray& bytes);
     // One byte as two upper-case hex digits, as the drivers write frame fields.

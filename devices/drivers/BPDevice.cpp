@@ -9,10 +9,17 @@
 
 namespace {
 
-const QString kInitReply = QStringLiteral("INITR\n\r00000\n\r00000\n\r00000\n\r");
+const QByteArray kInitReply = QByteArrayLiteral("INITR\n\r00000\n\r00000\n\r00000\n\r");
 const QString kPartSeparator = QStringLiteral("\n\r");
 const QString kUserValue = QStringLiteral("tango");
 constexpr float kMaxSystolic = 223.0f;
+
+// Received bytes as text for the patterns below, one character a byte: the answers are ASCII,
+// and a byte that is not stays one character that no pattern takes for a digit or a blank.
+QString byteText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
 
 // At the end of the text: answers are read as soon as their last character arrives.
 const QRegularExpression& bloodPressureReply()
@@ -77,7 +84,7 @@ std::optional<BPDevice::Tango_Type> BPDevice::tangoTypeFromText(const QString& t
     return std::nullopt;
 }
 
-QString BPDevice::taskJoint() const
+QByteArray BPDevice::taskJoint() const
 {
     std::scoped_lock lock(mutex_);
     return taskJoint_;
@@ -162,11 +169,10 @@ void BPDevice::handleReceivedData(const QByteArray& data)
     Reports reports;
     {
         std::scoped_lock lock(mutex_);
-        if (auto text = BinaryDecimalHex::getDataForString(data))
-            taskJoint_ += *text;
+        taskJoint_ += data;
         handleTangoReply(reports);
-        if (taskJoint_.size() > kMaxReplyChars)
-            taskJoint_ = taskJoint_.right(kMaxReplyChars);
+        if (taskJoint_.size() > kMaxReplyBytes)
+            taskJoint_ = taskJoint_.right(kMaxReplyBytes);
     }
     for (const auto& call : reports)
         report(call);
@@ -184,7 +190,7 @@ void BPDevice::handleTangoReply(Reports& reports)
 // An SpO2 answer split over two reads is still read once its end arrives.
 bool BPDevice::matchSpO2(Reports& reports)
 {
-    const auto m = spo2Reply().match(taskJoint_);
+    const auto m = spo2Reply().match(byteText(taskJoint_));
     if (!m.hasMatch())
         return false;
     const float spo2 = number(m.captured(0).left(4));
@@ -205,7 +211,7 @@ bool BPDevice::matchInit(Reports& reports)
 
 bool BPDevice::matchBloodPressure(Reports& reports)
 {
-    const auto m = bloodPressureReply().match(taskJoint_);
+    const auto m = bloodPressureReply().match(byteText(taskJoint_));
     if (!m.hasMatch())
         return false;
     const QString reply = m.captured(0);

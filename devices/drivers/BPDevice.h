@@ -2,12 +2,14 @@
 
 #include "devices/ZKStressDevice.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 // Tango stress blood-pressure monitor (SunTech): four-letter ASCII commands ending LF CR,
-// answers as ASCII text recognised at the end of what has arrived.
+// answers as ASCII text recognised at the end of what has arrived. Received bytes are kept
+// as bytes: a stray byte that is no ASCII (line noise) costs only itself.
 class BPDevice : public ZKStressDevice
 {
 public:
@@ -15,13 +17,13 @@ public:
     static QString text(Tango_Type type);
     static std::optional<Tango_Type> tangoTypeFromText(const QString& text);
 
-    // Far more than the longest answer; older text can no longer start one.
-    static constexpr qsizetype kMaxReplyChars = 256;
+    // Far more than the longest answer; older bytes can no longer start one.
+    static constexpr qsizetype kMaxReplyBytes = 256;
     static constexpr double kRequestTimeoutSeconds = 1.0;
 
     using ZKStressDevice::ZKStressDevice;
 
-    QString taskJoint() const;
+    QByteArray taskJoint() const;
     bool isINIT() const;
     std::optional<Tango_Type> type() const;
 
@@ -44,7 +46,7 @@ private:
     bool matchInit(Reports& reports);
     bool matchBloodPressure(Reports& reports);
 
-    QString taskJoint_;
+    QByteArray taskJoint_;
     bool isINIT_ = true;
     std::optional<Tango_Type> type_;
 };

@@ -1,39 +1,36 @@
 #include "devices/drivers/ErgosanaP10.h"
 
-#include "devices/BinaryDecimalHex.h"
-#include "devices/FileManagerTool.h"
-
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcErgosana, "corvana.devices.ergosana")
 
 namespace {
 
-bool isFrameLetter(QChar c)
+bool isFrameLetter(char c)
 {
-    return c == u'B' || c == u'n' || c == u'O' || c == u'U';
+    return c == 'B' || c == 'n' || c == 'O' || c == 'U';
 }
 
-bool isDigit(QChar c)
+bool isDigit(char c)
 {
-    return c >= u'0' && c <= u'9';
+    return c >= '0' && c <= '9';
 }
 
-// Whether text could be the start of a frame: a letter, digits, then the CR.
-bool couldBeFrame(QStringView text)
+// Whether the bytes could be the start of a frame: a letter, digits, then the CR.
+bool couldBeFrame(QByteArrayView bytes)
 {
-    for (qsizetype i = 0; i < text.size() && i < ErgosanaP10::kFrameChars; ++i) {
-        const QChar c = text[i];
-        const bool ok = i == 0 ? isFrameLetter(c) : i < 4 ? isDigit(c) : c == u'\r';
+    for (qsizetype i = 0; i < bytes.size() && i < ErgosanaP10::kFrameBytes; ++i) {
+        const char c = bytes[i];
+        const bool ok = i == 0 ? isFrameLetter(c) : i < 4 ? isDigit(c) : c == '\r';
         if (!ok)
             return false;
     }
-    return !text.isEmpty();
+    return !bytes.isEmpty();
 }
 
 } // namespace
 
-QString ErgosanaP10::result() const
+QByteArray ErgosanaP10::result() const
 {
     std::scoped_lock lock(mutex_);
     return result_;
@@ -69,42 +66,44 @@ void ErgosanaP10::startBP()
 
 void ErgosanaP10::handleReceivedData(const QByteArray& data)
 {
+    logReceived(data);
     Reports reports;
     {
         std::scoped_lock lock(mutex_);
-        if (auto text = BinaryDecimalHex::getDataForString(data))
-            result_ += *text;
-        fm().writeFileWithStr(QStringLiteral("befor dispose-> ") + result_);
+        result_ += data;
         handleErgosanaReply(reports);
     }
     for (const auto& call : reports)
         report(call);
 }
 
-// Whole frames only; text that cannot begin a frame is dropped a character at a time, and
-// the beginning of a frame that has not fully arrived waits for the rest.
+// Whole frames only; bytes that cannot begin a frame are dropped one at a time (and counted
+// in one log line), and the beginning of a frame that has not fully arrived waits for the rest.
 void ErgosanaP10::handleErgosanaReply(Reports& reports)
 {
+    qsizetype dropped = 0;
     while (!result_.isEmpty()) {
         if (!couldBeFrame(result_)) {
-            qCInfo(lcErgosana) << "dropped" << result_.left(1);
             result_.remove(0, 1);
+            ++dropped;
             continue;
         }
-        if (result_.size() < kFrameChars)
-            return;
+        if (result_.size() < kFrameBytes)
+            break;
         handleFrame(result_[0], result_.mid(1, 3).toFloat(), reports);
-        result_.remove(0, kFrameChars);
+        result_.remove(0, kFrameBytes);
     }
+    if (dropped > 0)
+        qCInfo(lcErgosana) << "dropped" << dropped << "bytes that begin no frame";
 }
 
-void ErgosanaP10::handleFrame(QChar letter, float value, Reports& reports)
+void ErgosanaP10::handleFrame(char letter, float value, Reports& reports)
 {
-    if (letter == u'B') {
+    if (letter == 'B') {
         reports.push_back([value](ZKStressPortDelegate& d) { d.onReceivedErgometerPowerWithPower(value); });
-    } else if (letter == u'n') {
+    } else if (letter == 'n') {
         reports.push_back([value](ZKStressPortDelegate& d) { d.onReceivedErgometerRpmWithRpm(value); });
-    } else if (letter == u'O') {
+    } else if (letter == 'O') {
         p10SBP_ = value;
     } else {
         p10DBP_ = value;

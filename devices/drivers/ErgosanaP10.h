@@ -2,20 +2,21 @@
 
 #include "devices/drivers/LetterCommandErgometer.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <optional>
 
 // Ergosana ergometer: reports power, pedal rate and its built-in blood pressure from frames
-// of a letter (B power, n pedal rate, O systolic, U diastolic), three digits and CR.
+// of a letter (B power, n pedal rate, O systolic, U diastolic), three digits and CR. Received
+// bytes are kept as bytes: a stray byte that is no ASCII costs only itself.
 class ErgosanaP10 : public LetterCommandErgometer
 {
 public:
-    static constexpr qsizetype kFrameChars = 5;
+    static constexpr qsizetype kFrameBytes = 5;
 
     using LetterCommandErgometer::LetterCommandErgometer;
 
-    QString result() const;
+    QByteArray result() const;
     std::optional<float> p10SBP() const;
     std::optional<float> p10DBP() const;
 
@@ -29,9 +30,9 @@ protected:
 private:
     using Reports = std::vector<std::function<void(ZKStressPortDelegate&)>>;
     void handleErgosanaReply(Reports& reports);
-    void handleFrame(QChar letter, float value, Reports& reports);
+    void handleFrame(char letter, float value, Reports& reports);
 
-    QString result_;
+    QByteArray result_;
     std::optional<float> p10SBP_;
     std::optional<float> p10DBP_;
 };

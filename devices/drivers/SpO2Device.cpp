@@ -1,7 +1,5 @@
 #include "devices/drivers/SpO2Device.h"
 
-#include "devices/BinaryDecimalHex.h"
-
 #include <cstdio>
 
 SpO2Device::SpO2Device(const SpO2& model)
@@ -17,7 +15,5 @@ void SpO2Device::serialPortDidEncounterError(corvana::SerialPort&, const QString
 
 void SpO2Device::handleReceivedData(const QByteArray& data)
 {
-    std::printf("SpO2Device received %lld bytes\n%s\n", static_cast<long long>(data.size()),
-                qPrintable(BinaryDecimalHex::getDataForString(data).value_or(QString())));
-    std::fflush(stdout);
+    logReceived(data);
 }

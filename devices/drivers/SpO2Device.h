@@ -2,7 +2,7 @@
 
 #include "devices/ZKStressDevice.h"
 
-// A serial SpO2 sensor without a decoder: it only prints what it receives. It does not listen
+// A serial SpO2 sensor without a decoder: it only logs what it receives. It does not listen
 // to its port unless made the port's receiver by other means.
 class SpO2Device : public ZKStressDevice
 {

@@ -57,7 +57,11 @@ TEST(BinaryDecimalHex, Utf8TextOfBytes)
 {
     EXPECT_EQ(BinaryDecimalHex::getDataForString("INITR\n\r"), QString("INITR\n\r"));
     EXPECT_EQ(BinaryDecimalHex::getDataForString(QString::fromUtf8("°").toUtf8()), QString::fromUtf8("°"));
-    EXPECT_FALSE(BinaryDecimalHex::getDataForString(QByteArray("\xff\xfe", 2)).has_value());
+    // A byte that is no UTF-8 costs only itself; the text around it stays (it used to lose all).
+    EXPECT_EQ(BinaryDecimalHex::getDataForString(QByteArray("\xff\xfe", 2)), QString(2, QChar::ReplacementCharacter));
+    EXPECT_EQ(BinaryDecimalHex::getDataForString("E9\xff" "9\n\r0097%"),
+              QString("E9") + QChar::ReplacementCharacter + QString("9\n\r0097%"));
+    EXPECT_EQ(BinaryDecimalHex::getDataForString("\xc2\xb0\xc2"), QString::fromUtf8("°") + QChar::ReplacementCharacter);
 }
 
 TEST(BinaryDecimalHex, Crc16ArcLowByteFirst)

@@ -38,7 +38,7 @@ protected:
     void command(const std::function<void(BPDevice&)>& operation, const char* echo)
     {
         operation(*rig.driver);
-        ASSERT_TRUE(waitUntil([&] { return rig.driver->taskJoint().endsWith(QLatin1String(echo)); }));
+        ASSERT_TRUE(waitUntil([&] { return rig.driver->taskJoint().endsWith(echo); }));
         rig.device.clearReceived();
     }
 
@@ -125,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BpCase{"afterJunk", "E99\n\r" + bpReply("00130", "00085"), false, "bp 130 85 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Line noise: a byte that is no ASCII (nor UTF-8) costs only itself. It used to cost the whole
+// block it came in, and with it a reply in the same block.
+TEST_F(BPDeviceTest, StrayByteBesideAReplyCostsOnlyItself)
+{
+    initialise();
+    command([](BPDevice& d) { d.startBP(); }, "STRT\n\r");
+    ASSERT_TRUE(rig.replyAndWait("\xff" + bpReply("00120", "00080"), 1));
+    EXPECT_EQ(reports(), QStringList({"bp 120 80 0"}));
+
+    // Noise holding a stray byte, in the block of the next reply.
+    command([](BPDevice& d) { d.startBP(); }, "STRT\n\r");
+    ASSERT_TRUE(rig.replyAndWait("E9\xff" "9\n\r" + bpReply("00131", "00086"), 2));
+    EXPECT_EQ(reports(), QStringList({"bp 120 80 0", "bp 131 86 0"}));
+
+    // Noise with a stray byte after a reading, then a reply in a block of its own.
+    rig.device.reply("z\xfe\xffz");
+    rig.settle(50);
+    ASSERT_TRUE(rig.replyAndWait(bpReply("00140", "00090"), 3));
+    EXPECT_EQ(reports(), QStringList({"bp 120 80 0", "bp 131 86 0", "bp 140 90 0"}));
+    EXPECT_TRUE(rig.driver->taskJoint().isEmpty());
+}
+
 TEST_F(BPDeviceTest, SplitReplyIsReadWhenItsEndArrives)
 {
     initialise();
@@ -149,7 +171,7 @@ TEST_F(BPDeviceTest, NewCommandForgetsUnmatchedText)
 TEST_F(BPDeviceTest, UnmatchedTextIsCapped)
 {
     rig.replyAndWaitRead(QByteArray(2000, 'x'));
-    EXPECT_LE(rig.driver->taskJoint().size(), BPDevice::kMaxReplyChars);
+    EXPECT_LE(rig.driver->taskJoint().size(), BPDevice::kMaxReplyBytes);
 }
 
 TEST_F(BPDeviceTest, SpO2Reply)

@@ -118,7 +118,7 @@ struct ReplyCase
     const char* name;
     QByteArrayList blocks;
     QStringList reports;
-    QString left;
+    QByteArray left;
 };
 
 class ErgosanaReplies : public ErgosanaTest, public ::testing::WithParamInterface<ReplyCase>
@@ -147,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"notAFrameLetter", {"X123\rB100\r"}, {"power 100"}, ""},
         ReplyCase{"bloodPressure", {"O130\r", "U085\r"}, {"bp 130 85 0"}, ""},
         ReplyCase{"diastolicFirst", {"U085\r", "O130\r"}, {"bp 130 85 0"}, ""},
-        ReplyCase{"junkBeforeHalfFrame", {"zzzB0"}, {}, "B0"}),
+        ReplyCase{"junkBeforeHalfFrame", {"zzzB0"}, {}, "B0"},
+        // A byte that is no ASCII costs only itself (it used to cost its whole block).
+        ReplyCase{"strayByteBeforeFrame", {"\xff" "B080\r"}, {"power 80"}, ""},
+        ReplyCase{"strayByteBetweenFrames", {"B080\r\xfe\xffn065\r"}, {"power 80", "rpm 65"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErgosanaTest, NewMeasurementDropsAnUnpairedValue)
