@@ -6,10 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace corvana::plist_guard {
+namespace corvana {
 
 namespace {
 
+constexpr int kMaxDepth = PlistGuard::kMaxDepth;
+constexpr qint64 kMaxValues = PlistGuard::kMaxValues;
 constexpr char kBinaryMagic[] = "bplist00";
 constexpr qsizetype kMagicBytes = 8;
 constexpr qsizetype kTrailerBytes = 32;
@@ -289,7 +291,7 @@ int xmlDepth(const QByteArray& text)
 
 } // namespace
 
-QString refusal(const QByteArray& bytes)
+QString PlistGuard::refusal(const QByteArray& bytes)
 {
     if (bytes.startsWith(QByteArrayView(kBinaryMagic, kMagicBytes)))
         return BinaryWalk(bytes).refusal();
@@ -299,4 +301,4 @@ QString refusal(const QByteArray& bytes)
     return {};
 }
 
-} // namespace corvana::plist_guard
+} // namespace corvana

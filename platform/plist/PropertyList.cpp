@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <plist/plist.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcPlist, "corvana.platform.plist")
 
 namespace corvana {
 
@@ -57,7 +60,7 @@ QVariant dictToVariant(plist_t node, PropertyList::Dictionaries dictionaries)
     plist_dict_new_iter(node, &it);
     for (;;) {
         // The key is copied as a C string and checked against its stored length: safe only
-        // because plist_guard has refused keys holding a NUL (libplist 2.2 has no accessor
+        // because PlistGuard has refused keys holding a NUL (libplist 2.2 has no accessor
         // that reads a key by pointer and length; plist_get_string_ptr answers strings only).
         char* key = nullptr;
         plist_t child = nullptr;
@@ -260,7 +263,8 @@ QVariant PropertyList::fromBytes(const QByteArray& bytes, QString* error, Dictio
         return {};
     }
     // libplist ends the program on some hostile input instead of failing; see PlistGuard.h.
-    if (const QString refusal = plist_guard::refusal(bytes); !refusal.isEmpty()) {
+    if (const QString refusal = PlistGuard::refusal(bytes); !refusal.isEmpty()) {
+        qCWarning(lcPlist).noquote() << "property list refused:" << refusal;
         setError(error, refusal + QStringLiteral("; refused"));
         return {};
     }

@@ -139,9 +139,8 @@ TEST_F(BPDeviceTest, StrayByteBesideAReplyCostsOnlyItself)
     ASSERT_TRUE(rig.replyAndWait("E9\xff" "9\n\r" + bpReply("00131", "00086"), 2));
     EXPECT_EQ(reports(), QStringList({"bp 120 80 0", "bp 131 86 0"}));
 
-    // Noise with a stray byte after a reading, then a reply in a block of its own.
+    // Noise with stray bytes after a reading, then a reply.
     rig.device.reply("z\xfe\xffz");
-    rig.settle(50);
     ASSERT_TRUE(rig.replyAndWait(bpReply("00140", "00090"), 3));
     EXPECT_EQ(reports(), QStringList({"bp 120 80 0", "bp 131 86 0", "bp 140 90 0"}));
     EXPECT_TRUE(rig.driver->taskJoint().isEmpty());
