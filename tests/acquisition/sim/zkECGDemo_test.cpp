@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using corvana::EcgBatch;
@@ -20,19 +23,26 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// One stored record: I, II, V1..V6 as 16-bit little-endian values.
+QByteArray record(const std::array<int16_t, 8>& fields)
+{
+    QByteArray bytes;
+    for (int16_t f : fields) {
+        bytes.append(static_cast<char>(f & 0xff));
+        bytes.append(static_cast<char>((static_cast<uint16_t>(f) >> 8) & 0xff));
+    }
+    return bytes;
+}
+
 // Record k of a generated recording: I = base + k, II = 2 * I, V1..V6 = base + k + lead.
 QByteArray records(int count, int base)
 {
     QByteArray bytes;
     for (int k = 0; k < count; ++k) {
         const int i = base + k;
-        const int16_t fields[8] = {static_cast<int16_t>(i), static_cast<int16_t>(2 * i), static_cast<int16_t>(i + 1),
-                                   static_cast<int16_t>(i + 2), static_cast<int16_t>(i + 3), static_cast<int16_t>(i + 4),
-                                   static_cast<int16_t>(i + 5), static_cast<int16_t>(i + 6)};
-        for (int16_t f : fields) {
-            bytes.append(static_cast<char>(f & 0xff));
-            bytes.append(static_cast<char>((static_cast<uint16_t>(f) >> 8) & 0xff));
-        }
+        bytes += record({static_cast<int16_t>(i), static_cast<int16_t>(2 * i), static_cast<int16_t>(i + 1),
+                         static_cast<int16_t>(i + 2), static_cast<int16_t>(i + 3), static_cast<int16_t>(i + 4),
+                         static_cast<int16_t>(i + 5), static_cast<int16_t>(i + 6)});
     }
     return bytes;
 }
@@ -94,6 +104,17 @@ protected:
         write(folder + "/StaticECG.dat", rest);
         write(folder + "/StressECG.dat", stress);
     }
+    // The first batch (80 records at rate 16000) a demo plays from the resting recording `rest`.
+    std::optional<EcgBatch> firstRestingBatch(const QByteArray& rest)
+    {
+        addDemo("A", {{"rate", 16000}}, rest, records(160, kStressBase));
+        zkECGDemo demo(dir.path());
+        demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
+        const bool played = sink.waitFor(1);
+        demo.stop();
+        std::scoped_lock lock(sink.mutex);
+        return played ? std::optional(sink.batches[0].batch) : std::nullopt;
+    }
     static void write(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -152,13 +173,9 @@ TEST_F(DemoFolder, RestingFeedWrapsAroundAndReportsHeartRate)
 
 TEST_F(DemoFolder, PlayedBatchesKeepTheLeadRelations)
 {
-    addDemo("A", {{"rate", 16000}}, records(100, -37), records(160, kStressBase));
-    zkECGDemo demo(dir.path());
-    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
-    ASSERT_TRUE(sink.waitFor(1));
-    demo.stop();
-    std::scoped_lock lock(sink.mutex);
-    const EcgBatch& b = sink.batches[0].batch;
+    const auto played = firstRestingBatch(records(100, -37));
+    ASSERT_TRUE(played);
+    const EcgBatch& b = *played;
     for (std::size_t n = 0; n < 80; ++n) {
         const int i = b[corvana::kLeadI][n];
         const int ii = b[corvana::kLeadII][n];
@@ -176,21 +193,11 @@ TEST_F(DemoFolder, PlayedBatchesKeepTheLeadRelations)
 TEST_F(DemoFolder, PlayedLimbLeadsAtFullScaleKeepTheirSign)
 {
     QByteArray rest;
-    for (int k = 0; k < 100; ++k) {
-        const int16_t i = k % 2 == 0 ? 32767 : -32767;
-        const int16_t fields[8] = {i, static_cast<int16_t>(-i), 1, 2, 3, 4, 5, 6};
-        for (int16_t f : fields) {
-            rest.append(static_cast<char>(f & 0xff));
-            rest.append(static_cast<char>((static_cast<uint16_t>(f) >> 8) & 0xff));
-        }
-    }
-    addDemo("A", {{"rate", 16000}}, rest, records(160, kStressBase));
-    zkECGDemo demo(dir.path());
-    demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
-    ASSERT_TRUE(sink.waitFor(1));
-    demo.stop();
-    std::scoped_lock lock(sink.mutex);
-    const EcgBatch& b = sink.batches[0].batch;
+    for (int k = 0; k < 50; ++k)
+        rest += record({32767, -32767, 1, 2, 3, 4, 5, 6}) + record({-32767, 32767, 1, 2, 3, 4, 5, 6});
+    const auto played = firstRestingBatch(rest);
+    ASSERT_TRUE(played);
+    const EcgBatch& b = *played;
     for (std::size_t n = 0; n < 2; ++n) {
         const int sign = n == 0 ? 1 : -1;
         EXPECT_EQ(b[corvana::kLeadI][n], sign * 32767) << n;
