@@ -1,0 +1,3 @@
+#include "app/settings/SettingsLog.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "corvana.settings")

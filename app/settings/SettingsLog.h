@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Log of the settings store, its sections and the global style object.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
