@@ -1,6 +1,7 @@
 #include "app/settings/SettingsViewController.h"
 
 #include "app/settings/SettingsViewControllerDelegate.h"
+#include "app/settings/UISettingsMeasureView.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/util/Tolvane.h"
@@ -16,6 +17,7 @@ constexpr qreal kDesignHeight = 1662;
 constexpr qreal kPanelLeft = 403;
 constexpr qreal kPanelTop = 58;
 constexpr qreal kTallPanelHeight = 1460;
+constexpr qreal kShortPanelHeight = 1260;
 
 } // namespace
 
@@ -54,8 +56,10 @@ void SettingsViewController::viewDidLoad()
     if (unitView_)
         return;
     const float scale = zkStressTestGlobal::uiScaleFactor();
+    measureView_ = new UISettingsMeasureView(panelFrame(kShortPanelHeight), *store_, scale, this);
     unitView_ = new UISettingsUnitView(panelFrame(kTallPanelHeight), *store_, scale, this);
-    unitView_->hide();
+    for (QWidget* panel : {static_cast<QWidget*>(measureView_), static_cast<QWidget*>(unitView_)})
+        panel->hide();
 }
 
 } // namespace corvana

@@ -10,6 +10,7 @@
 namespace corvana {
 
 class SettingsViewControllerDelegate;
+class UISettingsMeasureView;
 class UISettingsUnitView;
 
 // The one settings store of the application and the controller of the settings screen.
@@ -44,6 +45,7 @@ public:
     // Builds the section panels once; later calls change nothing.
     void viewDidLoad();
 
+    UISettingsMeasureView* measureView() const { return measureView_; }
     UISettingsUnitView* unitView() const { return unitView_; }
 
 private:
@@ -51,6 +53,7 @@ private:
 
     std::unique_ptr<SettingsStore> store_;
     SettingsViewControllerDelegate* delegate_ = nullptr;
+    UISettingsMeasureView* measureView_ = nullptr;
     UISettingsUnitView* unitView_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingsMeasureView.h"
 #include "app/settings/UISettingsUnitView.h"
 
 #include "tests/app/settings/SettingsFixture.h"
@@ -18,6 +19,7 @@ TEST(SettingsViewController, BuildsItsSectionsOnce)
     settings.viewDidLoad();
     UISettingsUnitView* unit = settings.unitView();
     ASSERT_NE(unit, nullptr);
+    ASSERT_NE(settings.measureView(), nullptr);
     settings.viewDidLoad();
     EXPECT_EQ(settings.unitView(), unit);
 }
