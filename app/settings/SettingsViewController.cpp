@@ -1,6 +1,7 @@
 #include "app/settings/SettingsViewController.h"
 
 #include "app/settings/SettingsViewControllerDelegate.h"
+#include "app/settings/UISettingsEventView.h"
 #include "app/settings/UISettingsMeasureView.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
@@ -57,8 +58,13 @@ void SettingsViewController::viewDidLoad()
         return;
     const float scale = zkStressTestGlobal::uiScaleFactor();
     measureView_ = new UISettingsMeasureView(panelFrame(kShortPanelHeight), *store_, scale, this);
+    eventView_ = new UISettingsEventView(panelFrame(kTallPanelHeight), *store_, scale, this);
     unitView_ = new UISettingsUnitView(panelFrame(kTallPanelHeight), *store_, scale, this);
-    for (QWidget* panel : {static_cast<QWidget*>(measureView_), static_cast<QWidget*>(unitView_)})
+    eventView_->setUnitView(unitView_);
+    eventView_->changeSTLabel();
+    unitView_->setSTUnitChangedHandler([this] { eventView_->changeSTLabel(); });
+    for (QWidget* panel : {static_cast<QWidget*>(measureView_), static_cast<QWidget*>(eventView_),
+                           static_cast<QWidget*>(unitView_)})
         panel->hide();
 }
 

@@ -10,6 +10,7 @@
 namespace corvana {
 
 class SettingsViewControllerDelegate;
+class UISettingsEventView;
 class UISettingsMeasureView;
 class UISettingsUnitView;
 
@@ -46,6 +47,7 @@ public:
     void viewDidLoad();
 
     UISettingsMeasureView* measureView() const { return measureView_; }
+    UISettingsEventView* eventView() const { return eventView_; }
     UISettingsUnitView* unitView() const { return unitView_; }
 
 private:
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<SettingsStore> store_;
     SettingsViewControllerDelegate* delegate_ = nullptr;
     UISettingsMeasureView* measureView_ = nullptr;
+    UISettingsEventView* eventView_ = nullptr;
     UISettingsUnitView* unitView_ = nullptr;
 };
 
