@@ -24,4 +24,9 @@ double NumberSetting::read(const SettingsStore& store) const
     return fromVariant(store.value(name()));
 }
 
+QString NumberSetting::wholeText(double value)
+{
+    return QString::number(std::lround(value));
+}
+
 } // namespace corvana

@@ -24,7 +24,11 @@ struct NumberSetting
 
     double fromVariant(const QVariant& value) const;
     double read(const SettingsStore& store) const;
+    // The stored value as the whole number a field shows.
+    QString readText(const SettingsStore& store) const { return wholeText(read(store)); }
     QString name() const { return QString::fromLatin1(key); }
+
+    static QString wholeText(double value);
 };
 
 } // namespace corvana

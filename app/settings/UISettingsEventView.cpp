@@ -14,7 +14,6 @@
 #include "ecgtools/controls/UIStandardLabel.h"
 #include "ecgtools/util/Tolvane.h"
 
-#include <cmath>
 #include <tuple>
 
 namespace corvana {
@@ -59,11 +58,6 @@ constexpr qreal kLimitLeft = 380;
 constexpr qreal kSpO2DurationLeft = 580;
 constexpr qreal kLabelGap = 10;
 
-QString integerText(double value)
-{
-    return QString::number(std::lround(value));
-}
-
 bool storedSwitch(const SettingsStore& store, const char* key)
 {
     return store.value(QString::fromLatin1(key)).toBool();
@@ -88,12 +82,7 @@ double acceptedValue(const NumberSetting& setting, const QString& text, double t
 void storeFieldText(SettingsStore& store, const NumberSetting& setting, const UIStandardInputTextField* field)
 {
     const QString text = field->text();
-    store.setValue(setting.name(), integerText(acceptedValue(setting, text, text.toDouble())));
-}
-
-float shownValue(const NumberSetting& setting, const UIStandardInputTextField* field)
-{
-    return static_cast<float>(setting.fromVariant(field->text()));
+    store.setValue(setting.name(), NumberSetting::wholeText(acceptedValue(setting, text, text.toDouble())));
 }
 
 } // namespace
@@ -246,12 +235,12 @@ bool UISettingsEventView::monitorSpO2Event() const
 
 float UISettingsEventView::eventSpO2Value() const
 {
-    return shownValue(kSpO2Value, spo2Input_);
+    return static_cast<float>(kSpO2Value.fromVariant(spo2Input_->text()));
 }
 
 float UISettingsEventView::eventSpO2Duration() const
 {
-    return shownValue(kSpO2Duration, spo2DurationInput_);
+    return static_cast<float>(kSpO2Duration.fromVariant(spo2DurationInput_->text()));
 }
 
 EventThresholds UISettingsEventView::currentThresholds() const
@@ -326,15 +315,15 @@ void UISettingsEventView::reloadFromDictionary()
     enableLead_ = leadFlagsFromSetting(store_.value(QString::fromLatin1(kLeadsKey)), kAllLeads, kLeadsKey);
     for (std::size_t lead = 0; lead < kLeadFlagCount; ++lead)
         leadCheckButtonsArray_[qsizetype(lead)]->setSelected(enableLead_[lead]);
-    stDurationInput_->setText(integerText(kSTDuration.read(store_)));
+    stDurationInput_->setText(kSTDuration.readText(store_));
     for (const STCondition& condition : stConditions())
         condition.button->setSelected(storedSwitch(store_, condition.switchKey));
     bpButton_->setSelected(storedSwitch(store_, kBPSwitchKey));
-    sysInput_->setText(integerText(kSys.read(store_)));
-    diaInput_->setText(integerText(kDia.read(store_)));
+    sysInput_->setText(kSys.readText(store_));
+    diaInput_->setText(kDia.readText(store_));
     spo2Button_->setSelected(storedSwitch(store_, kSpO2SwitchKey));
-    spo2Input_->setText(integerText(kSpO2Value.read(store_)));
-    spo2DurationInput_->setText(integerText(kSpO2Duration.read(store_)));
+    spo2Input_->setText(kSpO2Value.readText(store_));
+    spo2DurationInput_->setText(kSpO2Duration.readText(store_));
     changeSTLabel();
 }
 

@@ -45,16 +45,6 @@ constexpr qreal kThresholdLeft = 169;
 constexpr qreal kOffsetLeft = 581;
 constexpr qreal kSTFieldWidth = 120;
 
-QString text(double value)
-{
-    return QString::number(value, 'f', 0);
-}
-
-double fieldValue(const NumberSetting& setting, const UIStandardInputTextField* field)
-{
-    return setting.fromVariant(field->text());
-}
-
 QImage helpPicture(const char* name, const QSize& size)
 {
     return QIcon(QString::fromLatin1(kHelpPicture).arg(QLatin1String(name))).pixmap(size).toImage();
@@ -128,22 +118,22 @@ void UISettingsMeasureView::buildSTBlock(float scale)
 
 float UISettingsMeasureView::thresholdST() const
 {
-    return static_cast<float>(fieldValue(kThreshold, hrThresholdInput_));
+    return static_cast<float>(kThreshold.fromVariant(hrThresholdInput_->text()));
 }
 
 float UISettingsMeasureView::lessThanThreshold() const
 {
-    return static_cast<float>(fieldValue(kLessJms, lessThresholdJmsInput_));
+    return static_cast<float>(kLessJms.fromVariant(lessThresholdJmsInput_->text()));
 }
 
 float UISettingsMeasureView::moreThanThreshold() const
 {
-    return static_cast<float>(fieldValue(kMoreJms, moreThresholdJmsInput_));
+    return static_cast<float>(kMoreJms.fromVariant(moreThresholdJmsInput_->text()));
 }
 
 float UISettingsMeasureView::targetPercent() const
 {
-    return static_cast<float>(fieldValue(kPercent, percentHRInput_));
+    return static_cast<float>(kPercent.fromVariant(percentHRInput_->text()));
 }
 
 int UISettingsMeasureView::formula() const
@@ -167,12 +157,12 @@ void UISettingsMeasureView::save()
 
 void UISettingsMeasureView::reloadFromDictionary()
 {
-    hrThresholdInput_->setText(text(kThreshold.read(store_)));
-    lessThresholdJmsInput_->setText(text(kLessJms.read(store_)));
-    moreThresholdJmsInput_->setText(text(kMoreJms.read(store_)));
+    hrThresholdInput_->setText(kThreshold.readText(store_));
+    lessThresholdJmsInput_->setText(kLessJms.readText(store_));
+    moreThresholdJmsInput_->setText(kMoreJms.readText(store_));
     const int stored = store_.value(QString::fromLatin1(kFormulaKey)).toInt();
     showFormula(stored < MeasureSettings::kAHA ? MeasureSettings::kWHO : MeasureSettings::kAHA);
-    percentHRInput_->setText(text(kPercent.read(store_)));
+    percentHRInput_->setText(kPercent.readText(store_));
 }
 
 void UISettingsMeasureView::showFormula(int formula)
