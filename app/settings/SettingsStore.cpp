@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace corvana {
 
@@ -118,13 +117,10 @@ bool SettingsStore::writeSeed(const Seed& seed) const
 
 bool SettingsStore::replaceFile(const QByteArray& bytes) const
 {
-    QSaveFile file(path_);
-    // QSaveFile buffers the bytes and commits even when writing them out at close fails
-    // (disk full): flushing first is the only way to see that error before the rename.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+    QString error;
+    if (PropertyList::writeBytes(path_, bytes, &error))
         return true;
-    qCWarning(lcSettings) << "Writing" << path_ << "failed:" << file.errorString();
-    file.cancelWriting();
+    qCWarning(lcSettings) << "Writing settings failed:" << error;
     return false;
 }
 

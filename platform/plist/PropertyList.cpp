@@ -312,14 +312,19 @@ QByteArray PropertyList::toXml(const QVariant& value, QString* error)
 bool PropertyList::writeFile(const QString& path, const QVariant& value, QString* error)
 {
     const QByteArray xml = toXml(value, error);
-    if (xml.isEmpty())
-        return false;
+    return !xml.isEmpty() && writeBytes(path, xml, error);
+}
+
+bool PropertyList::writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
-        setError(error, path + QStringLiteral(": ") + file.errorString());
-        return false;
-    }
-    return true;
+    // QSaveFile keeps the bytes buffered and renames even when writing them out at commit fails
+    // (disk full): flushing first is the only way to see that error before the old file is gone.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return true;
+    setError(error, path + QStringLiteral(": ") + file.errorString());
+    file.cancelWriting();
+    return false;
 }
 
 } // namespace corvana

@@ -36,6 +36,8 @@ public:
     static QByteArray toXml(const QVariant& value, QString* error = nullptr);
     // Replaces the file atomically: a failed write leaves the old file as it was.
     static bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr);
+    // Replaces the file atomically with bytes that already hold a property list.
+    static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 };
 
 } // namespace corvana

@@ -2,6 +2,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include "tests/app/settings/SettingsFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFileInfo>
 
@@ -14,37 +15,10 @@ namespace corvana {
 namespace {
 
 using test::builtInSeed;
+using test::FileSizeLimit;
 using test::SettingsFolder;
 
 constexpr rlim_t kTinyFileLimit = 512; // bytes: less than any settings file
-
-// Files may grow to at most `limit` bytes while it lives; with `ignoreSignal` a write past it
-// fails with EFBIG instead of ending the process.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit(rlim_t limit, bool ignoreSignal)
-        : ignoreSignal_(ignoreSignal)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        if (ignoreSignal_)
-            previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = previous_;
-        limited.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        if (ignoreSignal_)
-            std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    bool ignoreSignal_;
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 // In a death-test child: saves with files limited to a few bytes, so the kernel ends the
 // process while the new file is being written.

@@ -1,5 +1,6 @@
 #include "platform/plist/PlistDict.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -295,6 +296,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                       {"list", QVariantList{1, 2.5, true}},
                                                       {"when", kMarchNoon},
                                                       {"blob", QByteArray("\x01\x02\x03")}})));
+
+// A full disk shows only when the buffered bytes are written out; the old file must outlive it.
+TEST_F(PlistFiles, WriteOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(PropertyList::writeFile(path("full.plist"), QVariantMap{{"old", true}}));
+    const QVariantMap large{{"text", QString(4096, QLatin1Char('x'))}};
+    QString error;
+    {
+        corvana::test::FileSizeLimit disk(1024, true);
+        EXPECT_FALSE(PropertyList::writeFile(path("full.plist"), large, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(PropertyList::readFile(path("full.plist")), (QVariantMap{{"old", true}}));
+}
 
 TEST_F(PlistFiles, FailedWriteReportsWhyAndKeepsTheOldFile)
 {
