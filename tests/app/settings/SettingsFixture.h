@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsStore.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
 
 #include "tests/support/QtApp.h"
 
@@ -62,10 +63,32 @@ protected:
         }
     }
     QVariant stored(const char* key) const { return settings->value(QString::fromLatin1(key)); }
+    // Writes the file and reads it again, as the next start of the program does. Sections
+    // made before hold the old store: make them again.
+    void restart()
+    {
+        ASSERT_TRUE(settings->saveSettings());
+        settings = folder.open();
+    }
 
     SettingsFolder folder;
     std::unique_ptr<SettingsStore> settings = folder.open();
 };
+
+// The user picks the entry worth `value` from a pull-down: title, value, then its callback.
+inline void pick(UIStandardSelectButton* button, float value)
+{
+    for (const NSItemObject& item : button->availableItems()) {
+        if (item.inner() == value) {
+            button->setTitle(item.str());
+            button->setInner(item.inner());
+            if (button->changedHandler())
+                button->changedHandler()(item.str());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry worth " << value;
+}
 
 inline QByteArray builtInSeed()
 {
