@@ -1,11 +1,21 @@
 #include "app/settings/SettingsViewController.h"
 
 #include "app/settings/SettingsViewControllerDelegate.h"
+#include "app/settings/UISettingDemoSignalView.h"
+#include "app/settings/UISettingFilterView.h"
+#include "app/settings/UISettingsCustomWallView.h"
+#include "app/settings/UISettingsECGRecordingView.h"
+#include "app/settings/UISettingsECGReview.h"
+#include "app/settings/UISettingsECGView.h"
 #include "app/settings/UISettingsEventView.h"
 #include "app/settings/UISettingsMeasureView.h"
+#include "app/settings/UISettingsPrintView.h"
+#include "app/settings/UISettingsStringsListView.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/util/Tolvane.h"
+
+#include <QCoreApplication>
 
 namespace corvana {
 
@@ -19,6 +29,26 @@ constexpr qreal kPanelLeft = 403;
 constexpr qreal kPanelTop = 58;
 constexpr qreal kTallPanelHeight = 1460;
 constexpr qreal kShortPanelHeight = 1260;
+constexpr qreal kPrintPanelWidth = 1500;
+
+// The text lists: key, block title, and whether the panel is the tall one.
+struct TextList
+{
+    const char* key;
+    const char* name;
+    bool tall;
+};
+constexpr TextList kTextLists[] = {
+    {"MarkArray", QT_TRANSLATE_NOOP("SettingsViewController", "Symptom"), true},
+    {"CustomDisagnosis_KEY", QT_TRANSLATE_NOOP("SettingsViewController", "Term"), true},
+    {"Test_reasonArray", QT_TRANSLATE_NOOP("SettingsViewController", "Test reason"), false},
+    {"End_of_test_reasonArray", QT_TRANSLATE_NOOP("SettingsViewController", "End of test reason"), false},
+    {"Medical_historyArray", QT_TRANSLATE_NOOP("SettingsViewController", "Medical history"), false},
+    {"Test_resultArray", QT_TRANSLATE_NOOP("SettingsViewController", "Test result"), false},
+    {"ConclusionArray", QT_TRANSLATE_NOOP("SettingsViewController", "Conclusion"), false},
+    {"MedsArray", QT_TRANSLATE_NOOP("SettingsViewController", "Med"), false},
+    {"AttendingArray", QT_TRANSLATE_NOOP("SettingsViewController", "Attending"), false},
+};
 
 } // namespace
 
@@ -65,6 +95,32 @@ void SettingsViewController::viewDidLoad()
     unitView_->setSTUnitChangedHandler([this] { eventView_->changeSTLabel(); });
     for (QWidget* panel : {static_cast<QWidget*>(measureView_), static_cast<QWidget*>(eventView_),
                            static_cast<QWidget*>(unitView_)})
+        panel->hide();
+    buildSignalPrintDisplayAndListSections();
+}
+
+void SettingsViewController::buildSignalPrintDisplayAndListSections()
+{
+    const float scale = zkStressTestGlobal::uiScaleFactor();
+    const QRectF tall = panelFrame(kTallPanelHeight);
+    const QRectF print(tall.topLeft(), QSizeF(kPrintPanelWidth * scale, tall.height()));
+    filterView_ = new UISettingFilterView(tall, *store_, scale, this);
+    demoView_ = new UISettingDemoSignalView(tall, *store_, scale, this);
+    printView_ = new UISettingsPrintView(print, *store_, scale, this);
+    ecgView_ = new UISettingsECGView(print, *store_, scale, this);
+    customWallView_ = new UISettingsCustomWallView(print, *store_, scale, this);
+    ecgReview_ = new UISettingsECGReview(print, *store_, scale, this);
+    ecgRecordingView_ = new UISettingsECGRecordingView(print, *store_, scale, this);
+    for (std::size_t i = 0; i < std::size(kTextLists); ++i) {
+        const TextList& list = kTextLists[i];
+        textLists_[i] = new UISettingsStringsListView(
+            panelFrame(list.tall ? kTallPanelHeight : kShortPanelHeight), *store_, scale, QString::fromLatin1(list.key),
+            QCoreApplication::translate("SettingsViewController", list.name), this);
+    }
+    for (QWidget* panel : std::initializer_list<QWidget*>{filterView_, demoView_, printView_, ecgView_, customWallView_,
+                                                          ecgReview_, ecgRecordingView_})
+        panel->hide();
+    for (QWidget* panel : textLists_)
         panel->hide();
 }
 

@@ -5,13 +5,22 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 namespace corvana {
 
 class SettingsViewControllerDelegate;
+class UISettingDemoSignalView;
+class UISettingFilterView;
+class UISettingsCustomWallView;
+class UISettingsECGRecordingView;
+class UISettingsECGReview;
+class UISettingsECGView;
 class UISettingsEventView;
 class UISettingsMeasureView;
+class UISettingsPrintView;
+class UISettingsStringsListView;
 class UISettingsUnitView;
 
 // The one settings store of the application and the controller of the settings screen.
@@ -49,15 +58,40 @@ public:
     UISettingsMeasureView* measureView() const { return measureView_; }
     UISettingsEventView* eventView() const { return eventView_; }
     UISettingsUnitView* unitView() const { return unitView_; }
+    UISettingDemoSignalView* demoView() const { return demoView_; }
+    UISettingFilterView* filterView() const { return filterView_; }
+    UISettingsPrintView* printView() const { return printView_; }
+    UISettingsECGView* ecgView() const { return ecgView_; }
+    UISettingsCustomWallView* customWallView() const { return customWallView_; }
+    UISettingsECGReview* ecgReview() const { return ecgReview_; }
+    UISettingsECGRecordingView* ecgRecordingView() const { return ecgRecordingView_; }
+    UISettingsStringsListView* markView() const { return textLists_[0]; }
+    UISettingsStringsListView* customDiagnosisView() const { return textLists_[1]; }
+    UISettingsStringsListView* testReasonView() const { return textLists_[2]; }
+    UISettingsStringsListView* stopReasonView() const { return textLists_[3]; }
+    UISettingsStringsListView* medicalHistoryView() const { return textLists_[4]; }
+    UISettingsStringsListView* testResultView() const { return textLists_[5]; }
+    UISettingsStringsListView* conclusionView() const { return textLists_[6]; }
+    UISettingsStringsListView* medView() const { return textLists_[7]; }
+    UISettingsStringsListView* attendingView() const { return textLists_[8]; }
 
 private:
     QRectF panelFrame(qreal designHeight) const;
+    void buildSignalPrintDisplayAndListSections();
 
     std::unique_ptr<SettingsStore> store_;
     SettingsViewControllerDelegate* delegate_ = nullptr;
     UISettingsMeasureView* measureView_ = nullptr;
     UISettingsEventView* eventView_ = nullptr;
     UISettingsUnitView* unitView_ = nullptr;
+    UISettingDemoSignalView* demoView_ = nullptr;
+    UISettingFilterView* filterView_ = nullptr;
+    UISettingsPrintView* printView_ = nullptr;
+    UISettingsECGView* ecgView_ = nullptr;
+    UISettingsCustomWallView* customWallView_ = nullptr;
+    UISettingsECGReview* ecgReview_ = nullptr;
+    UISettingsECGRecordingView* ecgRecordingView_ = nullptr;
+    std::array<UISettingsStringsListView*, 9> textLists_{};
 };
 
 } // namespace corvana

@@ -1,6 +1,14 @@
+#include "app/settings/UISettingDemoSignalView.h"
+#include "app/settings/UISettingFilterView.h"
+#include "app/settings/UISettingsCustomWallView.h"
+#include "app/settings/UISettingsECGRecordingView.h"
+#include "app/settings/UISettingsECGReview.h"
+#include "app/settings/UISettingsECGView.h"
 #include "app/settings/UISettingsEventView.h"
 #include "app/settings/UISettingsMeasureHelpViewController.h"
 #include "app/settings/UISettingsMeasureView.h"
+#include "app/settings/UISettingsPrintView.h"
+#include "app/settings/UISettingsStringsListView.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
 
@@ -46,6 +54,31 @@ const RenderCase kCases[] = {
                                             "Age 25~75:\nMax. Pred. HR = 160 - (age - 25)*45/50"));
          help->viewDidAppear();
          return help;
+     }},
+    {"FilterSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* { return new UISettingFilterView(f, s, kScale); }},
+    {"DemoSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* { return new UISettingDemoSignalView(f, s, kScale); }},
+    {"PrintSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* { return new UISettingsPrintView(f, s, kScale); }},
+    {"ECGSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* { return new UISettingsECGView(f, s, kScale); }},
+    {"ECGReviewSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* { return new UISettingsECGReview(f, s, kScale); }},
+    {"ECGRecordingSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* { return new UISettingsECGRecordingView(f, s, kScale); }},
+    {"CustomWallSection", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* {
+         s.setValue(QStringLiteral("custom_wall_key"),
+                    QVariantList{QVariantMap{{"wall_name", "Inferior"}, {"wall_lead_1", 1}, {"wall_lead_2", 2},
+                                             {"wall_lead_3", 5}},
+                                 QVariantMap{{"wall_name", "Lateral"}, {"wall_lead_1", 0}, {"wall_lead_2", 4},
+                                             {"wall_lead_3", 10}}});
+         return new UISettingsCustomWallView(f, s, kScale);
+     }},
+    {"SymptomList", 1460,
+     [](const QRectF& f, SettingsStore& s) -> QWidget* {
+         return new UISettingsStringsListView(f, s, kScale, QStringLiteral("MarkArray"), QStringLiteral("Symptom"));
      }},
 };
 
