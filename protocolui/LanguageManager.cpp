@@ -1,12 +1,10 @@
 #include "protocolui/LanguageManager.h"
 
-#include <QLoggingCategory>
+#include "protocolui/ProtocolEditorLog.h"
 
 namespace corvana {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcProtocolTexts, "corvana.protocolui")
 
 const QString kBundle = QStringLiteral(":/Pravelo.bundle");
 const QString kTable = QStringLiteral("Localized");
@@ -25,7 +23,7 @@ LanguageManager::LanguageManager(const QLocale& locale)
     // The locale's languages in the user's order; English is the table every key has.
     if (!table_.load(locale, kTable, QStringLiteral("_"), kBundle)
         && !table_.load(kTable + QStringLiteral("_en"), kBundle))
-        qCWarning(lcProtocolTexts) << "the protocol editor's texts are missing; keys are shown instead";
+        qCWarning(lcProtocolEditor) << "the protocol editor's texts are missing; keys are shown instead";
 }
 
 QString LanguageManager::text(const char* key) const

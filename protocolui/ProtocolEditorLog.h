@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace corvana {
+
+// The protocol editor's log lines.
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolEditor)
+
+} // namespace corvana
