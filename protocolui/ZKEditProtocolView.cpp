@@ -9,7 +9,9 @@
 #include "protocolui/LanguageManager.h"
 #include "protocolui/ProtocolEditorLog.h"
 #include "protocolui/ProtocolEditorState.h"
+#include "protocolui/ProtocolBlock.h"
 #include "protocolui/ProtocolInfoLine.h"
+#include "protocolui/ProtocolListViewController.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +49,8 @@ ZKEditProtocolView::ZKEditProtocolView(const QRect& frame, float scale, DeviceTy
     m_defaultOption = ProtocolDBManager::share().getSelectedProtocols();
     qCInfo(lcProtocolEditor) << m_defaultOption;
     buildPretestBlock();
+    m_stress = new ProtocolBlock(this, ProtocolBlock::kStress, m_defaultOption.value(1));
+    m_recovery = new ProtocolBlock(this, ProtocolBlock::kRecovery, m_defaultOption.value(m_defaultOption.size() - 1));
 }
 
 qreal ZKEditProtocolView::designWidth() const
@@ -80,8 +84,9 @@ void ZKEditProtocolView::buildPretestBlock()
     EditorStyle::setTextColor(table, EditorColors::color(EditorColors::ControlText));
     EditorStyle::setUserInteraction(table, false, Qt::NoFocus);
 
-    m_pretestEditBtn = new StandardStateButton(EditorStyle::scaledRect(638, 191, 160, 56), m_pretestBgView);
-    EditorStyle::applyButtonStyle(m_pretestEditBtn, text("edit"));
+    auto* edit = new StandardStateButton(EditorStyle::scaledRect(638, 191, 160, 56), m_pretestBgView);
+    EditorStyle::applyButtonStyle(edit, text("edit"));
+    connect(edit, &QAbstractButton::clicked, this, &ZKEditProtocolView::pretestEditAction);
 
     m_pretestInfoLab = new QLabel(m_pretestBgView);
     EditorStyle::setTextColor(m_pretestInfoLab, EditorColors::color(EditorColors::CaptionText));
@@ -99,6 +104,18 @@ QString ZKEditProtocolView::pretestInfoText() const
     return info;
 }
 
+void ZKEditProtocolView::pretestEditAction()
+{
+    auto* editor = ProtocolListViewController::create(QStringLiteral("Edit Pretest"),
+                                                      ProtocolDBManager::share().getPretestData(), ListStyle::pretest);
+    editor->setClickConfirm([editor] {
+        ProtocolDBManager& db = ProtocolDBManager::share();
+        return editor->takeDatabaseAnswer(db.saveTable(db.pretestTableName(), editor->elements()));
+    });
+    editor->present();
+    qCInfo(lcProtocolEditor) << "编辑运动前协议";
+}
+
 void ZKEditProtocolView::refreshInfoLine(QLabel* label, StandardStateButton* deleteButton, const QString& name)
 {
     ProtocolDBManager& db = ProtocolDBManager::share();
@@ -111,14 +128,113 @@ void ZKEditProtocolView::refreshInfoLine(QLabel* label, StandardStateButton* del
 void ZKEditProtocolView::saveWithSetProtocolHandler(const ProtocolHandler& handler)
 {
     const auto titles = [this] {
-        const auto title = [](const UIStandardSelectButton* pull) { return pull ? pull->title() : QString(); };
-        return QStringList{title(m_pretestPullView), title(m_protocolPullView), title(m_recoveryPullView)};
+        return QStringList{m_pretestPullView->title(), protocolPullView()->title(), recoveryPullView()->title()};
     };
     const QStringList chosen = titles();
     ProtocolDBManager::share().setSelectedPretest(chosen[0], chosen[1], chosen[2]);
     const QStringList again = titles();
     if (handler)
         handler(again[0], again[1], again[2]);
+}
+
+UIStandardBlockView* ZKEditProtocolView::protocolBgView() const
+{
+    return m_stress->bgView();
+}
+
+UIStandardSelectButton* ZKEditProtocolView::protocolPullView() const
+{
+    return m_stress->pullView();
+}
+
+QLabel* ZKEditProtocolView::maxinfoLab() const
+{
+    return m_stress->infoLab();
+}
+
+StandardStateButton* ZKEditProtocolView::proEditBtn() const
+{
+    return m_stress->editBtn();
+}
+
+StandardStateButton* ZKEditProtocolView::proAddBtn() const
+{
+    return m_stress->addBtn();
+}
+
+StandardStateButton* ZKEditProtocolView::proDelBtn() const
+{
+    return m_stress->delBtn();
+}
+
+QString ZKEditProtocolView::stressName() const
+{
+    return m_stress->chosenName();
+}
+
+UIStandardBlockView* ZKEditProtocolView::recoveryBgView() const
+{
+    return m_recovery->bgView();
+}
+
+UIStandardSelectButton* ZKEditProtocolView::recoveryPullView() const
+{
+    return m_recovery->pullView();
+}
+
+QLabel* ZKEditProtocolView::recoveryInfoLab() const
+{
+    return m_recovery->infoLab();
+}
+
+StandardStateButton* ZKEditProtocolView::recEditBtn() const
+{
+    return m_recovery->editBtn();
+}
+
+StandardStateButton* ZKEditProtocolView::recAddBtn() const
+{
+    return m_recovery->addBtn();
+}
+
+StandardStateButton* ZKEditProtocolView::recDelBtn() const
+{
+    return m_recovery->delBtn();
+}
+
+QString ZKEditProtocolView::recoveryName() const
+{
+    return m_recovery->chosenName();
+}
+
+void ZKEditProtocolView::proEditAction()
+{
+    m_stress->editAction();
+}
+
+void ZKEditProtocolView::proAddAction()
+{
+    m_stress->addAction();
+}
+
+void ZKEditProtocolView::proDeleteAction()
+{
+    m_stress->deleteAction();
+}
+
+void ZKEditProtocolView::recoveryEditAction()
+{
+    m_recovery->editAction();
+}
+
+void ZKEditProtocolView::recoveryAddAction()
+{
+    m_recovery->addAction();
+}
+
+void ZKEditProtocolView::recoveryDeleteAction()
+{
+    m_recovery->deleteAction();
 }
 
 } // namespace corvana

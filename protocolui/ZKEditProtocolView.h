@@ -14,6 +14,8 @@ class UIStandardSelectButton;
 
 namespace corvana {
 
+class ProtocolBlock;
+
 // The protocol editor panel, the one view through which the settings screen reaches the
 // stress protocols: three blocks one above the other, pre-test, stress and recovery, each
 // with a pull-down of the protocols of the current device, a summary line and the buttons
@@ -57,8 +59,31 @@ public:
     UIStandardBlockView* pretestBgView() const { return m_pretestBgView; }
     UIStandardSelectButton* pretestPullView() const { return m_pretestPullView; }
     QLabel* pretestInfoLab() const { return m_pretestInfoLab; }
-    UIStandardSelectButton* protocolPullView() const { return m_protocolPullView; }
-    UIStandardSelectButton* recoveryPullView() const { return m_recoveryPullView; }
+    // The stress block.
+    UIStandardBlockView* protocolBgView() const;
+    UIStandardSelectButton* protocolPullView() const;
+    QLabel* maxinfoLab() const;
+    StandardStateButton* proEditBtn() const;
+    StandardStateButton* proAddBtn() const;
+    StandardStateButton* proDelBtn() const;
+    QString stressName() const;
+    // The recovery block.
+    UIStandardBlockView* recoveryBgView() const;
+    UIStandardSelectButton* recoveryPullView() const;
+    QLabel* recoveryInfoLab() const;
+    StandardStateButton* recEditBtn() const;
+    StandardStateButton* recAddBtn() const;
+    StandardStateButton* recDelBtn() const;
+    QString recoveryName() const;
+
+    // The buttons' actions.
+    void pretestEditAction();
+    void proEditAction();
+    void proAddAction();
+    void proDeleteAction();
+    void recoveryEditAction();
+    void recoveryAddAction();
+    void recoveryDeleteAction();
 
 private:
     qreal designWidth() const;
@@ -67,9 +92,8 @@ private:
 
     UIStandardBlockView* m_pretestBgView = nullptr;
     UIStandardSelectButton* m_pretestPullView = nullptr;
-    UIStandardSelectButton* m_protocolPullView = nullptr;
-    UIStandardSelectButton* m_recoveryPullView = nullptr;
-    StandardStateButton* m_pretestEditBtn = nullptr;
+    ProtocolBlock* m_stress = nullptr;
+    ProtocolBlock* m_recovery = nullptr;
     QLabel* m_pretestInfoLab = nullptr;
     QStringList m_defaultOption;
     ProtocolHandler m_clickConfirm;

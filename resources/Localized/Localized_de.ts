@@ -82,7 +82,7 @@
     </message>
     <message>
         <source>alert_dataFailure</source>
-        <translation>Die erste Blutdruckmessung oder der erste Ausdruck einer Stufe liegt nach dem Ende der Stufe.</translation>
+        <translation>Bitte prüfen Sie die Stufen: Jede braucht eine Dauer, Lasten innerhalb der Grenzen des Geräts und die erste Blutdruckmessung und den ersten Ausdruck innerhalb der Stufe.</translation>
     </message>
     <message>
         <source>alert_title</source>
@@ -159,6 +159,30 @@
     <message>
         <source>stage_Warmup</source>
         <translation>Aufwärmen</translation>
+    </message>
+    <message>
+        <source>alert_db_nameInvalid</source>
+        <translation>Die Protokolldatenbank hat diesen Namen nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>alert_db_noData</source>
+        <translation>Die Protokolldatenbank hat diese Stufen nicht angenommen: Jede braucht eine Dauer und Lasten innerhalb der Grenzen des Geräts.</translation>
+    </message>
+    <message>
+        <source>alert_db_failure</source>
+        <translation>Das Protokoll konnte nicht in die Protokolldatenbank geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>alert_delete</source>
+        <translation>Das Protokoll „@1“ löschen?</translation>
+    </message>
+    <message>
+        <source>alert_deleteBuiltIn</source>
+        <translation>Ein mitgeliefertes Protokoll kann nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>alert_deleteFailed</source>
+        <translation>Das Protokoll konnte nicht gelöscht werden.</translation>
     </message>
 </context>
 </TS>

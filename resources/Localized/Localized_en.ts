@@ -82,7 +82,7 @@
     </message>
     <message>
         <source>alert_dataFailure</source>
-        <translation>A stage's first blood pressure or print comes after the end of the stage.</translation>
+        <translation>Please check the stages: each needs a duration, loads within the device's limits, and its first blood pressure and print within the stage.</translation>
     </message>
     <message>
         <source>alert_title</source>
@@ -159,6 +159,30 @@
     <message>
         <source>stage_Warmup</source>
         <translation>Warm-up</translation>
+    </message>
+    <message>
+        <source>alert_db_nameInvalid</source>
+        <translation>The protocol database did not accept this name.</translation>
+    </message>
+    <message>
+        <source>alert_db_noData</source>
+        <translation>The protocol database did not accept these stages: each needs a duration and loads within the device's limits.</translation>
+    </message>
+    <message>
+        <source>alert_db_failure</source>
+        <translation>The protocol could not be written to the protocol database.</translation>
+    </message>
+    <message>
+        <source>alert_delete</source>
+        <translation>Delete the protocol “@1”?</translation>
+    </message>
+    <message>
+        <source>alert_deleteBuiltIn</source>
+        <translation>A built-in protocol cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>alert_deleteFailed</source>
+        <translation>The protocol could not be deleted.</translation>
     </message>
 </context>
 </TS>

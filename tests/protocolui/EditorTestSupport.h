@@ -75,12 +75,14 @@ inline std::unique_ptr<QWidget> activeWindow(const QSize& size)
 }
 
 // A click where a user's would land: on whatever the window shows at that point of the
-// widget, so that fields closed to input let it through.
+// widget, so that fields closed to input let it through. The offscreen platform gives a
+// window back its activation only when asked.
 inline void clickAt(QWidget* widget, QPoint point = {})
 {
     if (point.isNull())
         point = widget->rect().center();
     QWidget* top = widget->window();
+    QApplication::setActiveWindow(top);
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, point));
 }
 

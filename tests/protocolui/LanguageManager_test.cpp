@@ -15,6 +15,9 @@ constexpr const char* kKeys[] = {
     "header_Speed",      "header_Grade", "header_Saving",     "header_target", "header_BP",
     "header_Priting",    "header_Timedown", "header_Speeddown", "header_Gradedown", "header_First",
     "header_Repeat",     "stage_Rest",   "stage_Breath",      "stage_Warmup",
+    // Why the database refused a change, and deleting a protocol.
+    "alert_db_nameInvalid", "alert_db_noData", "alert_db_failure", "alert_delete", "alert_deleteBuiltIn",
+    "alert_deleteFailed",
 };
 
 TEST(LanguageManager, EveryLanguageHasATextForEveryKey)
