@@ -4,7 +4,6 @@
 #include "protocolui/EditableUnderline.h"
 #include "protocolui/EditorNotifications.h"
 #include "protocolui/EditorShadow.h"
-#include "protocolui/EditorStyle.h"
 #include "protocolui/ProTableHeaderView.h"
 #include "protocolui/StageTableView.h"
 #include "protocolui/UIAddProTextField.h"
@@ -15,11 +14,6 @@ namespace corvana {
 
 namespace {
 
-constexpr qreal kCellHeight = 92;
-constexpr qreal kStageButtonSide = 80;
-constexpr qreal kStageButtonRise = 120;
-constexpr qreal kAddLeft = 30;
-constexpr qreal kRemoveLeft = 110;
 constexpr int kRepeatsThatResign = 3;
 constexpr qreal kShadowOpacity = 0.4;
 constexpr qreal kShadowWidth = 4;
@@ -35,7 +29,6 @@ ProtocolListView::ProtocolListView(const QRect& frame, QWidget* parent)
     , m_lineView(new EditableUnderline(this))
     , m_headerView(new ProTableHeaderView(this))
 {
-    m_tableView->setCellHeight(EditorStyle::scaled(kCellHeight));
     for (QWidget* part : std::initializer_list<QWidget*>{m_titleNameTF, m_addBtn, m_removeBtn, m_tableView,
                                                          m_lineView, m_headerView})
         part->hide();
@@ -89,10 +82,9 @@ void ProtocolListView::resizeForStageCount(bool added)
     if (rows <= StageTableView::kMaxShownRows) {
         resize(width(), qRound(m_mutableHeight));
         m_tableView->resize(m_tableView->width(), tableHeight);
-        const qreal top = height() - EditorStyle::scaled(kStageButtonRise);
-        const qreal side = EditorStyle::scaled(kStageButtonSide);
-        m_addBtn->setFrame(QRectF(EditorStyle::scaled(kAddLeft), top, side, side));
-        m_removeBtn->setFrame(QRectF(EditorStyle::scaled(kRemoveLeft), top, side, side));
+        const auto [add, remove] = StageTableView::stageButtonFrames(height());
+        m_addBtn->setFrame(add);
+        m_removeBtn->setFrame(remove);
         layoutButtons();
     }
     EditorShadow::addShadow(this, EditorShadow::ShadowEdge::all, Qt::gray, kShadowOpacity, kShadowWidth);

@@ -29,7 +29,7 @@ namespace corvana {
 
 namespace {
 
-constexpr qreal kCellHeight = 92;
+constexpr qreal kCellHeight = StageTableView::kCellHeight;
 constexpr qreal kSideMargin = 30;
 constexpr qreal kNameRowHeight = 70;
 constexpr qreal kNameLabelWidth = 150;
@@ -39,8 +39,6 @@ constexpr qreal kHeaderGap = 100;            // from the name row's top to the h
 constexpr qreal kHeaderHeight = 152;
 // Below the table: a gap, the buttons and the margin under them.
 constexpr qreal kBelowTable = 40 + 80 + 30;
-constexpr qreal kStageButtonSide = 80;
-constexpr qreal kStageButtonRise = 120;
 constexpr qreal kTitleFontPoints = 10; // not scaled
 constexpr qreal kTitleCornerPoints = 8;
 constexpr qreal kButtonFontSize = 34;
@@ -100,7 +98,6 @@ ProtocolListViewController::ProtocolListViewController(QWidget* parent)
     , m_headerView(new ProTableHeaderView(this))
     , m_theTitleLab(new QLabel(this))
 {
-    m_tableView->setCellHeight(EditorStyle::scaled(kCellHeight));
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 }
 
@@ -251,11 +248,9 @@ void ProtocolListViewController::placeButtons(qreal height)
     m_cancelBtn->setFrame(cancel);
     m_confirmBtn->setFrame(confirm);
     if (m_addBtn) {
-        const qreal top = height - EditorStyle::scaled(kStageButtonRise);
-        m_addBtn->setFrame(QRectF(EditorStyle::scaled(kSideMargin), top, EditorStyle::scaled(kStageButtonSide),
-                                  EditorStyle::scaled(kStageButtonSide)));
-        m_removeBtn->setFrame(QRectF(EditorStyle::scaled(kSideMargin + kStageButtonSide), top,
-                                     EditorStyle::scaled(kStageButtonSide), EditorStyle::scaled(kStageButtonSide)));
+        const auto [add, remove] = StageTableView::stageButtonFrames(height);
+        m_addBtn->setFrame(add);
+        m_removeBtn->setFrame(remove);
     }
 }
 
@@ -274,7 +269,8 @@ void ProtocolListViewController::enableNameEntry()
 
 void ProtocolListViewController::addStageButtons()
 {
-    const QSizeF side(EditorStyle::scaled(kStageButtonSide), EditorStyle::scaled(kStageButtonSide));
+    const QSizeF side(EditorStyle::scaled(StageTableView::kStageButtonSide),
+                      EditorStyle::scaled(StageTableView::kStageButtonSide));
     m_addBtn = new StandardStateButton(QRectF(), this);
     m_addBtn->setImage(EditorPictures::picture(QStringLiteral("add"), side), ControlState::Normal);
     m_removeBtn = new StandardStateButton(QRectF(), this);

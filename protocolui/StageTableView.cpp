@@ -1,6 +1,7 @@
 #include "protocolui/StageTableView.h"
 
 #include "libs/stagora/BuiltInProtocols.h"
+#include "protocolui/EditorStyle.h"
 #include "protocolui/ProtocolTableViewCell.h"
 
 #include <QHeaderView>
@@ -10,6 +11,7 @@ namespace corvana {
 
 StageTableView::StageTableView(QWidget* parent)
     : QTableWidget(0, 1, parent)
+    , m_cellHeight(EditorStyle::scaled(kCellHeight))
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -104,6 +106,17 @@ qreal StageTableView::heightChange(bool added, qsizetype rows, qreal cellHeight)
     if (added)
         return rows <= kMaxShownRows ? cellHeight : 0;
     return rows < kMaxShownRows ? -cellHeight : 0;
+}
+
+std::pair<QRectF, QRectF> StageTableView::stageButtonFrames(qreal height)
+{
+    // Bottom left, above the bottom margin, side by side.
+    constexpr qreal kLeft = 30;
+    constexpr qreal kRise = 120;
+    const qreal top = height - EditorStyle::scaled(kRise);
+    const qreal side = EditorStyle::scaled(kStageButtonSide);
+    return {QRectF(EditorStyle::scaled(kLeft), top, side, side),
+            QRectF(EditorStyle::scaled(kLeft + kStageButtonSide), top, side, side)};
 }
 
 QPair<int, int> StageTableView::visibleRows() const

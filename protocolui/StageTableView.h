@@ -5,6 +5,8 @@
 
 #include <QTableWidget>
 
+#include <utility>
+
 namespace corvana {
 
 class ProtocolTableViewCell;
@@ -19,6 +21,9 @@ class StageTableView : public QTableWidget
 public:
     // The table grows with its rows up to this many; more scroll.
     static constexpr int kMaxShownRows = 8;
+    // Design sizes of a row and of the add and delete stage buttons.
+    static constexpr qreal kCellHeight = 92;
+    static constexpr qreal kStageButtonSide = 80;
 
     explicit StageTableView(QWidget* parent = nullptr);
 
@@ -27,7 +32,6 @@ public:
     void setStyle(ListStyle style) { m_style = style; }
     // "RampAuto" shows its load as "Auto".
     void setProtocolName(const QString& name) { m_protocolName = name; }
-    void setCellHeight(qreal height) { m_cellHeight = height; }
     qreal cellHeight() const { return m_cellHeight; }
     // -1 when no row is selected.
     int selectedIndex() const { return m_selectedIndex; }
@@ -47,6 +51,8 @@ public:
     // By how much the table grows or shrinks after a stage came or went: by one row while it
     // shows every row.
     static qreal heightChange(bool added, qsizetype rows, qreal cellHeight);
+    // Where the add and the delete stage button go in a view of that height.
+    static std::pair<QRectF, QRectF> stageButtonFrames(qreal height);
 
 signals:
     // A row went out of view.
@@ -62,7 +68,7 @@ private:
     ProtocolElements m_elements;
     ListStyle m_style = ListStyle::pretest;
     QString m_protocolName;
-    qreal m_cellHeight = 0;
+    qreal m_cellHeight;
     int m_selectedIndex = -1;
     bool m_unselectsOnFieldChange = false;
     QPair<int, int> m_shownRows{-1, -1};
