@@ -9,12 +9,10 @@ namespace corvana {
 
 QMessageBox* EditorAlert::show(QWidget* parent, const QString& message, Action confirm, Action cancel)
 {
-    const LanguageManager& texts = LanguageManager::shared();
-    auto* box = new QMessageBox(QMessageBox::NoIcon, texts.text("alert_title"), message, QMessageBox::NoButton,
-                                parent);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, localized("alert_title"), message, QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* cancelButton = box->addButton(texts.text("alert_cancel"), QMessageBox::RejectRole);
-    QPushButton* confirmButton = box->addButton(texts.text("alert_confirm"), QMessageBox::AcceptRole);
+    QPushButton* cancelButton = box->addButton(localized("alert_cancel"), QMessageBox::RejectRole);
+    QPushButton* confirmButton = box->addButton(localized("alert_confirm"), QMessageBox::AcceptRole);
     box->setDefaultButton(confirmButton);
     QObject::connect(cancelButton, &QPushButton::clicked, box, [cancel] {
         if (cancel)
@@ -34,15 +32,15 @@ QString EditorAlert::refusal(ProtocolDBResult result)
     case ProtocolDBResult::Success:
         return QString();
     case ProtocolDBResult::NameInvalid:
-        return LanguageManager::shared().text("alert_db_nameInvalid");
+        return localized("alert_db_nameInvalid");
     case ProtocolDBResult::NoProtocolData:
-        return LanguageManager::shared().text("alert_db_noData");
+        return localized("alert_db_noData");
     case ProtocolDBResult::AlreadyExists:
-        return LanguageManager::shared().text("alert_nameInvalid");
+        return localized("alert_nameInvalid");
     case ProtocolDBResult::Failure:
         break;
     }
-    return LanguageManager::shared().text("alert_db_failure");
+    return localized("alert_db_failure");
 }
 
 } // namespace corvana

@@ -29,4 +29,10 @@ private:
     QTranslator table_;
 };
 
+// The text of a key in the editor's table, in the user's languages.
+inline QString localized(const char* key)
+{
+    return LanguageManager::shared().text(key);
+}
+
 } // namespace corvana

@@ -18,11 +18,6 @@ constexpr qreal kBorderWidth = 1.0;
 // Widths grow by half a point so that neighbouring borders overlap.
 constexpr qreal kOverlap = 0.5;
 
-QString text(const char* key)
-{
-    return LanguageManager::shared().text(key);
-}
-
 } // namespace
 
 ProTableHeaderView::ProTableHeaderView(const QRect& frame, DeviceType stressType, bool isPretest, QWidget* parent)
@@ -41,18 +36,19 @@ ProTableHeaderView::ProTableHeaderView(QWidget* parent)
 
 void ProTableHeaderView::fillTexts()
 {
-    const QString time = text("header_Time");
-    const QString timeBelow = text("header_Timedown");
-    const QString first = text("header_First");
-    const QString repeat = text("header_Repeat");
-    const QString wide = m_isPretest ? text("header_Saving") : text("header_target");
+    const QString time = localized("header_Time");
+    const QString timeBelow = localized("header_Timedown");
+    const QString first = localized("header_First");
+    const QString repeat = localized("header_Repeat");
+    const QString wide = m_isPretest ? localized("header_Saving") : localized("header_target");
     if (isTreadmill()) {
-        const QString speedBelow = ProtocolEditorState::isMile() ? QStringLiteral("mile/h") : text("header_Speeddown");
-        m_superstratums = {time, text("header_Speed"), text("header_Grade"), wide, text("header_BP"),
-                           text("header_Priting")};
-        m_substratums = {timeBelow, speedBelow, text("header_Gradedown"), timeBelow, first, repeat, first, repeat};
+        const QString speedBelow =
+            ProtocolEditorState::isMile() ? QStringLiteral("mile/h") : localized("header_Speeddown");
+        m_superstratums = {time, localized("header_Speed"), localized("header_Grade"), wide, localized("header_BP"),
+                           localized("header_Priting")};
+        m_substratums = {timeBelow, speedBelow, localized("header_Gradedown"), timeBelow, first, repeat, first, repeat};
     } else {
-        m_superstratums = {time, QStringLiteral("Power"), wide, text("header_BP"), text("header_Priting")};
+        m_superstratums = {time, QStringLiteral("Power"), wide, localized("header_BP"), localized("header_Priting")};
         m_substratums = {timeBelow, QStringLiteral("W"), timeBelow, first, repeat, first, repeat};
         m_columnCount = kErgometerUnits;
     }
@@ -68,7 +64,7 @@ void ProTableHeaderView::buildHeader()
     const int firstWide = isTreadmill() ? 3 : 2;
     addRow(m_superstratums, 0, h, firstWide, false);
     addRow(m_substratums, h - kOverlap, h + kOverlap, firstWide, true);
-    addLabel(text("header_stage"), QRectF(0, 0, m_elementWidth, 2 * h));
+    addLabel(localized("header_stage"), QRectF(0, 0, m_elementWidth, 2 * h));
 }
 
 void ProTableHeaderView::addRow(const QStringList& texts, qreal top, qreal height, int firstWide, bool onlyFirstWide)

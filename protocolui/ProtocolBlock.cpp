@@ -28,11 +28,6 @@ constexpr qreal kButtonWidth = 180;
 constexpr qreal kRowHeight = 56;
 constexpr qreal kButtonTop = 245;
 
-QString text(const char* key)
-{
-    return LanguageManager::shared().text(key);
-}
-
 ProtocolDBManager& db()
 {
     return ProtocolDBManager::share();
@@ -99,8 +94,8 @@ void ProtocolBlock::build(const QString& savedChoice)
     const float scale = float(ProtocolEditorState::scale());
     const qreal width = m_panel->width() / ProtocolEditorState::scale();
     m_bgView = new UIStandardBlockView(EditorStyle::scaledRect(0, m_traits.top, width, kBlockHeight), scale, m_panel);
-    m_bgView->setBlockName(text(m_traits.nameKey));
-    auto* caption = new QLabel(text("protocol"), m_bgView);
+    m_bgView->setBlockName(localized(m_traits.nameKey));
+    auto* caption = new QLabel(localized("protocol"), m_bgView);
     caption->setGeometry(EditorStyle::frame(48, 105, 150, kRowHeight));
     EditorStyle::applyCaptionStyle(caption);
 
@@ -133,7 +128,7 @@ void ProtocolBlock::build(const QString& savedChoice)
 StandardStateButton* ProtocolBlock::addButton(qreal x, const char* titleKey, void (ProtocolBlock::*action)())
 {
     auto* button = new StandardStateButton(EditorStyle::scaledRect(x, kButtonTop, kButtonWidth, kRowHeight), m_bgView);
-    EditorStyle::applyButtonStyle(button, text(titleKey));
+    EditorStyle::applyButtonStyle(button, localized(titleKey));
     connect(button, &QAbstractButton::clicked, this, action);
     return button;
 }
@@ -215,11 +210,11 @@ void ProtocolBlock::deleteAction()
 {
     QWidget* root = Tolvane::currentRootVC();
     if (db().isDefaultProtocol(m_chosenName)) {
-        EditorAlert::show(root, text("alert_deleteBuiltIn"));
+        EditorAlert::show(root, localized("alert_deleteBuiltIn"));
         return;
     }
     QPointer<ProtocolBlock> self(this);
-    QString question = text("alert_delete");
+    QString question = localized("alert_delete");
     question.replace(QStringLiteral("@1"), m_chosenName);
     EditorAlert::show(root, question, [self] {
         if (self)
@@ -234,7 +229,7 @@ void ProtocolBlock::deleteChosen()
         takeNames(names().value(0));
         db().setSelectedProtocol(m_chosenName, m_traits.kind);
     } else {
-        EditorAlert::show(Tolvane::currentRootVC(), text("alert_deleteFailed"));
+        EditorAlert::show(Tolvane::currentRootVC(), localized("alert_deleteFailed"));
     }
     qCInfo(lcProtocolEditor) << m_traits.deletedLine;
 }

@@ -45,11 +45,6 @@ constexpr qreal kButtonFontSize = 34;
 const QColor kTitleBand = QColor::fromRgb(0xF8F8F8);
 const QColor kButtonBorder = QColor::fromRgb(0xCCCCCC);
 
-QString text(const char* key)
-{
-    return LanguageManager::shared().text(key);
-}
-
 const char* titleKey(ListStyle style)
 {
     switch (style) {
@@ -164,7 +159,7 @@ void ProtocolListViewController::setupViews()
     qreal h = headerTop + kHeaderHeight + shownRows * kCellHeight + kBelowTable;
     m_titleNameTF->setUserInteractionEnabled(false);
 
-    setWindowTitle(text(titleKey(m_style)));
+    setWindowTitle(localized(titleKey(m_style)));
     if (m_style == ListStyle::pretest) {
         // The pre-test phases have no name to show: the header covers the name row.
         headerTop -= nameTop;
@@ -182,9 +177,9 @@ void ProtocolListViewController::setupViews()
     buildNameRow();
 
     delete m_headerView;
-    m_headerView = new ProTableHeaderView(EditorStyle::frame(kSideMargin, headerTop, w - 2 * kSideMargin, kHeaderHeight),
-                                          ProtocolDBManager::share().currentDeviceType(), m_style == ListStyle::pretest,
-                                          this);
+    const QRect header = EditorStyle::frame(kSideMargin, headerTop, w - 2 * kSideMargin, kHeaderHeight);
+    m_headerView = new ProTableHeaderView(header, ProtocolDBManager::share().currentDeviceType(),
+                                          m_style == ListStyle::pretest, this);
     m_lineView->setGeometry(EditorStyle::frame(kSideMargin, headerTop, w - 2 * kSideMargin, 0)
                                 .adjusted(0, 0, 0, int(EditableUnderline::kHeight)));
     m_lineView->raise();
@@ -234,8 +229,8 @@ void ProtocolListViewController::buildNameRow()
 
 void ProtocolListViewController::buildButtons()
 {
-    m_cancelBtn = makeButton(text("cancel"), Qt::black, Qt::transparent, this);
-    m_confirmBtn = makeButton(text("save"), Qt::white, EditorColors::color(EditorColors::SaveButton), this);
+    m_cancelBtn = makeButton(localized("cancel"), Qt::black, Qt::transparent, this);
+    m_confirmBtn = makeButton(localized("save"), Qt::white, EditorColors::color(EditorColors::SaveButton), this);
     connect(m_cancelBtn, &QAbstractButton::clicked, this, &ProtocolListViewController::cancelAction);
     connect(m_confirmBtn, &QAbstractButton::clicked, this, &ProtocolListViewController::confirmAction);
     placeButtons(m_mutableHeight);
@@ -262,7 +257,7 @@ void ProtocolListViewController::enableNameEntry()
     look.cornerRadius = EditorStyle::kFieldCornerRadius;
     look.background = EditorColors::color(EditorColors::NameFieldBackground);
     m_titleNameTF->setLook(look);
-    m_titleNameTF->setPlaceholderText(text("placeholder"));
+    m_titleNameTF->setPlaceholderText(localized("placeholder"));
     m_titleNameTF->setUserInteractionEnabled(true);
     addStageButtons();
 }
@@ -332,7 +327,7 @@ void ProtocolListViewController::cancelAction()
     if (!UIECGInputTextField::isProtocolEdited())
         discard();
     else
-        showConfirmAlert(text("alert_unsaved"), discard);
+        showConfirmAlert(localized("alert_unsaved"), discard);
 }
 
 void ProtocolListViewController::reject()
@@ -375,15 +370,15 @@ void ProtocolListViewController::confirmAction()
     const QString name = m_titleNameTF->text();
     ProtocolDBManager& db = ProtocolDBManager::share();
     if (m_style != ListStyle::pretest && name.isEmpty()) {
-        showConfirmAlert(text("alert_noName"));
+        showConfirmAlert(localized("alert_noName"));
         return;
     }
     if (isAddStyle(m_style) && db.isExistProtocol(name, db.currentDeviceType())) {
-        showConfirmAlert(text("alert_nameInvalid"));
+        showConfirmAlert(localized("alert_nameInvalid"));
         return;
     }
     if (!rowsCanRun()) {
-        showConfirmAlert(text("alert_dataFailure"));
+        showConfirmAlert(localized("alert_dataFailure"));
         return;
     }
     if (m_clickConfirm && !m_clickConfirm())

@@ -81,7 +81,7 @@ void ProtocolTableViewCell::fillValues()
     m_values << QString::number(wide) << QString::number(e.BPFirst) << QString::number(e.BPRepeat)
              << QString::number(e.PrintFirst) << QString::number(e.PrintRepeat);
     if (m_style == ListStyle::pretest && m_num >= 1 && m_num <= qint64(std::size(kPhaseNames)))
-        m_values[0] = LanguageManager::shared().text(kPhaseNames[m_num - 1]);
+        m_values[0] = localized(kPhaseNames[m_num - 1]);
 }
 
 UIECGInputTextField::ECGInputType ProtocolTableViewCell::inputTypeOf(int column, const QString& text)

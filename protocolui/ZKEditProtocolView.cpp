@@ -25,14 +25,9 @@ constexpr qreal kPretestBlockTop = -20;
 constexpr qreal kInfoFontSize = 30;
 constexpr qreal kDimmedTitle = 0.5;
 
-QString text(const char* key)
-{
-    return LanguageManager::shared().text(key);
-}
-
 void addCaption(const char* key, const QRect& frame, QWidget* block)
 {
-    auto* caption = new QLabel(text(key), block);
+    auto* caption = new QLabel(localized(key), block);
     caption->setGeometry(frame);
     EditorStyle::applyCaptionStyle(caption);
 }
@@ -63,7 +58,7 @@ void ZKEditProtocolView::buildPretestBlock()
     const qreal w = designWidth();
     m_pretestBgView = new UIStandardBlockView(EditorStyle::scaledRect(0, kPretestBlockTop, w, kBlockHeight),
                                               float(ProtocolEditorState::scale()), this);
-    m_pretestBgView->setBlockName(text("pretest"));
+    m_pretestBgView->setBlockName(localized("pretest"));
     addCaption("rest", EditorStyle::frame(48, 105, 150, 56), m_pretestBgView);
     addCaption("protocol", EditorStyle::frame(48, 191, 150, 56), m_pretestBgView);
 
@@ -85,7 +80,7 @@ void ZKEditProtocolView::buildPretestBlock()
     EditorStyle::setUserInteraction(table, false, Qt::NoFocus);
 
     auto* edit = new StandardStateButton(EditorStyle::scaledRect(638, 191, 160, 56), m_pretestBgView);
-    EditorStyle::applyButtonStyle(edit, text("edit"));
+    EditorStyle::applyButtonStyle(edit, localized("edit"));
     connect(edit, &QAbstractButton::clicked, this, &ZKEditProtocolView::pretestEditAction);
 
     m_pretestInfoLab = new QLabel(m_pretestBgView);
@@ -97,7 +92,7 @@ void ZKEditProtocolView::buildPretestBlock()
 
 QString ZKEditProtocolView::pretestInfoText() const
 {
-    QString info = text("rest_info");
+    QString info = localized("rest_info");
     const ProtocolElements rows = ProtocolDBManager::share().getPretestData();
     for (int phase = 0; phase < rows.size(); ++phase)
         info.replace(QStringLiteral("@%1").arg(phase + 1), QString::number(rows[phase]->saving));

@@ -21,11 +21,6 @@
 namespace corvana {
 namespace {
 
-QString text(const char* key)
-{
-    return LanguageManager::shared().text(key);
-}
-
 // The editor panel in a shown window on a fresh protocol database, used as a clinician
 // would: through its buttons, the stage table editor they open and the alerts they show.
 class ProtocolBlocks : public test::EditorTest
@@ -69,7 +64,7 @@ protected:
         QMessageBox* box = alert();
         ASSERT_NE(box, nullptr);
         for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == text(key))
+            if (button->text() == localized(key))
                 button->click();
         }
         QCoreApplication::processEvents();
@@ -133,9 +128,10 @@ TEST_F(ProtocolBlocks, PickingAProtocolChangesTheChoiceAndWritesNothing)
 
     // The settings' save records the three choices and hands them on once, before it returns.
     QStringList handed;
-    panel->saveWithSetProtocolHandler([&handed](const QString& pretest, const QString& stress, const QString& recovery) {
-        handed << pretest << stress << recovery;
-    });
+    panel->saveWithSetProtocolHandler(
+        [&handed](const QString& pretest, const QString& stress, const QString& recovery) {
+            handed << pretest << stress << recovery;
+        });
     EXPECT_EQ(handed, (QStringList{"Pretest", "Naughton", "Default"}));
     EXPECT_EQ(db().getSelectedProtocols(), handed);
 }
@@ -210,13 +206,13 @@ TEST_F(ProtocolBlocks, ABuiltInProtocolIsNotDeleted)
 {
     panel->proDeleteAction();
     ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->text(), text("alert_deleteBuiltIn")) << "no question asked";
+    EXPECT_EQ(alert()->text(), localized("alert_deleteBuiltIn")) << "no question asked";
     answer("alert_confirm");
     EXPECT_TRUE(db().isExistProtocol("Bruce", DeviceType::Treadmill));
     EXPECT_EQ(panel->stressName(), "Bruce");
 
     panel->recoveryDeleteAction();
-    EXPECT_EQ(alert()->text(), text("alert_deleteBuiltIn"));
+    EXPECT_EQ(alert()->text(), localized("alert_deleteBuiltIn"));
     answer("alert_confirm");
     EXPECT_EQ(db().getRecoveryProtocols(), QStringList{"Default"});
 }
@@ -230,7 +226,7 @@ TEST_F(ProtocolBlocks, ARefusedSaveShowsWhyAndKeepsTheStages)
     save();
     ASSERT_NE(editor(), nullptr) << "the editor stays open";
     ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->text(), text("alert_db_nameInvalid"));
+    EXPECT_EQ(alert()->text(), localized("alert_db_nameInvalid"));
     answer("alert_confirm");
     ASSERT_NE(editor(), nullptr);
     EXPECT_FLOAT_EQ(editor()->elements()[2]->kmh_or_w, 7.7f);

@@ -22,11 +22,6 @@ namespace {
 
 using test::stageRow;
 
-QString text(const char* key)
-{
-    return LanguageManager::shared().text(key);
-}
-
 ProtocolElements treadmillStages(int count)
 {
     ProtocolElements rows;
@@ -66,7 +61,7 @@ protected:
     void answer(QMessageBox* box, const char* key)
     {
         for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == text(key))
+            if (button->text() == localized(key))
                 button->click();
         }
         QCoreApplication::processEvents();
@@ -257,8 +252,8 @@ TEST_F(StageEditor, SavingChecksNameThenExistingNameThenStages)
         QMessageBox* box = alert();
         if (c.alertKey) {
             ASSERT_NE(box, nullptr) << c.label;
-            EXPECT_EQ(box->text(), text(c.alertKey)) << c.label;
-            EXPECT_EQ(box->windowTitle(), text("alert_title"));
+            EXPECT_EQ(box->text(), localized(c.alertKey)) << c.label;
+            EXPECT_EQ(box->windowTitle(), localized("alert_title"));
             EXPECT_EQ(confirmed, 0) << c.label;
             EXPECT_TRUE(isOpen()) << c.label;
             answer(box, "alert_confirm");
@@ -295,7 +290,7 @@ TEST_F(StageEditor, CancelAsksOnlyOnceAStageWasTouched)
     QTest::keyClick(editor, Qt::Key_Escape);
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), text("alert_unsaved"));
+    EXPECT_EQ(box->text(), localized("alert_unsaved"));
     answer(box, "alert_cancel");
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(cancelled, 1);
@@ -348,9 +343,11 @@ TEST_F(StageEditor, LooksRight)
     };
     for (const auto& c : cases) {
         db().setCurrentDeviceType(c.type);
-        const ProtocolElements rows = c.style == ListStyle::pretest ? db().getPretestData() : db().getStressProtocolDataWithTableName(db().getProtocols().first());
-        open(c.style, rows, c.style == ListStyle::addStress ? QString() : db().getProtocols().first());
-        if (c.style != ListStyle::pretest)
+        const QString first = db().getProtocols().first();
+        const bool pretest = c.style == ListStyle::pretest;
+        open(c.style, pretest ? db().getPretestData() : db().getStressProtocolDataWithTableName(first),
+             c.style == ListStyle::addStress ? QString() : first);
+        if (!pretest)
             editor->tableView()->tapRow(1);
         test::render(editor, c.name);
         editor->close();

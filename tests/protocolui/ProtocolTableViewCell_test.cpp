@@ -32,8 +32,8 @@ protected:
         window = test::activeWindow(QSize(960, 200));
     }
 
-    ProtocolTableViewCell* row(std::shared_ptr<ZKStressProtocolElement> element, ListStyle style = ListStyle::editStress,
-                               qint64 num = 1, bool isAuto = false)
+    ProtocolTableViewCell* row(std::shared_ptr<ZKStressProtocolElement> element,
+                               ListStyle style = ListStyle::editStress, qint64 num = 1, bool isAuto = false)
     {
         auto* cell = new ProtocolTableViewCell(window.get());
         cell->setCellWidth(920);
@@ -94,7 +94,7 @@ TEST_F(StageRow, ShowsTheStageInItsColumns)
     auto breathing = stageRow(kTreadmill, 0, 120, 0.0f);
     breathing->saving = 60;
     const QStringList phase = shown(row(breathing, ListStyle::pretest, 2));
-    EXPECT_EQ(phase.first(), LanguageManager::shared().text("stage_Breath"));
+    EXPECT_EQ(phase.first(), localized("stage_Breath"));
     EXPECT_EQ(phase[4], "1:00");
 
     ProtocolEditorState::setMile(true);
@@ -278,8 +278,8 @@ TEST_F(StageRow, LooksRight)
         sheet.setGeometry(0, 0, 960, 200);
         new ProTableHeaderView(QRect(15, 5, 920, 76), c.type, c.style == ListStyle::pretest, &sheet);
         for (int n = 1; n <= 3; ++n) {
-            auto element = stageRow(c.type, c.style == ListStyle::pretest ? 0 : n, 180, c.type == kTreadmill ? 2.7f * n : 25.0f * n,
-                                    2.0f * n);
+            const float load = c.type == kTreadmill ? 2.7f * n : 25.0f * n;
+            auto element = stageRow(c.type, c.style == ListStyle::pretest ? 0 : n, 180, load, 2.0f * n);
             element->saving = 30;
             auto* cell = new ProtocolTableViewCell(&sheet);
             cell->setCellWidth(920);

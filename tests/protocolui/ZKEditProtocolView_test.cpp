@@ -56,13 +56,13 @@ TEST_F(EditorPanel, ThePretestBlockShowsTheChoiceAndTheStoredTimes)
 {
     const auto view = panel(DeviceType::Treadmill);
     EXPECT_EQ(view->pretestBgView()->geometry(), QRect(0, -10, 750, 200));
-    EXPECT_EQ(view->pretestBgView()->blockName(), LanguageManager::shared().text("pretest"));
+    EXPECT_EQ(view->pretestBgView()->blockName(), localized("pretest"));
     EXPECT_EQ(view->pretestPullView()->title(), "Pretest");
     EXPECT_EQ(view->pretestPullView()->geometry(), QRect(104, 53, 90, 28));
     EXPECT_EQ(view->pretestPullView()->availableItems(), NSItemObjects{NSItemObject("Pretest", 0)});
 
     // The stored seconds of rest, deep breathing and warm-up fill the line.
-    QString expected = LanguageManager::shared().text("rest_info");
+    QString expected = localized("rest_info");
     expected.replace("@1", "30").replace("@2", "60").replace("@3", "60");
     EXPECT_EQ(view->pretestInfoLab()->text(), expected);
 }
