@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+namespace corvana {
+
+// The numbered steps that build the patient and test store; the file's PRAGMA user_version
+// says how many it has had. A released step never changes: a new need is a new step.
+//   1: one table per entity; a row's id never comes back once deleted (AUTOINCREMENT).
+//   2: indexes on the owner columns, by which every list and cascade looks rows up.
+class StoreSchema
+{
+public:
+    static constexpr int kVersion = 2;
+
+    // The file's schema version, or -1 when it cannot be read; then SQLite's error code
+    // ("26": not a database) goes to errorCode when given.
+    static int version(const QSqlDatabase& db, QString* errorCode = nullptr);
+    // Runs the steps after fromVersion up to kVersion; the caller holds the transaction.
+    static bool migrate(const QSqlDatabase& db, int fromVersion);
+};
+
+} // namespace corvana

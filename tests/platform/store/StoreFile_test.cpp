@@ -1,0 +1,254 @@
+#include "platform/store/ObjectStore.h"
+
+#include "platform/store/CorvanaModel.h"
+#include "platform/store/StoreSchema.h"
+#include "tests/platform/store/StoreTestSupport.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace corvana {
+namespace {
+
+using test::contents;
+using test::get;
+using test::linked;
+using test::members;
+using test::RawFile;
+using test::set;
+
+// A store file in a temporary Documents folder, and what the store told the user about it.
+class StoreFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::qtApp();
+        store.setProblemHandler([this](const QString& message) { told.append(message); });
+    }
+
+    QString path() const { return docs.filePath(QStringLiteral("Corvana.sqlite")); }
+    void write(const QByteArray& bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // A store with one patient, closed again.
+    void storeOnePatient()
+    {
+        ASSERT_TRUE(store.open(path()));
+        set(store.insert(QStringLiteral("Patient")), "lastname", QStringLiteral("Meier"));
+        ASSERT_TRUE(store.save());
+        store.close();
+    }
+    // Whatever state it is in, the store keeps records in memory and refuses to save them.
+    void expectNothingSaved()
+    {
+        set(store.insert(QStringLiteral("Patient")), "lastname", QStringLiteral("New"));
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.canSave());
+    }
+
+    test::TempDocuments docs;
+    ObjectStore store{CorvanaModel::model()};
+    QStringList told;
+};
+
+TEST_F(StoreFile, AFreshFileIsMadeAtTheCurrentSchema)
+{
+    ASSERT_TRUE(store.open(path()));
+    EXPECT_EQ(store.state(), ObjectStore::State::Writable);
+    EXPECT_TRUE(store.canSave());
+    EXPECT_TRUE(told.isEmpty());
+    RawFile raw(path());
+    EXPECT_EQ(raw.scalar(QStringLiteral("PRAGMA user_version")).toInt(), StoreSchema::kVersion);
+}
+
+TEST_F(StoreFile, AStoreOfTheFirstSchemaIsBroughtUpToDateWithItsRecords)
+{
+    {
+        RawFile old(path());
+        old.script(QString::fromUtf8(contents(QStringLiteral(CORVANA_SOURCE_DIR "/tests/platform/store/data/corvana-v1.sql"))));
+        ASSERT_EQ(old.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    }
+    ASSERT_TRUE(store.open(path()));
+    EXPECT_TRUE(told.isEmpty());
+
+    StoredObject* patient = store.fetch(QStringLiteral("Patient"))->value(0);
+    ASSERT_NE(patient, nullptr);
+    EXPECT_EQ(get(patient, "lastname").toString(), QStringLiteral("Müller"));
+    EXPECT_EQ(get(patient, "birthday").toDate(), QDate(1961, 4, 12));
+    const QList<StoredObject*> tests = members(patient, "stresstests");
+    ASSERT_EQ(tests.size(), 1);
+    EXPECT_EQ(get(tests[0], "folder").toString(), QStringLiteral("20240131-140509"));
+    EXPECT_EQ(members(tests[0], "levels").size(), 2);
+    EXPECT_EQ(get(linked(tests[0], "printBPResult"), "systolic").toFloat(), 180.0f);
+    EXPECT_EQ(members(tests[0], "events").size(), 1);
+
+    // New rows go on after the old ones, and the file says it has had every step.
+    StoredObject* stage = store.insert(QStringLiteral("StressTestLevel"));
+    test::link(stage, "stresstest", tests[0]);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(stage->rowId(), 3);
+    RawFile raw(path());
+    EXPECT_EQ(raw.scalar(QStringLiteral("PRAGMA user_version")).toInt(), StoreSchema::kVersion);
+    EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")).toInt(),
+              14);
+}
+
+QByteArray noDatabase()
+{
+    return QByteArray(4096, 'x');
+}
+
+QByteArray damagedHeader()
+{
+    return QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff');
+}
+
+QByteArray newerSchema()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("newer.sqlite"));
+    {
+        RawFile raw(file);
+        raw.script(QStringLiteral("CREATE TABLE later (x);\nPRAGMA user_version = %1;\n").arg(StoreSchema::kVersion + 1));
+    }
+    return contents(file);
+}
+
+struct Unusable
+{
+    const char* what;
+    QByteArray (*bytes)();
+};
+
+class StoreFileUnusable : public StoreFile, public ::testing::WithParamInterface<Unusable>
+{
+};
+
+TEST_P(StoreFileUnusable, IsLeftAsItIsAndTheUserIsToldOnce)
+{
+    const QByteArray bytes = GetParam().bytes();
+    write(bytes);
+    EXPECT_FALSE(store.open(path()));
+    EXPECT_EQ(store.state(), ObjectStore::State::Unavailable);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Corvana.sqlite"))) << told[0].toStdString();
+    EXPECT_FALSE(store.fetch(QStringLiteral("Patient")).has_value());
+    expectNothingSaved();
+    expectNothingSaved();
+    EXPECT_EQ(told.size(), 2) << "the first refused save says so again, later ones do not";
+    store.close();
+    EXPECT_EQ(contents(path()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFile, StoreFileUnusable,
+                         ::testing::Values(Unusable{"no database", noDatabase},
+                                           Unusable{"damaged header", damagedHeader},
+                                           Unusable{"newer schema", newerSchema}),
+                         [](const auto& info) { return QString::fromLatin1(info.param.what).replace(u' ', u'_').toStdString(); });
+
+TEST_F(StoreFile, AFolderWhereTheFileShouldBeIsReported)
+{
+    ASSERT_TRUE(QDir(docs.path()).mkdir(QStringLiteral("Corvana.sqlite")));
+    EXPECT_FALSE(store.open(path()));
+    EXPECT_EQ(store.state(), ObjectStore::State::Unavailable);
+    EXPECT_EQ(told.size(), 1);
+    expectNothingSaved();
+}
+
+// Makes the store file write-protected for this thread while the object lives. Root writes
+// whatever a file's mode says, so as root the thread checks files as the user "nobody".
+class WriteProtected
+{
+public:
+    WriteProtected(const QString& folder, const QString& file)
+        : folder_(folder)
+        , file_(file)
+    {
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        // The folder stays open to all, so that SQLite can place its shared-memory file.
+        QFile::setPermissions(folder_, QFileDevice::Permissions(0x7777));
+        if (geteuid() == 0)
+            setfsuid(kNobody);
+    }
+    ~WriteProtected()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    WriteProtected(const WriteProtected&) = delete;
+    WriteProtected& operator=(const WriteProtected&) = delete;
+
+    bool holds() const
+    {
+        QFile probe(file_);
+        return !probe.open(QIODevice::ReadWrite);
+    }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    QString folder_;
+    QString file_;
+};
+
+TEST_F(StoreFile, AWriteProtectedFileIsReadButNeverWritten)
+{
+    storeOnePatient();
+    const QByteArray before = contents(path());
+    {
+        WriteProtected guard(docs.path(), path());
+        if (!guard.holds())
+            GTEST_SKIP() << "this account writes into files whatever their modes";
+        EXPECT_FALSE(store.open(path()));
+        EXPECT_EQ(store.state(), ObjectStore::State::ReadOnly);
+        EXPECT_EQ(told.size(), 1);
+        const auto patients = store.fetch(QStringLiteral("Patient"));
+        ASSERT_TRUE(patients.has_value());
+        ASSERT_EQ(patients->size(), 1);
+        EXPECT_EQ(get(patients->first(), "lastname").toString(), QStringLiteral("Meier"));
+        set(patients->first(), "lastname", QStringLiteral("Changed"));
+        expectNothingSaved();
+        store.close();
+    }
+    EXPECT_EQ(contents(path()), before);
+}
+
+TEST_F(StoreFile, ASaveThatFailsIsToldOnceAndTheNextGoodSaveClearsIt)
+{
+    ASSERT_TRUE(store.open(path()));
+    store.setBusyTimeoutMs(0);
+    StoredObject* pending = store.insert(QStringLiteral("Patient"));
+    {
+        // Another program holds the write lock.
+        RawFile other(path());
+        ASSERT_TRUE(QSqlQuery(other.db()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.canSave());
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(pending->rowId(), 0);
+        ASSERT_TRUE(QSqlQuery(other.db()).exec(QStringLiteral("ROLLBACK")));
+    }
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(store.canSave());
+    EXPECT_EQ(pending->rowId(), 1);
+    RawFile raw(path());
+    EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM \"Patient\"")).toInt(), 1);
+}
+
+} // namespace
+} // namespace corvana
