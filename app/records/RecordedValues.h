@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace corvana {
+
+// The per-second values of a test's recording files that a stage shows: heart rate, SpO2 and
+// the ST levels of one second of a phase (type 0 the working files, 3 the exercise phase).
+// The data manager of the recording files answers these.
+class RecordedValues
+{
+public:
+    virtual ~RecordedValues() = default;
+    virtual uint16_t loadHRFor(float second, int type) const = 0;
+    virtual uint16_t loadSpO2For(float second, int type) const = 0;
+    // The twelve ST levels in µV, lead order; nothing when the second's block cannot be read.
+    virtual std::optional<std::array<int16_t, 12>> loadSTAt(float second, int type) const = 0;
+};
+
+} // namespace corvana

@@ -1,0 +1,7 @@
+#include "app/records/RecordsLog.h"
+
+namespace corvana {
+
+Q_LOGGING_CATEGORY(lcRecords, "corvana.records")
+
+} // namespace corvana

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ecgtools/util/EcgBatch.h"
+#include "platform/store/StoredLink.h"
+#include "platform/store/StoredValue.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace corvana {
+
+class BPResult;
+class StaticAnalisysResult;
+class StaticSTResult;
+class StressTest;
+
+// One pre-test phase of a test: the resting ECG in a posture (its ECG stored here,
+// compressed), deep breathing or warm-up, with durations, rate, warm-up load, diagnosis,
+// analysis, resting ST reference and blood pressure. Main thread.
+class StaticLevel : public StoredObject
+{
+public:
+    static inline const QString kEntity = QStringLiteral("StaticLevel");
+
+    explicit StaticLevel(const EntityDescription& entity);
+
+    // Sets the rate, then keeps the newest rate × duration samples of every lead, compressed;
+    // set duration first.
+    void setECG(const EcgBatch& ecg, int rate);
+    std::optional<QByteArray> ecg_compress(const EcgBatch& ecg) const;
+    // The stored ECG with the derived leads rebuilt; nothing when none is stored.
+    std::optional<EcgBatch> ecgsArray() const;
+    // The stored ECG from whole second `from` for the whole seconds of (to − from).
+    std::optional<EcgBatch> loadECGsFrom(float from, float to) const;
+
+    bool isAvailableLevle() const { return duration() > 0 && !posture().isEmpty(); }
+    QString description() const;
+    QString HR() const;
+    QString getBPString() const;
+    QString getBPHRString() const;
+    float METs() const;
+    // ST level (mV) of the test's printed ST lead in the resting ST reference.
+    float maximumSTValue() const;
+    // Saves the whole store through the test's patient; false without them.
+    bool save();
+
+    // Phase timing copied from the protocol when the test is made; kept in memory only.
+    int64_t BPRequestActionAtSecond() const { return bpRequestActionAtSecond_; }
+    void setBPRequestActionAtSecond(int64_t second) { bpRequestActionAtSecond_ = second; }
+    int64_t BPRequestIntervalSecond() const { return bpRequestIntervalSecond_; }
+    void setBPRequestIntervalSecond(int64_t seconds) { bpRequestIntervalSecond_ = seconds; }
+    int64_t printAutoActionAtSecond() const { return printAutoActionAtSecond_; }
+    void setPrintAutoActionAtSecond(int64_t second) { printAutoActionAtSecond_ = second; }
+    int64_t printAUtoIntervalSecond() const { return printAUtoIntervalSecond_; }
+    void setPrintAUtoIntervalSecond(int64_t seconds) { printAUtoIntervalSecond_ = seconds; }
+
+    StoredValue<QByteArray> ecg{this, u"ecg"};
+    StoredValue<float> rate{this, u"rate"};
+    StoredValue<float> minimumDuration{this, u"minimumDuration"};
+    StoredValue<float> duration{this, u"duration"};
+    StoredValue<float> maximumViewing{this, u"maximumViewing"};
+    StoredValue<QString> posture{this, u"posture"};
+    StoredValue<QString> diagnosis{this, u"diagnosis"};
+    StoredValue<bool> changedByDoctor{this, u"changedByDoctor"};
+    StoredValue<float> targetSpeed{this, u"targetSpeed"};
+    StoredValue<float> targetGrade{this, u"targetGrade"};
+    StoredValue<float> targetPower{this, u"targetPower"};
+    StoredLink<StressTest> test{this, u"test"};
+    StoredLink<StaticAnalisysResult> result{this, u"result"};
+    StoredLink<StaticSTResult> stresult{this, u"stresult"};
+    StoredLink<BPResult> bpResult{this, u"bpResult"};
+
+private:
+    int64_t bpRequestActionAtSecond_ = 0;
+    int64_t bpRequestIntervalSecond_ = 0;
+    int64_t printAutoActionAtSecond_ = 0;
+    int64_t printAUtoIntervalSecond_ = 0;
+};
+
+} // namespace corvana

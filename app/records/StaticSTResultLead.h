@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/store/StoredValue.h"
+
+#include <QList>
+
+#include <cstdint>
+
+namespace corvana {
+
+// One lead's resting ST reference: its ST template as "a|b|c", ST level (µV) and slope, and
+// the Z, J and J+ms points. Main thread.
+class StaticSTResultLead : public StoredObject
+{
+public:
+    static inline const QString kEntity = QStringLiteral("StaticSTResultLead");
+
+    explicit StaticSTResultLead(const EntityDescription& entity);
+
+    // A new, unsaved record; the template's samples are kept as 16-bit values.
+    static StaticSTResultLead* initWith(const QList<int>& samples, int16_t uv, float slope, int16_t z, int16_t j,
+                                        int16_t jms);
+    QList<int16_t> pointsTemplate() const;
+
+    StoredValue<QString> templateData{this, u"templateData"};
+    StoredValue<qint64> z{this, u"z"};
+    StoredValue<qint64> j{this, u"j"};
+    StoredValue<qint64> jms{this, u"jms"};
+    StoredValue<qint64> uv{this, u"uv"};
+    StoredValue<float> slope{this, u"slope"};
+};
+
+} // namespace corvana

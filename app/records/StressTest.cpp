@@ -1,0 +1,291 @@
+#include "app/records/StressTest.h"
+
+#include "app/records/BPEvent.h"
+#include "app/records/BPResult.h"
+#include "app/records/HeartRateTargets.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/Patient.h"
+#include "app/records/RecordStore.h"
+#include "app/records/RecordsLog.h"
+#include "app/records/STEvent.h"
+#include "app/records/STTopEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTestLevel.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace corvana {
+
+namespace {
+
+template <typename Record, typename Key>
+QList<Record*> sortedBy(QList<Record*> records, Key key)
+{
+    std::stable_sort(records.begin(), records.end(), [&key](const Record* a, const Record* b) { return key(a) < key(b); });
+    return records;
+}
+
+const auto bySecond = [](const auto* record) { return record->second(); };
+
+// A patient's name in a file name: blanks and everything a file system or a path would read
+// as more than a character become "_".
+QString fileNameSafe(const QString& text)
+{
+    QString safe;
+    for (const QChar c : text)
+        safe.append(c.isLetterOrNumber() || c == u'-' || c == u'.' ? c : QChar(u'_'));
+    return safe;
+}
+
+float levelDuration(const StaticLevel* level)
+{
+    return level ? level->duration() : 0.0f;
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("StressTest", text);
+}
+
+} // namespace
+
+StressTest::StressTest(const EntityDescription& entity)
+    : StoredObject(entity)
+{
+}
+
+StressTest* StressTest::createWithPatient(Patient* patient, const HeartRateTargets& targets)
+{
+    if (!patient || !patient->birthday.isSet() || patient->weight() <= 0 || patient->height() <= 0
+        || !patient->gender.isSet()) {
+        qCWarning(lcRecords) << "Can not create StressTest because not enought info of patient.";
+        return nullptr;
+    }
+    if (!RecordStore::canStartTest()) {
+        Tolvane::alertWith(tr("The test cannot be started, because patients and tests cannot be saved:\n%1")
+                               .arg(RecordStore::shared().problem()));
+        return nullptr;
+    }
+    StressTest* test = Patient::createStressTest();
+    test->patient = patient;
+    test->weight = patient->weight;
+    test->height = patient->height;
+    const int64_t age = patient->age();
+    if (const auto maxHR = targets.maxHRWithAge(age))
+        test->predMaxHR = qint64(*maxHR);
+    if (const auto targetHR = targets.targetHRWithAge(age))
+        test->targetHR = qint64(*targetHR);
+    return test;
+}
+
+QString StressTest::ageString() const
+{
+    const Patient* owner = patient();
+    if (!owner || !owner->birthday.isSet())
+        return QStringLiteral("-");
+    const int64_t years = Tolvane::ageWithBirthday(owner->birthday(), date().date());
+    return QCoreApplication::translate("Patient", "%ld y").replace(QStringLiteral("%ld"), QString::number(years));
+}
+
+QList<StressTestLevel*> StressTest::myLevels() const
+{
+    return sortedBy(levels(), [](const StressTestLevel* stage) { return stage->sort(); });
+}
+
+QList<STEvent*> StressTest::STEvents() const
+{
+    return sortedBy(events(), [](const STEvent* event) { return event->startSecond(); });
+}
+
+QList<STTopEvent*> StressTest::topEvents() const
+{
+    return sortedBy(topevents(), bySecond);
+}
+
+QList<ManualEvent*> StressTest::myManualevents() const
+{
+    return sortedBy(manualevents(), bySecond);
+}
+
+QList<BPResult*> StressTest::myBPs() const
+{
+    return sortedBy(bps(), bySecond);
+}
+
+QList<SpO2Event*> StressTest::mySpO2s() const
+{
+    return sortedBy(spo2events(), bySecond);
+}
+
+QList<BPEvent*> StressTest::myBPEvents() const
+{
+    return sortedBy(bpevents(), bySecond);
+}
+
+bool StressTest::removeSTEvent(STEvent* event)
+{
+    return Patient::removeSTEvent(event);
+}
+
+bool StressTest::removeTopSTEvent(STTopEvent* event)
+{
+    return Patient::removeTopSTEvent(event);
+}
+
+bool StressTest::removeManualEvent(ManualEvent* event)
+{
+    return Patient::removeManualEvent(event);
+}
+
+bool StressTest::removeBPResult(BPResult* result)
+{
+    return Patient::removeBPResult(result);
+}
+
+bool StressTest::removeSpO2Event(SpO2Event* event)
+{
+    return Patient::removeSpO2(event);
+}
+
+bool StressTest::removeBPEvent(BPEvent* event)
+{
+    return Patient::removeBPEvent(event);
+}
+
+bool StressTest::removeMaxHREvent()
+{
+    const bool saved = Patient::removeMaxHREvent(maxHREvent());
+    maxHREvent = nullptr;
+    return saved;
+}
+
+std::optional<QList<bool>> StressTest::event_available_leadsArray() const
+{
+    if (!event_leads.isSet())
+        return std::nullopt;
+    QList<bool> leads;
+    for (const QString& word : event_leads().split(u'|')) {
+        if (word == QStringLiteral("yes") || word == QStringLiteral("no"))
+            leads.append(word == QStringLiteral("yes"));
+        else
+            qCWarning(lcRecords) << "Debug Error for Event save.";
+    }
+    return leads;
+}
+
+bool StressTest::letStressTestEvent_Available_Leads(const QList<bool>& leads)
+{
+    QStringList words;
+    for (const bool on : leads)
+        words.append(on ? QStringLiteral("yes") : QStringLiteral("no"));
+    event_leads = words.join(u'|');
+    return true;
+}
+
+QString StressTest::suggestedFileName(const QString& extension) const
+{
+    const QString person = patient() ? fileNameSafe(patient()->name()) : QString();
+    // 24-hour clock: two tests at 03:00 and 15:00 must not get the same name.
+    return QStringLiteral("Corvana_%1_%2.%3")
+        .arg(person, date().toString(QStringLiteral("yyyyMMdd_HHmmss")), extension);
+}
+
+QString StressTest::exportPDFSuggestFileName() const
+{
+    return suggestedFileName(QStringLiteral("pdf"));
+}
+
+QString StressTest::exportStressSuggestFileName() const
+{
+    return suggestedFileName(QStringLiteral("trevan"));
+}
+
+QString StressTest::dateString() const
+{
+    return QLocale().toString(date(), QLocale::ShortFormat);
+}
+
+QString StressTest::durationString() const
+{
+    const int seconds = int(durationWithReal(true));
+    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+QString StressTest::summery() const
+{
+    QString text;
+    if (weight() > 0 && height() > 0)
+        text += QString::asprintf("%.0fkg %.0fcm ", double(weight()), double(height()));
+    if (const StaticLevel* resting = staticECG()) {
+        const QString posture = resting->posture();
+        text += (posture.isEmpty() ? QStringLiteral("Static") : posture) + u':' + resting->description() + u' ';
+    }
+    if (const StaticLevel* breathing = deepbreathing(); breathing && breathing->duration() > 0)
+        text += QStringLiteral("Deep breathing:") + breathing->description() + u' ';
+    if (const StaticLevel* warmUp = warmup(); warmUp && warmUp->duration() > 0)
+        text += QStringLiteral("Warmup:") + warmUp->description() + u' ';
+    return text;
+}
+
+bool StressTest::save()
+{
+    Patient* owner = patient();
+    return owner && owner->save();
+}
+
+StressTestLevel* StressTest::nextLevel() const
+{
+    const QList<StressTestLevel*> stages = myLevels();
+    const qsizetype position = stages.indexOf(currentLevel_);
+    return position >= 0 && position + 1 < stages.size() ? stages[position + 1] : nullptr;
+}
+
+float StressTest::runningDurationWithReal(bool real) const
+{
+    float seconds = 0.0f;
+    for (const StressTestLevel* stage : myLevels()) {
+        switch (stage->state()) {
+        case 0:
+            seconds += stage->duration();
+            break;
+        case 1:
+            seconds += std::max(stage->duration(), stage->duration_real());
+            break;
+        case 2:
+            seconds += stage->duration_real();
+            break;
+        case 3:
+            seconds += std::max(stage->duration_real(), 0.0f);
+            if (!real)
+                seconds += std::max(stage->duration_space(), 0.0f);
+            break;
+        default:
+            break;
+        }
+    }
+    return seconds;
+}
+
+float StressTest::durationWithReal(bool real) const
+{
+    return levelDuration(staticECG()) + levelDuration(deepbreathing()) + levelDuration(warmup())
+        + runningDurationWithReal(real);
+}
+
+StressTestLevel* StressTest::levelFor(float second) const
+{
+    const QList<StressTestLevel*> stages = myLevels();
+    for (StressTestLevel* stage : stages) {
+        if (stage == currentLevel_ || stage->beginSecond() + stage->duration_real() >= second)
+            return stage;
+    }
+    return stages.isEmpty() ? nullptr : stages.last();
+}
+
+} // namespace corvana

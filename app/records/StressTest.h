@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/store/StoredLink.h"
+#include "platform/store/StoredList.h"
+#include "platform/store/StoredValue.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace corvana {
+
+class BPEvent;
+class BPResult;
+class HeartRateTargets;
+class ManualEvent;
+class MaxHREvent;
+class Patient;
+class STEvent;
+class STStressResult;
+class STTopEvent;
+class SpO2Event;
+class StaticLevel;
+class StressTestLevel;
+
+// One stored stress test: its patient, protocol, stages, pre-test levels, events, extreme ST
+// results, report texts and summary values. Its ECG and per-second values lie in the files of
+// its recording folder, whose name it keeps. Main thread.
+class StressTest : public StoredObject
+{
+public:
+    static inline const QString kEntity = QStringLiteral("StressTest");
+
+    explicit StressTest(const EntityDescription& entity);
+
+    // A new, unsaved test in a folder of its own for a patient with birthday, weight, height
+    // and sex; nullptr (and a log line) otherwise. nullptr too, with an alert, while the store
+    // cannot keep what the test would record.
+    static StressTest* createWithPatient(Patient* patient, const HeartRateTargets& targets);
+
+    // The key by which Patient::stressTestFrom() finds the test again, also after a restart
+    // (once saved).
+    QString URI() const { return objectKey(); }
+    int64_t deviceType() const { return device_Type(); }
+    // The patient's age at the test date.
+    QString ageString() const;
+
+    QList<StressTestLevel*> myLevels() const;
+    QList<STEvent*> STEvents() const;
+    QList<STTopEvent*> topEvents() const;
+    QList<ManualEvent*> myManualevents() const;
+    QList<BPResult*> myBPs() const;
+    QList<SpO2Event*> mySpO2s() const;
+    QList<BPEvent*> myBPEvents() const;
+
+    // Each deletes the record and saves; true when the save worked.
+    bool removeSTEvent(STEvent* event);
+    bool removeTopSTEvent(STTopEvent* event);
+    bool removeManualEvent(ManualEvent* event);
+    bool removeBPResult(BPResult* result);
+    bool removeSpO2Event(SpO2Event* event);
+    bool removeBPEvent(BPEvent* event);
+    bool removeMaxHREvent();
+
+    // The twelve event-lead switches ("yes|no|..."); nothing when the test has none stored.
+    std::optional<QList<bool>> event_available_leadsArray() const;
+    bool letStressTestEvent_Available_Leads(const QList<bool>& leads);
+
+    QString exportPDFSuggestFileName() const;
+    QString exportStressSuggestFileName() const;
+    QString dateString() const;
+    // The whole test's recorded duration as "mm:ss".
+    QString durationString() const;
+    QString schemeName() const { return name(); }
+    QString summery() const;
+
+    // Saves the whole store through the patient; false without a patient.
+    bool save();
+
+    // The stage now running; empty for a test loaded from the store.
+    StressTestLevel* currentLevel() const { return currentLevel_; }
+    // The stage after the current one, or nullptr.
+    StressTestLevel* nextLevel() const;
+    // Seconds of the exercise phase: real, what was recorded; otherwise the planned protocol
+    // with the stages cut short counted in full.
+    float runningDurationWithReal(bool real) const;
+    // The pre-test levels' durations and the exercise phase.
+    float durationWithReal(bool real) const;
+    // The stage that holds a second of the exercise phase: the current stage or the first that
+    // ends at or after it; the last stage when none does.
+    StressTestLevel* levelFor(float second) const;
+
+    StoredValue<QString> name{this, u"name"};
+    StoredValue<QString> nameRecovery{this, u"nameRecovery"};
+    StoredValue<QString> folder{this, u"folder"};
+    StoredValue<QDateTime> date{this, u"date"};
+    // 1 treadmill, 2 ergometer, 0 none.
+    StoredValue<qint64> device_Type{this, u"device_Type"};
+    StoredValue<QString> ecg_device_info{this, u"ecg_device_info"};
+    StoredValue<QString> event_leads{this, u"event_leads"};
+    StoredValue<qint64> predMaxHR{this, u"predMaxHR"};
+    StoredValue<qint64> targetHR{this, u"targetHR"};
+    StoredValue<qint64> printSTLead{this, u"printSTLead"};
+    StoredValue<qint64> panoLead{this, u"panoLead"};
+    StoredValue<float> event_STElevation{this, u"event_STElevation"};
+    StoredValue<float> event_STDepression{this, u"event_STDepression"};
+    StoredValue<float> event_DeltaSTElevation{this, u"event_DeltaSTElevation"};
+    StoredValue<float> event_DeltaSTDepression{this, u"event_DeltaSTDepression"};
+    StoredValue<float> event_STDuration{this, u"event_STDuration"};
+    StoredValue<float> event_BP_Sys{this, u"event_BP_Sys"};
+    StoredValue<float> evnet_BP_Dia{this, u"evnet_BP_Dia"};
+    StoredValue<float> event_SpO2_Value{this, u"event_SpO2_Value"};
+    StoredValue<float> event_SpO2_Duration{this, u"event_SpO2_Duration"};
+    StoredValue<QString> testReason{this, u"testReason"};
+    StoredValue<QString> stopReason{this, u"stopReason"};
+    StoredValue<QString> medicalHistory{this, u"medicalHistory"};
+    StoredValue<QString> testResult{this, u"testResult"};
+    StoredValue<QString> conclusion{this, u"conclusion"};
+    StoredValue<QString> med{this, u"med"};
+    StoredValue<QString> attending{this, u"attending"};
+    StoredValue<float> pwc130{this, u"pwc130"};
+    StoredValue<float> pwc150{this, u"pwc150"};
+    StoredValue<float> pwc170{this, u"pwc170"};
+    StoredValue<float> printStaticHR{this, u"printStaticHR"};
+    StoredValue<float> printMaxHR{this, u"printMaxHR"};
+    StoredValue<float> printMaxSpeed{this, u"printMaxSpeed"};
+    StoredValue<float> printMaxGrade{this, u"printMaxGrade"};
+    StoredValue<float> printMaxLoad{this, u"printMaxLoad"};
+    StoredValue<float> printDuck{this, u"printDuck"};
+    StoredValue<QString> printDuckType{this, u"printDuckType"};
+    StoredValue<float> weight{this, u"weight"};
+    StoredValue<float> height{this, u"height"};
+
+    StoredLink<Patient> patient{this, u"patient"};
+    StoredList<StressTestLevel> levels{this, u"levels"};
+    StoredList<STEvent> events{this, u"events"};
+    StoredList<STTopEvent> topevents{this, u"topevents"};
+    StoredList<ManualEvent> manualevents{this, u"manualevents"};
+    StoredList<BPResult> bps{this, u"bps"};
+    StoredList<SpO2Event> spo2events{this, u"spo2events"};
+    StoredList<BPEvent> bpevents{this, u"bpevents"};
+    StoredLink<MaxHREvent> maxHREvent{this, u"maxHREvent"};
+    StoredLink<STStressResult> stResultMaximumSTDepression{this, u"stResultMaximumSTDepression"};
+    StoredLink<STStressResult> stResultMaximumDeltaSTDepression{this, u"stResultMaximumDeltaSTDepression"};
+    StoredLink<STStressResult> stResultMaximumSTElevation{this, u"stResultMaximumSTElevation"};
+    StoredLink<STStressResult> stResultMaximumDeltaSTElevation{this, u"stResultMaximumDeltaSTElevation"};
+    StoredLink<STStressResult> stResultDownSTSlope{this, u"stResultDownSTSlope"};
+    StoredLink<STStressResult> stResultUpSTSlope{this, u"stResultUpSTSlope"};
+    StoredLink<BPResult> printBPResult{this, u"printBPResult"};
+    StoredLink<BPResult> printMaxBPResult{this, u"printMaxBPResult"};
+    StoredLink<StaticLevel> staticECG{this, u"staticECG"};
+    StoredLink<StaticLevel> warmup{this, u"warmup"};
+    StoredLink<StaticLevel> deepbreathing{this, u"deepbreathing"};
+
+private:
+    QString suggestedFileName(const QString& extension) const;
+
+    StressTestLevel* currentLevel_ = nullptr;
+};
+
+} // namespace corvana
