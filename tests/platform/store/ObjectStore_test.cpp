@@ -189,36 +189,30 @@ TEST_F(Store, OrderedListsKeepTheOrderOfAddingAndFollowAMove)
 void fillTest(ObjectStore& store, StoredObject* test)
 {
     auto add = [&store](const char* entity) { return store.insert(QString::fromLatin1(entity)); };
+    // A record that points back at its owner and, when held is given, is held by it.
+    auto part = [&add](const char* entity, StoredObject* owner, const char* back, const char* held = nullptr) {
+        StoredObject* made = add(entity);
+        link(made, back, owner);
+        if (held)
+            link(owner, held, made);
+        return made;
+    };
     for (const char* entity : {"StressTestLevel", "StressTestLevel"})
-        link(add(entity), "stresstest", test);
+        part(entity, test, "stresstest");
     for (const char* entity : {"STEvent", "STTopEvent", "ManualEvent", "BPResult", "BPEvent", "SpO2Event"})
-        link(add(entity), "test", test);
-    StoredObject* maxHR = add("MaxHREvent");
-    link(maxHR, "test", test);
-    link(test, "maxHREvent", maxHR);
+        part(entity, test, "test");
+    part("MaxHREvent", test, "test", "maxHREvent");
     for (const char* held : {"stResultMaximumSTDepression", "stResultMaximumDeltaSTDepression",
                              "stResultMaximumSTElevation", "stResultMaximumDeltaSTElevation", "stResultDownSTSlope",
-                             "stResultUpSTSlope"}) {
-        StoredObject* result = add("STStressResult");
-        link(result, "test", test);
-        link(test, held, result);
-    }
+                             "stResultUpSTSlope"})
+        part("STStressResult", test, "test", held);
     link(test, "printBPResult", members(test, "bps").value(0));
     for (const char* held : {"staticECG", "warmup", "deepbreathing"}) {
-        StoredObject* level = add("StaticLevel");
-        link(level, "test", test);
-        link(test, held, level);
-        StoredObject* analysis = add("StaticAnalisysResult");
-        link(analysis, "level", level);
-        link(level, "result", analysis);
-        for (const char* lead : {"all", "i", "ii", "iii", "aVR", "aVL", "aVF", "v1", "v2", "v3", "v4", "v5", "v6"}) {
-            StoredObject* values = add("StaticAnalisysResultLead");
-            link(values, "analisys", analysis);
-            link(analysis, lead, values);
-        }
-        StoredObject* reference = add("StaticSTResult");
-        link(reference, "level", level);
-        link(level, "stresult", reference);
+        StoredObject* level = part("StaticLevel", test, "test", held);
+        StoredObject* analysis = part("StaticAnalisysResult", level, "level", "result");
+        for (const char* lead : {"all", "i", "ii", "iii", "aVR", "aVL", "aVF", "v1", "v2", "v3", "v4", "v5", "v6"})
+            part("StaticAnalisysResultLead", analysis, "analisys", lead);
+        StoredObject* reference = part("StaticSTResult", level, "level", "stresult");
         for (const char* lead : {"i", "ii", "iii", "aVR", "aVL", "aVF", "v1", "v2", "v3", "v4", "v5", "v6"})
             link(reference, lead, add("StaticSTResultLead"));
         link(level, "bpResult", add("BPResult"));

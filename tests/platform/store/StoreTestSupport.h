@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectStore.h"
+#include "tests/acquisition/link/QtPrinters.h"
 
 #include <QFile>
 #include <QSqlDatabase>
