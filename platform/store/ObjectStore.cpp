@@ -188,18 +188,27 @@ bool ObjectStore::prepareSchema(bool readOnly)
     }
     if (found == StoreSchema::kVersion)
         return true;
-    // Another program may be migrating the same file: decide again under the write lock.
-    const bool migrated = run(QStringLiteral("BEGIN IMMEDIATE"))
-        && StoreSchema::migrate(db_, std::max(StoreSchema::version(db_), 0)) && run(QStringLiteral("COMMIT"));
-    if (migrated) {
-        if (found)
-            qCInfo(lcStore) << "store" << filePath_ << "brought from schema" << found << "to" << StoreSchema::kVersion;
-        else
-            qCInfo(lcStore) << "store" << filePath_ << "made at schema" << StoreSchema::kVersion;
-        return true;
+    if (!migrateUnderLock()) {
+        setUnavailable(tr("the file could not be brought up to date"));
+        return false;
     }
+    if (found)
+        qCInfo(lcStore) << "store" << filePath_ << "brought from schema" << found << "to" << StoreSchema::kVersion;
+    else
+        qCInfo(lcStore) << "store" << filePath_ << "made at schema" << StoreSchema::kVersion;
+    return true;
+}
+
+bool ObjectStore::migrateUnderLock()
+{
+    // Another program may be migrating the same file: decide again under the write lock.
+    if (!run(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const int current = StoreSchema::version(db_);
+    if (current >= 0 && current <= StoreSchema::kVersion && StoreSchema::migrate(db_, current)
+        && run(QStringLiteral("COMMIT")))
+        return true;
     run(QStringLiteral("ROLLBACK"));
-    setUnavailable(tr("the file could not be brought up to date"));
     return false;
 }
 

@@ -104,6 +104,7 @@ private:
 
     bool openConnection(bool readOnly);
     bool prepareSchema(bool readOnly);
+    bool migrateUnderLock();
     void setUnavailable(const QString& reason);
     void tell(const QString& message);
 

@@ -287,6 +287,17 @@ TEST_F(PatientRecord, ImportWithoutInternalIdentifierNeverTakesAnotherPatient)
     EXPECT_FALSE(imported->internal_identifier.isSet());
 }
 
+TEST_F(PatientRecord, ListsItsNewestTestFirst)
+{
+    Patient* patient = readyPatient();
+    StressTest* lastYear = newTest(patient);
+    lastYear->date = QDateTime::currentDateTime().addYears(-1);
+    StressTest* today = newTest(patient);
+    StressTest* lastMonth = newTest(patient);
+    lastMonth->date = QDateTime::currentDateTime().addMonths(-1);
+    EXPECT_EQ(patient->myStressTests(), (QList<StressTest*>{today, lastMonth, lastYear}));
+}
+
 TEST_F(PatientRecord, RemovingAllPatientsReachesTheFileOnlyWithTheNextSave)
 {
     EXPECT_TRUE(Patient::removeAllExistPatients());
