@@ -204,6 +204,7 @@ TEST_F(TestRecord, KeepsTheEventLeadSwitchesAsWords)
 
 struct ExportName
 {
+    const char* what;
     const char* firstname;
     const char* lastname;
     QTime time;
@@ -228,9 +229,12 @@ TEST_P(TestExportName, IsSafeForAFileAndUsesTheDayClock)
 
 INSTANTIATE_TEST_SUITE_P(
     TestRecord, TestExportName,
-    ::testing::Values(ExportName{"Anna Maria", "Müller", QTime(15, 4, 5), "Corvana_Anna_Maria_Müller_20240131_150405.pdf"},
-                      ExportName{"Anna", "Keller", QTime(3, 4, 5), "Corvana_Anna_Keller_20240131_030405.pdf"},
-                      ExportName{"../..", "x/y\\z:*?", QTime(0, 0, 0), "Corvana_.._.._x_y_z____20240131_000000.pdf"}));
+    ::testing::Values(ExportName{"afternoon", "Anna Maria", "Müller", QTime(15, 4, 5),
+                                 "Corvana_Anna_Maria_Müller_20240131_150405.pdf"},
+                      ExportName{"morning", "Anna", "Keller", QTime(3, 4, 5), "Corvana_Anna_Keller_20240131_030405.pdf"},
+                      ExportName{"path_characters", "../..", "x/y\\z:*?", QTime(0, 0, 0),
+                                 "Corvana_.._.._x_y_z____20240131_000000.pdf"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TestRecord, DurationAndSummaryShowWhatWasRecorded)
 {

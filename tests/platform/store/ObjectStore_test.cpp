@@ -263,8 +263,8 @@ TEST_P(StoreRemoval, TakesEverythingThatBelongsToTheRecordFromMemoryAndFile)
     EXPECT_NE(linked(linked(survivor, "staticECG"), "result"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, StoreRemoval,
-                         ::testing::Values(Removal{"StressTest", 2}, Removal{"Patient", 1}));
+INSTANTIATE_TEST_SUITE_P(Store, StoreRemoval, ::testing::Values(Removal{"StressTest", 2}, Removal{"Patient", 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Store, ARemovedRecordLeavesNoReferenceBehindLoadedOrNot)
 {
@@ -355,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Value{"Patient", "birthday", QDate(1961, 4, 12)},
                       Value{"Patient", "createdate", QDateTime::fromMSecsSinceEpoch(1706706309123)},
                       Value{"Patient", "faceimage", QByteArray("\x89PNG\0\x01\xff", 7)},
-                      Value{"StressTestLevel", "duration_real", -1.0f}, Value{"StaticSTResultLead", "uv", qint64(-32768)}));
+                      Value{"StressTestLevel", "duration_real", -1.0f}, Value{"StaticSTResultLead", "uv", qint64(-32768)}),
+    [](const auto& info) { return std::string(info.param.entity) + '_' + info.param.attribute + '_' + std::to_string(info.index); });
 
 } // namespace
 } // namespace corvana
