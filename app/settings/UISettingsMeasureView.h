@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/HeartRateTargets.h"
 #include "app/settings/MeasureSettings.h"
 
 #include <QRectF>
@@ -24,7 +25,7 @@ class SettingsStore;
 // as a share of it. The getters read what the fields show, so they follow unsaved edits;
 // each applies the floors the section offers (threshold 90, offsets 40, share 70-90 % or 80).
 // Main thread only.
-class UISettingsMeasureView : public QWidget
+class UISettingsMeasureView : public QWidget, public HeartRateTargets
 {
     Q_OBJECT
 public:
@@ -40,8 +41,9 @@ public:
     float targetPercent() const;
     int formula() const;
     MeasureSettings currentSettings() const;
-    std::optional<float> maxHRWithAge(int64_t age) const { return currentSettings().maxHRWithAge(age); }
-    std::optional<float> targetHRWithAge(int64_t age) const { return currentSettings().targetHRWithAge(age); }
+    // What a new test takes as its predicted maximum and target heart rate.
+    std::optional<float> maxHRWithAge(int64_t age) const override { return currentSettings().maxHRWithAge(age); }
+    std::optional<float> targetHRWithAge(int64_t age) const override { return currentSettings().targetHRWithAge(age); }
 
     // The formula's explanation: the help pop-over's text and the section's tool tip.
     QString helpText() const;

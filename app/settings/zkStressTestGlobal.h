@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/GenderColors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -42,6 +44,7 @@ public:
     QColor femaleColor() const { return femaleColor_; }
     QColor maleColor() const { return maleColor_; }
     QColor unknowGenderColor() const { return unknowGenderColor_; }
+    GenderColors genderColors() const { return {maleColor_, femaleColor_, unknowGenderColor_}; }
     QFont h1Font() const { return h1Font_; }
     QFont h2Font() const { return h2Font_; }
     QFont tipFont() const { return tipFont_; }
