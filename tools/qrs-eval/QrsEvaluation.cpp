@@ -145,13 +145,19 @@ bool evaluateRecord(const std::string& recordPath, const QrsEvaluationOptions& o
         return false;
     result.record = record.name();
 
+    result.counts = scoreBeats(annotations, record.samplingFrequency(), record.sampleCount() / record.samplingFrequency(),
+                               detectBeats(record, result.inputs, options));
+    return true;
+}
+
+BeatComparison scoreBeats(const std::vector<WfdbAnnotation>& annotations, double fs, double recordSeconds,
+                          const std::vector<double>& detected)
+{
     std::vector<double> reference;
     std::vector<ExcludedSpan> flutter;
-    referenceBeats(annotations, record.samplingFrequency(), reference, flutter);
-    const double seconds = record.sampleCount() / record.samplingFrequency();
-    const double from = seconds >= kLongRecordSeconds ? kLearningAllowanceSeconds : 0.0;
-    result.counts = compareBeats(reference, detectBeats(record, result.inputs, options), from, flutter);
-    return true;
+    referenceBeats(annotations, fs, reference, flutter);
+    const double from = recordSeconds >= kLongRecordSeconds ? kLearningAllowanceSeconds : 0.0;
+    return compareBeats(reference, detected, from, flutter);
 }
 
 } // namespace corvana

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/qrs-eval/BeatMatcher.h"
+#include "tools/qrs-eval/WfdbAnnotations.h"
 
 namespace corvana {
 
@@ -26,6 +27,11 @@ constexpr int kDetectorRateHz = 500;
 // RECORD.atr. Returns false and fills error when the record cannot be read or the lead is absent.
 bool evaluateRecord(const std::string& recordPath, const QrsEvaluationOptions& options, QrsEvaluationResult& result,
                     std::string& error);
+
+// Scores detected beat times (seconds) against a record's reference annotations by the rule
+// above: from minute 5 for records of 10 minutes or more, ventricular flutter left out.
+BeatComparison scoreBeats(const std::vector<WfdbAnnotation>& annotations, double fs, double recordSeconds,
+                          const std::vector<double>& detected);
 
 // Linear interpolation of a signal from one rate to another, the first samples aligned.
 std::vector<double> resampleLinear(const std::vector<double>& in, double fromHz, double toHz);

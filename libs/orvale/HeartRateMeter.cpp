@@ -1,0 +1,40 @@
+#include "libs/orvale/HeartRateMeter.h"
+
+#include <cmath>
+
+namespace corvana {
+
+namespace {
+
+constexpr std::size_t kMinIntervals = 2;
+constexpr double kSilenceSeconds = 5.0; // no beat this long: no rate to tell
+constexpr double kPrematureShare = 0.75; // of the normal interval, as for a premature atrial beat
+
+} // namespace
+
+HeartRateMeter::HeartRateMeter(int rate)
+    : m_rate(rate)
+{
+}
+
+void HeartRateMeter::beat(int64_t at, bool normal)
+{
+    if (normal && m_lastNormal && m_lastBeat >= 0)
+        m_intervals.push(static_cast<double>(at - m_lastBeat));
+    m_lastBeat = at;
+    m_lastNormal = normal;
+}
+
+bool HeartRateMeter::premature(int64_t interval) const
+{
+    return m_intervals.count() >= kMinIntervals && interval < kPrematureShare * m_intervals.median();
+}
+
+int16_t HeartRateMeter::rate(int64_t now) const
+{
+    if (m_intervals.count() < kMinIntervals || now - m_lastBeat > kSilenceSeconds * m_rate)
+        return 0;
+    return static_cast<int16_t>(std::lround(60.0 * m_rate / m_intervals.trimmedMean()));
+}
+
+} // namespace corvana

@@ -1,0 +1,195 @@
+#include "libs/orvale/QrsDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace corvana {
+
+namespace {
+
+constexpr double kHighpassHz = 5.0;
+constexpr double kLowpassHz = 16.0;
+constexpr double kWindowSeconds = 0.10;
+constexpr double kRefractorySeconds = 0.20;
+constexpr double kTWaveSeconds = 0.36;
+constexpr double kPeakHoldSeconds = 0.095;
+constexpr double kLearnSeconds = 2.5;
+constexpr double kFilterDelaySeconds = 0.016;
+constexpr double kHistorySeconds = 4.0; // longer than the learning span
+// Hamilton and Tompkins: the threshold lies this far from the noise level towards the QRS level.
+constexpr double kThresholdShare = 0.3125;
+constexpr double kTWaveSlopeShare = 0.5;
+constexpr double kSearchBackRr = 1.5;
+constexpr double kSearchBackShare = 0.5;
+constexpr double kFirstSlopeShare = 0.6;
+
+int samplesOf(double seconds, int rate)
+{
+    return std::max(1, static_cast<int>(std::lround(seconds * rate)));
+}
+
+} // namespace
+
+QrsDetector::QrsDetector(int rate, int leads)
+    : m_rate(rate)
+    , m_window(samplesOf(kWindowSeconds, rate))
+    , m_refractory(samplesOf(kRefractorySeconds, rate))
+    , m_tWaveSpan(samplesOf(kTWaveSeconds, rate))
+    , m_peakHold(samplesOf(kPeakHoldSeconds, rate))
+    , m_learn(samplesOf(kLearnSeconds, rate))
+    , m_delay(samplesOf(kFilterDelaySeconds, rate))
+    , m_highpass(static_cast<std::size_t>(leads), CHighpassFilter(kHighpassHz, rate))
+    , m_lowpass(static_cast<std::size_t>(leads), CLowpassFilter2(kLowpassHz, rate))
+    , m_band1(static_cast<std::size_t>(leads), 0.0)
+    , m_band2(static_cast<std::size_t>(leads), 0.0)
+    , m_energy(static_cast<std::size_t>(samplesOf(kHistorySeconds, rate)))
+    , m_learnUntil(m_learn)
+{
+}
+
+double QrsDetector::bandEnergy(const float* column)
+{
+    double sum = 0.0;
+    for (std::size_t lead = 0; lead < m_band1.size(); ++lead) {
+        const double band = m_lowpass[lead].Filter(m_highpass[lead].Filter(static_cast<double>(column[lead])));
+        const double slope = band - m_band2[lead];
+        m_band2[lead] = m_band1[lead];
+        m_band1[lead] = band;
+        sum += slope * slope;
+    }
+    return std::sqrt(sum);
+}
+
+void QrsDetector::push(const float* column, std::vector<int64_t>& beats)
+{
+    ++m_n;
+    const double e = bandEnergy(column);
+    m_integral += e;
+    if (m_energy.end() >= m_window)
+        m_integral -= m_energy.at(m_energy.end() - m_window);
+    m_energy.push(e);
+    const double integrated = std::max(0.0, m_integral);
+    trackPeak(integrated, beats);
+    m_lastIntegral = integrated;
+    if (m_learning) {
+        if (m_n >= m_learnUntil)
+            learnFrom(beats);
+    } else {
+        searchBack(beats);
+    }
+}
+
+void QrsDetector::trackPeak(double integrated, std::vector<int64_t>& beats)
+{
+    if (integrated > m_lastIntegral) {
+        if (integrated > m_rising.height)
+            m_rising = Peak{integrated, m_n, 0.0};
+        return;
+    }
+    if (m_rising.height <= 0.0)
+        return;
+    if (integrated < 0.5 * m_rising.height || m_n - m_rising.at >= m_peakHold) {
+        Peak peak = m_rising;
+        peak.slope = steepestSlope(peak.at);
+        m_rising = Peak{};
+        if (m_learning)
+            m_early.push_back(peak);
+        else
+            judge(peak, beats);
+    }
+}
+
+void QrsDetector::learnFrom(std::vector<int64_t>& beats)
+{
+    double highest = 0.0;
+    for (const Peak& p : m_early)
+        highest = std::max(highest, p.height);
+    if (highest <= 0.0) {
+        m_early.clear();
+        m_learnUntil = m_n + m_learn; // flat so far: learn on
+        return;
+    }
+    m_learning = false;
+    m_qrsHeights.fill(highest);
+    m_noiseHeights.fill(0.0);
+    const std::vector<Peak> early = std::move(m_early);
+    m_early.clear();
+    for (const Peak& p : early)
+        judge(p, beats);
+}
+
+double QrsDetector::threshold() const
+{
+    const double noise = m_noiseHeights.median();
+    return noise + kThresholdShare * (m_qrsHeights.median() - noise);
+}
+
+void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
+{
+    const int64_t since = m_lastBeat < 0 ? INT64_MAX : peak.at - m_lastBeat;
+    if (since < m_refractory)
+        return; // the tail of the last QRS
+    if (peak.height > threshold()) {
+        if (since < m_tWaveSpan && peak.slope < kTWaveSlopeShare * m_lastSlope)
+            takeNoise(peak);
+        else
+            takeBeat(peak, beats);
+        return;
+    }
+    takeNoise(peak);
+    if (peak.height > m_candidate.height)
+        m_candidate = peak;
+}
+
+void QrsDetector::searchBack(std::vector<int64_t>& beats)
+{
+    if (m_lastBeat < 0 || m_rr.count() == 0 || m_candidate.height <= 0.0)
+        return;
+    if (m_n - m_lastBeat < kSearchBackRr * m_rr.mean())
+        return;
+    if (m_candidate.height > kSearchBackShare * threshold() && m_candidate.at - m_lastBeat >= m_refractory)
+        takeBeat(m_candidate, beats);
+    m_candidate = Peak{};
+}
+
+void QrsDetector::takeBeat(const Peak& peak, std::vector<int64_t>& beats)
+{
+    m_qrsHeights.push(peak.height);
+    if (m_lastBeat >= 0)
+        m_rr.push(static_cast<double>(peak.at - m_lastBeat));
+    m_lastBeat = peak.at;
+    m_lastSlope = peak.slope;
+    m_candidate = Peak{};
+    beats.push_back(steepestSample(peak.at) - m_delay);
+}
+
+void QrsDetector::takeNoise(const Peak& peak)
+{
+    m_noiseHeights.push(peak.height);
+}
+
+double QrsDetector::steepestSlope(int64_t at) const
+{
+    double best = 0.0;
+    for (int64_t n = std::max(at - m_window, m_energy.oldest()); n <= at; ++n)
+        best = std::max(best, m_energy.at(n));
+    return best;
+}
+
+int64_t QrsDetector::steepestSample(int64_t at) const
+{
+    // A wide QRS (paced, bundle branch block) has a steep part at each end; the first one
+    // that comes close to the steepest marks the beat, near where a reader puts it.
+    const int64_t from = std::max(at - 2 * m_window, m_energy.oldest());
+    double steepest = 0.0;
+    for (int64_t n = from; n <= at; ++n)
+        steepest = std::max(steepest, m_energy.at(n));
+    for (int64_t n = from + 1; n < at; ++n)
+        if (m_energy.at(n) >= kFirstSlopeShare * steepest && m_energy.at(n) >= m_energy.at(n - 1)
+            && m_energy.at(n) >= m_energy.at(n + 1))
+            return n;
+    return at;
+}
+
+} // namespace corvana

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "acquisition/filters/CHighpassFilter.h"
+#include "acquisition/filters/CLowpassFilter2.h"
+#include "libs/orvale/RecentValues.h"
+#include "libs/orvale/SampleRing.h"
+
+namespace corvana {
+
+// Real-time QRS detector over any number of leads. Each lead is band-limited to the QRS band
+// and differentiated; the squared slopes of all leads are summed (leads without signal add
+// nothing) and integrated over 100 ms. Peaks of that curve are judged by adaptive thresholds
+// between the median QRS and noise peak heights (Hamilton and Tompkins), with a refractory
+// period, T-wave rejection by slope and a search-back for beats missed in a long interval.
+// Beats are reported once decided, a few hundred ms late, at the steepest point of the QRS.
+class QrsDetector {
+public:
+    QrsDetector(int rate, int leads);
+
+    // One sample of every lead; the sample indexes of the beats it decides go to `beats`.
+    void push(const float* column, std::vector<int64_t>& beats);
+
+private:
+    struct Peak {
+        double height = 0.0;
+        int64_t at = 0;    // sample of the integrated curve's maximum
+        double slope = 0.0; // steepest multi-lead slope within the integration window
+    };
+
+    double bandEnergy(const float* column);
+    void trackPeak(double integrated, std::vector<int64_t>& beats);
+    void judge(const Peak& peak, std::vector<int64_t>& beats);
+    void learnFrom(std::vector<int64_t>& beats);
+    void searchBack(std::vector<int64_t>& beats);
+    void takeBeat(const Peak& peak, std::vector<int64_t>& beats);
+    void takeNoise(const Peak& peak);
+    double threshold() const;
+    double steepestSlope(int64_t at) const;
+    int64_t steepestSample(int64_t at) const;
+
+    int m_rate;
+    int m_window;      // integration window, samples
+    int m_refractory;  // no second beat within this, samples
+    int m_tWaveSpan;   // a slow peak this soon after a beat is a T wave
+    int m_peakHold;    // a peak is declared this long after its maximum at the latest
+    int m_learn;       // samples of peaks gathered before the first threshold
+    int m_delay;       // band filters' delay, samples
+    std::vector<CHighpassFilter> m_highpass;
+    std::vector<CLowpassFilter2> m_lowpass;
+    std::vector<double> m_band1, m_band2; // band outputs one and two samples back
+    SampleRing<double> m_energy;                // summed squared slopes, recent samples
+    double m_integral = 0.0;
+    double m_lastIntegral = 0.0;
+    int64_t m_n = -1;
+    int64_t m_learnUntil;
+
+    Peak m_rising;              // maximum of the current rise, height 0 when none
+    std::vector<Peak> m_early;  // peaks of the learning span
+    bool m_learning = true;
+    RecentValues m_qrsHeights;
+    RecentValues m_noiseHeights;
+    RecentValues m_rr;
+    int64_t m_lastBeat = -1;
+    double m_lastSlope = 0.0;
+    Peak m_candidate; // largest sub-threshold peak since the last beat, for the search-back
+};
+
+} // namespace corvana

@@ -1,0 +1,174 @@
+#include "tools/st-eval/StEvaluation.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "libs/orvale/Orvale.h"
+#include "tools/qrs-eval/QrsEvaluation.h"
+#include "tools/qrs-eval/WfdbAnnotations.h"
+#include "tools/qrs-eval/WfdbRecord.h"
+
+namespace corvana {
+
+namespace {
+
+constexpr std::array<const char*, Orvale::kLeads> kLeadNames = {"I",  "II", "III", "aVR", "aVL", "aVF",
+                                                                "V1", "V2", "V3",  "V4",  "V5",  "V6"};
+constexpr int kLeadII = 1;
+constexpr const char* kIdentity = "st-eval";
+constexpr int16_t kStOffsetMs = 60;
+constexpr int16_t kLateStOffsetMs = 80;
+// Delineation codes of LUDB's per-lead files.
+constexpr int kWaveOnset = 39;
+constexpr int kWaveOffset = 40;
+constexpr int kQrsPeak = 1;
+constexpr int kTPeak = 27;
+constexpr double kShiftRampSeconds = 0.02;
+
+std::string lowered(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+double smoothstep(double x)
+{
+    x = std::clamp(x, 0.0, 1.0);
+    return x * x * (3.0 - 2.0 * x);
+}
+
+// Record signal feeding each lead, -1 for none.
+std::array<int, Orvale::kLeads> leadInputs(const WfdbRecord& record)
+{
+    std::array<int, Orvale::kLeads> inputs;
+    inputs.fill(-1);
+    for (std::size_t s = 0; s < record.signals().size(); ++s) {
+        const int lead = leadIndexOf(record.signals()[s].description);
+        if (lead >= 0)
+            inputs[static_cast<std::size_t>(lead)] = static_cast<int>(s);
+    }
+    return inputs;
+}
+
+using LeadSignals = std::array<std::vector<double>, Orvale::kLeads>;
+
+LeadSignals microvolts(const WfdbRecord& record, const std::array<int, Orvale::kLeads>& inputs)
+{
+    LeadSignals leads;
+    for (std::size_t lead = 0; lead < leads.size(); ++lead) {
+        if (inputs[lead] < 0)
+            continue;
+        const WfdbSignal& signal = record.signals()[static_cast<std::size_t>(inputs[lead])];
+        leads[lead].resize(record.sampleCount());
+        for (std::size_t n = 0; n < leads[lead].size(); ++n)
+            leads[lead][n] = signal.microvolts(n);
+    }
+    return leads;
+}
+
+// Runs the leads through one library object; the ST of the fed leads and the beat times (s).
+std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int rate, std::vector<double>* beats)
+{
+    Orvale orvale;
+    orvale.createWithMe(kIdentity, static_cast<int16_t>(rate), Orvale::kLeads, 1.0, false);
+    orvale.keepBeats();
+    Orvale::Column column{};
+    for (std::size_t n = 0; n < samples; ++n) {
+        for (std::size_t lead = 0; lead < leads.size(); ++lead)
+            column[lead] = leads[lead].empty() ? 0.0 : leads[lead][n];
+        orvale.matchWithData(column);
+    }
+    if (beats)
+        for (int64_t b : orvale.takeBeats())
+            beats->push_back(static_cast<double>(b) / rate);
+    orvale.setPostJmsWithPostJms(kStOffsetMs);
+    const std::vector<int16_t> st60 = orvale.getSTuv();
+    const std::vector<float> slopes = orvale.getSTslope();
+    orvale.setPostJmsWithPostJms(kLateStOffsetMs);
+    const std::vector<int16_t> st80 = orvale.getSTuv();
+    std::vector<LeadSt> out;
+    for (std::size_t lead = 0; lead < leads.size(); ++lead)
+        if (!leads[lead].empty())
+            out.push_back({kLeadNames[lead], st60[lead], st80[lead], slopes[lead]});
+    return out;
+}
+
+// Adds the shift between every QRS end and the following T end that the lead's delineation marks,
+// with 20 ms ramps so that the added edges do not look like a QRS.
+bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, double rate, std::vector<double>& signal,
+              std::string& error)
+{
+    std::vector<WfdbAnnotation> marks;
+    if (!readAnnotations(recordPath + "." + lowered(kLeadNames[lead]), marks, error))
+        return false;
+    const double ramp = kShiftRampSeconds * rate;
+    for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+        if (marks[k].code != kQrsPeak || marks[k + 1].code != kWaveOffset)
+            continue;
+        const auto qrsEnd = static_cast<double>(marks[k + 1].sample);
+        // The T wave's offset: the ")" after the next "t", before any further QRS.
+        std::size_t t = k + 2;
+        while (t < marks.size() && marks[t].code != kTPeak && marks[t].code != kQrsPeak)
+            ++t;
+        if (t + 1 >= marks.size() || marks[t].code != kTPeak || marks[t + 1].code != kWaveOffset)
+            continue;
+        const auto tEnd = static_cast<double>(marks[t + 1].sample);
+        for (auto n = static_cast<std::size_t>(qrsEnd); n <= static_cast<std::size_t>(tEnd) && n < signal.size(); ++n) {
+            const double x = static_cast<double>(n);
+            signal[n] += shiftUv * smoothstep((x - qrsEnd) / ramp) * smoothstep((tEnd - x) / ramp);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int leadIndexOf(const std::string& description)
+{
+    const std::string name = lowered(description);
+    if (name == "mlii")
+        return kLeadII;
+    for (std::size_t lead = 0; lead < kLeadNames.size(); ++lead)
+        if (name == lowered(kLeadNames[lead]))
+            return static_cast<int>(lead);
+    return -1;
+}
+
+bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StEvalResult& result, std::string& error)
+{
+    WfdbRecord record;
+    if (!record.load(recordPath, error))
+        return false;
+    result.record = record.name();
+    const std::array<int, Orvale::kLeads> inputs = leadInputs(record);
+    if (std::all_of(inputs.begin(), inputs.end(), [](int s) { return s < 0; })) {
+        error = record.name() + " has no signal named after a lead";
+        return false;
+    }
+    const int rate = static_cast<int>(std::lround(record.samplingFrequency()));
+    LeadSignals leads = microvolts(record, inputs);
+    std::vector<double> beats;
+    result.leads = measure(leads, record.sampleCount(), rate, &beats);
+
+    const std::string annotations = recordPath + "." + options.annotator;
+    if (std::filesystem::exists(annotations)) {
+        std::vector<WfdbAnnotation> reference;
+        if (!readAnnotations(annotations, reference, error))
+            return false;
+        result.scored = true;
+        result.counts = scoreBeats(reference, record.samplingFrequency(),
+                                   static_cast<double>(record.sampleCount()) / record.samplingFrequency(), beats);
+    }
+    if (options.addStUv != 0.0) {
+        for (std::size_t lead = 0; lead < leads.size(); ++lead)
+            if (!leads[lead].empty() && !addShift(recordPath, lead, options.addStUv, rate, leads[lead], error))
+                return false;
+        result.shifted = measure(leads, record.sampleCount(), rate, nullptr);
+    }
+    return true;
+}
+
+} // namespace corvana
