@@ -1,0 +1,3 @@
+#include "app/control/ControlLog.h"
+
+Q_LOGGING_CATEGORY(lcControl, "corvana.control")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Log of the live test control: ECG intake, buffers, the ST library object, the main log's own trouble.
+Q_DECLARE_LOGGING_CATEGORY(lcControl)

@@ -1,0 +1,65 @@
+// main.log: one timed line per call, emptied by the first line of a run, UTF-8 kept whole.
+#include "app/control/MainLog.h"
+
+#include "tests/support/TempDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace corvana {
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(MainLog, LinesCarryTheTimeAndEachRunStartsAfresh)
+{
+    test::TempDocuments documents;
+    const QString path = documents.filePath(MainLog::kFileName);
+    {
+        MainLog first(path);
+        first.logWith("first run");
+    }
+    MainLog second(path);
+    second.logWith("new scheme with patient.");
+    second.logWith(QString::fromUtf8("Patient Müller → Stress 1"));
+    const QList<QByteArray> lines = contentOf(path).split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the empty rest after the last line feed
+    const QRegularExpression timed("^\\d{8}_\\d{2}:\\d{2}:\\d{2}: ");
+    EXPECT_TRUE(timed.match(QString::fromUtf8(lines[0])).hasMatch()) << lines[0].constData();
+    EXPECT_TRUE(lines[0].endsWith(": new scheme with patient."));
+    EXPECT_TRUE(lines[1].endsWith(QString::fromUtf8(": Patient Müller → Stress 1").toUtf8()));
+    EXPECT_TRUE(lines[2].isEmpty());
+}
+
+TEST(MainLog, SharedLogLivesInTheDocumentsFolder)
+{
+    test::TempDocuments documents;
+    MainLog::shared().logWith("shared");
+    EXPECT_TRUE(contentOf(documents.filePath(MainLog::kFileName)).endsWith(": shared\n"));
+}
+
+TEST(MainLog, UnopenableFileWritesNothingAndLaterLinesTryAgain)
+{
+    test::TempDocuments documents;
+    const QString folder = documents.filePath("missing");
+    const QString path = folder + "/main.log";
+    MainLog log(path);
+    log.logWith("lost");
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    log.logWith("kept");
+    const QByteArray content = contentOf(path);
+    EXPECT_TRUE(content.endsWith(": kept\n"));
+    EXPECT_FALSE(content.contains("lost"));
+}
+
+} // namespace corvana
