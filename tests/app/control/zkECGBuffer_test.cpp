@@ -172,22 +172,23 @@ TEST(zkECGBuffer, ConcurrentFirstBatchesAreAllKept)
 TEST(zkECGBuffer, StCopyIsReadWhole)
 {
     zkECGBuffer buffer;
+    const auto writeRecord = [&buffer](int k) {
+        const auto v = static_cast<int16_t>(k);
+        buffer.writeSTtemplates(zkECGBuffer::Leads(12, std::vector<int16_t>(300, v)), std::vector<int16_t>(12, v),
+                                std::vector<float>(12, static_cast<float>(k)), k, k, k);
+    };
+    writeRecord(0);
     std::atomic<bool> stop{false};
     std::thread writer([&] {
-        for (int k = 0; !stop; k = (k + 1) % 1000) {
-            const auto v = static_cast<int16_t>(k);
-            buffer.writeSTtemplates(zkECGBuffer::Leads(12, std::vector<int16_t>(300, v)), std::vector<int16_t>(12, v),
-                                    std::vector<float>(12, static_cast<float>(k)), k, k, k);
-        }
+        for (int k = 1; !stop; k = (k + 1) % 1000)
+            writeRecord(k);
     });
-    int whole = 0;
     for (int read = 0; read < 20000; ++read) {
         zkECGBuffer::Leads t;
         std::vector<int16_t> u;
         std::vector<float> s;
         int16_t z = -1, j = -1, jms = -1;
-        if (!buffer.readLastST(t, u, s, z, j, jms))
-            continue;
+        ASSERT_TRUE(buffer.readLastST(t, u, s, z, j, jms));
         ASSERT_EQ(t.size(), 12u);
         const int16_t k = t[0][0];
         ASSERT_EQ(t[11][299], k);
@@ -195,11 +196,9 @@ TEST(zkECGBuffer, StCopyIsReadWhole)
         ASSERT_EQ(s[7], static_cast<float>(k));
         ASSERT_EQ(z, k);
         ASSERT_EQ(jms, k);
-        ++whole;
     }
     stop = true;
     writer.join();
-    EXPECT_GT(whole, 0);
 }
 
 } // namespace corvana
