@@ -131,7 +131,9 @@ void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
     if (since < m_refractory)
         return; // the tail of the last QRS
     if (peak.height > threshold()) {
-        if (since < m_tWaveSpan && peak.slope < kTWaveSlopeShare * m_lastSlope)
+        // Slow and small soon after a beat: its T wave. An early ventricular beat is slow too,
+        // but its wide QRS integrates to a QRS-sized peak.
+        if (since < m_tWaveSpan && peak.slope < kTWaveSlopeShare * m_lastSlope && peak.height < m_qrsHeights.median())
             takeNoise(peak);
         else
             takeBeat(peak, beats);

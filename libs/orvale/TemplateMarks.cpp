@@ -10,7 +10,8 @@ namespace {
 constexpr double kPeakSearchSeconds = 0.06;  // around the fiducial point for the QRS's steepest part
 constexpr double kQrsSearchSeconds = 0.16;   // Z and J lie within this of it
 constexpr double kOnsetShare = 0.02;          // of the peak spatial velocity
-constexpr double kEndShare = 0.02;
+constexpr double kEndShare = 0.04;
+constexpr double kQuietSeconds = 0.012;
 constexpr double kPrSearchSeconds = 0.10;    // the PR stretch lies within this before Z
 constexpr double kPrGapSeconds = 0.004;      // and ends at least this before it
 constexpr double kPrWidthSeconds = 0.016;
@@ -47,12 +48,22 @@ TemplateMarks TemplateMarks::find(const LeadRows& rows, const TemplateFrame& fra
     const double top = v[static_cast<std::size_t>(peak)];
     if (top <= 0.0)
         return {};
+    // Z and J open a quiet stretch: a lull inside the QRS (where all leads turn at once) is too short.
     const int reach = frame.samples(kQrsSearchSeconds);
+    const int quiet = std::max(1, frame.samples(kQuietSeconds));
+    const auto quietFrom = [&](int i, int step, double share) {
+        for (int k = 0; k < quiet; ++k) {
+            const int at = std::clamp(i + k * step, 0, frame.length - 1);
+            if (v[static_cast<std::size_t>(at)] >= share * top)
+                return false;
+        }
+        return true;
+    };
     int z = peak;
-    while (z > std::max(1, peak - reach) && v[static_cast<std::size_t>(z)] >= kOnsetShare * top)
+    while (z > std::max(1, peak - reach) && !quietFrom(z, -1, kOnsetShare))
         --z;
     int j = peak;
-    while (j < std::min(last, peak + reach) && v[static_cast<std::size_t>(j)] >= kEndShare * top)
+    while (j < std::min(last, peak + reach) && !quietFrom(j, 1, kEndShare))
         ++j;
     return withQrs(rows, frame, z, j);
 }

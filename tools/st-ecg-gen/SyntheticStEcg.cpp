@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 
 namespace corvana {
@@ -53,7 +54,68 @@ std::array<double, 4> limbLeads(double i, double ii)
     return {ii - i, -(i + ii) / 2.0, i - ii / 2.0, ii - i / 2.0};
 }
 
+constexpr std::array<const char*, SyntheticStEcg::kLeads> kLeadNames = {"I",  "II", "III", "aVR", "aVL", "aVF",
+                                                                        "V1", "V2", "V3",  "V4",  "V5",  "V6"};
+constexpr int kNormalBeat = 1;
+constexpr int kVentricularBeat = 5;
+constexpr int kSkip = 59;
+
+std::string baseName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeSignals(const SyntheticStEcg& ecg, const std::string& record)
+{
+    std::ofstream dat(record + ".dat", std::ios::binary);
+    const std::size_t total = ecg.leads()[0].size();
+    for (std::size_t n = 0; n < total; ++n)
+        for (const auto& lead : ecg.leads()) {
+            const long v = std::lround(std::fmin(32767.0, std::fmax(-32768.0, lead[n])));
+            dat.put(static_cast<char>(v & 0xFF)).put(static_cast<char>((v >> 8) & 0xFF));
+        }
+    std::ofstream hea(record + ".hea");
+    const std::string name = baseName(record);
+    hea << name << " " << SyntheticStEcg::kLeads << " " << ecg.rate() << " " << total << "\n";
+    for (const char* lead : kLeadNames)
+        hea << name << ".dat 16 1000 16 0 0 0 0 " << lead << "\n";
+    return static_cast<bool>(dat) && static_cast<bool>(hea);
+}
+
+bool writeBeats(const SyntheticStEcg& ecg, const std::string& record)
+{
+    std::ofstream atr(record + ".atr", std::ios::binary);
+    const auto word = [&atr](unsigned w) { atr.put(static_cast<char>(w & 0xFF)).put(static_cast<char>(w >> 8)); };
+    long last = 0;
+    for (const auto& beat : ecg.beats()) {
+        const long at = std::lround(beat.rSeconds * ecg.rate());
+        const long step = at - last;
+        if (step > 1023) { // a long step goes in a SKIP word with 32 bits, high word first
+            word(kSkip << 10);
+            word(static_cast<unsigned>(step >> 16));
+            word(static_cast<unsigned>(step & 0xFFFF));
+            word(static_cast<unsigned>((beat.ectopic ? kVentricularBeat : kNormalBeat) << 10));
+        } else {
+            word(static_cast<unsigned>(((beat.ectopic ? kVentricularBeat : kNormalBeat) << 10) | step));
+        }
+        last = at;
+    }
+    word(0);
+    return static_cast<bool>(atr);
+}
+
 } // namespace
+
+bool SyntheticStEcg::writeRecord(const std::string& record) const
+{
+    return writeSignals(*this, record) && writeBeats(*this, record);
+}
+
+const char* SyntheticStEcg::leadName(int lead)
+{
+    return kLeadNames[static_cast<std::size_t>(lead)];
+}
 
 SyntheticStEcg::SyntheticStEcg(const Options& options)
     : m_options(options)

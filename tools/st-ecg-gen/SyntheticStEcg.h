@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace corvana {
@@ -52,6 +53,11 @@ public:
     const std::vector<Beat>& beats() const { return m_beats; }
     const std::array<LeadTruth, kLeads>& truth() const { return m_truth; }
     int rate() const { return m_options.rate; }
+
+    // RECORD.hea, RECORD.dat (WFDB format 16, 1 unit per micro-volt, signals named after the
+    // leads) and RECORD.atr (N, or V for an ectopic beat, at every R peak); false on a write error.
+    bool writeRecord(const std::string& record) const;
+    static const char* leadName(int lead);
 
 private:
     static constexpr int kStoredLeads = 8; // I, II, V1..V6

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
@@ -26,62 +25,11 @@ namespace {
 
 using corvana::SyntheticStEcg;
 
-constexpr const char* kLeadNames[SyntheticStEcg::kLeads] = {"I",  "II", "III", "aVR", "aVL", "aVF",
-                                                            "V1", "V2", "V3",  "V4",  "V5",  "V6"};
-constexpr int kNormalBeat = 1;
-constexpr int kVentricularBeat = 5;
-constexpr int kSkip = 59;
-
 bool number(const char* text, double low, double high, double& value)
 {
     char* end = nullptr;
     value = std::strtod(text, &end);
     return end != text && *end == '\0' && value >= low && value <= high;
-}
-
-std::string baseName(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool writeSignals(const SyntheticStEcg& ecg, const std::string& record)
-{
-    std::ofstream dat(record + ".dat", std::ios::binary);
-    const std::size_t total = ecg.leads()[0].size();
-    for (std::size_t n = 0; n < total; ++n)
-        for (const auto& lead : ecg.leads()) {
-            const long v = std::lround(std::fmin(32767.0, std::fmax(-32768.0, lead[n])));
-            dat.put(static_cast<char>(v & 0xFF)).put(static_cast<char>((v >> 8) & 0xFF));
-        }
-    std::ofstream hea(record + ".hea");
-    const std::string name = baseName(record);
-    hea << name << " " << SyntheticStEcg::kLeads << " " << ecg.rate() << " " << total << "\n";
-    for (const char* lead : kLeadNames)
-        hea << name << ".dat 16 1000 16 0 0 0 0 " << lead << "\n";
-    return static_cast<bool>(dat) && static_cast<bool>(hea);
-}
-
-bool writeBeats(const SyntheticStEcg& ecg, const std::string& record)
-{
-    std::ofstream atr(record + ".atr", std::ios::binary);
-    const auto word = [&atr](unsigned w) { atr.put(static_cast<char>(w & 0xFF)).put(static_cast<char>(w >> 8)); };
-    long last = 0;
-    for (const auto& beat : ecg.beats()) {
-        const long at = std::lround(beat.rSeconds * ecg.rate());
-        const long step = at - last;
-        if (step > 1023) { // a long step goes in a SKIP word with 32 bits, high word first
-            word(kSkip << 10);
-            word(static_cast<unsigned>(step >> 16));
-            word(static_cast<unsigned>(step & 0xFFFF));
-            word(static_cast<unsigned>((beat.ectopic ? kVentricularBeat : kNormalBeat) << 10));
-        } else {
-            word(static_cast<unsigned>(((beat.ectopic ? kVentricularBeat : kNormalBeat) << 10) | step));
-        }
-        last = at;
-    }
-    word(0);
-    return static_cast<bool>(atr);
 }
 
 } // namespace
@@ -119,13 +67,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const SyntheticStEcg ecg(options);
-    if (!writeSignals(ecg, record) || !writeBeats(ecg, record)) {
+    if (!ecg.writeRecord(record)) {
         std::fprintf(stderr, "st-ecg-gen: cannot write %s\n", record.c_str());
         return 1;
     }
     for (int lead = 0; lead < SyntheticStEcg::kLeads; ++lead) {
         const auto& t = ecg.truth()[static_cast<std::size_t>(lead)];
-        std::printf("lead %s st60 %ld st80 %ld slope %.2f\n", kLeadNames[lead], std::lround(t.st60), std::lround(t.st80),
+        std::printf("lead %s st60 %ld st80 %ld slope %.2f\n", SyntheticStEcg::leadName(lead), std::lround(t.st60), std::lround(t.st80),
                     t.slope);
     }
     return 0;

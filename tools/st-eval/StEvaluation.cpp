@@ -96,31 +96,66 @@ std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int r
     return out;
 }
 
-// Adds the shift between every QRS end and the following T end that the lead's delineation marks,
-// with 20 ms ramps so that the added edges do not look like a QRS.
-bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, double rate, std::vector<double>& signal,
-              std::string& error)
+struct ShiftSpan {
+    double from = 0.0; // QRS end, sample
+    double to = 0.0;   // T end
+};
+
+// The lead's delineated beats: QRS peak at `peaks`, QRS end to T end at `spans`.
+bool delineatedSpans(const std::string& path, std::vector<double>& peaks, std::vector<ShiftSpan>& spans,
+                     std::string& error)
 {
     std::vector<WfdbAnnotation> marks;
-    if (!readAnnotations(recordPath + "." + lowered(kLeadNames[lead]), marks, error))
+    if (!readAnnotations(path, marks, error))
         return false;
-    const double ramp = kShiftRampSeconds * rate;
     for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
         if (marks[k].code != kQrsPeak || marks[k + 1].code != kWaveOffset)
             continue;
-        const auto qrsEnd = static_cast<double>(marks[k + 1].sample);
         // The T wave's offset: the ")" after the next "t", before any further QRS.
         std::size_t t = k + 2;
         while (t < marks.size() && marks[t].code != kTPeak && marks[t].code != kQrsPeak)
             ++t;
         if (t + 1 >= marks.size() || marks[t].code != kTPeak || marks[t + 1].code != kWaveOffset)
             continue;
-        const auto tEnd = static_cast<double>(marks[t + 1].sample);
-        for (auto n = static_cast<std::size_t>(qrsEnd); n <= static_cast<std::size_t>(tEnd) && n < signal.size(); ++n) {
-            const double x = static_cast<double>(n);
-            signal[n] += shiftUv * smoothstep((x - qrsEnd) / ramp) * smoothstep((tEnd - x) / ramp);
-        }
+        peaks.push_back(static_cast<double>(marks[k].sample));
+        spans.push_back({static_cast<double>(marks[k + 1].sample), static_cast<double>(marks[t + 1].sample)});
     }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Adds the shift between every QRS end and the following T end that the lead's delineation marks,
+// with 20 ms ramps so that the added edges do not look like a QRS. Beats the delineation leaves
+// out (often the first and the last) get the lead's median span placed on their detected beat.
+bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, double rate,
+              const std::vector<double>& detected, std::vector<double>& signal, std::string& error)
+{
+    std::vector<double> peaks;
+    std::vector<ShiftSpan> spans;
+    if (!delineatedSpans(recordPath + "." + lowered(kLeadNames[lead]), peaks, spans, error))
+        return false;
+    std::vector<double> endOffsets, tOffsets;
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        endOffsets.push_back(spans[k].from - peaks[k]);
+        tOffsets.push_back(spans[k].to - peaks[k]);
+    }
+    const double window = kMatchWindowSeconds * rate;
+    for (double beat : detected) {
+        const double at = beat * rate;
+        if (std::none_of(peaks.begin(), peaks.end(), [&](double p) { return std::abs(p - at) <= window; }))
+            spans.push_back({at + median(endOffsets), at + median(tOffsets)});
+    }
+    const double ramp = kShiftRampSeconds * rate;
+    for (const ShiftSpan& span : spans)
+        for (auto n = static_cast<std::size_t>(std::max(0.0, span.from)); n <= static_cast<std::size_t>(span.to) && n < signal.size(); ++n) {
+            const double x = static_cast<double>(n);
+            signal[n] += shiftUv * smoothstep((x - span.from) / ramp) * smoothstep((span.to - x) / ramp);
+        }
     return true;
 }
 
@@ -164,7 +199,7 @@ bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StE
     }
     if (options.addStUv != 0.0) {
         for (std::size_t lead = 0; lead < leads.size(); ++lead)
-            if (!leads[lead].empty() && !addShift(recordPath, lead, options.addStUv, rate, leads[lead], error))
+            if (!leads[lead].empty() && !addShift(recordPath, lead, options.addStUv, rate, beats, leads[lead], error))
                 return false;
         result.shifted = measure(leads, record.sampleCount(), rate, nullptr);
     }

@@ -1,0 +1,237 @@
+// The ST template library on synthetic 12-lead ECG of known ST (tools/st-ecg-gen's model): heart
+// rate, templates, wave points and ST per lead, ectopic beats kept out, rest templates laid out
+// in the running templates' frame, and one object fed and read on two threads.
+#include "libs/orvale/Orvale.h"
+
+#include "tools/st-ecg-gen/SyntheticStEcg.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace corvana {
+namespace {
+
+
+// Feeds the record sample by sample as the live intake does.
+void feed(Orvale& orvale, const SyntheticStEcg& ecg, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    Orvale::Column column{};
+    to = std::min(to, ecg.leads()[0].size());
+    for (std::size_t n = from; n < to; ++n) {
+        for (std::size_t lead = 0; lead < column.size(); ++lead)
+            column[lead] = ecg.leads()[lead][n];
+        ASSERT_TRUE(orvale.matchWithData(column));
+    }
+}
+
+std::unique_ptr<Orvale> created(int rate, bool locking = false)
+{
+    auto orvale = std::make_unique<Orvale>();
+    EXPECT_TRUE(orvale->createWithMe("test", static_cast<int16_t>(rate), Orvale::kLeads, 1.0, locking));
+    return orvale;
+}
+
+SyntheticStEcg::Options optionsFor(int rate, double hr, int ectopicEvery = 0)
+{
+    SyntheticStEcg::Options options;
+    options.seed = 7;
+    options.rate = rate;
+    options.heartRate = hr;
+    options.seconds = 40.0;
+    options.ectopicEvery = ectopicEvery;
+    return options;
+}
+
+// Within toleranceUv of the truth; st-eval's figures over many records are tighter, this allows one record's noise.
+void expectTruth(Orvale& orvale, const SyntheticStEcg& ecg, const std::string& label, double toleranceUv = 12.0)
+{
+    orvale.setPostJmsWithPostJms(60);
+    const std::vector<int16_t> st60 = orvale.getSTuv();
+    const std::vector<float> slopes = orvale.getSTslope();
+    orvale.setPostJmsWithPostJms(80);
+    const std::vector<int16_t> st80 = orvale.getSTuv();
+    for (std::size_t lead = 0; lead < st60.size(); ++lead) {
+        const auto& truth = ecg.truth()[lead];
+        EXPECT_NEAR(st60[lead], truth.st60, toleranceUv) << label << " lead " << SyntheticStEcg::leadName(static_cast<int>(lead));
+        EXPECT_NEAR(st80[lead], truth.st80, toleranceUv) << label << " lead " << SyntheticStEcg::leadName(static_cast<int>(lead));
+        EXPECT_NEAR(slopes[lead], truth.slope, 0.4) << label << " lead " << SyntheticStEcg::leadName(static_cast<int>(lead));
+    }
+}
+
+} // namespace
+
+TEST(Orvale, RefusesWhatItCannotWorkWith)
+{
+    struct Case {
+        int16_t fs;
+        int chn;
+        double uVpb;
+    };
+    for (const Case& c : {Case{0, 12, 1.0}, Case{50, 12, 1.0}, Case{3000, 12, 1.0}, Case{500, 8, 1.0}, Case{500, 12, 0.0}}) {
+        Orvale orvale;
+        EXPECT_FALSE(orvale.createWithMe("test", c.fs, c.chn, c.uVpb, true)) << c.fs << " " << c.chn << " " << c.uVpb;
+        // An object that was refused answers safely.
+        EXPECT_FALSE(orvale.matchWithData({}));
+        EXPECT_EQ(orvale.getMeanHRWithData1(0, 0, 0), 0);
+        EXPECT_EQ(orvale.getTempl(), Orvale::Templates(12));
+        EXPECT_LT(orvale.getPos().at(3), 0);
+    }
+}
+
+TEST(Orvale, NothingToTellBeforeTheFirstBeats)
+{
+    auto orvale = created(500);
+    feed(*orvale, SyntheticStEcg(optionsFor(500, 75)), 0, 500);
+    EXPECT_EQ(orvale->getMeanHRWithData1(0, 0, 0), 0);
+    EXPECT_EQ(orvale->getTempl(), Orvale::Templates(12));
+    const std::vector<int16_t> pos = orvale->getPos();
+    ASSERT_EQ(pos.size(), 4u);
+    EXPECT_EQ(pos[2], 60);
+    EXPECT_LT(pos[3], 0);
+}
+
+struct RateCase {
+    int rate;
+    double hr;
+    int ectopicEvery;
+    double toleranceUv = 12.0;
+};
+
+class OrvaleOnSynthetic : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(OrvaleOnSynthetic, MeasuresHeartRateTemplatesAndSt)
+{
+    const RateCase c = GetParam();
+    const SyntheticStEcg ecg(optionsFor(c.rate, c.hr, c.ectopicEvery));
+    auto orvale = created(c.rate);
+    feed(*orvale, ecg);
+    EXPECT_NEAR(orvale->getMeanHRWithData1(0, 0, 0), c.hr, 3.0);
+    const Orvale::Templates templates = orvale->getTempl();
+    ASSERT_EQ(templates.size(), 12u);
+    for (const auto& t : templates)
+        EXPECT_GE(t.size(), 300u);
+    const std::vector<int16_t> pos = orvale->getPos();
+    ASSERT_EQ(pos.size(), 4u);
+    EXPECT_EQ(pos[3], 0);
+    // The model's QRS runs from 37 ms before R to 42 ms after it; its first and last few ms are
+    // nearly flat (raised-cosine tails) and count as quiet.
+    EXPECT_NEAR((pos[1] - pos[0]) * 1000.0 / c.rate, 70.0, 12.0);
+    expectTruth(*orvale, ecg, std::to_string(c.rate) + " Hz " + std::to_string(c.hr) + " bpm", c.toleranceUv);
+}
+
+// Resting, exercise and peak rates at the amplifier's rate; the other rates the library takes;
+// every fourth beat ventricular ectopic (which must stay out of the templates and rate).
+// At 250 Hz a sample is 4 ms: J and the 20 ms level window are coarser.
+INSTANTIATE_TEST_SUITE_P(Rates, OrvaleOnSynthetic,
+                         ::testing::Values(RateCase{500, 60, 0}, RateCase{500, 110, 0}, RateCase{500, 150, 0},
+                                           RateCase{250, 80, 0, 20.0}, RateCase{1000, 80, 0}, RateCase{500, 70, 4}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.rate) + "Hz_" + std::to_string(static_cast<int>(info.param.hr))
+                                 + "bpm_ectopic" + std::to_string(info.param.ectopicEvery);
+                         });
+
+TEST(Orvale, RestTemplatesAreLaidOutInTheRunningFrame)
+{
+    const SyntheticStEcg ecg(optionsFor(500, 75));
+    auto orvale = created(500);
+    feed(*orvale, ecg, 0, 20 * 500);
+    const Orvale::Templates running = orvale->getTempl();
+    const std::vector<int16_t> pos = orvale->getPos();
+    const std::vector<int16_t> st = orvale->getSTuv();
+    ASSERT_EQ(pos[3], 0);
+
+    // A median beat from elsewhere: other length, its QRS 100 samples later.
+    Orvale::Templates median(12);
+    for (std::size_t lead = 0; lead < 12; ++lead) {
+        median[lead].assign(100, running[lead].front());
+        median[lead].insert(median[lead].end(), running[lead].begin(), running[lead].end());
+        median[lead].resize(median[lead].size() + 80, running[lead].back());
+    }
+    const Orvale::Templates rest = orvale->restTemplWithTempl(median, static_cast<int16_t>(pos[0] + 100),
+                                                              static_cast<int16_t>(pos[1] + 100), 60);
+    ASSERT_EQ(rest.size(), 12u);
+    for (std::size_t lead = 0; lead < 12; ++lead) {
+        ASSERT_EQ(rest[lead].size(), running[lead].size());
+        for (std::size_t i = 0; i < rest[lead].size(); i += 25)
+            EXPECT_NEAR(rest[lead][i], running[lead][i], 2) << "lead " << lead << " sample " << i;
+    }
+    // Until the next beat the measurement is the rest templates'; the points are the rest ones.
+    EXPECT_EQ(orvale->getTempl(), rest);
+    const std::vector<int16_t> restPos = orvale->getPos();
+    EXPECT_EQ(restPos[0], pos[0]);
+    EXPECT_EQ(restPos[1], pos[1]);
+    for (std::size_t lead = 0; lead < 12; ++lead)
+        EXPECT_NEAR(orvale->getSTuv()[lead], st[lead], 2);
+    // Fed on, the running templates return, measured at the rest Z and J.
+    feed(*orvale, ecg, 20 * 500, 30 * 500);
+    EXPECT_EQ(orvale->getPos()[1], pos[1]);
+    expectTruth(*orvale, ecg, "after rest");
+}
+
+TEST(Orvale, RestTemplatesOfAnotherShapeStartTheRunningTemplateAfresh)
+{
+    auto orvale = created(500);
+    feed(*orvale, SyntheticStEcg(optionsFor(500, 75)));
+    Orvale::Templates other(12, std::vector<int16_t>(400, 0));
+    for (auto& lead : other)
+        for (int i = 180; i < 220; ++i)
+            lead[static_cast<std::size_t>(i)] = static_cast<int16_t>(-1000 * std::sin((i - 180) * 3.14159 / 40));
+    ASSERT_EQ(orvale->restTemplWithTempl(other, -1, -1, 60).size(), 12u);
+    feed(*orvale, SyntheticStEcg(optionsFor(500, 75)), 0, 5 * 500);
+    EXPECT_EQ(orvale->getTempl(), orvale->restTemplWithTempl(other, -1, -1, 60)) << "no running beats yet";
+}
+
+TEST(Orvale, RestTemplatesMustBeTwelveNonEmptyLists)
+{
+    auto orvale = created(500);
+    EXPECT_TRUE(orvale->restTemplWithTempl(Orvale::Templates(11, std::vector<int16_t>(300, 1)), 10, 50, 60).empty());
+    Orvale::Templates gap(12, std::vector<int16_t>(300, 1));
+    gap[4].clear();
+    EXPECT_TRUE(orvale->restTemplWithTempl(gap, 10, 50, 60).empty());
+}
+
+TEST(Orvale, FedOnOneThreadAndReadOnAnother)
+{
+    const SyntheticStEcg ecg(optionsFor(500, 90));
+    auto orvale = created(500, true);
+    std::atomic<bool> done{false};
+    std::thread intake([&] {
+        feed(*orvale, ecg);
+        done = true;
+    });
+    int reads = 0;
+    while (!done) {
+        orvale->setPostJmsWithPostJms(60);
+        const Orvale::Templates t = orvale->getTempl();
+        const std::vector<int16_t> pos = orvale->getPos();
+        ASSERT_EQ(t.size(), 12u);
+        ASSERT_EQ(pos.size(), 4u);
+        if (pos[3] == 0) {
+            ASSERT_LT(pos[1], static_cast<int16_t>(t[0].size()));
+        }
+        ++reads;
+    }
+    intake.join();
+    EXPECT_GT(reads, 0);
+    expectTruth(*orvale, ecg, "two threads");
+}
+
+TEST(Orvale, DukeScore)
+{
+    struct Case {
+        int16_t seconds;
+        double st;
+        int16_t angina;
+        int16_t score;
+    };
+    // minutes - 5 x mm - 4 x angina; 0.1 mV is 1 mm, depression or elevation alike.
+    for (const Case& c : {Case{720, 0.0, 0, 12}, Case{600, -0.2, 0, 0}, Case{600, 0.2, 0, 0}, Case{540, -0.1, 1, 0},
+                          Case{300, -0.3, 2, -18}, Case{630, -0.05, 0, 8}})
+        EXPECT_EQ(Orvale::getDukeWithStressSeconds(c.seconds, c.st, c.angina), c.score)
+            << c.seconds << " s " << c.st << " mV " << c.angina;
+}
+
+} // namespace corvana
