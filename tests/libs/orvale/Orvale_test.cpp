@@ -203,18 +203,18 @@ TEST(Orvale, FedOnOneThreadAndReadOnAnother)
         done = true;
     });
     int reads = 0;
-    while (!done) {
+    bool consistent = true;
+    while (!done && consistent) {
         orvale->setPostJmsWithPostJms(60);
-        const Orvale::Templates t = orvale->getTempl();
+        // Marks first: a template once made only grows, so marks read before it always fit it.
         const std::vector<int16_t> pos = orvale->getPos();
-        ASSERT_EQ(t.size(), 12u);
-        ASSERT_EQ(pos.size(), 4u);
-        if (pos[3] == 0) {
-            ASSERT_LT(pos[1], static_cast<int16_t>(t[0].size()));
-        }
+        const Orvale::Templates t = orvale->getTempl();
+        consistent = t.size() == 12u && pos.size() == 4u &&
+                     (pos[3] != 0 || pos[1] < static_cast<int16_t>(t[0].size()));
         ++reads;
     }
     intake.join();
+    EXPECT_TRUE(consistent);
     EXPECT_GT(reads, 0);
     expectTruth(*orvale, ecg, "two threads");
 }
