@@ -94,6 +94,17 @@ std::optional<StressECGDeviceManager::Drivers> StressECGDeviceManager::getDevice
     return list;
 }
 
+std::optional<StressDeviceType> StressECGDeviceManager::typeOfDeviceName(const QString& name)
+{
+    for (const StressDeviceType type : {StressDeviceType::Treadmill, StressDeviceType::Ergometer}) {
+        for (const auto& driver : type == StressDeviceType::Treadmill ? treadmills() : ergometers()) {
+            if (driver->name() == name)
+                return type;
+        }
+    }
+    return std::nullopt;
+}
+
 StressECGDeviceManager::Drivers StressECGDeviceManager::makeSpO2Devices()
 {
     return {std::make_shared<MEDXINGPort>(ZKStressDevice::SpO2{.name = "MEDXINGPort", .baud = 9600, .databits = 8,
@@ -182,11 +193,11 @@ void StressECGDeviceManager::port()
     {
         std::scoped_lock lock(mutex_);
         ports_ = std::move(listed);
-        if (getPortIsSpO2_ && !sameNames(names, portNamesWithSpO2_)) {
+        if (getPortIsSpO2_ && getPortsNameWithSpO2_ && !(portNamesWithSpO2_ && sameNames(names, *portNamesWithSpO2_))) {
             portNamesWithSpO2_ = names;
             spo2Handler = getPortsNameWithSpO2_;
         }
-        if (!sameNames(names, portNames_)) {
+        if (getPortsName_ && !(portNames_ && sameNames(names, *portNames_))) {
             portNames_ = names;
             handler = getPortsName_;
         }
@@ -201,6 +212,7 @@ void StressECGDeviceManager::setGetPortsName(PortNamesHandler handler)
 {
     std::scoped_lock lock(mutex_);
     getPortsName_ = std::move(handler);
+    portNames_.reset(); // a new listener hears the list at the next poll
 }
 
 StressECGDeviceManager::PortNamesHandler StressECGDeviceManager::getPortsName() const
@@ -213,6 +225,7 @@ void StressECGDeviceManager::setGetPortsNameWithSpO2(PortNamesHandler handler)
 {
     std::scoped_lock lock(mutex_);
     getPortsNameWithSpO2_ = std::move(handler);
+    portNamesWithSpO2_.reset();
 }
 
 StressECGDeviceManager::PortNamesHandler StressECGDeviceManager::getPortsNameWithSpO2() const

@@ -48,6 +48,9 @@ public:
     std::optional<Drivers> getDeviceByTypeWithType(const QString& type);
     Drivers getSpO2Devices();
     std::shared_ptr<ZKStressDevice> getSelectedWithDevice(const QString& name, int type);
+    // The kind whose model list holds that name; none for any other name. Reads no state and
+    // changes none, unlike the list and selection calls above.
+    static std::optional<StressDeviceType> typeOfDeviceName(const QString& name);
 
     // Ports: the display names, read on first use; starts the poll.
     QStringList getPortWithIsSpO2(bool isSpO2);
@@ -113,9 +116,10 @@ private:
     std::shared_ptr<ZKStressDevice> BPD_;
     std::shared_ptr<ZKStressDevice> SpO2D_;
     Drivers SpO2Devices_;
-    QStringList portNames_;
+    // The lists last handed to the installed listeners; none before a listener has heard one.
+    std::optional<QStringList> portNames_;
     PortNamesHandler getPortsName_;
-    QStringList portNamesWithSpO2_;
+    std::optional<QStringList> portNamesWithSpO2_;
     PortNamesHandler getPortsNameWithSpO2_;
     std::unique_ptr<MainThreadTimer> timer_;
     bool getPortIsSpO2_ = false;

@@ -65,6 +65,17 @@ TEST_F(DeviceManagerTest, ChoosingModels)
     EXPECT_EQ(manager.getSelectedWithDevice("TM-400V2", PortTypeBP), nullptr);
 }
 
+TEST(DeviceManagerKinds, KindOfAModelName)
+{
+    const std::pair<const char*, std::optional<StressDeviceType>> cases[] = {
+        {"TM-400V2", StressDeviceType::Treadmill},  {"TrackMaster", StressDeviceType::Treadmill},
+        {"ZKBicycle", StressDeviceType::Ergometer}, {"ErgometricsK2.4P3", StressDeviceType::Ergometer},
+        {"MEDXINGPort", std::nullopt},              {"trackmaster", std::nullopt},
+        {"", std::nullopt}};
+    for (const auto& [name, kind] : cases)
+        EXPECT_EQ(StressECGDeviceManager::typeOfDeviceName(name), kind) << name;
+}
+
 TEST_F(DeviceManagerTest, RolesWithoutPortOrDriverDoNotOpen)
 {
     manager.getPortWithIsSpO2(true);
@@ -111,6 +122,25 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     device.reset();
     EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("removed"); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, 5000));
+}
+
+// A poll before anyone listens hands its list to no one: a listener installed later (a settings
+// section built after the first poll) must still hear the ports at the next poll.
+TEST_F(DeviceManagerTest, ListenerInstalledAfterAPollHearsTheCurrentList)
+{
+    auto device = plugIn();
+    manager.getPortWithIsSpO2(true);
+    manager.port();
+    QList<QStringList> heard;
+    QList<QStringList> heardSpO2;
+    manager.setGetPortsName([&](const QStringList& names) { heard << names; });
+    manager.setGetPortsNameWithSpO2([&](const QStringList& names) { heardSpO2 << names; });
+    manager.port();
+    ASSERT_EQ(heard.size(), 1);
+    ASSERT_EQ(heardSpO2.size(), 1);
+    EXPECT_TRUE(heard.last().contains(nameOf(*device)));
+    EXPECT_TRUE(heardSpO2.last().contains(nameOf(*device)));
+    SerialPortManager::shared().removePortPath(device->path());
 }
 
 TEST_F(DeviceManagerTest, PollTellsEachListenerOfAChangeOnce)
