@@ -4,6 +4,7 @@
 #include "app/settings/UISettingDemoSignalView.h"
 #include "app/settings/UISettingFilterView.h"
 #include "app/settings/UISettingsCustomWallView.h"
+#include "app/settings/UISettingsDeviceView.h"
 #include "app/settings/UISettingsECGRecordingView.h"
 #include "app/settings/UISettingsECGReview.h"
 #include "app/settings/UISettingsECGView.h"
@@ -93,8 +94,12 @@ void SettingsViewController::viewDidLoad()
     eventView_->setUnitView(unitView_);
     eventView_->changeSTLabel();
     unitView_->setSTUnitChangedHandler([this] { eventView_->changeSTLabel(); });
+    // The device panel shares the print panel's frame.
+    QRectF devicePanel = panelFrame(kTallPanelHeight);
+    devicePanel.setWidth(kPrintPanelWidth * scale);
+    deviceView_ = new UISettingsDeviceView(devicePanel, *store_, scale, StressECGDeviceManager::share(), this);
     for (QWidget* panel : {static_cast<QWidget*>(measureView_), static_cast<QWidget*>(eventView_),
-                           static_cast<QWidget*>(unitView_)})
+                           static_cast<QWidget*>(unitView_), static_cast<QWidget*>(deviceView_)})
         panel->hide();
     buildSignalPrintDisplayAndListSections();
 }

@@ -14,6 +14,7 @@ class SettingsViewControllerDelegate;
 class UISettingDemoSignalView;
 class UISettingFilterView;
 class UISettingsCustomWallView;
+class UISettingsDeviceView;
 class UISettingsECGRecordingView;
 class UISettingsECGReview;
 class UISettingsECGView;
@@ -58,6 +59,7 @@ public:
     UISettingsMeasureView* measureView() const { return measureView_; }
     UISettingsEventView* eventView() const { return eventView_; }
     UISettingsUnitView* unitView() const { return unitView_; }
+    UISettingsDeviceView* deviceView() const { return deviceView_; }
     UISettingDemoSignalView* demoView() const { return demoView_; }
     UISettingFilterView* filterView() const { return filterView_; }
     UISettingsPrintView* printView() const { return printView_; }
@@ -84,6 +86,7 @@ private:
     UISettingsMeasureView* measureView_ = nullptr;
     UISettingsEventView* eventView_ = nullptr;
     UISettingsUnitView* unitView_ = nullptr;
+    UISettingsDeviceView* deviceView_ = nullptr;
     UISettingDemoSignalView* demoView_ = nullptr;
     UISettingFilterView* filterView_ = nullptr;
     UISettingsPrintView* printView_ = nullptr;
