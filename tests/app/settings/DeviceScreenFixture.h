@@ -150,12 +150,20 @@ Screen* shownScreen()
     return nullptr;
 }
 
-// A choice in a pull-down, as the list reports it.
+// The user picks the entry shown as `text` from a pull-down's list (the blank entry
+// included): title, value, then its callback.
 inline void choose(UIStandardSelectButton* selector, const QString& text)
 {
-    selector->setTitle(text);
-    if (auto handler = selector->changedHandler())
-        handler(text);
+    for (const NSItemObject& item : selector->listItems()) {
+        if (item.str() == text) {
+            selector->setTitle(item.str());
+            selector->setInner(item.inner());
+            if (auto handler = selector->changedHandler())
+                handler(item.str());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << text.toStdString();
 }
 
 // Saved beside the test program (build-folder/artefacts/settings) for a person to look at.

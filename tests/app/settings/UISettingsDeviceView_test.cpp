@@ -208,8 +208,8 @@ TEST_F(DeviceSection, SaveWritesTheNineKeysAndDropsEmptyTitles)
 TEST_F(DeviceSection, StressTestOpensTheScreenForTheModelShown)
 {
     PluggedDevice treadmill;
-    poll();
     UISettingsDeviceView& s = section();
+    poll();
     choose(s.nameSelector(), "LodeTreadmill");
     choose(s.portSelector(), treadmill.name());
     s.deviceTestButton()->click();
