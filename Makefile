@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test fuzz run bench clean
 
 all: build
 
@@ -20,6 +20,12 @@ test: build
 	@docs=$$(mktemp -d); \
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen CORVANA_DOCUMENTS=$$docs \
 	  ctest --output-on-failure -j $(JOBS); status=$$?; rm -rf $$docs; exit $$status
+
+# The fuzz targets alone, each for FUZZ_SECONDS (make test runs them for 30 s).
+FUZZ_SECONDS ?= 600
+fuzz: build
+	@cd $(BUILD_DIR) && CORVANA_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  ctest -L fuzz --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
 run: build
 	@if [ -x $(BUILD_DIR)/bin/Corvana ]; then exec $(BUILD_DIR)/bin/Corvana; \

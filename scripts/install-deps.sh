@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-sqlite libqt6svg6 libqt6opengl6-dev libgl-dev
   libplist-dev libminizip-dev zlib1g-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-dev llvm
   xvfb poppler-utils fonts-noto-cjk fonts-dejavu-core
 )
 

@@ -1,0 +1,15 @@
+# The fuzz build (CORVANA_FUZZ=ON): this tree again, compiled with clang and instrumented for
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, libraries and targets alike, so
+# that coverage guides the search and a fault in the code under test stops the run. The main
+# build drives it from tests/fuzz/CMakeLists.txt and builds only the fuzz targets in it.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "CORVANA_FUZZ needs clang++ as the C++ compiler (libFuzzer)")
+endif()
+
+set(CORVANA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_compile_options(${CORVANA_SANITIZERS} -fsanitize=fuzzer-no-link)
+add_link_options(${CORVANA_SANITIZERS})
+
+foreach(dir platform acquisition ecgtools devices tests/fuzz)
+  add_subdirectory(${dir})
+endforeach()
