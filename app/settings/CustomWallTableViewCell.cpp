@@ -2,17 +2,15 @@
 
 #include "app/settings/BundlePicture.h"
 #include "app/settings/LeadNumber.h"
+#include "app/settings/SettingsAlert.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardLabel.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
-#include "ecgtools/util/Tolvane.h"
 
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
 namespace corvana {
 
@@ -91,18 +89,12 @@ void CustomWallTableViewCell::setWall(const std::shared_ptr<NSCustomWallObject>&
 
 void CustomWallTableViewCell::removeAction()
 {
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Remove template"), QString(), QMessageBox::NoButton,
-                                  Tolvane::currentRootVC());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove = alert->addButton(tr("Remove"), QMessageBox::DestructiveRole);
-    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
     QPointer<CustomWallTableViewCell> self(this);
-    connect(remove, &QAbstractButton::clicked, alert, [self] {
+    SettingsAlert::confirm(tr("Remove template"), QString(), tr("Remove"), [self] {
         // A copy: the handler removes this cell's row.
         if (const Handler handler = self ? self->handler_ : Handler())
             handler(self);
     });
-    alert->open();
 }
 
 } // namespace corvana

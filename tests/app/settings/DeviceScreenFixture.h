@@ -130,16 +130,6 @@ inline QByteArray without(QByteArray received, const QByteArrayList& frames)
     return received;
 }
 
-inline QMessageBox* shownAlert(const QString& title = {})
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box && box->isVisible() && (title.isEmpty() || box->windowTitle() == title))
-            return box;
-    }
-    return nullptr;
-}
-
 template <typename Screen>
 Screen* shownScreen()
 {

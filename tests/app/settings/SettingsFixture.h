@@ -5,8 +5,11 @@
 
 #include "tests/support/QtApp.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QRectF>
 #include <QTemporaryDir>
 
@@ -88,6 +91,31 @@ inline void pick(UIStandardSelectButton* button, float value)
         }
     }
     ADD_FAILURE() << "no entry worth " << value;
+}
+
+// The alert on show, of that title when one is given.
+inline QMessageBox* shownAlert(const QString& title = {})
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && (title.isEmpty() || box->windowTitle() == title))
+            return box;
+    }
+    return nullptr;
+}
+
+// Answers the alert on show with the button of that text.
+inline void answer(const QString& button)
+{
+    QMessageBox* alert = shownAlert();
+    ASSERT_NE(alert, nullptr) << "no alert for " << button.toStdString();
+    for (QAbstractButton* b : alert->buttons()) {
+        if (b->text() == button) {
+            b->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << button.toStdString();
 }
 
 inline QByteArray builtInSeed()

@@ -48,26 +48,10 @@ protected:
         auto* list = view.myTableView();
         return qobject_cast<CustomWallTableViewCell*>(list->itemWidget(list->item(row)));
     }
-    static QMessageBox* shownAlert()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                return box;
-        }
-        return nullptr;
-    }
     static void answer(const QString& button)
     {
-        QMessageBox* alert = shownAlert();
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->windowTitle(), QStringLiteral("Remove template"));
-        for (QAbstractButton* b : alert->buttons()) {
-            if (b->text() == button) {
-                b->click();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no button " << button.toStdString();
+        ASSERT_NE(test::shownAlert(QStringLiteral("Remove template")), nullptr);
+        test::answer(button);
     }
 };
 
