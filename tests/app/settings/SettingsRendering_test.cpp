@@ -7,12 +7,14 @@
 #include "app/settings/UISettingsEventView.h"
 #include "app/settings/UISettingsMeasureHelpViewController.h"
 #include "app/settings/UISettingsMeasureView.h"
+#include "app/settings/UISettingsMenuTableView.h"
 #include "app/settings/UISettingsPrintView.h"
 #include "app/settings/UISettingsStringsListView.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
 
 #include "tests/app/settings/SettingsFixture.h"
+#include "tests/app/settings/SettingsScreenFixture.h"
 #include "tests/support/QtApp.h"
 
 #include <QCoreApplication>
@@ -129,6 +131,28 @@ TEST(SettingsRendering, STColourScales)
     painter.end();
     save(image, "STColourScales");
     EXPECT_NE(image.pixel(190, 10), image.pixel(190, 590));
+}
+
+using ScreenRendering = test::SettingsScreenTest;
+
+// The whole settings screen with each of its 21 panels in turn, as the main screen shows it at
+// home, and once more while a test runs (rows faded, the Demo panel read-only).
+TEST_F(ScreenRendering, DrawsTheScreenWithEachPanel)
+{
+    SettingsViewController& s = open(SettingsMainScreen::Home);
+    for (int section = 1; section <= 21; ++section) {
+        // Through its row where it has one, so the row shows as selected.
+        if (const auto row = UISettingsMenuTableView::indexPathFor(section))
+            s.menuTableView()->didSelectRow(*row);
+        else
+            s.mainViewChangedTo(section);
+        const QImage image = s.grab().toImage();
+        save(image, QStringLiteral("Screen_%1").arg(section, 2, 10, QLatin1Char('0')).toLatin1().constData());
+        EXPECT_EQ(image.size(), QSize(960, 831));
+    }
+    s.exit();
+    open(SettingsMainScreen::Exercise);
+    save(s.grab().toImage(), "Screen_DuringATest");
 }
 
 } // namespace

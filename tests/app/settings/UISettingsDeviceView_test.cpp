@@ -9,6 +9,7 @@
 #include "ecgtools/controls/UIStandardCheckBoxButton.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "tests/app/settings/DeviceScreenFixture.h"
+#include "tests/app/settings/SettingsScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -279,11 +280,11 @@ TEST_F(DeviceSection, SensorTestHandsOverNameAndPort)
     EXPECT_EQ(screen->port(), "ttyUSB3");
 }
 
-TEST(DeviceSectionInScreen, SettingsScreenBuildsIt)
+using DeviceSectionInScreen = SettingsScreenTest;
+
+TEST_F(DeviceSectionInScreen, SettingsScreenBuildsIt)
 {
-    qtApp();
-    SettingsFolder folder;
-    SettingsViewController settings(folder.open());
+    SettingsViewController& settings = screen();
     settings.viewDidLoad();
     ASSERT_NE(settings.deviceView(), nullptr);
     EXPECT_FALSE(settings.deviceView()->isVisible());
