@@ -136,6 +136,7 @@ struct StateCase
     int state;
     bool allRows;   // every row responds
     bool printRow;  // the Print row responds
+    friend void PrintTo(const StateCase& c, std::ostream* os) { *os << "state " << c.state; }
 };
 
 class SettingsScreenInState : public SettingsScreenTest, public testing::WithParamInterface<StateCase>
@@ -298,6 +299,7 @@ struct DeviceKindCase
     const char* storedName;
     const char* runningKey;
     DeviceType editorType;
+    friend void PrintTo(const DeviceKindCase& c, std::ostream* os) { *os << c.storedName; }
 };
 
 class ProtocolKeysByDevice : public SettingsScreenTest, public testing::WithParamInterface<DeviceKindCase>
