@@ -1,3 +1,5 @@
+#include "app/settings/STTestTableViewCell.h"
+#include "app/settings/STTestTableViewController.h"
 #include "app/settings/UISettingDemoSignalView.h"
 #include "app/settings/UISettingFilterView.h"
 #include "app/settings/UISettingsCustomWallView.h"
@@ -11,6 +13,7 @@
 #include "app/settings/UISettingsPrintView.h"
 #include "app/settings/UISettingsStringsListView.h"
 #include "app/settings/UISettingsUnitView.h"
+#include "app/settings/UITesterViewController.h"
 #include "app/settings/zkStressTestGlobal.h"
 
 #include "tests/app/settings/SettingsFixture.h"
@@ -153,6 +156,19 @@ TEST_F(ScreenRendering, DrawsTheScreenWithEachPanel)
     s.exit();
     open(SettingsMainScreen::Exercise);
     save(s.grab().toImage(), "Screen_DuringATest");
+}
+
+// The tester's tools, then its ST page with V1 picked at five times.
+TEST(SettingsRendering, TesterTools)
+{
+    test::qtApp();
+    UITesterViewController tester;
+    tester.show();
+    save(tester.grab().toImage(), "TesterTools");
+    tester.didSelectRow(QStringLiteral("st_test"));
+    test::pick(STTestTableViewController::shared()->cellForLead(6)->ratioSTSelectButton(), 5);
+    save(tester.grab().toImage(), "TesterSTPage");
+    EXPECT_EQ(tester.topViewController(), STTestTableViewController::shared());
 }
 
 } // namespace
