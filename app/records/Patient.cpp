@@ -326,11 +326,15 @@ void Patient::initInternal_Identifier()
 {
     // Two patients registered in one second on one installation would share the text, and an
     // imported test could then land at the wrong patient: take the next free second instead.
-    qint64 second = QDateTime::currentSecsSinceEpoch();
+    // Starting past the last second given out in this run keeps a burst of new patients (an
+    // import, the tester's thousand) from searching the store once for every earlier one.
+    static qint64 lastGiven = 0;
+    qint64 second = std::max(QDateTime::currentSecsSinceEpoch(), lastGiven + 1);
     QString candidate;
     do {
         candidate = QStringLiteral("%1_%2").arg(installationIdentifier()).arg(second++);
     } while (getPatientWithInternal_Identifier(candidate));
+    lastGiven = second - 1;
     internal_identifier = candidate;
 }
 
