@@ -1,6 +1,9 @@
 #include "libs/quendra/Analyzer.h"
 
+#include "libs/quendra/EcgFindings.h"
+#include "libs/quendra/InterpretationRules.h"
 #include "libs/quendra/LeadMorphology.h"
+#include "libs/quendra/MinnesotaRules.h"
 #include "libs/quendra/MeasurementTexts.h"
 #include "libs/quendra/Measurements.h"
 #include "libs/quendra/PatientInfo.h"
@@ -12,13 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace corvana {
 
 namespace {
 
 using namespace quendra;
+
+// Fewer beats in the median beat than this leave too little to interpret.
+constexpr int kFewestAveragedBeats = 2;
 
 struct ManualMarks
 {
@@ -79,6 +84,36 @@ MeasurementTexts::Axes axesOf(const LeadBeats& medians, const WaveMarks& g)
     return axes;
 }
 
+EcgFindings findingsOf(const RestingBeats& beats, const Delineation& d, const PatientInfo& patient, int rate)
+{
+    EcgFindings f;
+    f.patient = patient;
+    f.rhythm = RhythmFeatures::from(beats.detected, rate);
+    f.usable = beats.averaged >= kFewestAveragedBeats;
+    f.pWave = present(d.global[PStart]) && present(d.global[PEnd]);
+    f.intervals = Measurements::intervals(d.global, rate, msOf(beats.rrSamples, rate));
+    const MeasurementTexts::Axes axes = axesOf(beats.medians, d.global);
+    f.pAxis = axes.p;
+    f.qrsAxis = axes.qrs;
+    f.tAxis = axes.t;
+    for (int lead = 0; lead < kLeadCount; ++lead)
+        f.leads[lead] = LeadMorphology::measure(beats.medians[lead], d.global, rate);
+    return f;
+}
+
+void fillMeasurements(AnalysisResult& r, const EcgFindings& f, const Delineation& d, double rrMs, int rate)
+{
+    std::array<Intervals, kLeadCount> leadIntervals;
+    for (int lead = 0; lead < kLeadCount; ++lead) {
+        leadIntervals[lead] = Measurements::intervals(d.leads[lead], rate, rrMs);
+        r.measurement[lead] = MeasurementTexts::forLead(leadIntervals[lead], rrMs);
+    }
+    const MeasurementTexts::Axes axes{f.pAxis, f.qrsAxis, f.tAxis};
+    r.measurement[kAllLeads] = MeasurementTexts::forAll(f.intervals, rrMs, axes, f.leads, leadIntervals);
+    const Intervals& iv = f.intervals;
+    r.globals = {rrMs, iv.pDuration, iv.pr, iv.qrs, iv.qt, iv.qtcBazett, iv.qtcFridericia, f.pAxis, f.qrsAxis, f.tAxis};
+}
+
 AnalysisResult analyze(const LeadSignals& data, int rate, const PatientInfo& patient, const ManualMarks& manual)
 {
     AnalysisResult r;
@@ -90,35 +125,25 @@ AnalysisResult analyze(const LeadSignals& data, int rate, const PatientInfo& pat
     if (!beats.problem.empty()) {
         r.error = true;
         r.errorText = beats.problem;
+        r.autoInterpretationCodes = InterpretationRules::statements({});
+        r.minnesotaCodes = MinnesotaRules::codes({});
         return r;
     }
-    const int length = static_cast<int>(beats.medians[I].size());
     Delineation d = WaveDelineator(rate, beats.offset, beats.rrSamples).delineate(beats.medians);
     if (PWaveConsistency::score(beats, d.global) < PWaveConsistency::kConsistent)
         dropPWaves(d);
-    applyManualMarks(d, manual, length);
-
-    const double rrMs = msOf(beats.rrSamples, rate);
-    if (!beats.rrMs.empty()) {
-        const double meanRr = std::accumulate(beats.rrMs.begin(), beats.rrMs.end(), 0.0) / beats.rrMs.size();
-        r.heartBeatRate = static_cast<int>(std::lround(60000.0 / meanRr));
-    }
-    std::array<LeadMorphology, kLeadCount> morphology;
-    std::array<Intervals, kLeadCount> leadIntervals;
+    applyManualMarks(d, manual, static_cast<int>(beats.medians[I].size()));
     for (int lead = 0; lead < kLeadCount; ++lead) {
         r.templates[lead] = rounded(beats.medians[lead]);
         r.onoff[lead] = d.leads[lead];
-        morphology[lead] = LeadMorphology::measure(beats.medians[lead], d.global, rate);
-        leadIntervals[lead] = Measurements::intervals(d.leads[lead], rate, rrMs);
-        r.measurement[lead] = MeasurementTexts::forLead(leadIntervals[lead], rrMs);
     }
     r.onoff[kAllLeads] = d.global;
-    const Intervals global = Measurements::intervals(d.global, rate, rrMs);
-    const MeasurementTexts::Axes axes = axesOf(beats.medians, d.global);
-    r.measurement[kAllLeads] = MeasurementTexts::forAll(global, rrMs, axes, morphology, leadIntervals);
-    r.globals = {rrMs,      global.pDuration, global.pr, global.qrs, global.qt, global.qtcBazett,
-                 global.qtcFridericia, axes.p, axes.qrs, axes.t};
-    (void)patient;
+
+    const EcgFindings f = findingsOf(beats, d, patient, rate);
+    r.heartBeatRate = static_cast<int>(std::lround(f.heartRate()));
+    fillMeasurements(r, f, d, msOf(beats.rrSamples, rate), rate);
+    r.autoInterpretationCodes = InterpretationRules::statements(f);
+    r.minnesotaCodes = MinnesotaRules::codes(f);
     return r;
 }
 

@@ -12,6 +12,7 @@ namespace {
 // Deflections smaller than this are not waves of their own (below one tenth of the
 // smallest wave that a clinician would read off paper at 10 mm/mV).
 constexpr double kWaveMinUv = 25.0;
+constexpr double kWaveEdgeShare = 0.1;
 constexpr double kTAfterJMs = 40.0;
 
 // One run of the QRS complex on one side of the baseline.
@@ -51,6 +52,14 @@ std::vector<Lobe> lobes(const std::vector<double>& x, int from, int to)
         } else {
             waves.push_back(l);
         }
+    }
+    // A wave lasts while it stands out of the baseline, not from one zero crossing to the next.
+    for (Lobe& w : waves) {
+        const double edge = kWaveEdgeShare * std::abs(w.peak);
+        while (w.from < w.peakAt && std::abs(x[w.from]) < edge)
+            ++w.from;
+        while (w.to > w.peakAt && std::abs(x[w.to]) < edge)
+            --w.to;
     }
     return waves;
 }

@@ -11,13 +11,14 @@ namespace corvana::quendra {
 
 namespace {
 
-// The constants were set against the expert marks of the Lobachevsky University database
-// (LUDB, 200 records): see tools/rest-eval.
+// The shares and spans below were chosen for the smallest spread against the expert marks of
+// the Lobachevsky University database (LUDB, tools/rest-eval). The marks stay where the waves
+// visibly start and end: LUDB's global marks (earliest onset and latest offset of twelve
+// single-lead annotations) lie about 20 ms wider around the QRS, and following them would put
+// normal hearts beyond the 120 ms of a bundle branch block.
 
 // QRS: slopes below 40 Hz. The complex is where the slope stands above a share of its
-// peak; it starts and ends where the slope stays within reach of the noise floor for
-// 8 ms. A threshold crossing lags the eye, which sees a wave leave the baseline a little
-// earlier (and rejoin it later): the marks move out by the lead-in.
+// peak; it starts and ends where the slope stays within reach of the noise floor for 8 ms.
 constexpr double kQrsBandHz = 40.0;
 constexpr double kQrsCoreBeforeMs = 100.0;
 constexpr double kQrsCoreAfterMs = 150.0;
@@ -27,8 +28,6 @@ constexpr double kQrsEdgeUvPerMs = 1.0;
 constexpr double kNoiseQuantile = 0.15;
 constexpr double kQuietMs = 8.0;
 constexpr double kQrsSearchMs = 150.0;
-constexpr double kQrsOnsetLeadInMs = 10.0;
-constexpr double kQrsOffsetLeadInMs = 10.0;
 // Leads whose QRS is this small against the largest do not place the global marks; of
 // the others the third earliest onset and third latest offset are taken.
 constexpr double kQrsLeadShare = 0.2;
@@ -64,8 +63,6 @@ constexpr double kPAfterPreviousTMs = 20.0;
 constexpr double kPMinUv = 40.0;
 constexpr double kPFlankMs = 80.0;
 constexpr double kPReferenceMs = 140.0;
-constexpr double kPOnsetLeadInMs = 7.0;
-constexpr double kPOffsetLeadInMs = 4.0;
 // A lead whose P wave is smaller than this takes the global P marks.
 constexpr double kLeadPMinUv = 25.0;
 constexpr double kLeadPShare = 0.2;
@@ -174,10 +171,8 @@ WaveDelineator::Extent WaveDelineator::leadQrs(const std::vector<double>& smooth
     }
     const double edge = noise + kQrsEdgeShare * span + kQrsEdgeUvPerMs * 1000.0 / rate_;
     Extent q;
-    q.onset = firstQuiet(slope, first, first - ms(kQrsSearchMs), -1, edge, ms(kQuietMs)) - ms(kQrsOnsetLeadInMs);
-    q.offset = firstQuiet(slope, last, last + ms(kQrsSearchMs), 1, edge, ms(kQuietMs)) + ms(kQrsOffsetLeadInMs);
-    q.onset = clampIndex(q.onset, slope);
-    q.offset = clampIndex(q.offset, slope);
+    q.onset = firstQuiet(slope, first, first - ms(kQrsSearchMs), -1, edge, ms(kQuietMs));
+    q.offset = firstQuiet(slope, last, last + ms(kQrsSearchMs), 1, edge, ms(kQuietMs));
     q.size = span;
     return q;
 }
@@ -310,10 +305,8 @@ void WaveDelineator::pWaves(const LeadBeats& smooth, Delineation& d) const
         if (slope[i] < slope[fall])
             fall = i;
     }
-    d.global[PStart] = std::max(start, trapeziumPoint(m, rise, std::max(start, rise - ms(kPReferenceMs)), 1.0)
-                                            - ms(kPOnsetLeadInMs));
-    d.global[PEnd] = std::min(qrsOn, trapeziumPoint(m, fall, std::min(qrsOn, fall + ms(kPReferenceMs)), 1.0)
-                                         + ms(kPOffsetLeadInMs));
+    d.global[PStart] = trapeziumPoint(m, rise, std::max(start, rise - ms(kPReferenceMs)), 1.0);
+    d.global[PEnd] = trapeziumPoint(m, fall, std::min(qrsOn, fall + ms(kPReferenceMs)), 1.0);
     for (int lead = 0; lead < kLeadCount; ++lead) {
         const std::vector<double> a = absolute(smooth[lead]);
         const int leadPeak = argMax(a, d.global[PStart], d.global[PEnd]);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "libs/quendra/EcgFindings.h"
+
+namespace corvana::quendra {
+
+// Recognised ECG patterns, each by a published criterion, shared by the interpretation
+// statements and the Minnesota coding. Sources: AHA/ACCF/HRS recommendations for the
+// standardization and interpretation of the ECG (2009, parts III to V) for conduction,
+// hypertrophy and QT; the Minnesota Code manual (Prineas et al., 2010) where it is stricter.
+class EcgPatterns
+{
+public:
+    enum class Conduction { Normal, IncompleteRbbb, IncompleteLbbb, Rbbb, Lbbb, Ivcd };
+
+    // QRS of 120 ms or more: complete bundle branch block by its shape, else an
+    // intraventricular conduction delay; 110 to 119 ms: incomplete block by shape, else a delay.
+    static Conduction conduction(const EcgFindings& f);
+    static bool wideQrs(const EcgFindings& f);
+    // An upright P wave in lead II before every beat.
+    static bool sinus(const EcgFindings& f);
+    // Frontal axis -45 to -90, qR in aVL with R-peak time of 45 ms, rS in III, QRS under 120 ms.
+    static bool leftAnteriorFascicularBlock(const EcgFindings& f);
+    // Frontal axis +90 to +180, rS in I and aVL, qR in III and aVF, QRS under 120 ms.
+    static bool leftPosteriorFascicularBlock(const EcgFindings& f);
+    // Sokolow-Lyon SV1 + RV5/RV6 of 3.5 mV, RaVL of 1.1 mV or Cornell RaVL + SV3 over 2.8 mV
+    // (men) / 2.0 mV (women); adults only.
+    static bool leftVentricularVoltage(const EcgFindings& f);
+    // R in V1 of 0.7 mV and taller than S, with a right axis (+90 or more); adults, no wide QRS.
+    static bool rightVentricularHypertrophy(const EcgFindings& f);
+    // P of 120 ms or more, or a terminal negative P in V1 of 0.04 mm s or more.
+    static bool leftAtrialEnlargement(const EcgFindings& f);
+    // P of 0.25 mV or more in II, III or aVF.
+    static bool rightAtrialEnlargement(const EcgFindings& f);
+    // QRS under 0.5 mV peak to peak in every limb lead / under 1.0 mV in every chest lead.
+    static bool lowLimbVoltage(const EcgFindings& f);
+    static bool lowChestVoltage(const EcgFindings& f);
+    // No QRS axis, or a QRS with as much up as down in I, II and III.
+    static bool indeterminateAxis(const EcgFindings& f);
+    // QTc (Bazett) of 450 ms (men) / 460 ms (women) or more; of 340 ms or less (short QT).
+    static bool prolongedQt(const EcgFindings& f);
+    static bool shortQt(const EcgFindings& f);
+
+private:
+    static bool rbbbShape(const EcgFindings& f, bool complete);
+    static bool lbbbShape(const EcgFindings& f, bool complete);
+};
+
+} // namespace corvana::quendra
