@@ -35,20 +35,24 @@ constexpr std::size_t kQrsRank = 2;
 
 // T: the peak between 60 ms after the QRS and the end of the longest QT the rate allows
 // (QTc 600 ms); the offset by the trapezium area (Vazquez-Seisdedos et al., 2011) with its
-// reference point 200 ms after the steepest descent, never within 100 ms of the next beat.
-constexpr double kTBandHz = 10.0;
+// reference point 200 ms (at most a quarter of the RR interval) after the steepest descent,
+// never within 100 ms of the next beat.
+constexpr double kTBandHz = 10;
 constexpr double kTAfterQrsMs = 60.0;
 constexpr double kTPeakLatestMs = 650.0;
 constexpr double kTPeakRrShare = 0.7;
 constexpr double kTLongestQtcMs = 600.0;
 constexpr double kTPeakBeforeEndMs = 60.0;
 constexpr double kTReferenceMs = 200.0;
+constexpr double kTReferenceRrShare = 0.25;
 constexpr double kNextBeatGuardMs = 100.0;
 constexpr double kSteepestSearchMs = 200.0;
+constexpr double kTRiseAfterQrsMs = 30.0;
 // The global T marks: the amplitude-weighted medians of the leads' marks, the offset moved
 // to the latest offset of a lead with at least half the largest T wave that ends no more
 // than 60 ms after it (a lead far beyond is noise, not T).
 constexpr double kTMinUv = 20.0;
+constexpr double kTLeadShare = 0.1;
 constexpr double kTWeightShare = 0.5;
 constexpr double kTLateShare = 0.5;
 constexpr double kTLateMs = 60.0;
@@ -230,12 +234,13 @@ WaveDelineator::TWave WaveDelineator::leadT(const std::vector<double>& x, Extent
         if (-polarity * d[i] > -polarity * d[fall])
             fall = i;
     }
+    // The rise is looked for clear of the QRS, whose last slopes are steeper than any T wave.
     int rise = t.peak;
-    for (int i = t.peak; i >= qrs.offset; --i) {
+    for (int i = t.peak; i >= qrs.offset + ms(kTRiseAfterQrsMs); --i) {
         if (polarity * d[i] > polarity * d[rise])
             rise = i;
     }
-    const int reference = std::min(hardEnd, fall + ms(kTReferenceMs));
+    const int reference = std::min({hardEnd, fall + ms(kTReferenceMs), fall + static_cast<int>(kTReferenceRrShare * rr_)});
     t.offset = trapeziumPoint(x, fall, reference, polarity);
     // An offset on the reference point means the wave never settled: no offset to trust.
     t.settled = t.offset < reference;
@@ -243,15 +248,20 @@ WaveDelineator::TWave WaveDelineator::leadT(const std::vector<double>& x, Extent
     return t;
 }
 
+bool WaveDelineator::measurable(const TWave& t, double largest)
+{
+    return t.peak != kAbsent && t.settled && std::abs(t.amplitude) >= std::max(kTMinUv, kTLeadShare * largest);
+}
+
 void WaveDelineator::globalT(const std::array<TWave, kLeadCount>& t, WaveMarks& marks) const
 {
     std::vector<const TWave*> waves;
     double largest = 0.0;
+    for (const TWave& lead : t)
+        largest = std::max(largest, std::abs(lead.amplitude));
     for (const TWave& lead : t) {
-        if (lead.peak != kAbsent && lead.settled && std::abs(lead.amplitude) >= kTMinUv) {
+        if (measurable(lead, largest))
             waves.push_back(&lead);
-            largest = std::max(largest, std::abs(lead.amplitude));
-        }
     }
     if (waves.empty())
         return;
@@ -335,15 +345,31 @@ Delineation WaveDelineator::delineate(const LeadBeats& beats) const
     const Extent global = globalQrs(qrs);
     d.global[QrsStart] = global.onset;
     d.global[QrsEnd] = global.offset;
-    const LeadBeats tBand = lowPassed(beats, rate_, kTBandHz);
+    // The QRS is bridged by a straight line before the strong smoothing of the T band, so
+    // that none of its energy leaks into the ST segment.
+    LeadBeats bridged = beats;
+    for (std::vector<double>& beat : bridged) {
+        const double from = beat[global.onset], to = beat[global.offset];
+        for (int i = global.onset; i <= global.offset; ++i)
+            beat[i] = from + (to - from) * (i - global.onset) / std::max(1, global.offset - global.onset);
+    }
+    const LeadBeats tBand = lowPassed(bridged, rate_, kTBandHz);
     std::array<TWave, kLeadCount> t;
     for (int lead = 0; lead < kLeadCount; ++lead) {
         // A lead's QRS lies within the global one, which is nearly the earliest and latest.
         d.leads[lead][QrsStart] = std::clamp(qrs[lead].onset, global.onset, global.offset);
         d.leads[lead][QrsEnd] = std::clamp(qrs[lead].offset, d.leads[lead][QrsStart], global.offset);
         t[lead] = leadT(tBand[lead], global);
-        d.leads[lead][TStart] = t[lead].onset;
-        d.leads[lead][TEnd] = t[lead].offset;
+    }
+    double largest = 0.0;
+    for (const TWave& wave : t)
+        largest = std::max(largest, std::abs(wave.amplitude));
+    for (int lead = 0; lead < kLeadCount; ++lead) {
+        // A T wave lost in the noise has no offset to measure a QT by.
+        if (measurable(t[lead], largest)) {
+            d.leads[lead][TStart] = t[lead].onset;
+            d.leads[lead][TEnd] = t[lead].offset;
+        }
     }
     globalT(t, d.global);
     pWaves(lowPassed(beats, rate_, kPBandHz), d);

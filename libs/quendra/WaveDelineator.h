@@ -46,6 +46,7 @@ private:
     Extent globalQrs(const std::array<Extent, kLeadCount>& leads) const;
     TWave leadT(const std::vector<double>& smooth, Extent qrs) const;
     void globalT(const std::array<TWave, kLeadCount>& t, WaveMarks& marks) const;
+    static bool measurable(const TWave& t, double largest);
     static int weightedMedian(std::vector<const TWave*> waves, int TWave::*mark);
     void pWaves(const LeadBeats& smooth, Delineation& d) const;
     int ms(double milliseconds) const;
