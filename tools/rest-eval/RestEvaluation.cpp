@@ -1,9 +1,9 @@
 #include "tools/rest-eval/RestEvaluation.h"
 
 #include "tools/qrs-eval/WfdbRecord.h"
+#include "tools/st-eval/StEvaluation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,12 +12,6 @@
 namespace corvana {
 
 namespace {
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // "#<age>: 51" and "#<sex>: F" lines of a LUDB header.
 void readPatient(const std::string& headerPath, RestRecord& record)
@@ -68,10 +62,9 @@ bool RestEvaluation::load(const std::string& recordPath, RestRecord& record, std
     std::array<int, 12> index;
     index.fill(-1);
     for (std::size_t s = 0; s < signals.size(); ++s) {
-        const auto& names = LudbReference::leadSuffixes();
-        const auto it = std::find(names.begin(), names.end(), lowered(signals[s].description));
-        if (it != names.end())
-            index[static_cast<std::size_t>(it - names.begin())] = static_cast<int>(s);
+        const int lead = leadIndexOf(signals[s].description);
+        if (lead >= 0)
+            index[lead] = static_cast<int>(s);
     }
     if (std::find(index.begin(), index.end(), -1) != index.end()) {
         if (signals.size() < 12) {

@@ -23,8 +23,8 @@ struct RestRecord
 class RestEvaluation
 {
 public:
-    // Reads RECORD.hea and its signal file. The leads are found by name (i, ii, ..., v6, any
-    // case); a record without those names gives its first twelve signals in lead order.
+    // Reads RECORD.hea and its signal file. The leads are found by name (I, ii, aVF, V5 ...); a
+    // record without all twelve names gives its first twelve signals in lead order.
     static bool load(const std::string& recordPath, RestRecord& record, std::string& error);
 
     // The report: marks, intervals and codes lines, and with a reference its intervals and marks.
