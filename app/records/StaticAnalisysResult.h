@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/plist/PlistDict.h"
 #include "platform/store/StoredLink.h"
 
 #include <QList>
+#include <QVariantMap>
 
 #include <array>
 
@@ -27,6 +29,11 @@ public:
     QList<StaticAnalisysResultLead*> allLeadAnalisysResults() const;
     // The twelve median beats in lead order.
     QList<QList<int>> allTempatesArray() const;
+
+    // The analysis in an exported test: "all", "I" ... "V6", each the dictionary of its record.
+    PlistDict exportToDictionary();
+    // A new analysis with all thirteen records; a missing dictionary gives a record without values.
+    static StaticAnalisysResult* importFromDictionary(const QVariantMap& dictionary);
 
     StoredLink<StaticLevel> level{this, u"level"};
     StoredLink<StaticAnalisysResultLead> all{this, u"all"};

@@ -1,5 +1,7 @@
 #include "app/records/StaticAnalisysResultLead.h"
 
+#include "app/records/Patient.h"
+#include "app/records/RecordDictionary.h"
 #include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticLevel.h"
 
@@ -38,6 +40,11 @@ QList<qint64> StaticAnalisysResultLead::onoff() const
     return {pStart(), pEnd(), qrsStart(), qrsEnd(), tStart(), tEnd()};
 }
 
+bool StaticAnalisysResultLead::hasAllMarks() const
+{
+    return pStart.isSet() && pEnd.isSet() && qrsStart.isSet() && qrsEnd.isSet() && tStart.isSet() && tEnd.isSet();
+}
+
 void StaticAnalisysResultLead::appendOnOff(const QList<qint64>& marks)
 {
     if (marks.size() < 4)
@@ -73,6 +80,16 @@ void StaticAnalisysResultLead::appendMeasurement(const QVariantMap& measurements
             minvalue = it.value().toString();
         }
     }
+}
+
+PlistDict StaticAnalisysResultLead::exportToDictionary()
+{
+    return RecordDictionary::write(*this);
+}
+
+StaticAnalisysResultLead* StaticAnalisysResultLead::importFromDictionary(const QVariantMap& dictionary)
+{
+    return RecordDictionary::readInto(Patient::createStaticAnalisysResultLead(), dictionary);
 }
 
 } // namespace corvana

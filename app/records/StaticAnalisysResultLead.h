@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/plist/PlistDict.h"
 #include "platform/store/StoredLink.h"
 #include "platform/store/StoredValue.h"
 
@@ -25,10 +26,47 @@ public:
     bool saveLineTemplate(const QList<int>& samples);
     QList<int> loadLineTemplate() const;
     QList<qint64> onoff() const;
+    // All six marks hold a value (a record from a damaged archive may lack some).
+    bool hasAllMarks() const;
     // P and QRS marks from the first four; the T marks only when the list holds them.
     void appendOnOff(const QList<qint64>& marks);
     // Takes the measurements it knows by name; any other key is ignored.
     void appendMeasurement(const QVariantMap& measurements);
+
+    // The record in an exported test; T end travels as "eEnd", the median beat as "template".
+    PlistDict exportToDictionary();
+    static StaticAnalisysResultLead* importFromDictionary(const QVariantMap& dictionary);
+    template <typename Visit>
+    void dictionaryEntries(Visit&& visit)
+    {
+        visit("pStart", pStart);
+        visit("pEnd", pEnd);
+        visit("qrsStart", qrsStart);
+        visit("qrsEnd", qrsEnd);
+        visit("tStart", tStart);
+        visit("eEnd", tEnd);
+        visit("template", line);
+        visit("hr", hr);
+        visit("pr", pr);
+        visit("paxis", paxis);
+        visit("pd", pd);
+        visit("qrs", qrs);
+        visit("qrsaxis", qrsaxis);
+        visit("qt", qt);
+        visit("qtc", qtc);
+        visit("qtcf", qtcf);
+        visit("qtdis", qtdis);
+        visit("rr", rr);
+        visit("rv1", rv1);
+        visit("rv5", rv5);
+        visit("sv1", sv1);
+        visit("sv5", sv5);
+        visit("taxis", taxis);
+        visit("maxkey", maxkey);
+        visit("maxvalue", maxvalue);
+        visit("minkey", minkey);
+        visit("minvalue", minvalue);
+    }
 
     StoredValue<qint64> pStart{this, u"pStart"};
     StoredValue<qint64> pEnd{this, u"pEnd"};

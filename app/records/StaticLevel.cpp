@@ -3,6 +3,10 @@
 #include "app/records/BPResult.h"
 #include "app/records/BloodPressureText.h"
 #include "app/records/LoadMETs.h"
+#include "app/records/Patient.h"
+#include "app/records/RecordDictionary.h"
+#include "app/records/RecordsLog.h"
+#include "app/records/RestingAnalysis.h"
 #include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticAnalisysResultLead.h"
 #include "app/records/StaticSTResult.h"
@@ -27,6 +31,11 @@ EcgBatch span(const EcgBatch& ecg, size_t first, size_t count)
         cut[lead].assign(samples.begin() + std::ptrdiff_t(begin), samples.begin() + std::ptrdiff_t(end));
     }
     return cut;
+}
+
+bool twelveLeads(const std::optional<EcgBatch>& ecg)
+{
+    return ecg && std::none_of(ecg->begin(), ecg->end(), [](const std::vector<int16_t>& lead) { return lead.empty(); });
 }
 
 } // namespace
@@ -123,6 +132,155 @@ bool StaticLevel::save()
 {
     StressTest* owner = test();
     return owner && owner->save();
+}
+
+void StaticLevel::analisys()
+{
+    const std::optional<EcgBatch> stored = ecgsArray();
+    if (!twelveLeads(stored)) {
+        qCWarning(lcRecords) << "Debug";
+        return;
+    }
+    analisysWithECG(*stored);
+}
+
+void StaticLevel::analisysWithECG(const EcgBatch& ecgs)
+{
+    const AnalysisResult analysis = RestingAnalysis::automatic(*this, ecgs);
+    if (analysis.error)
+        qCWarning(lcRecords).noquote() << "Analysis ECGs Debug:" << QString::fromStdString(analysis.errorText);
+    StaticAnalisysResult* made = Patient::createStaticAnalisysResult();
+    made->level = this;
+    result = made;
+    saveAnalisysResult(analysis, made);
+    diagnosis = RestingAnalysis::diagnosis(analysis);
+    changedByDoctor = false;
+}
+
+bool StaticLevel::reAnalisysIndexTo(int position, int lead, int which)
+{
+    const StaticAnalisysResult* analysis = result();
+    const auto moved = [&](const StaticAnalisysResultLead* record) {
+        QList<qint64> marks = record->onoff();
+        if (which >= 0 && which < marks.size())
+            marks[which] = position;
+        return marks;
+    };
+    // Six marks of every record are handed on: a record that lost one (a damaged import)
+    // cannot be analysed again without inventing it.
+    const auto complete = [](const StaticAnalisysResultLead* record) { return record && record->hasAllMarks(); };
+    if (lead == StaticAnalisysResult::kAllLeads) {
+        if (!analysis || !complete(analysis->all())) {
+            qCWarning(lcRecords) << "Re-analysis refused: the all-leads marks are not complete.";
+            return false;
+        }
+        return reAnalisysLead(lead, std::nullopt, moved(analysis->all()));
+    }
+    const QList<StaticAnalisysResultLead*> leads = analysis ? analysis->allLeadAnalisysResults() : QList<StaticAnalisysResultLead*>();
+    if (lead < 0 || lead > StaticAnalisysResult::kAllLeads || leads.isEmpty() || !std::all_of(leads.begin(), leads.end(), complete)) {
+        qCWarning(lcRecords) << "Re-analysis of lead" << lead << "refused: the lead marks are not complete.";
+        return false;
+    }
+    QList<QList<qint64>> marks;
+    for (int l = 0; l < leads.size(); ++l)
+        marks.append(l == lead ? moved(leads[l]) : leads[l]->onoff());
+    return reAnalisysLead(lead, marks, std::nullopt);
+}
+
+bool StaticLevel::reAnalisysLead(int lead, const std::optional<QList<QList<qint64>>>& onoffs,
+                                 const std::optional<QList<qint64>>& onoff)
+{
+    const std::optional<EcgBatch> stored = ecgsArray();
+    if (!twelveLeads(stored)) {
+        qCWarning(lcRecords) << "Re-analysis without a stored twelve-lead ECG.";
+        return false;
+    }
+    const AnalysisResult analysis = RestingAnalysis::manual(*this, *stored, lead, onoff, onoffs);
+    if (analysis.error)
+        qCWarning(lcRecords).noquote() << "Analysis ECGs Debug:" << QString::fromStdString(analysis.errorText);
+    if (!result()) {
+        StaticAnalisysResult* made = Patient::createStaticAnalisysResult();
+        made->level = this;
+        result = made;
+    }
+    saveAnalisysResult(analysis, result());
+    if (!changedByDoctor())
+        diagnosis = RestingAnalysis::diagnosis(analysis);
+    return true;
+}
+
+void StaticLevel::saveAnalisysResult(const AnalysisResult& analysis, StaticAnalisysResult* into)
+{
+    const QString hr = QStringLiteral("%1bpm").arg(analysis.heartBeatRate);
+    const QList<StaticAnalisysResultLead*> leads = into->allLeadAnalisysResults();
+    for (int lead = 0; lead < StaticAnalisysResult::kAllLeads; ++lead) {
+        StaticAnalisysResultLead* record = leads.value(lead);
+        if (record) {
+            record->appendMeasurement(RestingAnalysis::measurements(analysis, lead));
+            record->appendOnOff(RestingAnalysis::marks(analysis, lead));
+        } else {
+            record = createLeadWithIndex(lead, analysis);
+            record->analisys = into;
+            into->appendResultLead(record, lead);
+        }
+        record->hr = hr;
+    }
+    StaticAnalisysResultLead* all = into->all();
+    if (all) {
+        all->appendMeasurement(RestingAnalysis::measurements(analysis, StaticAnalisysResult::kAllLeads));
+        all->appendOnOff(RestingAnalysis::marks(analysis, StaticAnalisysResult::kAllLeads));
+    } else {
+        all = Patient::createStaticAnalisysResultLead();
+        all->analisys = into;
+        all->appendMeasurement(RestingAnalysis::measurements(analysis, StaticAnalisysResult::kAllLeads));
+        all->appendOnOff(RestingAnalysis::marks(analysis, StaticAnalisysResult::kAllLeads));
+        into->appendResultLead(all, StaticAnalisysResult::kAllLeads);
+    }
+    all->hr = hr;
+}
+
+StaticAnalisysResultLead* StaticLevel::createLeadWithIndex(int index, const AnalysisResult& analysis)
+{
+    StaticAnalisysResultLead* record = Patient::createStaticAnalisysResultLead();
+    if (index < StaticAnalisysResult::kAllLeads && !analysis.templates[size_t(index)].empty())
+        record->saveLineTemplate(RestingAnalysis::medianBeat(analysis, index));
+    record->appendMeasurement(RestingAnalysis::measurements(analysis, index));
+    record->appendOnOff(RestingAnalysis::marks(analysis, index));
+    return record;
+}
+
+PlistDict StaticLevel::exportToDictionary()
+{
+    PlistDict dictionary;
+    RecordDictionary::put(dictionary, QStringLiteral("ecg"), ecg);
+    RecordDictionary::put(dictionary, QStringLiteral("rate"), rate);
+    RecordDictionary::put(dictionary, QStringLiteral("duration"), duration);
+    RecordDictionary::put(dictionary, QStringLiteral("posture"), posture);
+    if (StaticAnalisysResult* analysis = result())
+        dictionary.insert(QStringLiteral("result"), QVariant::fromValue(analysis->exportToDictionary()));
+    if (StaticSTResult* reference = stresult())
+        dictionary.insert(QStringLiteral("stresult"), QVariant::fromValue(reference->exportToDictionary()));
+    if (BPResult* pressure = bpResult())
+        dictionary.insert(QStringLiteral("bp"), QVariant::fromValue(pressure->exportToDictionary()));
+    return dictionary;
+}
+
+StaticLevel* StaticLevel::importFromDictionary(const QVariantMap& dictionary)
+{
+    StaticLevel* level = Patient::createStaticLevel();
+    RecordDictionary::take(dictionary, QStringLiteral("ecg"), level->ecg);
+    RecordDictionary::take(dictionary, QStringLiteral("rate"), level->rate);
+    RecordDictionary::take(dictionary, QStringLiteral("duration"), level->duration);
+    RecordDictionary::take(dictionary, QStringLiteral("posture"), level->posture);
+    StaticAnalisysResult* analysis = StaticAnalisysResult::importFromDictionary(dictionary.value(QStringLiteral("result")).toMap());
+    analysis->level = level;
+    level->result = analysis;
+    StaticSTResult* reference = StaticSTResult::importFromDictionary(dictionary.value(QStringLiteral("stresult")).toMap());
+    reference->level = level;
+    level->stresult = reference;
+    if (dictionary.contains(QStringLiteral("bp")))
+        level->bpResult = BPResult::importFromDictionary(dictionary.value(QStringLiteral("bp")).toMap());
+    return level;
 }
 
 } // namespace corvana

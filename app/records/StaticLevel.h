@@ -1,11 +1,15 @@
 #pragma once
 
 #include "ecgtools/util/EcgBatch.h"
+#include "libs/quendra/AnalysisResult.h"
+#include "platform/plist/PlistDict.h"
 #include "platform/store/StoredLink.h"
 #include "platform/store/StoredValue.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +18,7 @@ namespace corvana {
 
 class BPResult;
 class StaticAnalisysResult;
+class StaticAnalisysResultLead;
 class StaticSTResult;
 class StressTest;
 
@@ -46,6 +51,31 @@ public:
     float maximumSTValue() const;
     // Saves the whole store through the test's patient; false without them.
     bool save();
+
+    // Analyses the stored ECG when it holds twelve leads; otherwise logs "Debug" and changes nothing.
+    void analisys();
+    // A new automatic analysis of the ECG becomes `result`; the diagnosis is written anew from
+    // its codes and changedByDoctor set to NO. Does not save.
+    void analisysWithECG(const EcgBatch& ecg);
+    // The analysis again with one wave mark moved: mark `which` (0 P start ... 5 T end) of lead
+    // `lead` (0 to 11, or 12 for all leads) to sample `position` of the median beat. False, and
+    // logged, without an analysis or when a lead record lacks one of its six marks.
+    bool reAnalisysIndexTo(int position, int lead, int which);
+    // The manual analysis with lead 12 and the all-leads marks, or lead 0 to 11 and the marks of
+    // every lead, written into `result`; the diagnosis follows unless the clinician changed it.
+    // False, and logged, without a stored twelve-lead ECG. Does not save.
+    bool reAnalisysLead(int lead, const std::optional<QList<QList<qint64>>>& onoffs,
+                        const std::optional<QList<qint64>>& onoff);
+    // Writes the analysis' values into the result: lead records updated in place (their median
+    // beats stay), missing ones made, every heart-rate text renewed.
+    void saveAnalisysResult(const AnalysisResult& analysis, StaticAnalisysResult* into);
+    // A new lead record (0 to 11, 12 for all leads) with the lead's median beat, measurements and marks.
+    static StaticAnalisysResultLead* createLeadWithIndex(int index, const AnalysisResult& analysis);
+
+    // The level in an exported test: ECG, rate, duration, posture, analysis, ST reference and
+    // blood pressure. Diagnosis, durations of the phase and loads are not part of it.
+    PlistDict exportToDictionary();
+    static StaticLevel* importFromDictionary(const QVariantMap& dictionary);
 
     // Phase timing copied from the protocol when the test is made; kept in memory only.
     int64_t BPRequestActionAtSecond() const { return bpRequestActionAtSecond_; }

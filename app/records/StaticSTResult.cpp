@@ -1,9 +1,16 @@
 #include "app/records/StaticSTResult.h"
 
 #include "app/records/Patient.h"
+#include "app/records/RecordsLog.h"
 #include "app/records/StaticSTResultLead.h"
 
 namespace corvana {
+
+namespace {
+
+const QString kLeadsKey = QStringLiteral("stResults");
+
+} // namespace
 
 StaticSTResult::StaticSTResult(const EntityDescription& entity)
     : StoredObject(entity)
@@ -54,6 +61,26 @@ QList<float> StaticSTResult::stSlopes() const
     for (const StaticSTResultLead* lead : allLeadsArray())
         slopes.append(lead ? lead->slope() : 0.0f);
     return slopes;
+}
+
+PlistDict StaticSTResult::exportToDictionary()
+{
+    QVariantList leadDictionaries;
+    for (StaticSTResultLead* lead : allLeadsArray())
+        leadDictionaries.append(lead ? QVariant::fromValue(lead->exportToDictionary()) : QVariant::fromValue(PlistDict()));
+    return PlistDict{{kLeadsKey, leadDictionaries}};
+}
+
+StaticSTResult* StaticSTResult::importFromDictionary(const QVariantMap& dictionary)
+{
+    StaticSTResult* reference = Patient::createStaticSTResult();
+    const auto links = reference->leads();
+    const QVariantList leadDictionaries = dictionary.value(kLeadsKey).toList();
+    if (!dictionary.isEmpty() && leadDictionaries.size() != qsizetype(links.size()))
+        qCWarning(lcRecords) << "ST reference with" << leadDictionaries.size() << "leads; the others stay empty.";
+    for (std::size_t lead = 0; lead < links.size(); ++lead)
+        *links[lead] = StaticSTResultLead::importFromDictionary(leadDictionaries.value(qsizetype(lead)).toMap());
+    return reference;
 }
 
 } // namespace corvana

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/plist/PlistDict.h"
 #include "platform/store/StoredLink.h"
 
 #include <QList>
+#include <QVariantMap>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +32,12 @@ public:
     QList<QList<int16_t>> stTemplates() const;
     QList<int16_t> stUvs() const;
     QList<float> stSlopes() const;
+
+    // The reference in an exported test: "stResults", the twelve lead dictionaries in lead order.
+    PlistDict exportToDictionary();
+    // A new reference with all twelve lead records; leads the dictionary lacks (a short or
+    // damaged list) get records without values.
+    static StaticSTResult* importFromDictionary(const QVariantMap& dictionary);
 
     StoredLink<StaticLevel> level{this, u"level"};
     StoredLink<StaticSTResultLead> i{this, u"i"};

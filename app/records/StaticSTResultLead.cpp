@@ -1,6 +1,7 @@
 #include "app/records/StaticSTResultLead.h"
 
 #include "app/records/Patient.h"
+#include "app/records/RecordDictionary.h"
 
 namespace corvana {
 
@@ -31,6 +32,16 @@ QList<int16_t> StaticSTResultLead::pointsTemplate() const
     for (const QString& part : templateData().split(u'|', Qt::SkipEmptyParts))
         samples.append(int16_t(part.toInt()));
     return samples;
+}
+
+PlistDict StaticSTResultLead::exportToDictionary()
+{
+    return RecordDictionary::write(*this);
+}
+
+StaticSTResultLead* StaticSTResultLead::importFromDictionary(const QVariantMap& dictionary)
+{
+    return RecordDictionary::readInto(Patient::createStaticSTResultLead(), dictionary);
 }
 
 } // namespace corvana

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/plist/PlistDict.h"
 #include "platform/store/StoredValue.h"
 
 #include <QList>
+#include <QVariantMap>
 
 #include <cstdint>
 
@@ -21,6 +23,20 @@ public:
     static StaticSTResultLead* initWith(const QList<int>& samples, int16_t uv, float slope, int16_t z, int16_t j,
                                         int16_t jms);
     QList<int16_t> pointsTemplate() const;
+
+    // The record in an exported test; the template travels as "template".
+    PlistDict exportToDictionary();
+    static StaticSTResultLead* importFromDictionary(const QVariantMap& dictionary);
+    template <typename Visit>
+    void dictionaryEntries(Visit&& visit)
+    {
+        visit("z", z);
+        visit("j", j);
+        visit("jms", jms);
+        visit("slope", slope);
+        visit("uv", uv);
+        visit("template", templateData);
+    }
 
     StoredValue<QString> templateData{this, u"templateData"};
     StoredValue<qint64> z{this, u"z"};
