@@ -2,6 +2,7 @@
 
 #include "app/records/BPResult.h"
 #include "app/records/BloodPressureText.h"
+#include "app/records/LevelPageRenderer.h"
 #include "app/records/LoadMETs.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordDictionary.h"
@@ -10,6 +11,7 @@
 #include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticAnalisysResultLead.h"
 #include "app/records/StaticSTResult.h"
+#include "app/records/PhaseReadings.h"
 #include "app/records/StaticSTResultLead.h"
 #include "app/records/StressTest.h"
 #include "ecgtools/util/Tolvane.h"
@@ -33,9 +35,51 @@ EcgBatch span(const EcgBatch& ecg, size_t first, size_t count)
     return cut;
 }
 
+// The header picture of a level's printed page, pixels.
+const QSizeF kHeaderSize(2176.3779296875, 180.0);
+// What a printed strip leaves of the paper width for the ECG: margins, calibration pulse and
+// label column, mm.
+constexpr float kStripMarginsMm = 2.0f + 2.0f + 5.0f + 4.0f + 20.0f;
+constexpr double kPixelsPerMm = 11.811;
+constexpr float kPagePaperSpeed = 25.0f; // mm/s
+constexpr float kPageGain = 10.0f;       // mm/mV
+constexpr int64_t kTwelveByOneWithSt = 0;
+constexpr int64_t kErgometer = 2;
+
+enum class Phase { Resting, WarmUp, DeepBreathing, Other };
+
+Phase phaseOf(const StaticLevel* level)
+{
+    const StressTest* test = level->test();
+    if (!test)
+        return Phase::Other;
+    if (test->staticECG() == level)
+        return Phase::Resting;
+    if (test->warmup() == level)
+        return Phase::WarmUp;
+    return test->deepbreathing() == level ? Phase::DeepBreathing : Phase::Other;
+}
+
+// Recording phase types of the warm-up and deep-breathing files.
+int recordingType(Phase phase)
+{
+    return phase == Phase::WarmUp ? 1 : 2;
+}
+
 bool twelveLeads(const std::optional<EcgBatch>& ecg)
 {
     return ecg && std::none_of(ecg->begin(), ecg->end(), [](const std::vector<int16_t>& lead) { return lead.empty(); });
+}
+
+// The last `count` samples of every lead (all of a lead that holds fewer).
+EcgBatch newest(const EcgBatch& ecg, size_t count)
+{
+    EcgBatch tail;
+    for (size_t lead = 0; lead < ecg.size(); ++lead) {
+        const std::vector<int16_t>& samples = ecg[lead];
+        tail[lead].assign(samples.end() - std::ptrdiff_t(std::min(count, samples.size())), samples.end());
+    }
+    return tail;
 }
 
 } // namespace
@@ -57,13 +101,7 @@ void StaticLevel::setECG(const EcgBatch& ecgs, int samplesPerSecond)
 
 std::optional<QByteArray> StaticLevel::ecg_compress(const EcgBatch& ecgs) const
 {
-    const size_t kept = size_t(std::max(0.0f, rate() * duration()));
-    EcgBatch newest;
-    for (size_t lead = 0; lead < ecgs.size(); ++lead) {
-        const std::vector<int16_t>& samples = ecgs[lead];
-        newest[lead].assign(samples.end() - std::ptrdiff_t(std::min(kept, samples.size())), samples.end());
-    }
-    return Tolvane::ecg_compress(newest);
+    return Tolvane::ecg_compress(newest(ecgs, size_t(std::max(0.0f, rate() * duration()))));
 }
 
 std::optional<EcgBatch> StaticLevel::ecgsArray() const
@@ -281,6 +319,74 @@ StaticLevel* StaticLevel::importFromDictionary(const QVariantMap& dictionary)
     if (dictionary.contains(QStringLiteral("bp")))
         level->bpResult = BPResult::importFromDictionary(dictionary.value(QStringLiteral("bp")).toMap());
     return level;
+}
+
+QList<QStringList> StaticLevel::pageHeaderRows(float paperSpeed, float paperWidth, const PhaseReadings& readings) const
+{
+    const Phase phase = phaseOf(this);
+    const StressTest* owner = test();
+    const bool ergometer = owner && owner->device_Type() == kErgometer;
+    // The strip shows the last seconds of the level; the time is where it begins, in whole seconds.
+    const float shown = (paperWidth - kStripMarginsMm) / paperSpeed;
+    const long start = std::lround(std::max(0.0f, duration() - shown));
+    QStringList first{posture(), QString::asprintf("Time: %02ld:%02ld", start / 60, start % 60)};
+    QStringList second{QStringLiteral("HR: %1 bpm").arg(HR().remove(QStringLiteral("bpm")).toInt())};
+    const BPResult* pressure = bpResult();
+    if (pressure && pressure->systolic() != 0.0f && pressure->diastolic() != 0.0f)
+        second.append(QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic())));
+    else
+        second.append(QStringLiteral("BP: --/-- mmHg"));
+
+    if (phase == Phase::Resting) {
+        if (ergometer)
+            first.append(QStringLiteral("Power: -- w"));
+        else
+            first << QStringLiteral("Grade: --%") << QStringLiteral("Speed: -- km/h");
+        first.append(QStringLiteral("METs: 1.0"));
+        second.append(QStringLiteral("SpO2: --%"));
+    } else if (phase != Phase::Other) {
+        const float last = duration() - 1.0f;
+        const int type = recordingType(phase);
+        if (const auto device = readings.loadSpeedFor(last, type)) {
+            if (ergometer)
+                first.append(QString::asprintf("Power: %.0f w", double(device->power)));
+            else if (device->speed >= 0.0f && device->grade >= 0.0f)
+                first << QString::asprintf("Grade: %.0f%%", double(device->grade))
+                      << QString::asprintf("Speed: %.0f km/h", double(device->speed));
+            first.append(QString::asprintf("METs: %.1f", double(LoadMETs::of(owner, device->speed, device->grade, device->power))));
+        }
+        second.append(QStringLiteral("SpO2: %1%").arg(readings.loadSpO2For(last, type)));
+    }
+    return {first, second};
+}
+
+QImage StaticLevel::buildTextImageForxSpeed(float paperSpeed, float paperWidth, const PhaseReadings& readings,
+                                            const LevelPageRenderer& renderer) const
+{
+    return renderer.buildTextImageForECGPage(pageHeaderRows(paperSpeed, paperWidth, readings), kHeaderSize);
+}
+
+QImage StaticLevel::buildStaticECGLevelReportSize(const QSizeF& size, int64_t style, const LevelPageRenderer& renderer) const
+{
+    const std::optional<EcgBatch> stored = ecgsArray();
+    if (!twelveLeads(stored))
+        return {};
+    const float seconds = Tolvane::printECGSecondsPaperWidth(float(size.width() / kPixelsPerMm), kPagePaperSpeed, style);
+    const EcgBatch cut = newest(*stored, size_t(std::max(0.0f, seconds * rate())));
+    const StressTest* owner = test();
+    const QString device = owner ? owner->ecg_device_info() : QString();
+    if (style != kTwelveByOneWithSt)
+        return renderer.createImageWithECGs(cut, rate(), device, size);
+    LevelPageRenderer::StColumn st;
+    const StaticSTResult* reference = stresult();
+    const StaticSTResultLead* leadI = reference ? reference->allLeadsArray()[0] : nullptr;
+    if (!leadI) {
+        qCWarning(lcRecords) << "ST result load failed.";
+    } else {
+        st = {reference->stTemplates(), reference->stUvs(), reference->stSlopes(), int(leadI->z()), int(leadI->j()),
+              int(leadI->jms())};
+    }
+    return renderer.createImageWithECGs(cut, rate(), device, kPagePaperSpeed, kPageGain, size, st);
 }
 
 } // namespace corvana

@@ -7,7 +7,9 @@
 #include "platform/store/StoredValue.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,6 +19,8 @@
 namespace corvana {
 
 class BPResult;
+class LevelPageRenderer;
+class PhaseReadings;
 class StaticAnalisysResult;
 class StaticAnalisysResultLead;
 class StaticSTResult;
@@ -71,6 +75,15 @@ public:
     void saveAnalisysResult(const AnalysisResult& analysis, StaticAnalisysResult* into);
     // A new lead record (0 to 11, 12 for all leads) with the lead's median beat, measurements and marks.
     static StaticAnalisysResultLead* createLeadWithIndex(int index, const AnalysisResult& analysis);
+
+    // The two rows of the printed page's header: posture, time on the page, load and METs; heart
+    // rate, blood pressure and SpO2. `paperWidth` in mm, `paperSpeed` in mm/s.
+    QList<QStringList> pageHeaderRows(float paperSpeed, float paperWidth, const PhaseReadings& readings) const;
+    QImage buildTextImageForxSpeed(float paperSpeed, float paperWidth, const PhaseReadings& readings,
+                                   const LevelPageRenderer& renderer) const;
+    // The ECG of the printed page (size in pixels) in print layout `style`, 0 being 12 x 1 with
+    // the resting ST; no picture without a stored twelve-lead ECG.
+    QImage buildStaticECGLevelReportSize(const QSizeF& size, int64_t style, const LevelPageRenderer& renderer) const;
 
     // The level in an exported test: ECG, rate, duration, posture, analysis, ST reference and
     // blood pressure. Diagnosis, durations of the phase and loads are not part of it.
