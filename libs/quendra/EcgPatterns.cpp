@@ -17,7 +17,6 @@ constexpr double kLateRPeakV6Ms = 60.0;
 constexpr double kIncompleteLateRPeakV6Ms = 50.0;
 constexpr int kLeftAnteriorAxis = -45;
 constexpr double kLateRPeakAvlMs = 45.0;
-constexpr double kSokolowUv = 3500.0;
 constexpr double kRAvlUv = 1100.0;
 constexpr double kCornellMenUv = 2800.0;
 constexpr double kCornellWomenUv = 2000.0;
@@ -31,6 +30,8 @@ constexpr double kLowChestUv = 1000.0;
 constexpr double kLongQtcMenMs = 450.0;
 constexpr double kLongQtcWomenMs = 460.0;
 constexpr double kShortQtcMs = 340.0;
+constexpr double kTachycardiaBpm = 100.0;
+constexpr double kTallTUv = 1200.0;
 // A QRS whose net deflection is under this share of its size is equiphasic.
 constexpr double kEquiphasicShare = 0.2;
 
@@ -107,10 +108,31 @@ EcgPatterns::Conduction EcgPatterns::conduction(const EcgFindings& f)
     return Conduction::Normal;
 }
 
-bool EcgPatterns::sinus(const EcgFindings& f)
+EcgPatterns::Rhythm EcgPatterns::rhythm(const EcgFindings& f)
 {
-    const LeadMorphology& ii = f.leads[II];
-    return f.pWave && ii.pPositive > -ii.pNegative;
+    if (f.pWave) {
+        const LeadMorphology& ii = f.leads[II];
+        return ii.pPositive > -ii.pNegative ? Rhythm::Sinus : Rhythm::EctopicAtrial;
+    }
+    if (f.rhythm.irregular())
+        return Rhythm::AtrialFibrillation;
+    if (wideQrs(f))
+        return Rhythm::Undetermined;
+    return f.heartRate() > kTachycardiaBpm ? Rhythm::SupraventricularTachycardia : Rhythm::Junctional;
+}
+
+double EcgPatterns::sokolowLyon(const EcgFindings& f)
+{
+    return f.leads[V1].sDepth + std::max(f.leads[V5].rHeight, f.leads[V6].rHeight);
+}
+
+bool EcgPatterns::tallT(const EcgFindings& f)
+{
+    for (int lead = 0; lead < kLeadCount; ++lead) {
+        if (lead != aVR && f.leads[lead].tPositive > kTallTUv)
+            return true;
+    }
+    return false;
 }
 
 bool EcgPatterns::leftAnteriorFascicularBlock(const EcgFindings& f)
@@ -129,9 +151,8 @@ bool EcgPatterns::leftVentricularVoltage(const EcgFindings& f)
 {
     if (!f.patient.adult())
         return false;
-    const double sokolow = f.leads[V1].sDepth + std::max(f.leads[V5].rHeight, f.leads[V6].rHeight);
     const double cornell = f.leads[aVL].rHeight + f.leads[V3].sDepth;
-    return sokolow >= kSokolowUv || f.leads[aVL].rHeight >= kRAvlUv
+    return sokolowLyon(f) >= kSokolowLyonUv || f.leads[aVL].rHeight >= kRAvlUv
         || cornell > (f.patient.female ? kCornellWomenUv : kCornellMenUv);
 }
 

@@ -12,13 +12,20 @@ class EcgPatterns
 {
 public:
     enum class Conduction { Normal, IncompleteRbbb, IncompleteLbbb, Rbbb, Lbbb, Ivcd };
+    enum class Rhythm { Sinus, EctopicAtrial, AtrialFibrillation, SupraventricularTachycardia, Junctional, Undetermined };
+
+    // Sokolow-Lyon: the voltage limit and SV1 + the taller of RV5 and RV6, micro-volts.
+    static constexpr double kSokolowLyonUv = 3500.0;
+    static double sokolowLyon(const EcgFindings& f);
 
     // QRS of 120 ms or more: complete bundle branch block by its shape, else an
     // intraventricular conduction delay; 110 to 119 ms: incomplete block by shape, else a delay.
     static Conduction conduction(const EcgFindings& f);
     static bool wideQrs(const EcgFindings& f);
-    // An upright P wave in lead II before every beat.
-    static bool sinus(const EcgFindings& f);
+    // An upright P wave in lead II before every beat: sinus; another P wave: ectopic atrial;
+    // no P wave and an irregular rhythm: atrial fibrillation; no P wave, regular and narrow:
+    // supraventricular tachycardia over 100/min, else junctional.
+    static Rhythm rhythm(const EcgFindings& f);
     // Frontal axis -45 to -90, qR in aVL with R-peak time of 45 ms, rS in III, QRS under 120 ms.
     static bool leftAnteriorFascicularBlock(const EcgFindings& f);
     // Frontal axis +90 to +180, rS in I and aVL, qR in III and aVF, QRS under 120 ms.
@@ -35,6 +42,8 @@ public:
     // QRS under 0.5 mV peak to peak in every limb lead / under 1.0 mV in every chest lead.
     static bool lowLimbVoltage(const EcgFindings& f);
     static bool lowChestVoltage(const EcgFindings& f);
+    // A T wave over 1.2 mV in any lead but aVR.
+    static bool tallT(const EcgFindings& f);
     // No QRS axis, or a QRS with as much up as down in I, II and III.
     static bool indeterminateAxis(const EcgFindings& f);
     // QTc (Bazett) of 450 ms (men) / 460 ms (women) or more; of 340 ms or less (short QT).

@@ -46,7 +46,6 @@ constexpr int kLeftAnteriorAxis = -45;
 constexpr double kMinorStDepressionUv = 50.0;
 constexpr double kStDepressionUv = 100.0;
 constexpr double kShallowTInversionUv = -25.0;
-constexpr double kTallTUv = 1200.0;
 constexpr double kPoorRV3Uv = 300.0;
 
 const std::initializer_list<int> kInferior = {II, III, aVF};
@@ -95,14 +94,10 @@ std::vector<int> InterpretationRules::statements(const EcgFindings& f)
 
 void InterpretationRules::rhythm(const EcgFindings& f, std::vector<int>& codes)
 {
+    using Rhythm = EcgPatterns::Rhythm;
     const double hr = f.heartRate();
-    const bool wide = EcgPatterns::wideQrs(f);
-    if (!f.pWave) {
-        if (f.rhythm.irregular())
-            codes.push_back(hr > kTachycardiaBpm ? kAtrialFibrillationRapid : kAtrialFibrillation);
-        else if (!wide)
-            codes.push_back(hr > kTachycardiaBpm ? kSupraventricularTachycardia : kJunctionalRhythm);
-    } else if (EcgPatterns::sinus(f)) {
+    switch (EcgPatterns::rhythm(f)) {
+    case Rhythm::Sinus: {
         const bool arrhythmia = f.rhythm.rrRangeMs > kSinusArrhythmiaMs;
         if (hr < kMarkedBradycardiaBpm)
             codes.push_back(kMarkedSinusBradycardia);
@@ -114,8 +109,23 @@ void InterpretationRules::rhythm(const EcgFindings& f, std::vector<int>& codes)
             codes.push_back(kSinusRhythm);
         if (arrhythmia)
             codes.push_back(kSinusArrhythmia);
-    } else {
+        break;
+    }
+    case Rhythm::EctopicAtrial:
         codes.push_back(kEctopicAtrialRhythm);
+        break;
+    case Rhythm::AtrialFibrillation:
+        codes.push_back(hr > kTachycardiaBpm ? kAtrialFibrillationRapid : kAtrialFibrillation);
+        // Premature beats are not told apart from fibrillation.
+        return;
+    case Rhythm::SupraventricularTachycardia:
+        codes.push_back(kSupraventricularTachycardia);
+        break;
+    case Rhythm::Junctional:
+        codes.push_back(kJunctionalRhythm);
+        break;
+    case Rhythm::Undetermined:
+        break;
     }
     if (f.pWave && f.intervals.pr) {
         if (*f.intervals.pr > kLongPrMs)
@@ -123,8 +133,6 @@ void InterpretationRules::rhythm(const EcgFindings& f, std::vector<int>& codes)
         else if (*f.intervals.pr < kShortPrMs)
             codes.push_back(kShortPr);
     }
-    if (!f.pWave && f.rhythm.irregular())
-        return; // premature beats are not told apart from fibrillation
     if (f.rhythm.bigeminy)
         codes.push_back(kVentricularBigeminy);
     else if (f.rhythm.ventricularPremature > 0)
@@ -290,10 +298,7 @@ void InterpretationRules::repolarization(const EcgFindings& f, std::vector<int>&
         else if (LeadCriteria::any(flat))
             codes.push_back(kFlatT);
     }
-    const bool tall = std::any_of(f.leads.begin(), f.leads.end(), [&f](const LeadMorphology& m) {
-        return &m != &f.leads[aVR] && m.tPositive > kTallTUv;
-    });
-    if (tall)
+    if (EcgPatterns::tallT(f))
         codes.push_back(kTallT);
 }
 

@@ -48,7 +48,6 @@ constexpr double kHighRLimbUv = 2000.0;
 constexpr double kHighRAvlUv = 1200.0;
 constexpr double kHighRV1Uv = 500.0;
 constexpr double kBorderlineRIUv = 1500.0;
-constexpr double kSokolowUv = 3500.0;
 // ST junction (class 4), micro-volts; a rise under this over 80 ms is horizontal.
 constexpr double kJ1mmUv = 100.0;
 constexpr double kJHalfMmUv = 50.0;
@@ -67,11 +66,8 @@ constexpr double kTachycardiaBpm = 100.0;
 constexpr double kBradycardiaBpm = 50.0;
 // Class 9, micro-volts.
 constexpr double kLowLimbUv = 500.0;
-constexpr double kLowChestUv = 1000.0;
 constexpr double kStElevationUv = 100.0;
 constexpr double kStElevationV1V4Uv = 200.0;
-constexpr double kTallPUv = 250.0;
-constexpr double kTallTUv = 1200.0;
 constexpr int kHemiblockAxis = -45;
 constexpr int kStElevationLeads[] = {I, II, III, aVL, aVF, V5, V6};
 
@@ -213,7 +209,7 @@ void MinnesotaRules::highR(const EcgFindings& f, std::vector<int>& codes)
         codes.push_back(kHighRLeft);
     else if (right)
         codes.push_back(kHighRRight);
-    else if (l[I].rHeight > kBorderlineRIUv || l[V1].sDepth + std::max(l[V5].rHeight, l[V6].rHeight) > kSokolowUv)
+    else if (l[I].rHeight > kBorderlineRIUv || EcgPatterns::sokolowLyon(f) > EcgPatterns::kSokolowLyonUv)
         codes.push_back(kHighRLeftBorderline);
 }
 
@@ -276,21 +272,27 @@ void MinnesotaRules::ventricularConduction(const EcgFindings& f, std::vector<int
 
 void MinnesotaRules::arrhythmias(const EcgFindings& f, std::vector<int>& codes)
 {
+    using Rhythm = EcgPatterns::Rhythm;
     const double hr = f.heartRate();
-    if (!f.pWave) {
-        if (f.rhythm.irregular())
-            codes.push_back(kAtrialFibrillation);
-        else if (!EcgPatterns::wideQrs(f))
-            codes.push_back(hr > kTachycardiaBpm ? kSupraventricularTachycardia : kSupraventricularRhythm);
-        if (f.rhythm.irregular())
-            return;
-    } else if (EcgPatterns::sinus(f)) {
+    switch (EcgPatterns::rhythm(f)) {
+    case Rhythm::Sinus:
         if (hr > kTachycardiaBpm)
             codes.push_back(kSinusTachycardia);
         else if (hr < kBradycardiaBpm)
             codes.push_back(kSinusBradycardia);
-    } else {
+        break;
+    case Rhythm::AtrialFibrillation:
+        codes.push_back(kAtrialFibrillation);
+        return;
+    case Rhythm::SupraventricularTachycardia:
+        codes.push_back(kSupraventricularTachycardia);
+        break;
+    case Rhythm::EctopicAtrial:
+    case Rhythm::Junctional:
         codes.push_back(kSupraventricularRhythm);
+        break;
+    case Rhythm::Undetermined:
+        break;
     }
     const bool supra = f.rhythm.supraventricularPremature > 0;
     const bool ventricular = f.rhythm.ventricularPremature > 0;
@@ -313,12 +315,9 @@ void MinnesotaRules::miscellaneous(const EcgFindings& f, std::vector<int>& codes
         || std::max({l[V1].stJ, l[V2].stJ, l[V3].stJ, l[V4].stJ}) >= kStElevationV1V4Uv;
     if (elevation)
         codes.push_back(kStElevation);
-    if (f.pWave && std::max({l[II].pPositive, l[III].pPositive, l[aVF].pPositive}) >= kTallPUv)
+    if (EcgPatterns::rightAtrialEnlargement(f))
         codes.push_back(kTallP);
-    const bool tallT = std::any_of(l.begin(), l.end(), [&l](const LeadMorphology& m) {
-        return &m != &l[aVR] && m.tPositive > kTallTUv;
-    });
-    if (tallT)
+    if (EcgPatterns::tallT(f))
         codes.push_back(kTallT);
 }
 
