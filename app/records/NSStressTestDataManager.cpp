@@ -1,0 +1,610 @@
+#include "app/records/NSStressTestDataManager.h"
+
+#include "app/records/RecordingFile.h"
+#include "app/records/RecordsLog.h"
+#include "app/records/STBlock.h"
+#include "app/records/StressTest.h"
+#include "ecgtools/util/EcgRecord.h"
+#include "ecgtools/util/Tolvane.h"
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvana {
+
+namespace {
+
+constexpr std::array<const char*, 6> kBaseNames = {"spO2.dat", "hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat",
+                                                   "device.dat"};
+constexpr std::size_t kValueBytes = 2;
+constexpr std::size_t kIndexEntryBytes = 8;
+constexpr std::size_t kCopyChunkBytes = 1 << 16;
+
+bool isPhase(int type)
+{
+    return type >= NSStressTestDataManager::kWarmUp && type <= NSStressTestDataManager::kRunning;
+}
+
+bool hasHandles(int type)
+{
+    return type >= NSStressTestDataManager::kWorking && type <= NSStressTestDataManager::kRunning;
+}
+
+QString prefixOf(int type)
+{
+    switch (type) {
+    case NSStressTestDataManager::kWarmUp:
+        return QStringLiteral("warnup");
+    case NSStressTestDataManager::kDeepBreathing:
+        return QStringLiteral("deepbreathing");
+    case NSStressTestDataManager::kRunning:
+        return QStringLiteral("running");
+    case NSStressTestDataManager::kSwap:
+        return QStringLiteral("swap");
+    default:
+        return QString();
+    }
+}
+
+// Whole part of a record position; nothing for positions before the first record.
+std::optional<int64_t> wholeIndex(double position)
+{
+    // Far beyond any recording, and small enough that no byte offset of it overflows.
+    constexpr double kBeyondEveryFile = 0x1p40;
+    const double index = std::trunc(position);
+    if (std::isnan(index) || index < 0.0)
+        return std::nullopt;
+    return int64_t(std::min(index, kBeyondEveryFile));
+}
+
+struct IndexEntry
+{
+    int64_t offset = 0;
+    int64_t length = 0;
+};
+
+// The block an ST index entry points at, when it lies wholly inside the content file.
+std::optional<IndexEntry> blockOf(const RecordingFile& index, const RecordingFile& content, int64_t second)
+{
+    uint8_t entry[kIndexEntryBytes];
+    if (!index.readAt(second * int64_t(kIndexEntryBytes), entry, sizeof entry))
+        return std::nullopt;
+    const IndexEntry block{qFromLittleEndian<int32_t>(entry), qFromLittleEndian<int32_t>(entry + 4)};
+    if (block.offset < 0 || block.length < int64_t(STBlock::kLengthsBytes) || block.length > STBlock::kMaxBytes
+        || block.offset + block.length > content.size()) {
+        qCWarning(lcRecords) << "ST block of second" << second << "lies outside the recording; not read.";
+        return std::nullopt;
+    }
+    return block;
+}
+
+bool appendIndexEntry(RecordingFile& index, int64_t offset, int64_t length)
+{
+    uint8_t entry[kIndexEntryBytes];
+    qToLittleEndian(int32_t(offset), entry);
+    qToLittleEndian(int32_t(length), entry + 4);
+    return index.append(entry, sizeof entry).has_value();
+}
+
+// Copies the records of `from` starting at `first` to the end of `to`.
+bool copyRecords(const RecordingFile& from, RecordingFile& to, int64_t first, int64_t end, std::size_t recordBytes)
+{
+    const int64_t perChunk = int64_t(std::max<std::size_t>(1, kCopyChunkBytes / recordBytes));
+    std::vector<uint8_t> chunk;
+    for (int64_t at = first; at < end; at += perChunk) {
+        const int64_t records = std::min(perChunk, end - at);
+        chunk.resize(std::size_t(records) * recordBytes);
+        if (!from.readAt(at * int64_t(recordBytes), chunk.data(), chunk.size()) || !to.append(chunk.data(), chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+bool replaceBy(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    return QFile::rename(source, target);
+}
+
+template <typename Value>
+std::vector<Value> valuesOf(const std::vector<uint8_t>& bytes, std::size_t recordBytes,
+                            Value (*decode)(const uint8_t*))
+{
+    std::vector<Value> values;
+    values.reserve(bytes.size() / recordBytes);
+    for (std::size_t at = 0; at + recordBytes <= bytes.size(); at += recordBytes)
+        values.push_back(decode(bytes.data() + at));
+    return values;
+}
+
+int16_t value16(const uint8_t* bytes)
+{
+    return qFromLittleEndian<int16_t>(bytes);
+}
+
+NSSpeedObject deviceRecord(const uint8_t* bytes)
+{
+    return *NSSpeedObject::initWithData(bytes, NSSpeedObject::objectSize());
+}
+
+} // namespace
+
+NSStressTestDataManager& NSStressTestDataManager::shared()
+{
+    static NSStressTestDataManager manager;
+    return manager;
+}
+
+NSStressTestDataManager::NSStressTestDataManager() = default;
+
+NSStressTestDataManager::~NSStressTestDataManager() = default;
+
+QString NSStressTestDataManager::targetFileForType(int type, const QString& baseName) const
+{
+    std::scoped_lock lock(file_mutex);
+    return pathFor(type, baseName);
+}
+
+QString NSStressTestDataManager::pathFor(int type, const QString& baseName) const
+{
+    return folderPath_ + u'/' + (type == kWorking ? baseName : prefixOf(type) + u'_' + baseName);
+}
+
+QString NSStressTestDataManager::pathFor(int type, Kind kind) const
+{
+    return pathFor(type, QString::fromLatin1(kBaseNames[kind]));
+}
+
+RecordingFile* NSStressTestDataManager::handle(int type, Kind kind) const
+{
+    return hasHandles(type) ? files_[std::size_t(type)][kind].get() : nullptr;
+}
+
+RecordingFile* NSStressTestDataManager::workingFile(Kind kind)
+{
+    std::unique_ptr<RecordingFile>& file = files_[kWorking][kind];
+    if (!file && !folderPath_.isEmpty())
+        file = RecordingFile::create(pathFor(kWorking, kind));
+    return file.get();
+}
+
+RecordingFile* NSStressTestDataManager::phaseFileOpenedOnDemand(int type, Kind kind)
+{
+    // The working files are only ever opened by their writers: a handle opened here for
+    // reading would make every later append of the phase fail.
+    if (isPhase(type) && !files_[std::size_t(type)][kind] && !folderPath_.isEmpty())
+        files_[std::size_t(type)][kind] = RecordingFile::openForReading(pathFor(type, kind));
+    return handle(type, kind);
+}
+
+void NSStressTestDataManager::appendECGs(const EcgBatch& batch)
+{
+    std::scoped_lock lock(file_mutex);
+    if (folderPath_.isEmpty()) {
+        qCWarning(lcRecords) << "Current StressTest is nil.";
+        return;
+    }
+    const bool created = !files_[kWorking][kECGFile];
+    RecordingFile* file = workingFile(kECGFile);
+    if (created) {
+        indexNum_[kWorking] = 0;
+        if (!file)
+            qCWarning(lcRecords) << "ECG save file open failed.";
+    }
+    const std::optional<std::size_t> samples = EcgRecord::sampleCount(batch);
+    if (!samples) {
+        qCWarning(lcRecords) << "ECG batch with a lead shorter than lead I; not stored.";
+        return;
+    }
+    if (*samples > kMaxBatchSamples) {
+        qCWarning(lcRecords) << "内存不够！ 本次要存储的ECG超过了单次存储的最长限制。";
+        return;
+    }
+    if (!file)
+        return;
+    for (std::size_t i = 0; i < *samples; ++i)
+        EcgRecord::packSample(batch, i, swapECG_.data() + EcgRecord::kStoredLeads * i);
+    // Only samples that reached the file count: the durations and windows are read from it.
+    if (file->append(swapECG_.data(), *samples * EcgRecord::kBytes))
+        indexNum_[kWorking] += *samples;
+}
+
+void NSStressTestDataManager::appendPerSecond(Kind kind, const void* bytes, std::size_t length)
+{
+    std::scoped_lock lock(file_mutex);
+    RecordingFile* file = workingFile(kind);
+    if (file && file->append(bytes, length) && kind == kHRFile)
+        existStressDuration_.store(existStressDuration_.load() + 1.0f);
+}
+
+void NSStressTestDataManager::appendLow16Bits(Kind kind, int64_t value)
+{
+    uint8_t bytes[kValueBytes];
+    qToLittleEndian(uint16_t(uint64_t(value)), bytes);
+    appendPerSecond(kind, bytes, sizeof bytes);
+}
+
+void NSStressTestDataManager::appendHR(int64_t heartRate)
+{
+    appendLow16Bits(kHRFile, heartRate);
+}
+
+void NSStressTestDataManager::appendSpO2(int64_t spo2)
+{
+    appendLow16Bits(kSpO2File, spo2);
+}
+
+void NSStressTestDataManager::appendTreanmillSpeed(float speed, float slope, float power, float rpm)
+{
+    const NSSpeedObject::Record record = NSSpeedObject(speed, slope, power, rpm).convertData();
+    appendPerSecond(kDeviceFile, record.data(), record.size());
+}
+
+void NSStressTestDataManager::appendSTtemplates(const std::vector<std::vector<int16_t>>& templates,
+                                                const std::vector<int16_t>& STuv, const std::vector<float>& STslope,
+                                                int16_t posZ, int16_t posJ, int16_t posJms)
+{
+    const std::vector<uint8_t> block = STBlock::encode(templates, STuv, STslope, posZ, posJ, posJms);
+    std::scoped_lock lock(file_mutex);
+    RecordingFile* index = workingFile(kSTIndexFile);
+    RecordingFile* content = workingFile(kSTContentFile);
+    if (!index || !content)
+        return;
+    // The entry goes in only once its block is wholly written, so an entry never points at a
+    // block that is not there.
+    const std::optional<int64_t> offset = content->append(block.data(), block.size());
+    if (offset && *offset <= std::numeric_limits<int32_t>::max() - int64_t(block.size()))
+        appendIndexEntry(*index, *offset, int64_t(block.size()));
+}
+
+float NSStressTestDataManager::durationWithType(int type) const
+{
+    const float samplesPerSecond = rate();
+    if (!hasHandles(type) || samplesPerSecond <= 0.0f)
+        return 0.0f;
+    return float(indexNum_[std::size_t(type)].load()) / samplesPerSecond;
+}
+
+std::optional<EcgBatch> NSStressTestDataManager::loadECGSamplesWithType(int type, uint64_t first, uint64_t count)
+{
+    std::vector<uint8_t> bytes;
+    {
+        std::scoped_lock lock(file_mutex);
+        const RecordingFile* file = phaseFileOpenedOnDemand(type, kECGFile);
+        if (!file || count == 0)
+            return std::nullopt;
+        const uint64_t recorded = uint64_t(file->size()) / EcgRecord::kBytes;
+        if (first >= recorded || count > recorded - first)
+            return std::nullopt;
+        bytes.resize(count * EcgRecord::kBytes);
+        if (!file->readAt(int64_t(first * EcgRecord::kBytes), bytes.data(), bytes.size()))
+            return std::nullopt;
+    }
+    return EcgRecord::decode(bytes.data(), bytes.size());
+}
+
+std::optional<EcgBatch> NSStressTestDataManager::loadECGsWithType(int type, float from, float to)
+{
+    if (!hasHandles(type))
+        return std::nullopt;
+    const double samplesPerSecond = rate();
+    const double available = double(indexNum_[std::size_t(type)].load());
+    const double first = std::trunc(std::max(0.0, double(from) * samplesPerSecond));
+    if (!(first < available))
+        return std::nullopt;
+    const double length = std::trunc(double(to) * samplesPerSecond - first);
+    // A window longer than the whole recording has no place to be moved back to.
+    if (!(length > 0.0) || length > available)
+        return std::nullopt;
+    const double start = first + length < available ? first : available - length;
+    return loadECGSamplesWithType(type, uint64_t(start), uint64_t(length));
+}
+
+uint16_t NSStressTestDataManager::valueOrLast(int type, Kind kind, double position) const
+{
+    std::scoped_lock lock(file_mutex);
+    const RecordingFile* file = handle(type, kind);
+    const int64_t records = file ? file->size() / int64_t(kValueBytes) : 0;
+    uint8_t value[kValueBytes];
+    if (records == 0)
+        return 0;
+    const int64_t record = std::min(wholeIndex(position).value_or(0), records - 1);
+    return file->readAt(record * int64_t(kValueBytes), value, sizeof value) ? qFromLittleEndian<uint16_t>(value) : 0;
+}
+
+uint16_t NSStressTestDataManager::loadHRFor(float second, int type) const
+{
+    return valueOrLast(type, kHRFile, second);
+}
+
+uint16_t NSStressTestDataManager::loadSpO2For(float second, int type) const
+{
+    return valueOrLast(type, kSpO2File, double(second) - 1.0);
+}
+
+std::optional<NSSpeedObject> NSStressTestDataManager::loadSpeedFor(float second, int type) const
+{
+    std::scoped_lock lock(file_mutex);
+    const RecordingFile* file = handle(type, kDeviceFile);
+    NSSpeedObject::Record record{};
+    const int64_t index = wholeIndex(double(second) - 1.0).value_or(0);
+    if (!file || !file->readAt(index * int64_t(record.size()), record.data(), record.size()))
+        return std::nullopt;
+    return NSSpeedObject::initWithData(record.data(), record.size());
+}
+
+std::optional<std::vector<uint8_t>> NSStressTestDataManager::readSTBlock(float second, int type) const
+{
+    std::scoped_lock lock(file_mutex);
+    const RecordingFile* index = handle(type, kSTIndexFile);
+    const RecordingFile* content = handle(type, kSTContentFile);
+    const std::optional<int64_t> at = wholeIndex(second);
+    if (!index || !content || !at)
+        return std::nullopt;
+    const std::optional<IndexEntry> block = blockOf(*index, *content, *at);
+    if (!block)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(std::size_t(block->length));
+    if (!content->readAt(block->offset, bytes.data(), bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+bool NSStressTestDataManager::loadSTAt(float second, int type, STSecond& out) const
+{
+    const std::optional<std::vector<uint8_t>> bytes = readSTBlock(second, type);
+    if (!bytes)
+        return false;
+    std::optional<STSecond> decoded = STBlock::decode(bytes->data(), bytes->size());
+    if (!decoded) {
+        qCWarning(lcRecords) << "ST block of second" << second << "is damaged; not read.";
+        return false;
+    }
+    out = std::move(*decoded);
+    return true;
+}
+
+std::optional<std::array<int16_t, 12>> NSStressTestDataManager::loadSTAt(float second, int type) const
+{
+    STSecond read;
+    if (!loadSTAt(second, type, read))
+        return std::nullopt;
+    return read.STuv;
+}
+
+std::array<std::vector<int16_t>, 12> NSStressTestDataManager::existSTsArrayWithType(int type) const
+{
+    std::array<std::vector<int16_t>, 12> levels;
+    const float seconds = durationWithType(type);
+    if (!(seconds > 0.0f))
+        return levels;
+    for (int64_t s = 0;; ++s) {
+        const std::optional<std::array<int16_t, 12>> read = loadSTAt(float(s), type);
+        if (!read)
+            break;
+        for (std::size_t lead = 0; lead < levels.size(); ++lead)
+            levels[lead].push_back((*read)[lead]);
+        if (!(float(s + 1) < seconds))
+            break;
+    }
+    return levels;
+}
+
+std::optional<std::vector<uint8_t>> NSStressTestDataManager::wholeFile(int type, Kind kind)
+{
+    if (!currentStressTest_)
+        return std::nullopt;
+    std::scoped_lock lock(file_mutex);
+    const RecordingFile* file = phaseFileOpenedOnDemand(type, kind);
+    if (!file)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(std::size_t(file->size()));
+    if (!file->readAt(0, bytes.data(), bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::vector<int16_t>> NSStressTestDataManager::existHeartRatesArrayWithType(int type)
+{
+    const std::optional<std::vector<uint8_t>> bytes = wholeFile(type, kHRFile);
+    return bytes ? std::optional(valuesOf(*bytes, kValueBytes, value16)) : std::nullopt;
+}
+
+std::optional<std::vector<int16_t>> NSStressTestDataManager::existSpO2sArrayWithType(int type)
+{
+    const std::optional<std::vector<uint8_t>> bytes = wholeFile(type, kSpO2File);
+    return bytes ? std::optional(valuesOf(*bytes, kValueBytes, value16)) : std::nullopt;
+}
+
+std::optional<std::vector<NSSpeedObject>> NSStressTestDataManager::existSpeedArrayWithType(int type)
+{
+    const std::optional<std::vector<uint8_t>> bytes = wholeFile(type, kDeviceFile);
+    return bytes ? std::optional(valuesOf(*bytes, NSSpeedObject::objectSize(), deviceRecord)) : std::nullopt;
+}
+
+void NSStressTestDataManager::closeWorkingFiles()
+{
+    for (std::unique_ptr<RecordingFile>& file : files_[kWorking])
+        file.reset();
+    indexNum_[kWorking] = 0;
+    existStressDuration_ = 0.0f;
+}
+
+void NSStressTestDataManager::reStart()
+{
+    std::scoped_lock lock(file_mutex);
+    closeWorkingFiles();
+    if (folderPath_.isEmpty())
+        return;
+    for (int kind = 0; kind < kKinds; ++kind)
+        QFile::remove(pathFor(kWorking, Kind(kind)));
+}
+
+void NSStressTestDataManager::setCurrentStressTest(StressTest* test)
+{
+    // Under the lock although only the main thread binds: the intake's writers read the folder.
+    std::scoped_lock lock(file_mutex);
+    currentStressTest_ = test;
+    folderPath_ = test ? QDir(documentsFolder()).filePath(test->folder()) : QString();
+    for (const int type : {kWarmUp, kDeepBreathing, kRunning}) {
+        openAllFilesForType(type, false);
+        if (files_[std::size_t(type)][kECGFile] && rate() <= 0.0f)
+            qCWarning(lcRecords) << "Warning rate must set value first.";
+    }
+    if (files_[kRunning][kECGFile] && rate() > 0.0f)
+        existStressDuration_ = durationWithType(kRunning);
+}
+
+void NSStressTestDataManager::openAllFilesForType(int type, bool logMissing)
+{
+    static const std::array<const char*, kKinds> kMissing = {
+        "some error for SpO2 type file.",       "some error for HR type file.",
+        "some error for ECG type file.",        "some error for ST Index type file.",
+        "some error for ST Content type file.", "some error for Speed device type file."};
+    Handles& handles = files_[std::size_t(type)];
+    for (int kind = 0; kind < kKinds; ++kind) {
+        handles[kind] = folderPath_.isEmpty() ? nullptr : RecordingFile::openForReading(pathFor(type, Kind(kind)));
+        if (!handles[kind] && logMissing)
+            qCWarning(lcRecords) << kMissing[kind];
+    }
+    const RecordingFile* ecg = handles[kECGFile].get();
+    indexNum_[std::size_t(type)] = ecg ? uint64_t(ecg->size()) / EcgRecord::kBytes : 0;
+}
+
+void NSStressTestDataManager::completedECGsWithDuration(float seconds, int type)
+{
+    if (!isPhase(type)) {
+        qCWarning(lcRecords) << "Must set available tpye for result.";
+        return;
+    }
+    QStringList problems;
+    {
+        std::scoped_lock lock(file_mutex);
+        closeWorkingFiles();
+        if (folderPath_.isEmpty())
+            return;
+        files_[std::size_t(type)] = Handles{};
+        if (seconds < 0.0f)
+            renameWorkingFiles(type);
+        else
+            problems = keepNewest(type, seconds);
+        openAllFilesForType(type, true);
+    }
+    for (const QString& problem : problems)
+        Tolvane::alertWith(problem);
+}
+
+void NSStressTestDataManager::renameWorkingFiles(int type)
+{
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const QString working = pathFor(kWorking, Kind(kind));
+        // A phase file already there is never replaced: it holds another recording.
+        if (!QFile::rename(working, pathFor(type, Kind(kind))))
+            qCWarning(lcRecords) << "文件改名失败." << working;
+    }
+}
+
+QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
+{
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const QString working = pathFor(kWorking, Kind(kind));
+        if (!QFile::exists(working))
+            qCWarning(lcRecords) << "Source NOT exist, debug here." << working;
+        if (!replaceBy(working, pathFor(kSwap, Kind(kind))))
+            qCWarning(lcRecords) << "文件改名失败." << working;
+    }
+    const double samplesPerSecond = rate();
+    const std::array<std::pair<const char*, QString>, 5> kept = {{
+        {"keep HR exception:", keepRecords(type, kHRFile, seconds, 1.0)},
+        {"keep SpO2 exception:", keepRecords(type, kSpO2File, seconds, 1.0)},
+        {"keep ECG exception:", keepRecords(type, kECGFile, seconds, samplesPerSecond)},
+        {"keep Speed exception:", keepRecords(type, kDeviceFile, seconds, 1.0)},
+        {"keep ST exception:", keepST(type, seconds)},
+    }};
+    QStringList problems;
+    for (const auto& [label, problem] : kept) {
+        if (!problem.isEmpty())
+            problems.append(QString::fromLatin1(label) + problem);
+    }
+    return problems;
+}
+
+std::size_t NSStressTestDataManager::recordBytesOf(Kind kind)
+{
+    switch (kind) {
+    case kECGFile:
+        return EcgRecord::kBytes;
+    case kDeviceFile:
+        return NSSpeedObject::objectSize();
+    default:
+        return kValueBytes;
+    }
+}
+
+QString NSStressTestDataManager::keepRecords(int type, Kind kind, float seconds, double recordsPerSecond)
+{
+    const QString swapPath = pathFor(kSwap, kind);
+    const QString phasePath = pathFor(type, kind);
+    std::unique_ptr<RecordingFile> swap = RecordingFile::openForReading(swapPath);
+    if (!swap)
+        return QString();
+    const std::size_t recordBytes = recordBytesOf(kind);
+    const int64_t records = swap->size() / int64_t(recordBytes);
+    const double recorded = double(records) / recordsPerSecond;
+    // Without a rate the length of the ECG is unknown: it is kept whole rather than cut wrongly.
+    if (!(recordsPerSecond > 0.0) || double(seconds) >= recorded) {
+        swap.reset();
+        return replaceBy(swapPath, phasePath) ? QString() : QStringLiteral("cannot rename %1").arg(swapPath);
+    }
+    const int64_t first = std::clamp(int64_t(recordsPerSecond * (recorded - double(seconds))), int64_t(0), records);
+    std::unique_ptr<RecordingFile> phase = RecordingFile::create(phasePath);
+    if (!phase || !copyRecords(*swap, *phase, first, records, recordBytes))
+        return QStringLiteral("cannot write %1; the whole recording stays in %2").arg(phasePath, swapPath);
+    QFile::remove(swapPath);
+    return QString();
+}
+
+QString NSStressTestDataManager::keepST(int type, float seconds)
+{
+    const QString swapIndexPath = pathFor(kSwap, kSTIndexFile);
+    const QString swapContentPath = pathFor(kSwap, kSTContentFile);
+    const QString indexPath = pathFor(type, kSTIndexFile);
+    const QString contentPath = pathFor(type, kSTContentFile);
+    std::unique_ptr<RecordingFile> swapIndex = RecordingFile::openForReading(swapIndexPath);
+    std::unique_ptr<RecordingFile> swapContent = RecordingFile::openForReading(swapContentPath);
+    if (!swapIndex || !swapContent)
+        return QString();
+    const int64_t entries = swapIndex->size() / int64_t(kIndexEntryBytes);
+    if (double(seconds) >= double(entries)) {
+        swapIndex.reset();
+        swapContent.reset();
+        if (replaceBy(swapIndexPath, indexPath) && replaceBy(swapContentPath, contentPath))
+            return QString();
+        return QStringLiteral("cannot rename %1").arg(swapIndexPath);
+    }
+    std::unique_ptr<RecordingFile> index = RecordingFile::create(indexPath);
+    std::unique_ptr<RecordingFile> content = RecordingFile::create(contentPath);
+    if (!index || !content)
+        return QStringLiteral("cannot write %1").arg(indexPath);
+    std::vector<uint8_t> block;
+    for (int64_t second = int64_t(double(entries) - double(seconds)); second < entries; ++second) {
+        const std::optional<IndexEntry> from = blockOf(*swapIndex, *swapContent, second);
+        block.resize(from ? std::size_t(from->length) : 0);
+        const bool readable = from && swapContent->readAt(from->offset, block.data(), block.size());
+        // An unreadable second keeps its place, as an empty block that reads as unreadable.
+        const std::optional<int64_t> at = readable ? content->append(block.data(), block.size()) : content->size();
+        if (!at || !appendIndexEntry(*index, *at, readable ? int64_t(block.size()) : 0))
+            return QStringLiteral("cannot write %1; the whole recording stays in %2").arg(indexPath, swapIndexPath);
+    }
+    QFile::remove(swapIndexPath);
+    QFile::remove(swapContentPath);
+    return QString();
+}
+
+} // namespace corvana

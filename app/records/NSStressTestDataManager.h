@@ -1,0 +1,150 @@
+#pragma once
+
+#include "app/records/NSSpeedObject.h"
+#include "app/records/RecordedValues.h"
+#include "app/records/STSecond.h"
+#include "ecgtools/util/EcgBatch.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace corvana {
+
+class RecordingFile;
+class StressTest;
+
+// The recording files of the test being recorded or reviewed, in the test's folder: the ECG
+// sample by sample, and once a second the heart rate, SpO2, device values and ST block. Each
+// phase has its own set of six files, told apart by a prefix; the phase being recorded writes
+// the working set, which its completion renames, or trims to the newest seconds, into the
+// phase's own set. Every reader of recorded values goes through this one object.
+//
+// What is on disk is always readable: records are written whole, an ST block before its index
+// entry, and readers trust no length or offset a file holds.
+//
+// Threads: ECG batches are appended on the amplifier's thread, the per-second values, readers
+// and phase operations run on the main thread. `file_mutex` serialises all file work and the
+// open files; the rate, the sample counts and existStressDuration are atomic.
+class NSStressTestDataManager : public RecordedValues
+{
+public:
+    enum PhaseType : int {
+        kWorking = 0,
+        kWarmUp = 1,
+        kDeepBreathing = 2,
+        kRunning = 3,
+        kSwap = 4,
+    };
+    // Batches are at most this long; a longer one is refused whole.
+    static constexpr std::size_t kMaxBatchSamples = 119;
+
+    static NSStressTestDataManager& shared();
+
+    NSStressTestDataManager();
+    ~NSStressTestDataManager() override;
+    NSStressTestDataManager(const NSStressTestDataManager&) = delete;
+    NSStressTestDataManager& operator=(const NSStressTestDataManager&) = delete;
+
+    // ECG samples per second; set by the callers before they append or read ECG.
+    float rate() const { return rate_.load(); }
+    void setRate(float rate) { rate_.store(rate); }
+    // The test whose folder holds the files. Main thread.
+    StressTest* currentStressTest() const { return currentStressTest_; }
+    // Heart-rate seconds written since the last restart or completion; after binding a test with
+    // an exercise recording, that recording's length.
+    float existStressDuration() const { return existStressDuration_.load(); }
+
+    // The path of one of the bound test's files: "<folder>/<base>" for the working files,
+    // "<folder>/<prefix>_<base>" for the others.
+    QString targetFileForType(int type, const QString& baseName) const;
+
+    // Writers: always the working files, each created by its first append.
+    void appendECGs(const EcgBatch& batch);
+    void appendHR(int64_t heartRate);
+    void appendSpO2(int64_t spo2);
+    void appendTreanmillSpeed(float speed, float slope, float power, float rpm);
+    void appendSTtemplates(const std::vector<std::vector<int16_t>>& templates, const std::vector<int16_t>& STuv,
+                           const std::vector<float>& STslope, int16_t posZ, int16_t posJ, int16_t posJms);
+
+    // Seconds of ECG of a phase.
+    float durationWithType(int type) const;
+    float duration() const { return durationWithType(kWorking); }
+    // `count` samples from sample `first`; nothing unless all of them are recorded.
+    std::optional<EcgBatch> loadECGSamplesWithType(int type, uint64_t first, uint64_t count);
+    // The ECG from second `from` to `to`; a window running past the end is moved back to end at
+    // the last sample. Nothing for a window starting past the end, or longer than the recording.
+    std::optional<EcgBatch> loadECGsWithType(int type, float from, float to);
+    std::optional<EcgBatch> loadECGsFrom(float from, float to) { return loadECGsWithType(kWorking, from, to); }
+
+    // Heart rate of second s (record s); past the end the last one, 0 when there is none.
+    uint16_t loadHRFor(float second, int type) const override;
+    uint16_t loadHRFor(float second) const { return loadHRFor(second, kWorking); }
+    // SpO2 of second s (record s - 1); past the end the last one, 0 when there is none.
+    uint16_t loadSpO2For(float second, int type) const override;
+    uint16_t loadSpO2For(float second) const { return loadSpO2For(second, kWorking); }
+    // Device values of second s (record s - 1); nothing past the end.
+    std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const;
+    std::optional<NSSpeedObject> loadSpeedFor(float second) const { return loadSpeedFor(second, kWorking); }
+    // The ST block of second s; false when it is not recorded or not readable.
+    bool loadSTAt(float second, int type, STSecond& out) const;
+    std::optional<std::array<int16_t, 12>> loadSTAt(float second, int type) const override;
+
+    // Whole phases. The ST levels of every second up to the phase's ECG length, per lead,
+    // stopping at the first second that cannot be read.
+    std::array<std::vector<int16_t>, 12> existSTsArrayWithType(int type) const;
+    // Every record of the phase's file; nothing without a bound test or without the file.
+    std::optional<std::vector<int16_t>> existHeartRatesArrayWithType(int type);
+    std::optional<std::vector<int16_t>> existSpO2sArrayWithType(int type);
+    std::optional<std::vector<NSSpeedObject>> existSpeedArrayWithType(int type);
+
+    // Closes and deletes the working files: the phase being recorded starts afresh.
+    void reStart();
+    // Binds the test and opens its phase files for reading.
+    void setCurrentStressTest(StressTest* test);
+    // Turns the working files into the files of phase `type` (1 to 3): all of them when
+    // `seconds` is below 0 (by renaming), else the newest `seconds`.
+    void completedECGsWithDuration(float seconds, int type);
+
+private:
+    // The six files of a phase, in the order whole-set operations walk them.
+    enum Kind : int { kSpO2File, kHRFile, kECGFile, kSTIndexFile, kSTContentFile, kDeviceFile, kKinds };
+    using Handles = std::array<std::unique_ptr<RecordingFile>, kKinds>;
+
+    static std::size_t recordBytesOf(Kind kind);
+    QString pathFor(int type, const QString& baseName) const;
+    QString pathFor(int type, Kind kind) const;
+    RecordingFile* handle(int type, Kind kind) const;
+    RecordingFile* workingFile(Kind kind);
+    RecordingFile* phaseFileOpenedOnDemand(int type, Kind kind);
+    void appendPerSecond(Kind kind, const void* bytes, std::size_t length);
+    void appendLow16Bits(Kind kind, int64_t value);
+    // The 16-bit value at a record position, the last one past the end, 0 without any.
+    uint16_t valueOrLast(int type, Kind kind, double position) const;
+    std::optional<std::vector<uint8_t>> wholeFile(int type, Kind kind);
+    std::optional<std::vector<uint8_t>> readSTBlock(float second, int type) const;
+    void closeWorkingFiles();
+    void openAllFilesForType(int type, bool logMissing);
+    void renameWorkingFiles(int type);
+    QStringList keepNewest(int type, float seconds);
+    QString keepRecords(int type, Kind kind, float seconds, double recordsPerSecond);
+    QString keepST(int type, float seconds);
+
+    mutable std::mutex file_mutex;
+    std::array<Handles, 4> files_;
+    std::array<std::atomic<uint64_t>, 4> indexNum_{};
+    std::array<int16_t, 1920> swapECG_{};
+    std::atomic<float> rate_{0.0f};
+    std::atomic<float> existStressDuration_{0.0f};
+    StressTest* currentStressTest_ = nullptr;
+    QString folderPath_;
+};
+
+} // namespace corvana
