@@ -1,5 +1,6 @@
 #include "app/records/StressTest.h"
 
+#include "app/control/zkStressTestSoundObject.h"
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
 #include "app/records/HeartRateTargets.h"
@@ -7,6 +8,7 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordStore.h"
+#include "app/records/RecordedValues.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/STEvent.h"
 #include "app/records/STTopEvent.h"
@@ -47,6 +49,13 @@ float levelDuration(const StaticLevel* level)
 {
     return level ? level->duration() : 0.0f;
 }
+
+constexpr int kExercisePhase = 3;
+constexpr int64_t kPending = 0;
+constexpr int64_t kRunning = 1;
+constexpr int64_t kFinished = 2;
+constexpr int64_t kClosed = 3;
+constexpr float kNoST = -10000.0f;
 
 QString tr(const char* text)
 {
@@ -244,6 +253,107 @@ StressTestLevel* StressTest::nextLevel() const
     const QList<StressTestLevel*> stages = myLevels();
     const qsizetype position = stages.indexOf(currentLevel_);
     return position >= 0 && position + 1 < stages.size() ? stages[position + 1] : nullptr;
+}
+
+StressTestLevel* StressTest::firstRunningLevel() const
+{
+    const QList<StressTestLevel*> stages = myLevels();
+    return stages.isEmpty() ? nullptr : stages.first();
+}
+
+StressTestLevel* StressTest::firstRecoveryLevel() const
+{
+    for (StressTestLevel* stage : myLevels()) {
+        if (stage->name() == QStringLiteral("Recovery 1"))
+            return stage;
+    }
+    return nullptr;
+}
+
+bool StressTest::isCompletedAfterAppendHR(int64_t /*heartRate*/, bool autoNextLevel, bool& needRefreshTimeLine,
+                                          bool& isNewLevel)
+{
+    isNewLevel = false;
+    if (!currentLevel_) {
+        StressTestLevel* first = firstRunningLevel();
+        // Once the stages have run out or a stop closed them, nothing starts again.
+        if (!first || first->state() >= kFinished)
+            return true;
+        currentLevel_ = first;
+    }
+    StressTestLevel* stage = currentLevel_;
+    if (autoNextLevel && stage->duration_real() >= stage->duration()) {
+        stage->setState(kFinished);
+        currentLevel_ = nextLevel();
+        zkStressTestSoundObject::shared().nextLevel();
+        if (currentLevel_) {
+            // Only a stage that exists is reported new: its load is commanded next.
+            isNewLevel = true;
+            currentLevel_->setState(kRunning);
+        }
+        save();
+        if (!currentLevel_)
+            return true;
+        needRefreshTimeLine = currentLevel_->duration_real() > currentLevel_->duration();
+        return false;
+    }
+    if (stage->duration_real() < 0.0f)
+        stage->duration_real = 0.0f;
+    stage->duration_real = stage->duration_real() + 1.0f;
+    needRefreshTimeLine = stage->duration_real() > stage->duration();
+    return false;
+}
+
+bool StressTest::jumpToLevel(StressTestLevel* target)
+{
+    const QList<StressTestLevel*> stages = myLevels();
+    const qsizetype from = stages.indexOf(currentLevel_);
+    const qsizetype to = target ? stages.indexOf(target) : stages.size();
+    if (from < 0 || to <= from)
+        return false;
+    currentLevel_->setState(kFinished);
+    for (qsizetype passed = from + 1; passed < to; ++passed) {
+        stages[passed]->duration_real = 0.0f;
+        stages[passed]->duration_space = 0.0f;
+        stages[passed]->setState(kFinished);
+    }
+    currentLevel_ = target;
+    if (currentLevel_)
+        currentLevel_->setState(kRunning);
+    return true;
+}
+
+void StressTest::recordCompleted(const RecordedValues& recorded)
+{
+    for (StressTestLevel* stage : myLevels()) {
+        const float real = stage->duration_real();
+        if (real <= 0.0f && stage->state() == kPending)
+            stage->duration_space = stage->duration();
+        else if (real < stage->duration() && stage->state() == kRunning)
+            stage->duration_space = stage->duration() - real;
+        stage->setState(kClosed);
+    }
+    printSTLead = foundMaximumSTLead(recorded);
+    save();
+}
+
+int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
+{
+    const QList<bool> leads = event_available_leadsArray().value_or(QList<bool>());
+    float best = kNoST;
+    int64_t lead = -1;
+    for (int second = 0; float(second) < runningDurationWithReal(true); ++second) {
+        // An unreadable second counts 0 µV in every lead.
+        const std::array<int16_t, 12> levels = recorded.loadSTAt(float(second), kExercisePhase).value_or(
+            std::array<int16_t, 12>{});
+        for (qsizetype i = 0; i < std::min<qsizetype>(leads.size(), qsizetype(levels.size())); ++i) {
+            if (leads[i] && float(levels[size_t(i)]) > best) {
+                best = float(levels[size_t(i)]);
+                lead = i;
+            }
+        }
+    }
+    return lead;
 }
 
 float StressTest::runningDurationWithReal(bool real) const

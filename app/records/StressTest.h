@@ -19,6 +19,7 @@ class HeartRateTargets;
 class ManualEvent;
 class MaxHREvent;
 class Patient;
+class RecordedValues;
 class STEvent;
 class STStressResult;
 class STTopEvent;
@@ -84,6 +85,28 @@ public:
     StressTestLevel* currentLevel() const { return currentLevel_; }
     // The stage after the current one, or nullptr.
     StressTestLevel* nextLevel() const;
+    // The first stage; the run starts with it.
+    StressTestLevel* firstRunningLevel() const;
+    // The first stage named "Recovery 1", where a stop into recovery goes; nullptr when none.
+    StressTestLevel* firstRecoveryLevel() const;
+
+    // One recorded second of the exercise phase. The second counts into the current stage (the
+    // first stage at the first call); with auto-advance a stage whose planned time is over is
+    // finished instead and the next one starts without a second (`isNewLevel`, next-stage
+    // sound). `needRefreshTimeLine` tells that the stage has run past its plan. True once the
+    // protocol has run out, and for every call after that: with no current stage left there is
+    // nothing to count into, and no stage to start.
+    bool isCompletedAfterAppendHR(int64_t heartRate, bool autoNextLevel, bool& needRefreshTimeLine,
+                                  bool& isNewLevel);
+    // Finishes the current stage as counted and every stage before the target with no time, and
+    // makes the target current; without a target every remaining stage is finished and none is
+    // current. False, and nothing changes, for a target that is not after the current stage.
+    bool jumpToLevel(StressTestLevel* target);
+    // Closes every stage at the end of the test with its unrun planned time, chooses the ST lead
+    // printed for the stages from the kept exercise recording and saves.
+    void recordCompleted(const RecordedValues& recorded);
+    // The event lead with the highest ST of the kept exercise recording; -1 when none.
+    int64_t foundMaximumSTLead(const RecordedValues& recorded) const;
     // Seconds of the exercise phase: real, what was recorded; otherwise the planned protocol
     // with the stages cut short counted in full.
     float runningDurationWithReal(bool real) const;

@@ -1,0 +1,209 @@
+// The test's stage clock: one recorded second at a time, jumps, the closing of the stages at
+// the end, and the exercise durations built from them.
+#include "app/control/zkStressTestSoundObject.h"
+#include "app/records/StressTest.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace corvana {
+namespace {
+
+struct StageTimes
+{
+    int64_t state;
+    float real;
+    float space;
+};
+
+bool operator==(const StageTimes& a, const StageTimes& b)
+{
+    return a.state == b.state && a.real == b.real && a.space == b.space;
+}
+
+void PrintTo(const StageTimes& t, std::ostream* os)
+{
+    *os << "{state " << t.state << ", real " << t.real << ", space " << t.space << "}";
+}
+
+constexpr float kUnrun = -1.0f; // duration_real of a stage that has not begun
+
+// Drives one test's clock as the per-second record step does and keeps what the last step said.
+class Clock
+{
+public:
+    // Run starts the first stage; its first second makes it current.
+    explicit Clock(StressTest* test)
+        : test_(test)
+    {
+        if (StressTestLevel* first = test->firstRunningLevel())
+            first->setState(1);
+    }
+
+    void run(int seconds, bool autoNextLevel = true)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            redraw = false;
+            completed = test_->isCompletedAfterAppendHR(120, autoNextLevel, redraw, newStage);
+        }
+    }
+    void frozen(int seconds) { run(seconds, false); }
+    bool jumpTo(std::optional<int> stage)
+    {
+        return test_->jumpToLevel(stage ? test_->myLevels()[*stage] : nullptr);
+    }
+    void complete() { test_->recordCompleted(test::RecordedSeconds()); }
+
+    bool completed = false;
+    bool newStage = false;
+    bool redraw = false;
+
+private:
+    StressTest* test_;
+};
+
+struct ClockCase
+{
+    const char* name;
+    std::vector<float> planned;
+    std::function<void(Clock&)> act;
+    std::vector<StageTimes> stages;
+    std::optional<int> current;
+    bool completed;
+    bool newStage;
+    bool redraw;
+    int64_t chimes;
+    float recordedSeconds;
+    float plannedSeconds;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StageClock : public test::Records, public ::testing::WithParamInterface<ClockCase>
+{
+};
+
+TEST_P(StageClock, CountsFinishesAndClosesStages)
+{
+    const ClockCase& c = GetParam();
+    StressTest* test = newTest(readyPatient());
+    for (std::size_t i = 0; i < c.planned.size(); ++i)
+        stage(test, float(i + 1), QStringLiteral("Stress %1").arg(i + 1), c.planned[i]);
+    const int64_t chimesBefore = zkStressTestSoundObject::shared().timesPlayed(zkStressTestSoundObject::kNextLevel);
+
+    Clock clock(test);
+    c.act(clock);
+
+    std::vector<StageTimes> times;
+    for (const StressTestLevel* stage : test->myLevels())
+        times.push_back({stage->state(), stage->duration_real(), stage->duration_space()});
+    EXPECT_EQ(times, c.stages);
+    EXPECT_EQ(test->currentLevel(), c.current ? test->myLevels()[*c.current] : nullptr);
+    EXPECT_EQ(clock.completed, c.completed);
+    EXPECT_EQ(clock.newStage, c.newStage);
+    EXPECT_EQ(clock.redraw, c.redraw);
+    EXPECT_EQ(zkStressTestSoundObject::shared().timesPlayed(zkStressTestSoundObject::kNextLevel) - chimesBefore,
+              c.chimes);
+    EXPECT_EQ(test->runningDurationWithReal(true), c.recordedSeconds);
+    EXPECT_EQ(test->runningDurationWithReal(false), c.plannedSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TestRecord, StageClock,
+    ::testing::Values(
+        ClockCase{"SixtySecondsFillASixtySecondStage", {60, 60}, [](Clock& c) { c.run(60); },
+                  {{1, 60, 0}, {0, kUnrun, 0}}, 0, false, false, false, 0, 120, 120},
+        ClockCase{"TheSixtyFirstStartsTheNextStageWithoutASecond", {60, 60}, [](Clock& c) { c.run(61); },
+                  {{2, 60, 0}, {1, kUnrun, 0}}, 1, false, true, false, 1, 120, 120},
+        ClockCase{"AFrozenStageGoesOnCountingPastItsPlan", {60, 60}, [](Clock& c) { c.frozen(61); },
+                  {{1, 61, 0}, {0, kUnrun, 0}}, 0, false, false, true, 0, 121, 121},
+        ClockCase{"AJumpFinishesTheStagesPassedOverWithNoTime",
+                  {60, 60, 60, 60, 60, 60},
+                  [](Clock& c) {
+                      c.run(61 + 25);
+                      EXPECT_TRUE(c.jumpTo(4));
+                  },
+                  {{2, 60, 0}, {2, 25, 0}, {2, 0, 0}, {2, 0, 0}, {1, kUnrun, 0}, {0, kUnrun, 0}},
+                  4, false, false, false, 1, 205, 205},
+        ClockCase{"AJumpToTheNextStageKeepsItsTime", {60, 60, 60},
+                  [](Clock& c) {
+                      c.run(10);
+                      EXPECT_TRUE(c.jumpTo(1));
+                  },
+                  {{2, 10, 0}, {1, kUnrun, 0}, {0, kUnrun, 0}}, 1, false, false, false, 0, 130, 130},
+        ClockCase{"ATargetNotAfterTheCurrentStageChangesNothing", {60, 60, 60},
+                  [](Clock& c) {
+                      c.run(61 + 5);
+                      EXPECT_FALSE(c.jumpTo(1));
+                      EXPECT_FALSE(c.jumpTo(0));
+                  },
+                  {{2, 60, 0}, {1, 5, 0}, {0, kUnrun, 0}}, 1, false, false, false, 1, 180, 180},
+        ClockCase{"StoppedTwentySecondsIntoTheThirdOfFiveStages", {60, 60, 60, 60, 60},
+                  [](Clock& c) {
+                      c.run(61 + 61 + 20);
+                      c.complete();
+                  },
+                  {{3, 60, 0}, {3, 60, 0}, {3, 20, 40}, {3, kUnrun, 60}, {3, kUnrun, 60}}, 2, false, false, false,
+                  2, 140, 300},
+        // The last stage running out completes the test; no stage is reported new, so no load
+        // is commanded for one that does not exist.
+        ClockCase{"TheLastStageRunningOutCompletesTheTest", {2, 3},
+                  [](Clock& c) { c.run(2 + 1 + 3 + 1); },
+                  {{2, 2, 0}, {2, 3, 0}}, std::nullopt, true, false, false, 2, 5, 5},
+        ClockCase{"NothingStartsAgainAfterTheProtocolRanOut", {2, 3},
+                  [](Clock& c) { c.run(2 + 1 + 3 + 1 + 4); },
+                  {{2, 2, 0}, {2, 3, 0}}, std::nullopt, true, false, false, 2, 5, 5},
+        // A stop into recovery without a "Recovery 1" closes every stage; the next second
+        // completes the test instead of starting the first stage again.
+        ClockCase{"AStopWithoutRecoveryCompletesAtTheNextSecond", {60, 60, 60},
+                  [](Clock& c) {
+                      c.run(61 + 30);
+                      EXPECT_TRUE(c.jumpTo(std::nullopt));
+                      c.run(1);
+                  },
+                  {{2, 60, 0}, {2, 30, 0}, {2, 0, 0}}, std::nullopt, true, false, false, 1, 90, 90},
+        ClockCase{"ATestWithoutStagesIsCompleteAtOnce", {}, [](Clock& c) { c.run(1); }, {}, std::nullopt, true,
+                  false, false, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using TestRecord = test::Records;
+
+TEST_F(TestRecord, PrintsTheStagesSTOfTheEventLeadWithTheHighestST)
+{
+    StressTest* test = newTest(readyPatient());
+    stage(test, 1.0f, QStringLiteral("Stress 1"), 5.0f);
+    QList<bool> leads(12, true);
+    leads[5] = false;
+    test->letStressTestEvent_Available_Leads(leads);
+    test::RecordedSeconds recorded;
+    std::array<int16_t, 12> second2{};
+    second2[3] = 150;
+    second2[5] = 300; // no event lead
+    std::array<int16_t, 12> second3{};
+    second3[7] = 180;
+    recorded.st[{3, 2}] = second2;
+    recorded.st[{3, 3}] = second3;
+    recorded.st[{3, 5}] = {}; // past the recording: never read
+    recorded.st[{3, 5}][1] = 900;
+    Clock(test).run(5);
+
+    test->recordCompleted(recorded);
+    EXPECT_EQ(test->printSTLead(), 7);
+    const QString key = test->URI();
+    restart();
+    EXPECT_EQ(Patient::stressTestFrom(key)->printSTLead(), 7) << "closing the stages saves the test";
+
+    StressTest* again = Patient::stressTestFrom(key);
+    again->letStressTestEvent_Available_Leads(QList<bool>(12, false));
+    EXPECT_EQ(again->foundMaximumSTLead(recorded), -1);
+}
+
+} // namespace
+} // namespace corvana
