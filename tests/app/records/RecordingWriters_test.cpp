@@ -236,7 +236,7 @@ TEST_F(RecordingFiles, AKilledWriterLeavesEverySecondItFinishedReadable)
         int64_t finished = -1;
         while (finished < 2 && ::read(pipeEnds[0], &finished, sizeof finished) == sizeof finished) {
         }
-        ::usleep(useconds_t(random() % 5000));
+        ::usleep(useconds_t(random() % 1000));
         ::kill(writer, SIGKILL);
         int status = 0;
         ::waitpid(writer, &status, 0);
