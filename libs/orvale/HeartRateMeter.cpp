@@ -7,6 +7,7 @@ namespace corvana {
 namespace {
 
 constexpr std::size_t kMinIntervals = 2;
+constexpr int kMaxOthers = 2;
 constexpr double kSilenceSeconds = 5.0; // no beat this long: no rate to tell
 constexpr double kPrematureShare = 0.75; // of the normal interval, as for a premature atrial beat
 
@@ -19,10 +20,15 @@ HeartRateMeter::HeartRateMeter(int rate)
 
 void HeartRateMeter::beat(int64_t at, bool normal)
 {
-    if (normal && m_lastNormal && m_lastBeat >= 0)
-        m_intervals.push(static_cast<double>(at - m_lastBeat));
     m_lastBeat = at;
-    m_lastNormal = normal;
+    if (!normal) {
+        ++m_others;
+        return;
+    }
+    if (m_lastNormal >= 0 && m_others <= kMaxOthers)
+        m_intervals.push(static_cast<double>(at - m_lastNormal) / (m_others + 1));
+    m_lastNormal = at;
+    m_others = 0;
 }
 
 bool HeartRateMeter::premature(int64_t interval) const

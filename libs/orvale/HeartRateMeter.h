@@ -6,9 +6,11 @@
 
 namespace corvana {
 
-// Mean heart rate from the newest intervals between two consecutive normal beats (no ectopic
-// beat or noise detection in between): a missed or extra beat, or an ectopic one, leaves out
-// the intervals it touches, and the trimmed mean drops what is left of outliers.
+// Mean heart rate from the newest spans between two normal beats. A span holding one or two
+// other beats (ectopic beats, or the premature beat and its pause) counts as that many intervals
+// of its mean length, so that bigeminy and trigeminy still tell the rate; longer runs of other
+// beats (a tachycardia, a noise burst) are left out, and the trimmed mean drops what is left of
+// outliers (a missed or an extra beat).
 class HeartRateMeter {
 public:
     explicit HeartRateMeter(int rate);
@@ -17,14 +19,15 @@ public:
     void beat(int64_t at, bool normal);
     // Whether an interval of this many samples since the last beat comes early for the rhythm.
     bool premature(int64_t interval) const;
-    // Beats per minute at sample `now`; 0 before two normal intervals and after a long silence.
+    // Beats per minute at sample `now`; 0 before two spans and after a long silence.
     int16_t rate(int64_t now) const;
 
 private:
     int m_rate;
     RecentValues m_intervals;
     int64_t m_lastBeat = -1;
-    bool m_lastNormal = false;
+    int64_t m_lastNormal = -1;
+    int m_others = 0; // beats since the last normal one
 };
 
 } // namespace corvana

@@ -21,7 +21,10 @@ constexpr double kHistorySeconds = 4.0; // longer than the learning span
 constexpr double kThresholdShare = 0.3125;
 constexpr double kTWaveSlopeShare = 0.5;
 constexpr double kSearchBackRr = 1.5;
-constexpr double kSearchBackShare = 0.5;
+constexpr double kSearchBackShare = 0.85;
+// The T wave ends earlier as the rate climbs; an early ventricular beat comes later than it.
+constexpr double kTWaveRrShare = 0.6;
+constexpr std::size_t kMinRrForSpan = 4;
 constexpr double kFirstSlopeShare = 0.6;
 
 int samplesOf(double seconds, int rate)
@@ -125,6 +128,13 @@ double QrsDetector::threshold() const
     return noise + kThresholdShare * (m_qrsHeights.median() - noise);
 }
 
+double QrsDetector::tWaveSpan() const
+{
+    if (m_rr.count() < kMinRrForSpan)
+        return m_tWaveSpan;
+    return std::min(static_cast<double>(m_tWaveSpan), kTWaveRrShare * m_rr.median());
+}
+
 void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
 {
     const int64_t since = m_lastBeat < 0 ? INT64_MAX : peak.at - m_lastBeat;
@@ -132,14 +142,15 @@ void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
         return; // the tail of the last QRS
     if (peak.height > threshold()) {
         // Slow and small soon after a beat: its T wave. An early ventricular beat is slow too,
-        // but its wide QRS integrates to a QRS-sized peak.
-        if (since < m_tWaveSpan && peak.slope < kTWaveSlopeShare * m_lastSlope && peak.height < m_qrsHeights.median())
+        // but its wide QRS integrates to a QRS-sized peak, or it comes after the T wave's span.
+        if (since < tWaveSpan() && peak.slope < kTWaveSlopeShare * m_lastSlope && peak.height < m_qrsHeights.median())
             takeNoise(peak);
         else
             takeBeat(peak, beats);
         return;
     }
-    takeNoise(peak);
+    if (since >= m_tWaveSpan) // within it: the T wave, which is no noise
+        takeNoise(peak);
     if (peak.height > m_candidate.height)
         m_candidate = peak;
 }
@@ -148,14 +159,15 @@ void QrsDetector::searchBack(std::vector<int64_t>& beats)
 {
     if (m_lastBeat < 0 || m_rr.count() == 0 || m_candidate.height <= 0.0)
         return;
-    if (m_n - m_lastBeat < kSearchBackRr * m_rr.mean())
+    if (m_n - m_lastBeat < kSearchBackRr * m_rr.median())
         return;
-    if (m_candidate.height > kSearchBackShare * threshold() && m_candidate.at - m_lastBeat >= m_refractory)
+    // Only beyond the T wave: in a long pause the T wave is the largest peak.
+    if (m_candidate.height > kSearchBackShare * threshold() && m_candidate.at - m_lastBeat >= m_tWaveSpan)
         takeBeat(m_candidate, beats);
     m_candidate = Peak{};
 }
 
-void QrsDetector::takeBeat(const Peak& peak, std::vector<int64_t>& beats)
+void QrsDetector::takeBeat(Peak peak, std::vector<int64_t>& beats)
 {
     m_qrsHeights.push(peak.height);
     if (m_lastBeat >= 0)

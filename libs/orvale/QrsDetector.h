@@ -14,7 +14,9 @@ namespace corvana {
 // and differentiated; the squared slopes of all leads are summed (leads without signal add
 // nothing) and integrated over 100 ms. Peaks of that curve are judged by adaptive thresholds
 // between the median QRS and noise peak heights (Hamilton and Tompkins), with a refractory
-// period, T-wave rejection by slope and a search-back for beats missed in a long interval.
+// period, T-wave rejection by slope and a search-back for beats missed in a long interval. The
+// T wave's peaks are not noise: counted as noise they would lift the threshold above the small
+// early ventricular beats that follow them.
 // Beats are reported once decided, a few hundred ms late, at the steepest point of the QRS.
 class QrsDetector {
 public:
@@ -35,16 +37,17 @@ private:
     void judge(const Peak& peak, std::vector<int64_t>& beats);
     void learnFrom(std::vector<int64_t>& beats);
     void searchBack(std::vector<int64_t>& beats);
-    void takeBeat(const Peak& peak, std::vector<int64_t>& beats);
+    void takeBeat(Peak peak, std::vector<int64_t>& beats); // by value: the peak may be m_candidate, which it clears
     void takeNoise(const Peak& peak);
     double threshold() const;
+    double tWaveSpan() const; // samples after a beat in which a slow peak is taken for its T wave
     double steepestSlope(int64_t at) const;
     int64_t steepestSample(int64_t at) const;
 
     int m_rate;
     int m_window;      // integration window, samples
     int m_refractory;  // no second beat within this, samples
-    int m_tWaveSpan;   // a slow peak this soon after a beat is a T wave
+    int m_tWaveSpan;   // a slow peak this soon after a beat may be its T wave (shorter at fast rates)
     int m_peakHold;    // a peak is declared this long after its maximum at the latest
     int m_learn;       // samples of peaks gathered before the first threshold
     int m_delay;       // band filters' delay, samples

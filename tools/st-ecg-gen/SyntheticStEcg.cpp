@@ -191,25 +191,20 @@ void SyntheticStEcg::chooseShapes()
 void SyntheticStEcg::placeBeats()
 {
     const double meanRr = 60.0 / m_options.heartRate;
+    const auto ectopicAt = [&](int index) { return m_options.ectopicEvery > 0 && index % m_options.ectopicEvery == 0; };
     double t = 0.5;
-    int index = 0;
-    bool afterEctopic = false;
-    while (t < m_options.seconds - 1.0) {
-        ++index;
-        const bool ectopic = m_options.ectopicEvery > 0 && index % m_options.ectopicEvery == 0;
-        double rr = meanRr * (1.0 + 0.03 * std::sin(kTwoPi * t * kBreathHz) + 0.01 * gaussian());
-        if (ectopic)
-            rr *= kEctopicPrematurity;
-        else if (afterEctopic)
-            rr *= kEctopicPause;
-        m_beats.push_back({t, ectopic});
+    double rr = meanRr; // a beat's interval is the one before it; its shape follows that rate
+    for (int index = 1; t < m_options.seconds - 1.0; ++index) {
+        m_beats.push_back({t, ectopicAt(index)});
         m_intervals.push_back(rr);
-        afterEctopic = ectopic;
+        // An ectopic beat comes early and the pause after it makes up for that.
+        rr = meanRr * (1.0 + 0.03 * std::sin(kTwoPi * t * kBreathHz) + 0.01 * gaussian());
+        if (ectopicAt(index + 1))
+            rr *= kEctopicPrematurity;
+        else if (ectopicAt(index))
+            rr *= kEctopicPause;
         t += rr;
     }
-    // A beat's interval is the one before it; its shape follows that rate.
-    std::rotate(m_intervals.rbegin(), m_intervals.rbegin() + 1, m_intervals.rend());
-    m_intervals[0] = meanRr;
 }
 
 void SyntheticStEcg::addBeat(const Beat& beat, double rr, std::array<std::vector<double>, kStoredLeads>& stored) const

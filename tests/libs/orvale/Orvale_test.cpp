@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -61,6 +62,29 @@ void expectTruth(Orvale& orvale, const SyntheticStEcg& ecg, const std::string& l
     }
 }
 
+// Beats of the record after the detector's learning span that no reported beat lies within
+// 150 ms of, and reported beats near no beat of the record.
+struct BeatMisses {
+    int missed = 0;
+    int extra = 0;
+};
+
+BeatMisses compareBeats(const SyntheticStEcg& ecg, const std::vector<int64_t>& reported)
+{
+    constexpr double kWindowSeconds = 0.15;
+    constexpr double kLearningSeconds = 5.0;
+    const auto near = [&](double seconds, int64_t sample) { return std::abs(seconds - static_cast<double>(sample) / ecg.rate()) <= kWindowSeconds; };
+    BeatMisses misses;
+    for (const auto& beat : ecg.beats())
+        if (beat.rSeconds > kLearningSeconds
+            && std::none_of(reported.begin(), reported.end(), [&](int64_t r) { return near(beat.rSeconds, r); }))
+            ++misses.missed;
+    for (int64_t r : reported)
+        if (std::none_of(ecg.beats().begin(), ecg.beats().end(), [&](const auto& beat) { return near(beat.rSeconds, r); }))
+            ++misses.extra;
+    return misses;
+}
+
 } // namespace
 
 TEST(Orvale, RefusesWhatItCannotWorkWith)
@@ -102,12 +126,22 @@ struct RateCase {
 
 class OrvaleOnSynthetic : public ::testing::TestWithParam<RateCase> {};
 
+std::string caseName(const ::testing::TestParamInfo<RateCase>& info)
+{
+    return std::to_string(info.param.rate) + "Hz_" + std::to_string(static_cast<int>(info.param.hr)) + "bpm_ectopic"
+        + std::to_string(info.param.ectopicEvery);
+}
+
 TEST_P(OrvaleOnSynthetic, MeasuresHeartRateTemplatesAndSt)
 {
     const RateCase c = GetParam();
     const SyntheticStEcg ecg(optionsFor(c.rate, c.hr, c.ectopicEvery));
     auto orvale = created(c.rate);
+    orvale->keepBeats();
     feed(*orvale, ecg);
+    const BeatMisses misses = compareBeats(ecg, orvale->takeBeats());
+    EXPECT_EQ(misses.missed, 0);
+    EXPECT_EQ(misses.extra, 0);
     EXPECT_NEAR(orvale->getMeanHRWithData1(0, 0, 0), c.hr, 3.0);
     const Orvale::Templates templates = orvale->getTempl();
     ASSERT_EQ(templates.size(), 12u);
@@ -128,10 +162,21 @@ TEST_P(OrvaleOnSynthetic, MeasuresHeartRateTemplatesAndSt)
 INSTANTIATE_TEST_SUITE_P(Rates, OrvaleOnSynthetic,
                          ::testing::Values(RateCase{500, 60, 0}, RateCase{500, 110, 0}, RateCase{500, 150, 0},
                                            RateCase{250, 80, 0, 20.0}, RateCase{1000, 80, 0}, RateCase{500, 70, 4}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.rate) + "Hz_" + std::to_string(static_cast<int>(info.param.hr))
-                                 + "bpm_ectopic" + std::to_string(info.param.ectopicEvery);
-                         });
+                         caseName);
+
+// Exercise rates with frequent premature ventricular beats (trigeminy, every fifth beat): early
+// and wide, they must neither be missed nor taken for normal beats, or the normal intervals
+// and the templates go wrong.
+std::vector<RateCase> ectopyCases()
+{
+    std::vector<RateCase> cases;
+    for (double hr : {100.0, 110.0, 120.0})
+        for (int every : {3, 5})
+            cases.push_back(RateCase{500, hr, every});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ectopy, OrvaleOnSynthetic, ::testing::ValuesIn(ectopyCases()), caseName);
 
 TEST(Orvale, RestTemplatesAreLaidOutInTheRunningFrame)
 {
