@@ -1,5 +1,7 @@
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
 
+#include "libs/orvale/LeadNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -54,8 +56,6 @@ std::array<double, 4> limbLeads(double i, double ii)
     return {ii - i, -(i + ii) / 2.0, i - ii / 2.0, ii - i / 2.0};
 }
 
-constexpr std::array<const char*, SyntheticStEcg::kLeads> kLeadNames = {"I",  "II", "III", "aVR", "aVL", "aVF",
-                                                                        "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 constexpr int kNormalBeat = 1;
 constexpr int kVentricularBeat = 5;
 constexpr int kSkip = 59;
@@ -78,7 +78,7 @@ bool writeSignals(const SyntheticStEcg& ecg, const std::string& record)
     std::ofstream hea(record + ".hea");
     const std::string name = baseName(record);
     hea << name << " " << SyntheticStEcg::kLeads << " " << ecg.rate() << " " << total << "\n";
-    for (const char* lead : kLeadNames)
+    for (const char* lead : kOrvaleLeadNames)
         hea << name << ".dat 16 1000 16 0 0 0 0 " << lead << "\n";
     return static_cast<bool>(dat) && static_cast<bool>(hea);
 }
@@ -114,7 +114,7 @@ bool SyntheticStEcg::writeRecord(const std::string& record) const
 
 const char* SyntheticStEcg::leadName(int lead)
 {
-    return kLeadNames[static_cast<std::size_t>(lead)];
+    return kOrvaleLeadNames[static_cast<std::size_t>(lead)];
 }
 
 SyntheticStEcg::SyntheticStEcg(const Options& options)

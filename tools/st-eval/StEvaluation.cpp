@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "libs/orvale/LeadNames.h"
 #include "libs/orvale/Orvale.h"
 #include "tools/qrs-eval/QrsEvaluation.h"
 #include "tools/qrs-eval/WfdbAnnotations.h"
@@ -15,8 +16,6 @@ namespace corvana {
 
 namespace {
 
-constexpr std::array<const char*, Orvale::kLeads> kLeadNames = {"I",  "II", "III", "aVR", "aVL", "aVF",
-                                                                "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 constexpr int kLeadII = 1;
 constexpr const char* kIdentity = "st-eval";
 constexpr int16_t kStOffsetMs = 60;
@@ -92,7 +91,7 @@ std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int r
     std::vector<LeadSt> out;
     for (std::size_t lead = 0; lead < leads.size(); ++lead)
         if (!leads[lead].empty())
-            out.push_back({kLeadNames[lead], st60[lead], st80[lead], slopes[lead]});
+            out.push_back({kOrvaleLeadNames[lead], st60[lead], st80[lead], slopes[lead]});
     return out;
 }
 
@@ -137,7 +136,7 @@ bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, d
 {
     std::vector<double> peaks;
     std::vector<ShiftSpan> spans;
-    if (!delineatedSpans(recordPath + "." + lowered(kLeadNames[lead]), peaks, spans, error))
+    if (!delineatedSpans(recordPath + "." + lowered(kOrvaleLeadNames[lead]), peaks, spans, error))
         return false;
     std::vector<double> endOffsets, tOffsets;
     for (std::size_t k = 0; k < peaks.size(); ++k) {
@@ -166,8 +165,8 @@ int leadIndexOf(const std::string& description)
     const std::string name = lowered(description);
     if (name == "mlii")
         return kLeadII;
-    for (std::size_t lead = 0; lead < kLeadNames.size(); ++lead)
-        if (name == lowered(kLeadNames[lead]))
+    for (std::size_t lead = 0; lead < kOrvaleLeadNames.size(); ++lead)
+        if (name == lowered(kOrvaleLeadNames[lead]))
             return static_cast<int>(lead);
     return -1;
 }
