@@ -5,6 +5,7 @@
 #include "platform/ble/SimulatedSensor.h"
 #include "tests/acquisition/link/QtPrinters.h"
 #include "tests/acquisition/link/SimulatedAmplifierAir.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -525,35 +525,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase {"NegativeMains", true, true, true, 40, -1}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
 
-// Notes whether a log line holding the text has been written, for as long as it lives.
-class LogWatch {
-public:
-    explicit LogWatch(const QString& text)
-    {
-        s_text = text;
-        s_seen = false;
-        s_previous = qInstallMessageHandler(&LogWatch::handle);
-    }
-    ~LogWatch() { qInstallMessageHandler(s_previous); }
-    LogWatch(const LogWatch&) = delete;
-    LogWatch& operator=(const LogWatch&) = delete;
-
-    bool seen() const { return s_seen; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (message.contains(s_text))
-            s_seen = true;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    static inline QString s_text;
-    static inline std::atomic<bool> s_seen {false};
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
 // A collection start asked for before the link knows the command characteristic is refused and
 // dropped, not kept until the characteristic turns up: once the amplifier is linked it has
 // received the initialisation only, and the collection start asked for then is the only one it
@@ -564,7 +535,7 @@ TEST_F(NSQORVAConnectTest, CollectStartBeforeTheCommandCharacteristicSendsNothin
     device = findDevice();
     prepare(connection);
     {
-        LogWatch refusal(QStringLiteral("rx_characteristic is nil."));
+        test::LogWatch refusal(QStringLiteral("rx_characteristic is nil."));
         connection.collect_start();
         ASSERT_TRUE(waitUntil([&] { return refusal.seen(); }));
     }

@@ -1,11 +1,11 @@
 // Rolling ECG buffer: trimming to the newest 13,200 samples, the window of the last seconds, the
 // ST copy, and writers and readers on several threads at once.
 #include "app/control/zkECGBuffer.h"
+#include "tests/support/LogWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QtGlobal>
 
 #include <atomic>
 #include <barrier>
@@ -32,30 +32,6 @@ void writeBatches(zkECGBuffer& buffer, int count)
     for (int b = 0; b < count; ++b)
         buffer.writeECGs(countingBatch(b * static_cast<int>(kBatch)));
 }
-
-// Notes whether a log line holding the text was written while it lives.
-class LogWatch {
-public:
-    explicit LogWatch(const QString& text)
-    {
-        s_text = text;
-        s_seen = false;
-        s_previous = qInstallMessageHandler(&LogWatch::handle);
-    }
-    ~LogWatch() { qInstallMessageHandler(s_previous); }
-    bool seen() const { return s_seen; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        s_seen = s_seen || message.contains(s_text);
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QString s_text;
-    static inline std::atomic<bool> s_seen{false};
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 
@@ -115,7 +91,7 @@ TEST(zkECGBuffer, EmptyBeforeTheFirstBatchAndAfterCleaning)
 TEST(zkECGBuffer, UnusualBatchLengthIsLoggedAndStored)
 {
     zkECGBuffer buffer;
-    LogWatch watch("Received ECG number:70");
+    test::LogWatch watch("Received ECG number:70");
     buffer.writeECGs(countingBatch(0, 70));
     EXPECT_TRUE(watch.seen());
     EXPECT_EQ(buffer.readLastECGSeconds(1.0f, 500.0f)[0].size(), 70u);
