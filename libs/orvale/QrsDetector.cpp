@@ -26,6 +26,10 @@ constexpr double kSearchBackShare = 0.85;
 constexpr double kTWaveRrShare = 0.6;
 constexpr std::size_t kMinRrForSpan = 4;
 constexpr double kFirstSlopeShare = 0.6;
+// Of the usual QRS on the leads that carry it well: less is an artefact, and a beat must show
+// more than kLearnSupport to teach the leads' QRS and noise levels (artefacts that pass must not).
+constexpr double kMinSupport = 0.3;
+constexpr double kLearnSupport = 0.5;
 
 int samplesOf(double seconds, int rate)
 {
@@ -47,6 +51,8 @@ QrsDetector::QrsDetector(int rate, int leads)
     , m_band1(static_cast<std::size_t>(leads), 0.0)
     , m_band2(static_cast<std::size_t>(leads), 0.0)
     , m_energy(static_cast<std::size_t>(samplesOf(kHistorySeconds, rate)))
+    , m_squaredSlopes(static_cast<std::size_t>(leads), 0.0)
+    , m_support(leads, m_energy.capacity(), m_window)
     , m_learnUntil(m_learn)
 {
 }
@@ -59,8 +65,10 @@ double QrsDetector::bandEnergy(const float* column)
         const double slope = band - m_band2[lead];
         m_band2[lead] = m_band1[lead];
         m_band1[lead] = band;
-        sum += slope * slope;
+        m_squaredSlopes[lead] = slope * slope;
+        sum += m_squaredSlopes[lead];
     }
+    m_support.push(m_squaredSlopes);
     return std::sqrt(sum);
 }
 
@@ -145,8 +153,9 @@ void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
         // but its wide QRS integrates to a QRS-sized peak, or it comes after the T wave's span.
         if (since < tWaveSpan() && peak.slope < kTWaveSlopeShare * m_lastSlope && peak.height < m_qrsHeights.median())
             takeNoise(peak);
-        else
+        else if (supported(peak))
             takeBeat(peak, beats);
+        // An artefact on leads without QRS says nothing of the noise on those with it.
         return;
     }
     if (since >= m_tWaveSpan) // within it: the T wave, which is no noise
@@ -162,13 +171,21 @@ void QrsDetector::searchBack(std::vector<int64_t>& beats)
     if (m_n - m_lastBeat < kSearchBackRr * m_rr.median())
         return;
     // Only beyond the T wave: in a long pause the T wave is the largest peak.
-    if (m_candidate.height > kSearchBackShare * threshold() && m_candidate.at - m_lastBeat >= m_tWaveSpan)
+    if (m_candidate.height > kSearchBackShare * threshold() && m_candidate.at - m_lastBeat >= m_tWaveSpan
+        && supported(m_candidate))
         takeBeat(m_candidate, beats);
     m_candidate = Peak{};
 }
 
+bool QrsDetector::supported(const Peak& peak) const
+{
+    return m_support.of(peak.at) >= kMinSupport;
+}
+
 void QrsDetector::takeBeat(Peak peak, std::vector<int64_t>& beats)
 {
+    if (m_support.of(peak.at) >= kLearnSupport)
+        m_support.learn(peak.at, m_lastBeat);
     m_qrsHeights.push(peak.height);
     if (m_lastBeat >= 0)
         m_rr.push(static_cast<double>(peak.at - m_lastBeat));

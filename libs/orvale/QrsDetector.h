@@ -5,6 +5,7 @@
 
 #include "acquisition/filters/CHighpassFilter.h"
 #include "acquisition/filters/CLowpassFilter2.h"
+#include "libs/orvale/LeadSupport.h"
 #include "libs/orvale/RecentValues.h"
 #include "libs/orvale/SampleRing.h"
 
@@ -16,7 +17,8 @@ namespace corvana {
 // between the median QRS and noise peak heights (Hamilton and Tompkins), with a refractory
 // period, T-wave rejection by slope and a search-back for beats missed in a long interval. The
 // T wave's peaks are not noise: counted as noise they would lift the threshold above the small
-// early ventricular beats that follow them.
+// early ventricular beats that follow them. A peak that the leads which carry the QRS well do
+// not show is an electrode artefact on the others, and no beat.
 // Beats are reported once decided, a few hundred ms late, at the steepest point of the QRS.
 class QrsDetector {
 public:
@@ -40,6 +42,7 @@ private:
     void takeBeat(Peak peak, std::vector<int64_t>& beats); // by value: the peak may be m_candidate, which it clears
     void takeNoise(const Peak& peak);
     double threshold() const;
+    bool supported(const Peak& peak) const;
     double tWaveSpan() const; // samples after a beat in which a slow peak is taken for its T wave
     double steepestSlope(int64_t at) const;
     int64_t steepestSample(int64_t at) const;
@@ -55,6 +58,8 @@ private:
     std::vector<CLowpassFilter2> m_lowpass;
     std::vector<double> m_band1, m_band2; // band outputs one and two samples back
     SampleRing<double> m_energy;                // summed squared slopes, recent samples
+    std::vector<double> m_squaredSlopes;        // of every lead, this sample
+    LeadSupport m_support;
     double m_integral = 0.0;
     double m_lastIntegral = 0.0;
     int64_t m_n = -1;
