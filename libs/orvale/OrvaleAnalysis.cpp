@@ -7,6 +7,7 @@ namespace corvana {
 OrvaleAnalysis::OrvaleAnalysis(int rate, double unitMicrovolts)
     : m_frame(rate)
     , m_unit(unitMicrovolts)
+    , m_spikes(rate)
     , m_pipeline(m_frame)
     , m_offsetMs(60)
 {
@@ -17,7 +18,9 @@ void OrvaleAnalysis::push(const std::array<double, kOrvaleLeads>& column)
     LeadColumn uv;
     for (std::size_t lead = 0; lead < uv.size(); ++lead)
         uv[lead] = static_cast<float>(column[lead] * m_unit);
-    m_pipeline.push(uv);
+    LeadColumn clean;
+    if (m_spikes.push(uv, clean))
+        m_pipeline.push(clean);
 }
 
 int OrvaleAnalysis::anchorOf(const LeadRows& beats, int length, int qrsOnset, int qrsEnd) const

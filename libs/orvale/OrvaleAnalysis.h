@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "libs/orvale/BeatPipeline.h"
+#include "libs/orvale/PaceSpikeFilter.h"
 #include "libs/orvale/StMeasure.h"
 #include "libs/orvale/TemplateFrame.h"
 #include "libs/orvale/TemplateMarks.h"
@@ -39,6 +40,7 @@ private:
 
     TemplateFrame m_frame;
     double m_unit;
+    PaceSpikeFilter m_spikes;
     BeatPipeline m_pipeline;
     int m_offsetMs;
     std::optional<LeadRows> m_rest;

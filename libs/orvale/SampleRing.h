@@ -27,7 +27,8 @@ public:
     }
 
     // Sample number n, which must lie within the newest capacity() samples.
-    T at(int64_t n) const { return m_values[static_cast<std::size_t>(n) & m_mask]; }
+    const T& at(int64_t n) const { return m_values[static_cast<std::size_t>(n) & m_mask]; }
+    void set(int64_t n, const T& value) { m_values[static_cast<std::size_t>(n) & m_mask] = value; }
 
     // Number of the next sample to be pushed.
     int64_t end() const { return m_end; }

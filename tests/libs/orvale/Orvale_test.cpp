@@ -178,6 +178,28 @@ std::vector<RateCase> ectopyCases()
 
 INSTANTIATE_TEST_SUITE_P(Ectopy, OrvaleOnSynthetic, ::testing::ValuesIn(ectopyCases()), caseName);
 
+// A pacemaker pulse before every QRS (two samples of 700 uV on all leads, as a unipolar pacer
+// shows at 500 Hz) is neither the beat's fiducial point nor its QRS: the wave points and ST stay.
+TEST(Orvale, PacemakerPulsesLeaveTheWavePointsAndSt)
+{
+    const SyntheticStEcg ecg(optionsFor(500, 90));
+    auto paced = created(500);
+    auto plain = created(500);
+    feed(*plain, ecg);
+    Orvale::Column column{};
+    std::vector<bool> pulse(ecg.leads()[0].size(), false);
+    for (const auto& beat : ecg.beats())
+        for (int k = 0; k < 2; ++k)
+            pulse[static_cast<std::size_t>(std::lround((beat.rSeconds - 0.045) * 500)) + static_cast<std::size_t>(k)] = true;
+    for (std::size_t n = 0; n < pulse.size(); ++n) {
+        for (std::size_t lead = 0; lead < column.size(); ++lead)
+            column[lead] = ecg.leads()[lead][n] + (pulse[n] ? 700.0 : 0.0);
+        ASSERT_TRUE(paced->matchWithData(column));
+    }
+    EXPECT_EQ(paced->getPos(), plain->getPos());
+    expectTruth(*paced, ecg, "paced");
+}
+
 TEST(Orvale, RestTemplatesAreLaidOutInTheRunningFrame)
 {
     const SyntheticStEcg ecg(optionsFor(500, 75));
