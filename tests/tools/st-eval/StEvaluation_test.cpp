@@ -111,31 +111,45 @@ TEST_P(StEvalBeats, ReachesItsFloors)
     EXPECT_GE(result.counts.positivePredictivityPercent(), c.minPpv);
 }
 
-// Measured: 100 99.95/100.00, 203 (multiform ventricular beats: 99.48/97.24, some early wide
-// artefacts now pass as beats) and 208 (frequent ventricular beats, couplets); st-eval-all.sh
-// over all 48 records gives the whole figure.
+// Measured: 100 99.95/100.00, 103 and 200 (electrode artefacts on V1 while MLII is clean)
+// 99.83/99.54 and 99.35/99.03, 203 (multiform ventricular beats, noise) 99.36/98.17 and 208
+// (frequent ventricular beats, couplets) 99.43/99.26; st-eval-all.sh over all 48 records gives
+// the whole figure.
 INSTANTIATE_TEST_SUITE_P(MitBih, StEvalBeats,
-                         ::testing::Values(BeatFloor{"mitdb/100", 99.9, 99.9}, BeatFloor{"mitdb/203", 98.5, 97.0},
+                         ::testing::Values(BeatFloor{"mitdb/100", 99.9, 99.9}, BeatFloor{"mitdb/103", 99.7, 99.3},
+                                           BeatFloor{"mitdb/200", 99.2, 98.8}, BeatFloor{"mitdb/203", 98.5, 97.5},
                                            BeatFloor{"mitdb/208", 99.0, 99.0}),
                          [](const auto& info) { return std::string(info.param.record).substr(6); });
 
+struct ShiftCase {
+    const char* record;
+    double toleranceUv;
+};
+
+class StEvalLudb : public ::testing::TestWithParam<ShiftCase> {};
+
 // A known ST shift added to real 12-lead beats between each lead's QRS end and T end moves the
-// measured ST by that much.
-TEST(StEvalLudb, AddedStShiftIsMeasured)
+// measured ST by that much; in a paced record too, whose pacemaker pulses must not be taken for
+// the QRS (its leads end their QRS up to 40 ms apart, hence the wider tolerance).
+TEST_P(StEvalLudb, AddedStShiftIsMeasured)
 {
-    for (const char* name : {"ludb/data/1", "ludb/data/2", "ludb/data/5"}) {
-        const std::string record = referenceRecord(name);
-        if (record.empty())
-            GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
-        StEvalResult result;
-        std::string error;
-        ASSERT_TRUE(evaluateSt(record, StEvalOptions{"ii", -150.0}, result, error)) << error;
-        ASSERT_EQ(result.shifted.size(), 12u);
-        for (std::size_t lead = 0; lead < 12; ++lead) {
-            EXPECT_NEAR(result.shifted[lead].st60 - result.leads[lead].st60, -150, 10) << name << " " << result.leads[lead].lead;
-            EXPECT_NEAR(result.shifted[lead].st80 - result.leads[lead].st80, -150, 10) << name << " " << result.leads[lead].lead;
-        }
+    const ShiftCase& c = GetParam();
+    const std::string record = referenceRecord(c.record);
+    if (record.empty())
+        GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
+    StEvalResult result;
+    std::string error;
+    ASSERT_TRUE(evaluateSt(record, StEvalOptions{"ii", -150.0}, result, error)) << error;
+    ASSERT_EQ(result.shifted.size(), 12u);
+    for (std::size_t lead = 0; lead < 12; ++lead) {
+        EXPECT_NEAR(result.shifted[lead].st60 - result.leads[lead].st60, -150, c.toleranceUv) << result.leads[lead].lead;
+        EXPECT_NEAR(result.shifted[lead].st80 - result.leads[lead].st80, -150, c.toleranceUv) << result.leads[lead].lead;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, StEvalLudb,
+                         ::testing::Values(ShiftCase{"ludb/data/1", 10.0}, ShiftCase{"ludb/data/2", 10.0},
+                                           ShiftCase{"ludb/data/5", 10.0}, ShiftCase{"ludb/data/34", 20.0}),
+                         [](const auto& info) { return std::string(info.param.record).substr(10); });
 
 } // namespace corvana
