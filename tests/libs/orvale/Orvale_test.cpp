@@ -200,6 +200,34 @@ TEST(Orvale, PacemakerPulsesLeaveTheWavePointsAndSt)
     expectTruth(*paced, ecg, "paced");
 }
 
+// Electrode artefacts on one lead (V2 jumping by 2 mV and back, irregularly, for 20 s) while the
+// other leads carry the beats: no beat is taken from the artefacts, and none is lost.
+TEST(Orvale, ArtefactsOnOneLeadAreNoBeats)
+{
+    const SyntheticStEcg ecg(optionsFor(500, 80));
+    std::vector<double> v2 = ecg.leads()[7];
+    double level = 0.0;
+    int step = 0;
+    // Steps 0.15 to 0.9 s apart in an irregular order (golden-ratio sequence).
+    for (double t = 10.0; t < 30.0; t += 0.15 + 0.75 * std::fmod(++step * 0.6180339887, 1.0)) {
+        level = level == 0.0 ? 2000.0 : 0.0;
+        for (std::size_t n = static_cast<std::size_t>(t * 500); n < v2.size(); ++n)
+            v2[n] += level == 0.0 ? -2000.0 : 2000.0;
+    }
+    auto orvale = created(500);
+    orvale->keepBeats();
+    Orvale::Column column{};
+    for (std::size_t n = 0; n < v2.size(); ++n) {
+        for (std::size_t lead = 0; lead < column.size(); ++lead)
+            column[lead] = lead == 7 ? v2[n] : ecg.leads()[lead][n];
+        ASSERT_TRUE(orvale->matchWithData(column));
+    }
+    const BeatMisses misses = compareBeats(ecg, orvale->takeBeats());
+    EXPECT_EQ(misses.extra, 0);
+    EXPECT_EQ(misses.missed, 0);
+    EXPECT_NEAR(orvale->getMeanHRWithData1(0, 0, 0), 80, 3.0);
+}
+
 TEST(Orvale, RestTemplatesAreLaidOutInTheRunningFrame)
 {
     const SyntheticStEcg ecg(optionsFor(500, 75));
