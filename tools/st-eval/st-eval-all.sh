@@ -5,9 +5,10 @@
 #   ST_EVAL  the st-eval program (default build/bin/st-eval, else st-eval on the PATH)
 #   CORVANA_ECG_DATA  the reference recordings (default /work/shared/data/ecg)
 #   JOBS  records run at once (default 4)
+#   SHIFT  micro-volts added for the LUDB run (default 100)
 # mitdb: beats of all 48 MIT-BIH records (gross Se and +P over all of them, and the records with the
-#   most missed and false beats). ludb: all 200 LUDB records with 100 uV added between each lead's
-#   QRS end and T end; the share of leads whose ST moved by 100 +- 10 uV at J + 60 and J + 80 ms,
+#   most missed and false beats). ludb: all 200 LUDB records with SHIFT uV added between each lead's
+#   QRS end and T end; the share of leads whose ST moved by SHIFT +- 10 uV at J + 60 and J + 80 ms,
 #   and the records with the largest errors. Each record's st-eval output stays in OUTDIR (default
 #   a fresh temporary folder, printed) so that two runs compare record by record.
 set -euo pipefail
@@ -16,6 +17,7 @@ what=${1:-all}
 out=${2:-$(mktemp -d -t st-eval-all-XXXXXX)}
 data=${CORVANA_ECG_DATA:-/work/shared/data/ecg}
 jobs=${JOBS:-4}
+export SHIFT=${SHIFT:-100}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 st_eval=${ST_EVAL:-$here/build/bin/st-eval}
 [ -x "$st_eval" ] || st_eval=$(command -v st-eval)
@@ -38,10 +40,10 @@ run_mitdb() {
 }
 
 run_ludb() {
-    seq 1 200 | xargs -P "$jobs" -I{} sh -c '"$st_eval" --annotator ii --add-st 100 "$1/ludb/data/$2" > "$3/$2.txt" 2>&1 || true' _ "$data" {} "$out/ludb"
-    for f in "$out"/ludb/*.txt; do awk -v r="$(basename "$f" .txt)" '$1 == "shift" { print r, $2, $6, $8 }' "$f"; done | awk '
+    seq 1 200 | xargs -P "$jobs" -I{} sh -c '"$st_eval" --annotator ii --add-st "$SHIFT" "$1/ludb/data/$2" > "$3/$2.txt" 2>&1 || true' _ "$data" {} "$out/ludb"
+    for f in "$out"/ludb/*.txt; do awk -v r="$(basename "$f" .txt)" '$1 == "shift" { print r, $2, $6, $8 }' "$f"; done | awk -v shift="$SHIFT" '
         function abs(x) { return x < 0 ? -x : x }
-        { n++; e60 = abs($3 - 100); e80 = abs($4 - 100); ok60 += e60 <= 10; ok80 += e80 <= 10;
+        { n++; e60 = abs($3 - shift); e80 = abs($4 - shift); ok60 += e60 <= 10; ok80 += e80 <= 10;
           bad[$1] += (e60 > 10) + (e80 > 10); worst[$1] = (e60 > worst[$1] ? e60 : worst[$1]) }
         END {
             printf "ludb leads %d within10 st60 %.1f %% st80 %.1f %%\n", n, 100 * ok60 / n, 100 * ok80 / n;
