@@ -11,6 +11,11 @@ for a measurement when both sides have it, and the lines "only ours" / "only ref
 count the records where one side has it and the other not. A second interval table leaves
 out the records with an artificial pacemaker (column "Cardiac pacing" of ludb.csv): the
 analysis does not look for pacing spikes, which then count as part of the QRS complex.
+The interval table is repeated for the odd and the even records, to show whether a change
+holds on records it was not tuned on. The last table sets the conduction statements beside
+the diagnoses of ludb.csv (column "Conduction abnormalities"): calls on records with that
+diagnosis, and calls on records with no conduction diagnosis and no pacing, where a
+statement of a block is a false call.
 """
 import csv
 import argparse
@@ -41,13 +46,45 @@ def pairs(words):
     return out
 
 
-def paced_records(ludb):
-    """Paths of the records whose ludb.csv row names a cardiac pacing."""
+# Interpretation statement codes and the ludb.csv conduction diagnosis each one claims.
+CONDUCTION = [
+    ("complete RBBB", {206, 212}, "complete right bundle branch block"),
+    ("incomplete RBBB", {207}, "incomplete right bundle branch block"),
+    ("complete LBBB", {208}, "complete left bundle branch block"),
+    ("incomplete LBBB", {209}, "incomplete left bundle branch block"),
+    ("IVCD", {213}, "non-specific intravintricular conduction delay"),
+    ("first-degree AV block", {201}, "i degree av block"),
+]
+
+
+def ludb_rows(ludb):
+    """ludb.csv rows by record path; empty when the table is missing."""
     path = os.path.join(ludb, "ludb.csv")
     if not os.path.exists(path):
-        return set()
+        return {}
     with open(path, newline="") as f:
-        return {os.path.normpath(os.path.join(ludb, "data", row["ID"])) for row in csv.DictReader(f) if row.get("Cardiac pacing", "").strip()}
+        return {os.path.normpath(os.path.join(ludb, "data", row["ID"])): row for row in csv.DictReader(f)}
+
+
+def paced_records(rows):
+    """Paths of the records whose ludb.csv row names a cardiac pacing."""
+    return {path for path, row in rows.items() if row.get("Cardiac pacing", "").strip()}
+
+
+def conduction_table(outcome, rows):
+    print("| statement | calls | LUDB diagnosis | called there | called without any conduction diagnosis |")
+    print("|---|---|---|---|---|")
+    for name, codes, diagnosis in CONDUCTION:
+        calls = labelled = hits = false_calls = 0
+        for record, result in outcome:
+            row = rows.get(os.path.normpath(record), {})
+            found = {line.strip().lower() for line in row.get("Conduction abnormalities", "").splitlines() if line.strip()}
+            called = bool(codes & result["codes"])
+            calls += called
+            labelled += diagnosis in found
+            hits += called and diagnosis in found
+            false_calls += called and not found and not row.get("Cardiac pacing", "").strip()
+        print(f"| {name} | {calls} | {labelled} | {hits} | {false_calls} |")
 
 
 def interval_table(results):
@@ -70,13 +107,22 @@ def run(rest_eval, record):
         if words:
             lines[words[0]] = words[1:]
     intervals = lines.get("intervals", [])
+    codes = lines.get("codes", [])
+    codes = codes[: codes.index("minnesota")] if "minnesota" in codes else codes
     axes_at = intervals.index("axes") if "axes" in intervals else len(intervals)
     return record, {
         "ours": pairs(intervals[:axes_at]),
         "ours_marks": pairs(lines.get("marks", [])),
         "ref": pairs(lines.get("reference", [])),
         "ref_marks": pairs(lines.get("refmarks", [])),
+        "codes": {int(code) for code in codes if code.isdigit()},
     }
+
+
+def record_number(record):
+    """The number of a record path such as .../data/17; 0 when it has none."""
+    name = os.path.basename(record)
+    return int(name) if name.isdigit() else 0
 
 
 def stats(differences):
@@ -113,8 +159,10 @@ def main():
         outcome = list(pool.map(lambda r: run(args.rest_eval, r), records))
     failed = [r for r, result in outcome if result is None]
     results = [result for _, result in outcome if result is not None]
-    paced = paced_records(args.ludb)
+    rows = ludb_rows(args.ludb)
+    paced = paced_records(rows)
     unpaced = [result for r, result in outcome if result is not None and os.path.normpath(r) not in paced]
+    done = [(r, result) for r, result in outcome if result is not None]
 
     print(f"LUDB records analysed: {len(results)} of {len(records)}" + (f" (failed: {', '.join(failed)})" if failed else ""))
     print()
@@ -130,6 +178,14 @@ def main():
         print(f"Without the {len(results) - len(unpaced)} paced records:")
         print()
         interval_table(unpaced)
+    for half, remainder in (("odd", 1), ("even", 0)):
+        print()
+        print(f"The {half} records:")
+        print()
+        interval_table([result for r, result in done if record_number(r) % 2 == remainder])
+    if rows:
+        print()
+        conduction_table(done, rows)
     return 0 if not failed else 1
 
 
