@@ -44,16 +44,28 @@ std::vector<Wave> wavesOf(const std::vector<WfdbAnnotation>& a, int peakCode)
     return waves;
 }
 
-void takeEarliest(int& mark, int value)
+// The onsets and offsets one wave of a beat has in the leads that annotate them.
+struct LeadMarks
 {
-    if (value >= 0 && (mark < 0 || value < mark))
-        mark = value;
-}
+    std::vector<int> on, off;
 
-void takeLatest(int& mark, int value)
+    void add(const Wave& w)
+    {
+        if (w.on >= 0)
+            on.push_back(w.on);
+        if (w.off >= 0)
+            off.push_back(w.off);
+    }
+};
+
+// The mark `leftOut` places from the extreme of `order`; the last one when fewer leads have it.
+template <typename Order>
+int ranked(std::vector<int> marks, int leftOut, Order order)
 {
-    if (value >= 0 && value > mark)
-        mark = value;
+    if (marks.empty())
+        return -1;
+    std::sort(marks.begin(), marks.end(), order);
+    return marks[std::min<std::size_t>(leftOut, marks.size() - 1)];
 }
 
 std::optional<double> mean(const std::vector<double>& v)
@@ -113,12 +125,11 @@ void LudbReference::build(const std::array<std::vector<WfdbAnnotation>, 12>& lea
         beat.peak = clusters[c][clusters[c].size() / 2];
         const int previous = c > 0 ? clusters[c - 1].back() : beat.peak - search;
         const int next = c + 1 < clusters.size() ? clusters[c + 1].front() : beat.peak + search;
+        LeadMarks pMarks, qrsMarks, tMarks;
         for (std::size_t lead = 0; lead < leads.size(); ++lead) {
             for (const Wave& w : qrs[lead]) {
-                if (std::abs(w.peak - beat.peak) <= sameBeat) {
-                    takeEarliest(beat.qrsOn, w.on);
-                    takeLatest(beat.qrsOff, w.off);
-                }
+                if (std::abs(w.peak - beat.peak) <= sameBeat)
+                    qrsMarks.add(w);
             }
             // The last P before this QRS peak and the first T after it, within the neighbours.
             const Wave* lastP = nullptr;
@@ -126,17 +137,21 @@ void LudbReference::build(const std::array<std::vector<WfdbAnnotation>, 12>& lea
                 if (w.peak > previous && w.peak < beat.peak)
                     lastP = &w;
             }
-            if (lastP) {
-                takeEarliest(beat.pOn, lastP->on);
-                takeLatest(beat.pOff, lastP->off);
-            }
+            if (lastP)
+                pMarks.add(*lastP);
             const auto firstT = std::find_if(t[lead].begin(), t[lead].end(),
                                              [&](const Wave& w) { return w.peak > beat.peak && w.peak < next; });
-            if (firstT != t[lead].end()) {
-                takeEarliest(beat.tOn, firstT->on);
-                takeLatest(beat.tOff, firstT->off);
-            }
+            if (firstT != t[lead].end())
+                tMarks.add(*firstT);
         }
+        const auto earliest = [this](const std::vector<int>& on) { return ranked(on, leadsLeftOut_, std::less<>()); };
+        const auto latest = [this](const std::vector<int>& off) { return ranked(off, leadsLeftOut_, std::greater<>()); };
+        beat.pOn = earliest(pMarks.on);
+        beat.pOff = latest(pMarks.off);
+        beat.qrsOn = earliest(qrsMarks.on);
+        beat.qrsOff = latest(qrsMarks.off);
+        beat.tOn = earliest(tMarks.on);
+        beat.tOff = latest(tMarks.off);
         beats_.push_back(beat);
     }
 }

@@ -16,6 +16,11 @@ namespace corvana {
 class LudbReference
 {
 public:
+    // leadsLeftOut: how many of the most outlying single-lead marks a global mark passes over;
+    // 1 takes the second earliest onset and second latest offset, so that one lead's stray
+    // annotation does not set the global mark.
+    explicit LudbReference(int leadsLeftOut = 0) : leadsLeftOut_(leadsLeftOut) {}
+
     // Global marks of one beat in samples of the record; -1 where no lead annotates it.
     struct Beat
     {
@@ -48,6 +53,7 @@ public:
     Marks marksIn(const AnalysisResult& result, int templateLength, int recordSamples) const;
 
 private:
+    int leadsLeftOut_ = 0;
     int rate_ = 500;
     std::vector<Beat> beats_;
 };

@@ -51,6 +51,12 @@ std::string angle(std::optional<int> a)
     return a ? std::to_string(*a) : "none";
 }
 
+std::string intervalsLine(const std::string& name, const LudbReference::Intervals& iv)
+{
+    return name + " p " + number(iv.p, "%.1f") + " pr " + number(iv.pr, "%.1f") + " qrs " + number(iv.qrs, "%.1f")
+        + " qt " + number(iv.qt, "%.1f");
+}
+
 } // namespace
 
 bool RestEvaluation::load(const std::string& recordPath, RestRecord& record, std::string& error)
@@ -88,7 +94,7 @@ bool RestEvaluation::load(const std::string& recordPath, RestRecord& record, std
 }
 
 std::vector<std::string> RestEvaluation::report(const RestRecord& record, const AnalysisResult& r,
-                                                const LudbReference* reference)
+                                                const LudbReference* reference, const LudbReference* second)
 {
     using namespace quendra;
     std::vector<std::string> lines;
@@ -110,14 +116,14 @@ std::vector<std::string> RestEvaluation::report(const RestRecord& record, const 
     lines.push_back(codes);
     if (!reference)
         return lines;
-    const LudbReference::Intervals iv = reference->intervals();
-    lines.push_back("reference p " + number(iv.p, "%.1f") + " pr " + number(iv.pr, "%.1f") + " qrs "
-                    + number(iv.qrs, "%.1f") + " qt " + number(iv.qt, "%.1f"));
+    lines.push_back(intervalsLine("reference", reference->intervals()));
     const int length = r.templates[I].empty() ? 0 : static_cast<int>(r.templates[I].size());
     const LudbReference::Marks m = reference->marksIn(r, length, record.samples);
     lines.push_back("refmarks pon " + number(m.pOn, "%.1f") + " poff " + number(m.pOff, "%.1f") + " qrson "
                     + number(m.qrsOn, "%.1f") + " qrsoff " + number(m.qrsOff, "%.1f") + " toff "
                     + number(m.tOff, "%.1f"));
+    if (second)
+        lines.push_back(intervalsLine("reference2", second->intervals()));
     return lines;
 }
 

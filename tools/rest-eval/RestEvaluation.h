@@ -27,9 +27,10 @@ public:
     // record without all twelve names gives its first twelve signals in lead order.
     static bool load(const std::string& recordPath, RestRecord& record, std::string& error);
 
-    // The report: marks, intervals and codes lines, and with a reference its intervals and marks.
+    // The report: marks, intervals and codes lines, with a reference its intervals and marks,
+    // and with a second reference (one that leaves a lead out) its intervals.
     static std::vector<std::string> report(const RestRecord& record, const AnalysisResult& result,
-                                           const LudbReference* reference);
+                                           const LudbReference* reference, const LudbReference* second = nullptr);
 };
 
 } // namespace corvana

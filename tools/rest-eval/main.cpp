@@ -18,6 +18,9 @@
 //   reference p MS pr MS qrs MS qt MS
 //       the global reference intervals: per beat the earliest onset and latest offset over the
 //       leads, averaged over the annotated beats
+//   reference2 p MS pr MS qrs MS qt MS
+//       the same from the second earliest onset and second latest offset, so that one lead's
+//       stray annotation does not set them
 //   refmarks pon MS poff MS qrson MS qrsoff MS toff MS
 //       the same global reference marks, each beat placed in the median-beat window of the detected
 //       beat it matches, averaged over the beats the analysis put into its median beat
@@ -53,8 +56,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rest-eval: %s\n", error.c_str());
         return 1;
     }
-    corvana::LudbReference reference;
-    if (withReference && !reference.load(recordPath, record.rate, error)) {
+    corvana::LudbReference reference, second(1);
+    if (withReference && !(reference.load(recordPath, record.rate, error) && second.load(recordPath, record.rate, error))) {
         std::fprintf(stderr, "rest-eval: %s\n", error.c_str());
         return 1;
     }
@@ -62,7 +65,7 @@ int main(int argc, char** argv)
         corvana::Analyzer().analyzeWithData(record.leads, record.rate, record.age, "y", record.gender, false, false);
     if (result.error)
         std::fprintf(stderr, "rest-eval: %s: %s\n", record.name.c_str(), result.errorText.c_str());
-    for (const std::string& line : corvana::RestEvaluation::report(record, result, withReference ? &reference : nullptr))
+    for (const std::string& line : corvana::RestEvaluation::report(record, result, withReference ? &reference : nullptr, withReference ? &second : nullptr))
         std::printf("%s\n", line.c_str());
     return 0;
 }

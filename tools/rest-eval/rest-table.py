@@ -11,7 +11,8 @@ for a measurement when both sides have it, and the lines "only ours" / "only ref
 count the records where one side has it and the other not. A second interval table leaves
 out the records with an artificial pacemaker (column "Cardiac pacing" of ludb.csv): the
 analysis does not look for pacing spikes, which then count as part of the QRS complex.
-The interval table is repeated for the odd and the even records, to show whether a change
+A further table compares with a reference that passes over one lead's outlying marks (second
+earliest onset, second latest offset). The interval table is repeated for the odd and the even records, to show whether a change
 holds on records it was not tuned on. The last table sets the conduction statements beside
 the diagnoses of ludb.csv (column "Conduction abnormalities"): calls on records with that
 diagnosis, and calls on records with no conduction diagnosis and no pacing, where a
@@ -87,11 +88,11 @@ def conduction_table(outcome, rows):
         print(f"| {name} | {calls} | {labelled} | {hits} | {false_calls} |")
 
 
-def interval_table(results):
+def interval_table(results, ref_key="ref"):
     print("| interval | records | mean diff ms | SD ms | IEC 60601-2-51 mean / SD | within | only ours | only reference |")
     print("|---|---|---|---|---|---|---|---|")
     for key, name in INTERVAL_NAMES.items():
-        n, mean, sd, only_ours, only_ref = compare(results, "ours", "ref", key)
+        n, mean, sd, only_ours, only_ref = compare(results, "ours", ref_key, key)
         limit_mean, limit_sd = TOLERANCES[key]
         within = "yes" if abs(mean) <= limit_mean and sd <= limit_sd else "no"
         print(f"| {name} | {n} | {mean:+.1f} | {sd:.1f} | ±{limit_mean} / {limit_sd} | {within} | {only_ours} | {only_ref} |")
@@ -114,6 +115,7 @@ def run(rest_eval, record):
         "ours": pairs(intervals[:axes_at]),
         "ours_marks": pairs(lines.get("marks", [])),
         "ref": pairs(lines.get("reference", [])),
+        "ref2": pairs(lines.get("reference2", [])),
         "ref_marks": pairs(lines.get("refmarks", [])),
         "codes": {int(code) for code in codes if code.isdigit()},
     }
@@ -178,6 +180,11 @@ def main():
         print(f"Without the {len(results) - len(unpaced)} paced records:")
         print()
         interval_table(unpaced)
+    print()
+    print("Without the paced records, against the second earliest onset and second latest offset over the leads")
+    print("(one lead's stray annotation does not set the reference):")
+    print()
+    interval_table(unpaced, "ref2")
     for half, remainder in (("odd", 1), ("even", 0)):
         print()
         print(f"The {half} records:")

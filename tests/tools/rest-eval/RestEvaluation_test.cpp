@@ -65,6 +65,24 @@ TEST(LudbReference, MergesTheLeadsBeatByBeat)
     EXPECT_DOUBLE_EQ(*iv.p, ((155 - 95) + (655 - 600)) / 2.0 * 2.0);
 }
 
+TEST(LudbReference, LeavingOneLeadOutPassesOverItsStrayMark)
+{
+    std::array<std::vector<WfdbAnnotation>, 12> leads;
+    // Three leads; lead III starts the QRS 30 samples before the others and ends it 40 after.
+    leads[0] = annotations({{kQrs, 200, 220, 245}});
+    leads[1] = annotations({{kQrs, 195, 222, 250}});
+    leads[2] = annotations({{kQrs, 170, 221, 290}});
+    leads[3] = annotations({{kP, -1, 125, 150}});
+    LudbReference reference(1);
+    reference.build(leads, 500);
+    ASSERT_EQ(reference.beats().size(), 1u);
+    const LudbReference::Beat& beat = reference.beats()[0];
+    EXPECT_EQ(beat.qrsOn, 195);
+    EXPECT_EQ(beat.qrsOff, 250);
+    EXPECT_EQ(beat.pOff, 150) << "a mark only one lead has stays";
+    EXPECT_EQ(beat.pOn, -1);
+}
+
 class RestEvalOnSynthetic : public ::testing::Test
 {
 protected:
