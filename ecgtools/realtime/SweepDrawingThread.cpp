@@ -4,14 +4,14 @@
 
 #include <QThread>
 
-#include <chrono>
-
 namespace corvana {
 
-SweepDrawingThread::SweepDrawingThread(NSECGRealTimeController& store, PaceSource pace, StepSink drawStep)
+SweepDrawingThread::SweepDrawingThread(NSECGRealTimeController& store, PaceSource pace, StepSink drawStep,
+                                       std::shared_ptr<SweepClock> clock)
     : m_store(store)
     , m_pace(std::move(pace))
     , m_drawStep(std::move(drawStep))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -34,11 +34,8 @@ void SweepDrawingThread::stop()
 {
     if (!m_thread)
         return;
-    {
-        std::scoped_lock lock(m_sleepMutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_stopping = true;
+    m_clock->wakeAll();
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
@@ -68,7 +65,6 @@ uint64_t SweepDrawingThread::step()
     if (!m_store.enough_point_for_next_piece(samplesNeeded(pace)))
         return 0;
     m_drawStep(m_store.drawed_ecg_index());
-    // The carry keeps the paper speed exact while whole samples alternate between steps.
     const float t = m_carry + pace.ecgRate / pace.viewFresh;
     const auto advance = static_cast<uint64_t>(t);
     m_carry = t - static_cast<float>(advance);
@@ -78,16 +74,15 @@ uint64_t SweepDrawingThread::step()
 
 void SweepDrawingThread::run()
 {
-    using Clock = std::chrono::steady_clock;
     while (!m_stopping) {
-        const auto stepStart = Clock::now();
+        // The pause counts from the step's start, so the work of a step does not slow the paper.
+        const auto stepStart = m_clock->now();
         step();
         const double pause = pauseFor(m_store.last_add_ecg_index(), m_store.drawed_ecg_index(),
                                       m_pace().ecgRate);
         const auto interval = std::chrono::duration<double>(pause / m_pace().viewFresh);
-        const auto deadline = stepStart + std::chrono::duration_cast<Clock::duration>(interval);
-        std::unique_lock lock(m_sleepMutex);
-        m_wake.wait_until(lock, deadline, [this] { return m_stopping.load(); });
+        const auto deadline = stepStart + std::chrono::duration_cast<SweepClock::TimePoint::duration>(interval);
+        m_clock->waitUntil(deadline, [this] { return m_stopping.load(); });
     }
 }
 

@@ -1,26 +1,27 @@
 #pragma once
 
+#include "ecgtools/realtime/SweepClock.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 
 class NSECGRealTimeController;
 class QThread;
 
 namespace corvana {
 
-// The real-time view's drawing thread ("Control Play Thread."): once per sweep step it checks
-// that the store holds enough samples for the next segment, tells the rows to draw it from the
-// read position, advances the read position by one step's samples and sleeps to an absolute
-// deadline; with more than a second of samples waiting it steps twice as fast. It never paints
-// and holds no lock while the rows draw: the rows post their drawing to the main thread.
+// Sets the pace of the real-time sweep. Batches arrive in bursts, but paper has to move evenly,
+// so a step comes from this thread's clock, never from the arrival of data.
+// Thread: its own, named kThreadName. It only moves the read position and tells the rows where
+// their next segment starts; the rows paint on the main thread, so no lock is held while painting.
 class SweepDrawingThread
 {
 public:
     static constexpr const char* kThreadName = "Control Play Thread.";
-    // Backlog steps come at this fraction of the normal step interval.
+    // Steps come this much closer together while more than a second of samples waits, so a late
+    // burst is drawn off quickly instead of leaving the screen behind the patient.
     static constexpr double kCatchUpPause = 0.5;
 
     struct Pace
@@ -32,24 +33,25 @@ public:
     using PaceSource = std::function<Pace()>;
     using StepSink = std::function<void(uint64_t readPosition)>;
 
-    SweepDrawingThread(NSECGRealTimeController& store, PaceSource pace, StepSink drawStep);
+    SweepDrawingThread(NSECGRealTimeController& store, PaceSource pace, StepSink drawStep,
+                       std::shared_ptr<SweepClock> clock = SweepClock::steady());
     ~SweepDrawingThread();
     SweepDrawingThread(const SweepDrawingThread&) = delete;
     SweepDrawingThread& operator=(const SweepDrawingThread&) = delete;
 
     void start();
-    // Wakes the thread and waits for it to end; harmless when not running.
+    // Harmless when not running.
     void stop();
     bool isRunning() const;
 
-    // One step without the pause: draws and advances when enough samples wait.
-    // Returns the number of samples the read position moved (0 when it waited).
+    // One step with no pause after it. Returns how far the read position moved: 0 while fewer
+    // samples wait than a segment reads, so the sweep halts, rather than jumps, when data stops.
     uint64_t step();
 
-    // Samples one segment reads: one step's worth plus the overlap on each side.
+    // A segment reads past both its edges so that neighbouring segments join without a seam.
     static uint64_t samplesNeeded(const Pace& pace);
-    // Pause of the next step in step intervals: the catch-up pause while more than a second
-    // of samples waits ahead of the read position (not counting a backlog across the ring's end).
+    // In step intervals. A backlog that wraps past the ring's end is not seen as one; it only
+    // delays catching up by a step or two.
     static double pauseFor(uint64_t writePosition, uint64_t readPosition, float ecgRate);
 
 private:
@@ -58,11 +60,11 @@ private:
     NSECGRealTimeController& m_store;
     PaceSource m_pace;
     StepSink m_drawStep;
-    float m_carry = 0;  // fraction of a sample carried to the next step
+    std::shared_ptr<SweepClock> m_clock;
+    // Whole samples per step alternate (26, 26, 27 at 660/s); the carry keeps the average exact.
+    float m_carry = 0;
 
     QThread* m_thread = nullptr;
-    std::mutex m_sleepMutex;
-    std::condition_variable m_wake;
     std::atomic<bool> m_stopping{false};
 };
 

@@ -37,7 +37,13 @@ QStringList leadNames(std::initializer_list<int> indexes)
 } // namespace
 
 UIECGRecordingView::UIECGRecordingView(QWidget* parent)
+    : UIECGRecordingView(corvana::SweepClock::steady(), parent)
+{
+}
+
+UIECGRecordingView::UIECGRecordingView(std::shared_ptr<corvana::SweepClock> clock, QWidget* parent)
     : QWidget(parent)
+    , m_clock(std::move(clock))
 {
     reset();
 }
@@ -104,7 +110,8 @@ void UIECGRecordingView::reset()
                     if (row->self_width() > 0)
                         row->fresh_in_threadWithIndex(p);
                 }
-            });
+            },
+            m_clock);
         m_drawingThread->start();
     }
 }

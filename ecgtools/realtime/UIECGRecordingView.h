@@ -3,6 +3,7 @@
 #include "ecgtools/realtime/NSECGRealTimeController.h"
 #include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/realtime/NSECGRealTimeViewDelegate.h"
+#include "ecgtools/realtime/SweepClock.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,6 +36,8 @@ public:
 
     explicit UIECGRecordingView(QWidget* parent = nullptr);
     UIECGRecordingView(const QRectF& frame, QWidget* parent = nullptr);
+    // A sweep that steps, fades and shrinks its front dots on the given clock.
+    explicit UIECGRecordingView(std::shared_ptr<corvana::SweepClock> clock, QWidget* parent = nullptr);
     // Stops and joins the drawing thread before the rows go.
     ~UIECGRecordingView() override;
 
@@ -147,6 +150,7 @@ private:
     QColor m_textColor{Qt::green};
     QFont m_textFont;
 
+    std::shared_ptr<corvana::SweepClock> m_clock;
     NSECGRealTimeController m_store;
     UIECGBackgroundView* m_grid = nullptr;
     std::array<NSECGLinesView*, kRowCount> m_rows{};

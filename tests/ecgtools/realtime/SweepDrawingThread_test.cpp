@@ -1,19 +1,21 @@
 #include "ecgtools/realtime/SweepDrawingThread.h"
 
 #include "ecgtools/realtime/NSECGRealTimeController.h"
+#include "tests/ecgtools/realtime/SteppedSweepClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
+namespace corvana {
 namespace {
 
-using corvana::SweepDrawingThread;
+using namespace std::chrono_literals;
 
 void addSamples(NSECGRealTimeController& store, size_t count)
 {
@@ -28,10 +30,24 @@ protected:
         store.setEcg_name_array({"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"});
         store.setNumber_for_maximum_count(5000);
     }
+    // Steps made by the running thread; read once it waits again.
+    size_t stepsTaken()
+    {
+        std::scoped_lock lock(drawnMutex);
+        return drawnFrom.size();
+    }
+
     NSECGRealTimeController store;
     SweepDrawingThread::Pace pace{660, 25, 10};
+    std::mutex drawnMutex;
     std::vector<uint64_t> drawnFrom;
-    SweepDrawingThread thread{store, [this] { return pace; }, [this](uint64_t p) { drawnFrom.push_back(p); }};
+    std::shared_ptr<test::SteppedSweepClock> clock = std::make_shared<test::SteppedSweepClock>();
+    SweepDrawingThread thread{store, [this] { return pace; },
+                              [this](uint64_t p) {
+                                  std::scoped_lock lock(drawnMutex);
+                                  drawnFrom.push_back(p);
+                              },
+                              clock};
 };
 
 TEST_F(Stepping, SegmentNeedsOneStepPlusOverlap)
@@ -110,11 +126,11 @@ int drawingThreadsAlive()
 TEST_F(Stepping, RunsNamedAndStopsOnRequest)
 {
     thread.start();
+    ASSERT_TRUE(clock->waitForSleeper());
     addSamples(store, 200);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (store.drawed_ecg_index() == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(store.drawed_ecg_index(), 0u);
+    clock->advance(40ms);
+    ASSERT_TRUE(clock->waitForSleeper());
+    EXPECT_EQ(store.drawed_ecg_index(), 26u);
     EXPECT_EQ(drawingThreadsAlive(), 1);
     thread.stop();
     EXPECT_FALSE(thread.isRunning());
@@ -126,4 +142,45 @@ TEST_F(Stepping, RunsNamedAndStopsOnRequest)
     thread.stop();
 }
 
+// The running thread steps once per step interval of its clock, counted from each step's
+// start, and every 20 ms instead of 40 while more than a second of samples waits.
+TEST_F(Stepping, PacedByItsClock)
+{
+    addSamples(store, 2000);
+    thread.start();
+    ASSERT_TRUE(clock->waitForSleeper());
+    ASSERT_EQ(stepsTaken(), 1u);  // at once: samples were waiting
+    auto stepped = clock->now();
+    auto advanceTo = [&](std::chrono::milliseconds after) {
+        clock->advance(stepped + after - clock->now());
+        ASSERT_TRUE(clock->waitForSleeper());
+    };
+    // Catching up: the next step is due half an interval after the last.
+    uint64_t read = store.drawed_ecg_index();
+    while (store.last_add_ecg_index() - read > 660) {
+        EXPECT_EQ(clock->earliestDeadline(), stepped + 20ms);
+        const size_t before = stepsTaken();
+        advanceTo(20ms);
+        EXPECT_EQ(stepsTaken(), before + 1);
+        stepped = clock->now();
+        read = store.drawed_ecg_index();
+    }
+    // Caught up: a whole interval.
+    EXPECT_EQ(clock->earliestDeadline(), stepped + 40ms);
+    const size_t before = stepsTaken();
+    advanceTo(40ms);
+    EXPECT_EQ(stepsTaken(), before + 1);
+}
+
+// Stopping wakes the thread from its wait; the clock need not move.
+TEST_F(Stepping, StopEndsTheWait)
+{
+    thread.start();
+    ASSERT_TRUE(clock->waitForSleeper());
+    thread.stop();
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_FALSE(clock->earliestDeadline());
+}
+
 } // namespace
+} // namespace corvana

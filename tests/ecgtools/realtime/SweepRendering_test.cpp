@@ -1,4 +1,6 @@
-// The real-time view rendered offscreen while a synthetic ECG streams in at its real pace.
+// The real-time view rendered offscreen while a synthetic ECG streams in. The sweep runs on a
+// stepped clock: the test feeds one step's samples, moves the clock one step and waits until
+// the drawing thread has taken the step, so the picture depends on the steps, not on the load.
 // The views are grabbed rather than shown: grab() runs the same painting.
 #include "acquisition/sim/zkECGDemo.h"
 #include "ecgtools/realtime/NSECGLinesView.h"
@@ -6,6 +8,7 @@
 #include "ecgtools/realtime/SweepDrawingThread.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "tests/support/QtApp.h"
+#include "tests/ecgtools/realtime/SteppedSweepClock.h"
 #include "tests/ecgtools/realtime/SyntheticTwelveLeadEcg.h"
 
 #include <QApplication>
@@ -19,12 +22,14 @@
 #include <chrono>
 #include <thread>
 
+namespace corvana {
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr double kRate = 660;
 constexpr size_t kBatch = 80;
+constexpr auto kStep = 40ms;  // 25 steps a second
 
 bool isTrace(QRgb p) { return qGreen(p) > 150 && qRed(p) < 120 && qBlue(p) < 120; }
 bool isLabel(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 100; }
@@ -91,12 +96,49 @@ private:
     std::thread m_thread;
 };
 
-void spin(std::chrono::milliseconds duration)
+// A view whose sweep steps only when the test says so.
+struct SteppedView
 {
-    const auto until = std::chrono::steady_clock::now() + duration;
-    corvana::test::waitUntil([&] { return std::chrono::steady_clock::now() >= until; },
-                             static_cast<int>(duration.count()) + 1000);
-}
+    std::shared_ptr<test::SteppedSweepClock> clock = std::make_shared<test::SteppedSweepClock>();
+    UIECGRecordingView view{clock};
+
+    // One sweep step: the clock moves on, the drawing thread takes the step (or finds too few
+    // samples) and waits again, and the rows draw what it posted.
+    void step()
+    {
+        clock->advance(kStep);
+        ASSERT_TRUE(clock->waitForSleeper());
+        QCoreApplication::processEvents();
+    }
+};
+
+// Feeds the synthetic ECG one step's samples at a time and takes the steps.
+class SteppedSweep
+{
+public:
+    explicit SteppedSweep(SteppedView& target)
+        : m_target(target)
+    {
+        // The thread has looked at the empty store once and waits for its next step.
+        EXPECT_TRUE(m_target.clock->waitForSleeper());
+    }
+
+    void run(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            m_due += kRate * std::chrono::duration<double>(kStep).count();
+            const auto count = static_cast<size_t>(m_due);
+            m_due -= static_cast<double>(count);
+            m_target.view.add_realtime_ECG_in_thread(m_ecg.next(count));
+            m_target.step();
+        }
+    }
+
+private:
+    SteppedView& m_target;
+    test::SyntheticTwelveLeadEcg m_ecg{kRate};
+    double m_due = 0;
+};
 
 // The view as the live screen sets it up, labels yellow so they can be told from the trace.
 void configureLikeLiveScreen(UIECGRecordingView& view, const QSize& size)
@@ -129,13 +171,12 @@ protected:
 TEST_P(SweepRendering, GridTracesAndLabelsInPlace)
 {
     const SweepCase& c = GetParam();
-    UIECGRecordingView view;
+    SteppedView stepped;
+    UIECGRecordingView& view = stepped.view;
     configureLikeLiveScreen(view, c.size);
     view.setStyle(c.style);
-    Stream stream(view);
-    spin(2000ms);
+    SteppedSweep(stepped).run(50);  // two seconds
     const QImage image = view.grab().toImage();
-    stream.stop();
     ASSERT_TRUE(image.save(artefactPath(QString("sweep_%1.png").arg(c.name))));
 
     const QRect all = image.rect();
@@ -172,41 +213,51 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SweepRendering,
 TEST(SweepMotion, FrontAdvancesAtPaperSpeed)
 {
     corvana::test::qtApp();
-    UIECGRecordingView view;
-    configureLikeLiveScreen(view, {1200, 700});
-    Stream stream(view);
-    spin(1500ms);
-    const QImage early = view.grab().toImage();
-    spin(1600ms);
-    const QImage late = view.grab().toImage();
-    stream.stop();
+    SteppedView stepped;
+    configureLikeLiveScreen(stepped.view, {1200, 700});
+    SteppedSweep sweep(stepped);
+    sweep.run(38);  // 1.5 s
+    const QImage early = stepped.view.grab().toImage();
+    sweep.run(40);  // 1.6 s
+    const QImage late = stepped.view.grab().toImage();
 
     // Long-lead row: baseline at 4H/5 = 560; nothing of the columns reaches below 500.
     const int frontEarly = rightmostTrace(early, 500, 640);
     const int frontLate = rightmostTrace(late, 500, 640);
-    // 25 mm/s at 5 points per mm is 125 points a second: about 200 points in 1.6 s.
+    // 25 mm/s at 5 points per mm is 125 points a second: 200 points in 1.6 s, one 5-point
+    // segment a step.
     EXPECT_GT(frontEarly, 100);
-    EXPECT_NEAR(frontLate - frontEarly, 200, 40);
+    EXPECT_NEAR(frontLate - frontEarly, 200, 2);
     // The pulse of the long lead: its top 50 points above the baseline, 7.5 to 17.5 points in.
     EXPECT_GT(count(late, QRect(9, 508, 7, 4), isTrace), 5);
 }
 
-// The simulated amplifier's demo recording fed straight in, as the live screen does.
+// The simulated amplifier's demo recording fed straight in, as the live screen does. The demo
+// plays at its own pace, so each step first waits until the samples it draws have arrived.
 TEST(SweepMotion, DemoRecordingSweeps)
 {
     corvana::test::qtApp();
     zkECGDemo demo(zkECGDemo::demoBundlePath());
     ASSERT_FALSE(demo.availableDemos().isEmpty());
-    UIECGRecordingView view;
+    SteppedView stepped;
+    UIECGRecordingView& view = stepped.view;
     configureLikeLiveScreen(view, {1200, 700});
     view.setECG_rate(static_cast<float>(demo.rate()));
+    const auto need = SweepDrawingThread::samplesNeeded({static_cast<float>(demo.rate()), view.view_fresh(), 10});
     std::atomic<int> refused{0};
     ASSERT_TRUE(demo.startECGDemoHandler(
         [&](const corvana::EcgBatch& batch, bool) { refused += view.add_realtime_ECG_in_thread(batch) ? 0 : 1; },
         [](int64_t) {}));
-    spin(1500ms);
+    auto sweep = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return view.realTimeController().enough_point_for_next_piece(need); }, 10000));
+            stepped.step();
+        }
+    };
+    sweep(38);
     const QImage early = view.grab().toImage();
-    spin(1500ms);
+    sweep(38);
     const QImage late = view.grab().toImage();
     demo.stop();
     ASSERT_TRUE(late.save(artefactPath("sweep_demo_3x4.png")));
@@ -218,24 +269,23 @@ TEST(SweepMotion, DemoRecordingSweeps)
 TEST(SweepMotion, CleaningKeepsPictureAndRestartsStore)
 {
     corvana::test::qtApp();
-    UIECGRecordingView view;
+    SteppedView stepped;
+    UIECGRecordingView& view = stepped.view;
     configureLikeLiveScreen(view, {1200, 700});
-    {
-        Stream stream(view);
-        spin(1000ms);
-    }
-    spin(200ms);
+    SteppedSweep sweep(stepped);
+    sweep.run(25);
     const int before = count(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace);
     ASSERT_GT(before, 1000);
     EXPECT_TRUE(view.cleanControlCache());
     EXPECT_EQ(view.realTimeController().last_add_ecg_index(), 0u);
     EXPECT_EQ(view.realTimeController().drawed_ecg_index(), 0u);
-    spin(300ms);
+    // Steps keep coming with nothing to draw; every one has been taken when step() returns.
+    for (int i = 0; i < 8; ++i)
+        stepped.step();
+    EXPECT_EQ(view.realTimeController().drawed_ecg_index(), 0u);
     EXPECT_GT(count(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace), before * 9 / 10);
-    {
-        Stream stream(view);
-        EXPECT_TRUE(corvana::test::waitUntil([&] { return view.realTimeController().drawed_ecg_index() > 0; }));
-    }
+    sweep.run(3);
+    EXPECT_GT(view.realTimeController().drawed_ecg_index(), 0u);
 }
 
 int drawingThreadsAlive()
@@ -250,7 +300,8 @@ int drawingThreadsAlive()
     return n;
 }
 
-// Closing the view mid-sweep ends its drawing thread before the rows it steps are gone.
+// Closing the view mid-sweep ends its drawing thread before the rows it steps are gone. The
+// sweep runs on the steady clock here, with the thread really stepping on its own.
 TEST(SweepMotion, TeardownWhileDrawingEndsThread)
 {
     corvana::test::qtApp();
@@ -259,13 +310,14 @@ TEST(SweepMotion, TeardownWhileDrawingEndsThread)
         configureLikeLiveScreen(*view, {800, 500});
         {
             Stream stream(*view);
-            spin(300ms);
+            EXPECT_TRUE(test::waitUntil([&] { return view->realTimeController().drawed_ecg_index() > 100; }));
         }
         view->setStyle(1);
         view.reset();
-        spin(50ms);
+        QCoreApplication::processEvents();
     }
     EXPECT_TRUE(corvana::test::waitUntil([] { return drawingThreadsAlive() == 0; }, 2000));
 }
 
 } // namespace
+} // namespace corvana
