@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 UIECGBackgroundView::UIECGBackgroundView(QWidget* parent)
     : QWidget(parent)
 {
-    // Transparent until a paper colour is set: the stored white default is not applied.
-    setAutoFillBackground(false);
 }
 
 UIECGBackgroundView::UIECGBackgroundView(const QRectF& frame, QWidget* parent)
@@ -28,52 +28,50 @@ void UIECGBackgroundView::setFrame(const QRectF& frame)
 void UIECGBackgroundView::setBackground_color(const QColor& color)
 {
     m_backgroundColor = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, color);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    m_paperSet = true;
+    update();
 }
 
 void UIECGBackgroundView::setBg10mmColor(const QColor& color)
 {
     m_bg10mmColor = color;
-    update();
+    dropLines();
 }
 
 void UIECGBackgroundView::setBg5mmColor(const QColor& color)
 {
     m_bg5mmColor = color;
-    update();
+    dropLines();
 }
 
 void UIECGBackgroundView::setBg1mmColor(const QColor& color)
 {
     m_bg1mmColor = color;
-    update();
+    dropLines();
 }
 
 void UIECGBackgroundView::setBg10mmWidth(double width)
 {
     m_bg10mmWidth = width;
-    update();
+    dropLines();
 }
 
 void UIECGBackgroundView::setBg5mmWidth(double width)
 {
     m_bg5mmWidth = width;
-    update();
+    dropLines();
 }
 
 void UIECGBackgroundView::setBg1mmWidth(double width)
 {
     m_bg1mmWidth = width;
-    update();
+    dropLines();
 }
 
 void UIECGBackgroundView::setPixPermm(float pixPermm)
 {
     m_pixPermm = pixPermm;
-    update();
+    dropLines();
 }
 
 std::vector<float> UIECGBackgroundView::linePositions(float length, float spacing)
@@ -89,20 +87,50 @@ std::vector<float> UIECGBackgroundView::linePositions(float length, float spacin
 void UIECGBackgroundView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Each exposed rectangle on its own: the sweep repaints narrow strips of several rows at once,
-    // and stroking every line of the paper for each took most of the painting time.
+    // Device pixels per point: the screen's, a rendered picture's, or a print's.
+    const qreal ratio = painter.deviceTransform().m11();
+    fitLines(ratio);
+    // Each exposed rectangle on its own, clipped to itself: the raster engine then fills and
+    // copies whole blocks instead of blending span by span.
     for (const QRect& exposed : event->region()) {
         painter.setClipRect(exposed);
-        // Finer lines first so the 5 and 10 mm lines lie over them.
-        drawLines(painter, exposed, 1, m_bg1mmColor, m_bg1mmWidth);
-        drawLines(painter, exposed, 5, m_bg5mmColor, m_bg5mmWidth);
-        drawLines(painter, exposed, 10, m_bg10mmColor, m_bg10mmWidth);
+        if (m_paperSet)
+            painter.fillRect(exposed, m_backgroundColor);
+        const QRectF source(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
+                            exposed.height() * ratio);
+        painter.drawImage(QRectF(exposed), m_lines, source);
     }
 }
 
-void UIECGBackgroundView::drawLines(QPainter& painter, const QRectF& exposed, float spacingMm,
-                                    const QColor& color, double width) const
+void UIECGBackgroundView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    dropLines();
+}
+
+void UIECGBackgroundView::fitLines(qreal ratio)
+{
+    const QSize size(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (m_lines.size() == size && m_lines.devicePixelRatio() == ratio)
+        return;
+    m_lines = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_lines.setDevicePixelRatio(ratio);
+    m_lines.fill(Qt::transparent);
+    QPainter painter(&m_lines);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Finer lines first so the 5 and 10 mm lines lie over them.
+    drawLines(painter, 1, m_bg1mmColor, m_bg1mmWidth);
+    drawLines(painter, 5, m_bg5mmColor, m_bg5mmWidth);
+    drawLines(painter, 10, m_bg10mmColor, m_bg10mmWidth);
+}
+
+void UIECGBackgroundView::dropLines()
+{
+    m_lines = QImage();
+    update();
+}
+
+void UIECGBackgroundView::drawLines(QPainter& painter, float spacingMm, const QColor& color, double width) const
 {
     // A kind with no colour (the real-time view's 10 mm lines until the screen sets them) is left out.
     if (!color.isValid())
@@ -110,18 +138,12 @@ void UIECGBackgroundView::drawLines(QPainter& painter, const QRectF& exposed, fl
     const float w = static_cast<float>(this->width());
     const float h = static_cast<float>(this->height());
     const float spacing = m_pixPermm * spacingMm;
-    // Only the lines that reach the exposed area.
-    const QRectF reach = exposed.adjusted(-width, -width, width, width);
     QPainterPath lines;
     for (float x : linePositions(w, spacing)) {
-        if (x < reach.left() || x > reach.right())
-            continue;
         lines.moveTo(x, 1);
         lines.lineTo(x, h);
     }
     for (float y : linePositions(h, spacing)) {
-        if (y < reach.top() || y > reach.bottom())
-            continue;
         lines.moveTo(1, y);
         lines.lineTo(w, y);
     }

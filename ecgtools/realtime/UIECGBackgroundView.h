@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <vector>
 
 // Calibrated ECG paper: lines every 1, 5 and 10 mm at pixPermm points per millimetre,
-// anchored one point in from the top left corner. Main thread only.
+// anchored one point in from the top left corner. The lines are drawn once into a picture in
+// device pixels: the sweep above exposes narrow strips of it many times a second.
+// Main thread only.
 class UIECGBackgroundView : public QWidget
 {
 public:
@@ -25,7 +28,7 @@ public:
     double bg1mmWidth() const { return m_bg1mmWidth; }
     float pixPermm() const { return m_pixPermm; }
 
-    // The paper colour becomes the view's own background; the lines are not redrawn for it.
+    // Until a paper colour is set, whatever lies behind shows between the lines.
     void setBackground_color(const QColor& color);
     void setBg10mmColor(const QColor& color);
     void setBg5mmColor(const QColor& color);
@@ -42,10 +45,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void drawLines(class QPainter& painter, const QRectF& exposed, float spacingMm, const QColor& color,
-                   double width) const;
+    void drawLines(class QPainter& painter, float spacingMm, const QColor& color, double width) const;
+    // The picture of the lines at ratio device pixels per point, made anew when it differs.
+    void fitLines(qreal ratio);
+    void dropLines();
 
     QColor m_backgroundColor{Qt::white};
     QColor m_bg10mmColor{QColor::fromRgbF(0.94f, 0.56f, 0.56f, 1.0f)};
@@ -55,4 +61,6 @@ private:
     double m_bg5mmWidth = 0.6;
     double m_bg1mmWidth = 0.6;
     float m_pixPermm = 5;
+    bool m_paperSet = false;
+    QImage m_lines;
 };

@@ -3,6 +3,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,35 @@ TEST(UIECGBackgroundView, StripsMatchTheWholePaper)
         }
     }
     EXPECT_GT(compared, 5000);
+}
+
+// The lines are drawn at the resolution of what they are painted on, not enlarged from one
+// pixel per point: on a picture of two pixels per point, and through a painter scaled by two.
+TEST(UIECGBackgroundView, LinesAtTheDeviceResolution)
+{
+    corvana::test::qtApp();
+    UIECGBackgroundView grid(QRectF(0, 0, 120, 80));
+    grid.setBackground_color(Qt::black);
+    grid.setBg1mmColor(Qt::transparent);
+    grid.setBg5mmColor(Qt::transparent);
+    grid.setBg10mmColor(Qt::white);
+    grid.setBg10mmWidth(0.7);
+    grid.setPixPermm(4.11f);
+    auto picture = [&](qreal ratio, qreal scale) {
+        QImage image((QSizeF(grid.size()) * ratio * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        grid.render(&painter);
+        return image;
+    };
+    // The second 10 mm line lies at 42.1 points, 0.7 wide: device pixels 83.5 to 84.9 of 2 per
+    // point. Enlarged from one pixel per point it would cover 84 and 85 alike.
+    for (const QImage& image : {picture(2, 1), picture(1, 2)}) {
+        EXPECT_GT(qGray(image.pixel(84, 60)), 200);
+        EXPECT_NEAR(qGray(image.pixel(83, 60)), 128, 30);
+        EXPECT_LT(qGray(image.pixel(85, 60)), 10);
+    }
 }
 
 } // namespace
