@@ -29,7 +29,14 @@ void UIECGBackgroundView::setBackground_color(const QColor& color)
 {
     m_backgroundColor = color;
     m_paperSet = true;
-    update();
+    // Opaque paper covers all beneath it, which then need not be painted at every repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent, opaquePaper());
+    dropLines();
+}
+
+bool UIECGBackgroundView::opaquePaper() const
+{
+    return m_paperSet && m_backgroundColor.alpha() == 255;
 }
 
 void UIECGBackgroundView::setBg10mmColor(const QColor& color)
@@ -90,11 +97,12 @@ void UIECGBackgroundView::paintEvent(QPaintEvent* event)
     // Device pixels per point: the screen's, a rendered picture's, or a print's.
     const qreal ratio = painter.deviceTransform().m11();
     fitLines(ratio);
+    const bool paperInPicture = opaquePaper();
     // Each exposed rectangle on its own, clipped to itself: the raster engine then fills and
     // copies whole blocks instead of blending span by span.
     for (const QRect& exposed : event->region()) {
         painter.setClipRect(exposed);
-        if (m_paperSet)
+        if (m_paperSet && !paperInPicture)
             painter.fillRect(exposed, m_backgroundColor);
         const QRectF source(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
                             exposed.height() * ratio);
@@ -113,9 +121,11 @@ void UIECGBackgroundView::fitLines(qreal ratio)
     const QSize size(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (m_lines.size() == size && m_lines.devicePixelRatio() == ratio)
         return;
-    m_lines = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // Opaque paper goes into the picture: copying it then needs no blending.
+    const bool paperInPicture = opaquePaper();
+    m_lines = QImage(size, paperInPicture ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     m_lines.setDevicePixelRatio(ratio);
-    m_lines.fill(Qt::transparent);
+    m_lines.fill(paperInPicture ? m_backgroundColor : QColor(Qt::transparent));
     QPainter painter(&m_lines);
     painter.setRenderHint(QPainter::Antialiasing);
     // Finer lines first so the 5 and 10 mm lines lie over them.

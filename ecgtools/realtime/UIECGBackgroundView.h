@@ -49,7 +49,9 @@ protected:
 
 private:
     void drawLines(class QPainter& painter, float spacingMm, const QColor& color, double width) const;
-    // The picture of the lines at ratio device pixels per point, made anew when it differs.
+    bool opaquePaper() const;
+    // The picture of the lines (and opaque paper) at ratio device pixels per point, made anew
+    // when it differs.
     void fitLines(qreal ratio);
     void dropLines();
 
