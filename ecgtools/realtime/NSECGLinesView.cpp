@@ -5,11 +5,18 @@
 #include "ecgtools/realtime/NSECGStandardView.h"
 #include "ecgtools/realtime/NSPieceView.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -19,9 +26,98 @@ constexpr float kColumnMarginMm = 2.5f;
 constexpr qreal kColumnEdgeX = 10;
 constexpr int kAnimationFrameMs = 16;
 
+// One frame clock for every row: the changes of all rows in a frame then reach the screen in one
+// repaint of the window, not one per row and step; each repaint passes through every widget
+// beneath the changed rectangles.
+class FrameTicker : public QObject
+{
+public:
+    static FrameTicker& instance()
+    {
+        static QPointer<FrameTicker> ticker;
+        if (!ticker)
+            ticker = new FrameTicker(QCoreApplication::instance());
+        return *ticker;
+    }
+
+    // frame runs once a frame until it returns false.
+    void add(const QObject* owner, std::function<bool()> frame)
+    {
+        m_frames.emplace_back(owner, std::move(frame));
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+    void remove(const QObject* owner)
+    {
+        std::erase_if(m_frames, [owner](const auto& f) { return f.first == owner; });
+    }
+
+private:
+    explicit FrameTicker(QObject* parent)
+        : QObject(parent)
+    {
+        m_timer.setInterval(kAnimationFrameMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    void tick()
+    {
+        // A frame may bring in another row.
+        const auto frames = m_frames;
+        for (const auto& [owner, frame] : frames) {
+            if (!frame())
+                remove(owner);
+        }
+        if (m_frames.empty())
+            m_timer.stop();
+    }
+
+    QTimer m_timer;
+    std::vector<std::pair<const QObject*, std::function<bool()>>> m_frames;
+};
+
 uint64_t segmentsIn(float width, float pieceWidth)
 {
     return width > 0 && pieceWidth > 0 ? static_cast<uint64_t>(width / pieceWidth) : 0;
+}
+
+void copyPixels(const QImage& from, const QRect& pixels, QImage& to, const QPoint& at)
+{
+    const QRect r = pixels.intersected(from.rect());
+    const auto bytes = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uchar* line = to.scanLine(y - pixels.top() + at.y()) + static_cast<ptrdiff_t>(r.left() - pixels.left() + at.x()) * 4;
+        std::memcpy(line, from.constScanLine(y) + static_cast<ptrdiff_t>(r.left()) * 4, bytes);
+    }
+}
+
+void clearPixels(QImage& image, const QRect& pixels)
+{
+    const QRect r = pixels.intersected(image.rect());
+    if (r.isEmpty())
+        return;
+    const auto bytes = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(image.scanLine(y) + static_cast<ptrdiff_t>(r.left()) * 4, 0, bytes);
+}
+
+// Rows this far apart still count as one band: fewer, taller rectangles repaint faster.
+constexpr int kBandJoinPixels = 6;
+
+// Rectangles that share rows joined into one: sorted by top, each overlapping or nearly
+// touching the run above it widens that run.
+std::vector<QRect> joinedBands(std::vector<QRect> rects)
+{
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    std::vector<QRect> bands;
+    for (const QRect& r : rects) {
+        if (!bands.empty() && r.top() <= bands.back().bottom() + kBandJoinPixels)
+            bands.back() |= r;
+        else
+            bands.push_back(r);
+    }
+    return bands;
 }
 
 } // namespace
@@ -29,12 +125,14 @@ uint64_t segmentsIn(float width, float pieceWidth)
 NSECGLinesView::NSECGLinesView(QWidget* parent)
     : FloatFrameWidget(parent)
 {
-    m_animationTimer.setInterval(kAnimationFrameMs);
-    connect(&m_animationTimer, &QTimer::timeout, this, [this] { animate(); });
     reBuild();
 }
 
-NSECGLinesView::~NSECGLinesView() = default;
+NSECGLinesView::~NSECGLinesView()
+{
+    if (m_ticking)
+        FrameTicker::instance().remove(this);
+}
 
 void NSECGLinesView::setFrame(const QRectF& frame)
 {
@@ -115,6 +213,7 @@ void NSECGLinesView::setLine_color(const QColor& color)
         m_standardView->setLine_color(color);
     for (auto& piece : m_pieces)
         piece->setLine_color(color);
+    dropTrace();
 }
 
 void NSECGLinesView::setLine_width(float width)
@@ -124,6 +223,7 @@ void NSECGLinesView::setLine_width(float width)
         m_standardView->setLine_width(width);
     for (auto& piece : m_pieces)
         piece->setLine_width(width);
+    dropTrace();
 }
 
 void NSECGLinesView::setLost_line_color(const QColor& color)
@@ -131,6 +231,7 @@ void NSECGLinesView::setLost_line_color(const QColor& color)
     m_lostLineColor = color;
     for (auto& piece : m_pieces)
         piece->setLost_line_color(color);
+    dropTrace();
 }
 
 void NSECGLinesView::setStandard_text_color(const QColor& color)
@@ -211,6 +312,10 @@ void NSECGLinesView::reBuild()
         m_standardView->show();
     }
     m_pieces.clear();
+    m_animated.clear();
+    m_pendingUpdates.clear();
+    m_shownFront = 0;
+    m_trace = QImage();
 
     // Segments start right of the pulse strip, or half a strip in for a column away from the
     // view's left edge, so its labels stay clear of the previous column's trace.
@@ -221,12 +326,13 @@ void NSECGLinesView::reBuild()
     else if (frame.x() > kColumnEdgeX)
         x0 = kColumnMarginMm * m;
     const uint64_t count = segmentsIn(width - x0, m_pieceWidth);
+    m_inPicture.assign(count, false);
 
     m_standardView->setFrameRect(childFrame(QRectF(0, 0, kStripWidthMm * m, height)));
     m_pieces.reserve(count);
     for (uint64_t i = 0; i < count; ++i) {
         const QRectF pieceFrame(x0 + static_cast<float>(i) * m_pieceWidth, 0, m_pieceWidth, height);
-        auto piece = std::make_shared<NSPieceView>(this, pieceFrame);
+        auto piece = std::make_shared<NSPieceView>(pieceFrame);
         piece->setIndex(i);
         piece->setDataSource(this);
         piece->setEcg_name(m_names);
@@ -244,15 +350,253 @@ void NSECGLinesView::reBuild()
 
 void NSECGLinesView::fresh_in_threadWithIndex(uint64_t p)
 {
-    std::scoped_lock lock(m_mutex);
+    std::weak_ptr<NSPieceView> erase;
+    std::weak_ptr<NSPieceView> front;
+    {
+        std::scoped_lock lock(m_mutex);
+        const uint64_t count = m_pieces.size();
+        if (count == 0)
+            return;
+        const uint64_t a = m_front;
+        const auto& blanked = m_pieces[(a + m_eraseBefore) % count];
+        const auto& drawn = m_pieces[a];
+        blanked->clean_in_thread();
+        drawn->setData_index(p);
+        drawn->fresh_in_thread();
+        erase = blanked;
+        front = drawn;
+        m_front = a + 1 == count ? 0 : a + 1;
+    }
+    // Weak: a rebuild before the main thread gets to it replaces the segments, and the step
+    // then shows nothing.
+    QMetaObject::invokeMethod(
+        this, [this, erase, front] { showStep(erase, front); }, Qt::QueuedConnection);
+}
+
+void NSECGLinesView::showStep(const std::weak_ptr<NSPieceView>& erase, const std::weak_ptr<NSPieceView>& front)
+{
+    // A row a layout has emptied is still stepped, with nowhere to draw.
+    if (width() <= 0 || height() <= 0)
+        return;
+    const auto now = m_clock->now();
+    fitTrace(m_trace.isNull() ? devicePixelRatioF() : m_trace.devicePixelRatio());
+    if (auto piece = current(erase))
+        eraseSegment(piece, now);
+    if (auto piece = current(front))
+        drawSegment(piece, now);
+}
+
+std::shared_ptr<NSPieceView> NSECGLinesView::current(const std::weak_ptr<NSPieceView>& piece) const
+{
+    auto p = piece.lock();
+    if (!p || p->index() >= m_pieces.size() || m_pieces[p->index()] != p)
+        return nullptr;
+    return p;
+}
+
+void NSECGLinesView::eraseSegment(const std::shared_ptr<NSPieceView>& piece, TimePoint now)
+{
+    const uint64_t index = piece->index();
+    const QRect pixels = blankedColumns(m_trace, m_inPicture, index);
+    const std::vector<QRect> bands = strokedBands(m_trace, pixels, index);
+    const std::vector<QRect> inked = widgetRectsOf(m_trace, bands);
+    // A segment still fading keeps its fade; its columns hold at most a neighbour's overhang.
+    if (!bands.empty() && !piece->isFading()) {
+        QImage lifted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        lifted.fill(Qt::transparent);
+        for (const QRect& band : bands)
+            copyPixels(m_trace, band, lifted, band.topLeft() - pixels.topLeft());
+        lifted.setDevicePixelRatio(m_trace.devicePixelRatio());
+        piece->startFade(now, std::move(lifted), widgetRectOf(m_trace, pixels), inked);
+        animateWhile(piece);
+    }
+    blankSegment(m_trace, m_inPicture, index);
+    updateAtNextFrame(inked);
+}
+
+void NSECGLinesView::drawSegment(const std::shared_ptr<NSPieceView>& piece, TimePoint now)
+{
+    std::vector<QRect> changed = piece->fadeBands();
+    piece->stopFade();
+    // Blanked again before the main thread came to draw it.
+    if (piece->isClean()) {
+        updateAtNextFrame(changed);
+        return;
+    }
+    const uint64_t index = piece->index();
+    // Drawn again without a blank between: its old strokes go.
+    if (m_inPicture[index]) {
+        const auto replaced = widgetRectsOf(m_trace, strokedBands(m_trace, columnsOf(m_trace, index), index));
+        changed.insert(changed.end(), replaced.begin(), replaced.end());
+    }
+    piece->takeNewPoints(now);
+    paintSegment(m_trace, m_inPicture, index);
+    m_shownFront = (index + 1) % m_pieces.size();
+    const auto stroked = widgetRectsOf(*piece, piece->strokeRects());
+    changed.insert(changed.end(), stroked.begin(), stroked.end());
+    animateWhile(piece);
+    updateAtNextFrame(changed);
+}
+
+QRect NSECGLinesView::blankedColumns(const QImage& image, const std::vector<bool>& inPicture, uint64_t index) const
+{
+    QRect pixels = columnsOf(image, index);
+    // The start of its paths lies in the segment before, blanked at the last step: it goes too.
+    if (index > 0 && m_eraseBefore > 1 && !inPicture[index - 1])
+        pixels |= columnsOf(image, index - 1);
+    return pixels;
+}
+
+void NSECGLinesView::blankSegment(QImage& image, std::vector<bool>& inPicture, uint64_t index) const
+{
+    // Only the rows strokes may have reached: a tall picture has many more.
+    for (const QRect& band : strokedBands(image, blankedColumns(image, inPicture, index), index))
+        clearPixels(image, band);
+    inPicture[index] = false;
+    // Beyond the blank the old sweep begins where its first segment's paths begin, a little
+    // inside the blank, not at the blanked columns' edge.
+    const uint64_t next = index + 1;
+    if (next >= m_pieces.size() || !inPicture[next])
+        return;
+    const NSPieceView& piece = *m_pieces[next];
+    const QRectF blank = widgetRectOf(image, columnsOf(image, index));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(blank);
+    alignToFrame(painter);
+    painter.translate(piece.frame().topLeft());
+    // Only the part of the paths in the blank, cut where its end cap stays right of the clip.
+    piece.strokePaths(painter, blank.right() - frameOffset().x() - piece.frame().left() + piece.line_width() / 2);
+}
+
+void NSECGLinesView::paintSegment(QImage& image, std::vector<bool>& inPicture, uint64_t index) const
+{
+    // Normally its columns were blanked by an earlier step and hold only the overhang of the
+    // segment before, which the new strokes lie over as they did when each segment painted
+    // itself in turn.
+    if (inPicture[index])
+        clearPixels(image, columnsOf(image, index));
+    const NSPieceView& piece = *m_pieces[index];
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    alignToFrame(painter);
+    painter.translate(piece.frame().topLeft());
+    piece.strokePaths(painter);
+    inPicture[index] = true;
+}
+
+void NSECGLinesView::animateWhile(const std::shared_ptr<NSPieceView>& piece)
+{
+    if (std::find(m_animated.begin(), m_animated.end(), piece) == m_animated.end())
+        m_animated.push_back(piece);
+    wantFrames();
+}
+
+void NSECGLinesView::updateAtNextFrame(const std::vector<QRect>& rects)
+{
+    m_pendingUpdates.insert(m_pendingUpdates.end(), rects.begin(), rects.end());
+    wantFrames();
+}
+
+void NSECGLinesView::wantFrames()
+{
+    if (m_ticking)
+        return;
+    m_ticking = true;
+    FrameTicker::instance().add(this, [this] { return frame(); });
+}
+
+QRect NSECGLinesView::columnsOf(const QImage& image, uint64_t index) const
+{
+    const qreal ratio = image.devicePixelRatio();
+    auto edge = [&](uint64_t i) { return qRound((frameOffset().x() + m_pieces[i]->frame().left()) * ratio); };
+    const int left = index == 0 ? 0 : edge(index);
+    const int right = index + 1 >= m_pieces.size() ? image.width() : edge(index + 1);
+    return {left, 0, right - left, image.height()};
+}
+
+QRectF NSECGLinesView::widgetRectOf(const QImage& image, const QRect& pixels) const
+{
+    const qreal ratio = image.devicePixelRatio();
+    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio);
+}
+
+std::vector<QRect> NSECGLinesView::widgetRectsOf(const QImage& image, const std::vector<QRect>& pixels) const
+{
+    std::vector<QRect> rects;
+    rects.reserve(pixels.size());
+    for (const QRect& p : pixels)
+        rects.push_back(widgetRectOf(image, p).toAlignedRect());
+    return rects;
+}
+
+void NSECGLinesView::updateBands(std::vector<QRect> rects)
+{
+    // Rectangles that share rows become one: the leads of neighbouring segments lie at the same
+    // heights, and each rectangle of a paint costs a pass through every widget beneath.
+    for (const QRect& band : joinedBands(std::move(rects)))
+        update(band);
+}
+
+std::vector<QRect> NSECGLinesView::strokedBands(const QImage& image, const QRect& pixels, uint64_t index) const
+{
+    // Paths reach past their segment by the overlap: the segments that near can have ink here.
+    const qreal reach = kOverlapSamples * m_xSeekPerPoint + m_lineWidth;
+    const auto near = m_pieceWidth > 0 ? static_cast<uint64_t>(std::ceil(reach / m_pieceWidth)) + 1 : 0;
+    const qreal ratio = image.devicePixelRatio();
+    std::vector<QRect> rects;
+    const uint64_t first = index > near ? index - near : 0;
+    const uint64_t last = std::min<uint64_t>(index + near, m_pieces.size() - 1);
+    for (uint64_t i = first; i <= last; ++i) {
+        for (const QRect& r : widgetRectsOf(*m_pieces[i], m_pieces[i]->strokeRects())) {
+            const QRect inPixels =
+                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect() & pixels;
+            if (!inPixels.isEmpty())
+                rects.emplace_back(pixels.left(), inPixels.top(), pixels.width(), inPixels.height());
+        }
+    }
+    return joinedBands(std::move(rects));
+}
+
+QSize NSECGLinesView::pictureSize(qreal ratio) const
+{
+    return {static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio))};
+}
+
+void NSECGLinesView::fitTrace(qreal ratio)
+{
+    if (m_trace.size() != pictureSize(ratio) || m_trace.devicePixelRatio() != ratio)
+        m_trace = renderTrace(ratio);
+}
+
+QImage NSECGLinesView::renderTrace(qreal ratio) const
+{
+    QImage image(pictureSize(ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     const uint64_t count = m_pieces.size();
     if (count == 0)
-        return;
-    const uint64_t a = m_front;
-    m_pieces[(a + m_eraseBefore) % count]->clean_in_thread();
-    m_pieces[a]->setData_index(p);
-    m_pieces[a]->fresh_in_thread();
-    m_front = a + 1 == count ? 0 : a + 1;
+        return image;
+    uint64_t gap;
+    {
+        std::scoped_lock lock(m_mutex);
+        gap = m_eraseBefore;
+    }
+    // The last sweep's steps again, oldest first, with the paths the segments keep.
+    std::vector<bool> inPicture(count, false);
+    for (uint64_t s = 0; s < count; ++s) {
+        const uint64_t drawn = (m_shownFront + s) % count;
+        blankSegment(image, inPicture, (drawn + gap) % count);
+        if (m_pieces[drawn]->builtLeadCount() > 0)
+            paintSegment(image, inPicture, drawn);
+    }
+    return image;
+}
+
+void NSECGLinesView::dropTrace()
+{
+    m_trace = QImage();
+    update();
 }
 
 void NSECGLinesView::cancelAllRefresh()
@@ -317,42 +661,71 @@ std::optional<std::vector<std::vector<float>>> NSECGLinesView::getValueFrom(NSPi
 void NSECGLinesView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    const auto now = m_clock->now();
+    // Device pixels per point: the screen's, a rendered picture's, or a print's.
+    const qreal ratio = painter.deviceTransform().m11();
+    fitTrace(ratio);
     painter.setRenderHint(QPainter::Antialiasing);
-    const auto now = NSPieceView::Clock::now();
-    bool animating = false;
-    // Each exposed rectangle on its own, not the region's bounding box: when the sweep wraps,
-    // the front and the segments blanked ahead of it lie at opposite ends of the row. A single
-    // rectangle as clip also keeps the segments' drawn copies on the plain blit path.
+    struct Moving
+    {
+        const NSPieceView* piece;
+        QRect fade;
+        std::vector<QRect> dots;
+    };
+    std::vector<Moving> moving;
+    for (const auto& piece : m_animated)
+        moving.push_back({piece.get(), piece->fadeRect().toAlignedRect(), widgetRectsOf(*piece, piece->dotRects(now))});
+    // Each exposed rectangle on its own, clipped to itself: under a clip of several rectangles
+    // the raster engine blends span by span (and hands tall strips to its thread pool, whose
+    // wake-ups cost more than the copy); under one rectangle it copies the block at once.
     for (const QRect& exposed : event->region()) {
-        painter.resetTransform();
         painter.setClipRect(exposed);
-        alignToFrame(painter);
-        for (const auto& piece : m_pieces) {
-            if (!exposed.intersects(childFrame(piece->paintBounds()).toAlignedRect()))
+        const QRectF source(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
+                            exposed.height() * ratio);
+        painter.drawImage(QRectF(exposed), m_trace, source);
+        for (const Moving& m : moving) {
+            if (exposed.intersects(m.fade))
+                m.piece->paintFade(painter, now);
+            if (std::none_of(m.dots.begin(), m.dots.end(), [&](const QRect& r) { return r.intersects(exposed); }))
                 continue;
-            piece->paint(painter, now);
-            animating = animating || piece->isAnimating(now);
+            painter.save();
+            alignToFrame(painter);
+            const QPointF at = m.piece->frame().topLeft();
+            painter.translate(at);
+            m.piece->paintDots(painter, now, QRectF(exposed).translated(-frameOffset() - at));
+            painter.restore();
         }
     }
-    if (animating && !m_animationTimer.isActive())
-        m_animationTimer.start();
-    // Segments no animation repaints any more give back their drawn copies.
-    for (const auto& piece : m_pieces)
-        piece->dropStrokesIfIdle(now);
 }
 
-void NSECGLinesView::animate()
+std::vector<QRect> NSECGLinesView::widgetRectsOf(const NSPieceView& piece, const std::vector<QRectF>& inSegment) const
 {
-    const auto now = NSPieceView::Clock::now();
-    bool animating = false;
-    for (const auto& piece : m_pieces) {
-        if (!piece->isAnimating(now))
-            continue;
-        animating = true;
-        update(childFrame(piece->paintBounds()).toAlignedRect());
+    std::vector<QRect> rects;
+    rects.reserve(inSegment.size());
+    for (const QRectF& r : inSegment)
+        rects.push_back(childFrame(r.translated(piece.frame().topLeft())).toAlignedRect());
+    return rects;
+}
+
+bool NSECGLinesView::frame()
+{
+    const auto now = m_clock->now();
+    std::vector<QRect> changed = std::exchange(m_pendingUpdates, {});
+    for (const auto& piece : m_animated) {
+        changed.insert(changed.end(), piece->fadeBands().begin(), piece->fadeBands().end());
+        const auto dots = widgetRectsOf(*piece, piece->dotRects(now));
+        changed.insert(changed.end(), dots.begin(), dots.end());
     }
-    if (!animating)
-        m_animationTimer.stop();
+    updateBands(std::move(changed));
+    // Done once the frame after the end is painted: the update above asks for it.
+    std::erase_if(m_animated, [now](const auto& piece) {
+        if (piece->isAnimating(now))
+            return false;
+        piece->stopFade();
+        return true;
+    });
+    m_ticking = !m_animated.empty();
+    return m_ticking;
 }
 
 void NSECGLinesView::mousePressEvent(QMouseEvent* event)

@@ -2,9 +2,7 @@
 
 #include "ecgtools/realtime/NSPieceViewDataSource.h"
 
-#include <QMetaObject>
 #include <QPainter>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -17,23 +15,36 @@ constexpr auto kFadeDuration = 250ms;
 constexpr auto kDotShrinkDuration = 40ms;
 // Animations report themselves a little past their end so the last frame gets painted.
 constexpr auto kSettleTail = 50ms;
-// A segment painted again within this time keeps a drawn copy of its strokes; animations
-// repaint every 16 ms, a whole-window exposure only once.
-constexpr auto kStrokesReuse = 500ms;
 constexpr float kDotDiameterPerLineWidth = 6;
 constexpr double kDotEndScale = 0.5;
 const QColor kDotColor = QColor::fromRgbF(0.17f, 0.81f, 0.8f);
 
-double fractionOf(NSPieceView::Clock::duration elapsed, NSPieceView::Clock::duration total)
+// The path up to the first point past x = limit. Up to the limit its stroke is the whole
+// path's: a pixel's coverage depends on the outline at and left of it only.
+QPainterPath startOf(const QPainterPath& path, qreal limit)
+{
+    QPainterPath start;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo())
+            start.moveTo(e);
+        else
+            start.lineTo(e);
+        if (e.x > limit)
+            break;
+    }
+    return start;
+}
+
+double fractionOf(std::chrono::steady_clock::duration elapsed, std::chrono::steady_clock::duration total)
 {
     return std::clamp(std::chrono::duration<double>(elapsed) / std::chrono::duration<double>(total), 0.0, 1.0);
 }
 
 } // namespace
 
-NSPieceView::NSPieceView(QWidget* host, const QRectF& frame)
-    : m_host(host)
-    , m_frame(frame)
+NSPieceView::NSPieceView(const QRectF& frame)
+    : m_frame(frame)
 {
 }
 
@@ -41,94 +52,27 @@ void NSPieceView::setFrame(const QRectF& frame)
 {
     m_frame = frame;
     m_clean = true;
-    dropStrokes();
-}
-
-QRectF NSPieceView::paintBounds() const
-{
-    // Paths overhang by the overlap samples, the front dot by its radius; one more point
-    // covers the row's sub-point placement.
-    const qreal margin = 11 * m_xSeek + kDotDiameterPerLineWidth * m_lineWidth / 2 + 2;
-    return m_frame.adjusted(-margin, 0, margin, 0);
 }
 
 void NSPieceView::clean_in_thread()
 {
     m_clean = true;
-    QMetaObject::invokeMethod(
-        m_host, [weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->startFade();
-        },
-        Qt::QueuedConnection);
 }
 
 void NSPieceView::fresh_in_thread()
 {
     m_clean = false;
     m_drawNewLine = true;
-    QMetaObject::invokeMethod(
-        m_host, [weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->startRedraw();
-        },
-        Qt::QueuedConnection);
 }
 
-void NSPieceView::startFade()
+void NSPieceView::takeNewPoints(TimePoint now)
 {
-    const auto now = Clock::now();
-    m_alpha = alphaAt(now);
-    m_fadeStart = now;
-    m_host->update(paintBounds().toAlignedRect());
-}
-
-void NSPieceView::startRedraw()
-{
-    m_refreshTime = Clock::now();
-    m_alpha = 1;
-    m_fadeStart.reset();
-    m_needsRender = true;
-    m_host->update(paintBounds().toAlignedRect());
-}
-
-double NSPieceView::alphaAt(Clock::time_point now) const
-{
-    if (!m_fadeStart)
-        return m_alpha;
-    return m_alpha * (1 - fractionOf(now - *m_fadeStart, kFadeDuration));
-}
-
-bool NSPieceView::isAnimating(Clock::time_point now) const
-{
-    if (m_fadeStart && now - *m_fadeStart < kFadeDuration + kSettleTail)
-        return true;
-    return std::any_of(m_dots.begin(), m_dots.end(), [now](const FrontDot& dot) {
-        return dot.shrinkStart && now - *dot.shrinkStart < kDotShrinkDuration + kSettleTail;
-    });
-}
-
-QPointF NSPieceView::frontPosition(size_t lead) const
-{
-    return lead < m_dots.size() ? m_dots[lead].centre : QPointF();
-}
-
-void NSPieceView::render()
-{
-    m_needsRender = false;
-    dropStrokes();
-    if (m_clean) {
-        m_hasContent = false;
-        return;
-    }
-    // The front dot marks the moment of the step, however late the paint comes.
     if (m_drawNewLine)
-        reBuildLines(m_refreshTime);
-    m_hasContent = true;
+        reBuildLines(now);
     m_drawNewLine = false;
 }
 
-void NSPieceView::reBuildLines(Clock::time_point dotStart)
+void NSPieceView::reBuildLines(TimePoint dotStart)
 {
     if (!m_dataSource)
         return;
@@ -166,79 +110,87 @@ void NSPieceView::reBuildLines(Clock::time_point dotStart)
     }
 }
 
-void NSPieceView::paint(QPainter& painter, Clock::time_point now)
-{
-    if (m_needsRender)
-        render();
-    const double alpha = alphaAt(now);
-    if (alpha <= 0)
-        return;
-    painter.save();
-    painter.translate(m_frame.topLeft());
-    painter.setOpacity(alpha);
-    if (m_hasContent)
-        paintStrokes(painter, now);
-    paintDots(painter, now);
-    painter.restore();
-}
-
-void NSPieceView::dropStrokesIfIdle(Clock::time_point now)
-{
-    if (now - m_lastPainted > kStrokesReuse)
-        dropStrokes();
-}
-
-void NSPieceView::paintStrokes(QPainter& painter, Clock::time_point now)
-{
-    // The fades and front dots repaint the segments around the fronts every animation frame;
-    // stroking every lead with round joins each time took most of a core, so a segment painted
-    // again soon draws its strokes once and paints the copy.
-    const bool repeated = now - m_lastPainted < kStrokesReuse;
-    m_lastPainted = now;
-    // A copy is made for plain placement only; a scaled painter strokes as it is.
-    const bool placedOnly = painter.worldTransform().type() <= QTransform::TxTranslate;
-    if (!placedOnly || (m_strokes.isNull() && !repeated)) {
-        strokePaths(painter);
-        return;
-    }
-    const QRectF area = paintBounds().translated(-m_frame.topLeft());
-    const QPointF at = painter.worldTransform().map(area.topLeft());
-    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    if (m_strokes.isNull() || m_strokesOffset != at - whole || m_strokes.devicePixelRatio() != ratio) {
-        m_strokesOffset = at - whole;
-        m_strokes = QImage(((area.size() + QSizeF(1, 1)) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        m_strokes.setDevicePixelRatio(ratio);
-        m_strokes.fill(Qt::transparent);
-        QPainter copy(&m_strokes);
-        copy.setRenderHint(QPainter::Antialiasing);
-        copy.translate(m_strokesOffset - area.topLeft());
-        strokePaths(copy);
-    }
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(whole, m_strokes);
-    painter.restore();
-}
-
-void NSPieceView::strokePaths(QPainter& painter) const
+void NSPieceView::strokePaths(QPainter& painter, qreal limit) const
 {
     for (size_t i = 0; i < m_leadsConnect.size(); ++i) {
         const QColor& color = m_leadsConnect[i] ? m_lineColor : m_lostLineColor;
-        painter.strokePath(m_paths[i], QPen(color, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPen pen(color, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.strokePath(std::isinf(limit) ? m_paths[i] : startOf(m_paths[i], limit), pen);
     }
 }
 
-void NSPieceView::paintDots(QPainter& painter, Clock::time_point now) const
+void NSPieceView::paintDots(QPainter& painter, TimePoint now, const QRectF& area) const
 {
     const double diameter = kDotDiameterPerLineWidth * m_lineWidth;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kDotColor);
     for (const FrontDot& dot : m_dots) {
         if (!dot.shrinkStart || now - *dot.shrinkStart >= kDotShrinkDuration)
             continue;
         const double scale = 1 - (1 - kDotEndScale) * fractionOf(now - *dot.shrinkStart, kDotShrinkDuration);
         const double r = diameter * scale / 2;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kDotColor);
-        painter.drawEllipse(dot.centre, r, r);
+        if (area.intersects(QRectF(dot.centre - QPointF(r, r), QSizeF(2 * r, 2 * r))))
+            painter.drawEllipse(dot.centre, r, r);
     }
+}
+
+void NSPieceView::startFade(TimePoint now, QImage pixels, const QRectF& at, std::vector<QRect> inked)
+{
+    m_fadePixels = std::move(pixels);
+    m_fadeAt = at;
+    m_fadeBands = std::move(inked);
+    m_fadeStart = now;
+}
+
+void NSPieceView::stopFade()
+{
+    m_fadePixels = QImage();
+    m_fadeBands.clear();
+}
+
+void NSPieceView::paintFade(QPainter& painter, TimePoint now) const
+{
+    const double alpha = 1 - fractionOf(now - m_fadeStart, kFadeDuration);
+    if (!isFading() || alpha <= 0)
+        return;
+    painter.setOpacity(alpha);
+    painter.drawImage(m_fadeAt, m_fadePixels);
+    painter.setOpacity(1);
+}
+
+std::vector<QRectF> NSPieceView::strokeRects() const
+{
+    // Round caps and joins reach half the pen beyond the path; one more point for antialiasing.
+    const qreal margin = m_lineWidth / 2 + 1;
+    std::vector<QRectF> rects;
+    for (size_t i = 0; i < m_leadsConnect.size(); ++i) {
+        if (!m_paths[i].isEmpty())
+            rects.push_back(m_paths[i].boundingRect().adjusted(-margin, -margin, margin, margin));
+    }
+    return rects;
+}
+
+std::vector<QRectF> NSPieceView::dotRects(TimePoint now) const
+{
+    const qreal r = kDotDiameterPerLineWidth * m_lineWidth / 2 + 1;
+    std::vector<QRectF> rects;
+    for (const FrontDot& dot : m_dots) {
+        if (dot.shrinkStart && now - *dot.shrinkStart < kDotShrinkDuration + kSettleTail)
+            rects.emplace_back(dot.centre - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    }
+    return rects;
+}
+
+bool NSPieceView::isAnimating(TimePoint now) const
+{
+    if (isFading() && now - m_fadeStart < kFadeDuration + kSettleTail)
+        return true;
+    return std::any_of(m_dots.begin(), m_dots.end(), [now](const FrontDot& dot) {
+        return dot.shrinkStart && now - *dot.shrinkStart < kDotShrinkDuration + kSettleTail;
+    });
+}
+
+QPointF NSPieceView::frontPosition(size_t lead) const
+{
+    return lead < m_dots.size() ? m_dots[lead].centre : QPointF();
 }

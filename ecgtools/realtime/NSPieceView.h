@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ecgtools/realtime/SweepClock.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -9,34 +11,32 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <memory>
+#include <limits>
 #include <optional>
 #include <vector>
 
 class NSPieceViewDataSource;
 class QPainter;
-class QWidget;
 
-// One segment of a sweep row: a strip one sweep step wide that draws its short piece of every
-// lead of the row and marks the sweep front with a fading dot. It is painted by its row (host)
-// in row coordinates and does not clip: its paths reach past both edges by the overlap.
-// clean_in_thread and fresh_in_thread may be called from the drawing thread; they only set
-// flags and post the visible work to the main thread. Everything else runs on the main thread.
-class NSPieceView : public std::enable_shared_from_this<NSPieceView>
+// One segment of a sweep row: a strip one sweep step wide holding its short piece of every lead
+// and the dot that marks the sweep front. The row strokes the paths into its picture once, when
+// the step reaches the segment; the segment keeps them for when the picture has to be made
+// again (another pixel ratio, a new colour). When blanked it keeps the pixels it left on screen
+// and fades them out. Paths reach past both edges by the overlap; nothing clips.
+// clean_in_thread and fresh_in_thread only set flags and may be called from the drawing thread;
+// everything else runs on the main thread.
+class NSPieceView
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    using TimePoint = corvana::SweepClock::TimePoint;
     static constexpr size_t kMaxLeads = 12;
 
-    NSPieceView(QWidget* host, const QRectF& frame);
+    explicit NSPieceView(const QRectF& frame);
 
     // Places the segment and leaves it clean.
     void setFrame(const QRectF& frame);
     QRectF frame() const { return m_frame; }
-    // The area its drawing may cover, in row coordinates.
-    QRectF paintBounds() const;
 
     void setDataSource(NSPieceViewDataSource* source) { m_dataSource = source; }
     NSPieceViewDataSource* dataSource() const { return m_dataSource; }
@@ -48,23 +48,11 @@ public:
     const QStringList& ecg_name() const { return m_names; }
     void setEcg_lead_status(const std::vector<bool>& status) { m_leadStatus = status; }
     const std::vector<bool>& ecg_lead_status() const { return m_leadStatus; }
-    void setLine_color(const QColor& color)
-    {
-        m_lineColor = color;
-        dropStrokes();
-    }
+    void setLine_color(const QColor& color) { m_lineColor = color; }
     const QColor& line_color() const { return m_lineColor; }
-    void setLost_line_color(const QColor& color)
-    {
-        m_lostLineColor = color;
-        dropStrokes();
-    }
+    void setLost_line_color(const QColor& color) { m_lostLineColor = color; }
     const QColor& lost_line_color() const { return m_lostLineColor; }
-    void setLine_width(float width)
-    {
-        m_lineWidth = width;
-        dropStrokes();
-    }
+    void setLine_width(float width) { m_lineWidth = width; }
     float line_width() const { return m_lineWidth; }
     void setX_start_init_value(float x) { m_xStart = x; }
     float x_start_init_value() const { return m_xStart; }
@@ -74,22 +62,39 @@ public:
     bool isDrawNewLine() const { return m_drawNewLine; }
     bool isClean() const { return m_clean; }
 
-    // Any thread: blank the segment (it fades out) / draw it anew from data_index.
+    // Any thread: blank the segment / draw it anew from data_index at the next drawing.
     void clean_in_thread();
     void fresh_in_thread();
 
-    // The drawing step: renders when a redraw was requested, then paints what it holds.
-    void paint(QPainter& painter, Clock::time_point now);
+    // The drawing of a refreshed segment: takes new points when asked to (isDrawNewLine), with
+    // the front dots starting at now; otherwise keeps the paths it has.
+    void takeNewPoints(TimePoint now);
     // Fetches points from the data source and rebuilds the paths and the front dots, whose
     // shrinking starts at dotStart.
-    void reBuildLines(Clock::time_point dotStart);
+    void reBuildLines(TimePoint dotStart);
+    // The paths with the row's pen, in segment coordinates; with a limit, only their start up to
+    // x = limit, where they reach into the segment before.
+    void strokePaths(QPainter& painter, qreal limit = std::numeric_limits<qreal>::infinity()) const;
+    // The front dots still shrinking at now that reach area, all in segment coordinates.
+    void paintDots(QPainter& painter, TimePoint now, const QRectF& area) const;
 
-    // Releases the drawn copy of the strokes when the segment was not painted for a while.
-    void dropStrokesIfIdle(Clock::time_point now);
-    bool hasStrokes() const { return !m_strokes.isNull(); }
+    // Fades out pixels lifted from the row's picture, shown at `at`; inked lists the bands of
+    // them that hold anything, the only ones worth repainting (row widget coordinates).
+    void startFade(TimePoint now, QImage pixels, const QRectF& at, std::vector<QRect> inked);
+    void stopFade();
+    bool isFading() const { return !m_fadePixels.isNull(); }
+    void paintFade(QPainter& painter, TimePoint now) const;
+    // Where the fading pixels show, empty when none.
+    QRectF fadeRect() const { return isFading() ? m_fadeAt : QRectF(); }
+    const std::vector<QRect>& fadeBands() const { return m_fadeBands; }
 
-    // Whether a fade or a front dot is still moving at now.
-    bool isAnimating(Clock::time_point now) const;
+    // Around each lead's path with its pen, in segment coordinates.
+    std::vector<QRectF> strokeRects() const;
+    // Around each front dot still shrinking at now, in segment coordinates.
+    std::vector<QRectF> dotRects(TimePoint now) const;
+
+    // Whether a fade or a front dot still changes at now.
+    bool isAnimating(TimePoint now) const;
     // The built path of a lead (empty when none).
     const QPainterPath& path(size_t lead) const { return m_paths.at(lead); }
     size_t builtLeadCount() const { return m_leadsConnect.size(); }
@@ -100,19 +105,9 @@ private:
     struct FrontDot
     {
         QPointF centre;
-        std::optional<Clock::time_point> shrinkStart;
+        std::optional<TimePoint> shrinkStart;
     };
 
-    void startFade();
-    void startRedraw();
-    void render();
-    double alphaAt(Clock::time_point now) const;
-    void paintDots(QPainter& painter, Clock::time_point now) const;
-    void paintStrokes(QPainter& painter, Clock::time_point now);
-    void dropStrokes() { m_strokes = QImage(); }
-    void strokePaths(QPainter& painter) const;
-
-    QWidget* m_host;
     QRectF m_frame;
     NSPieceViewDataSource* m_dataSource = nullptr;
     uint64_t m_index = 0;
@@ -131,16 +126,8 @@ private:
     std::vector<bool> m_leadsConnect;
     std::vector<FrontDot> m_dots;
 
-    // What the last render left on screen, and its fade.
-    bool m_needsRender = true;
-    Clock::time_point m_refreshTime;
-    bool m_hasContent = false;
-    double m_alpha = 1;
-    std::optional<Clock::time_point> m_fadeStart;
-
-    // The strokes drawn once into an image, placed on whole points with the segment's sub-point
-    // offset drawn into it (m_strokesOffset); made at the second paint in a short time.
-    QImage m_strokes;
-    QPointF m_strokesOffset;
-    Clock::time_point m_lastPainted;
+    QImage m_fadePixels;
+    QRectF m_fadeAt;
+    std::vector<QRect> m_fadeBands;
+    TimePoint m_fadeStart;
 };

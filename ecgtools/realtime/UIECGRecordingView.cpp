@@ -85,6 +85,7 @@ void UIECGRecordingView::reset()
         row = new NSECGLinesView(this);
         row->setFrame(QRectF());
         row->setEcg_controller(&m_store);
+        row->setClock(m_clock);
         row->setX_speed(m_xSpeed);
         row->setY_rate(m_yRate);
         row->setView_fresh(m_viewFresh);

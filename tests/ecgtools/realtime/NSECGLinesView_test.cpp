@@ -3,12 +3,13 @@
 #include "ecgtools/realtime/NSECGRealTimeController.h"
 #include "ecgtools/realtime/NSECGRealTimeViewDelegate.h"
 #include "ecgtools/realtime/NSPieceView.h"
+#include "tests/ecgtools/realtime/SteppedSweepClock.h"
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,42 @@
 #include <cmath>
 #include <thread>
 
+namespace corvana {
 namespace {
 
+using namespace std::chrono_literals;
+
 const QStringList kTwelve{"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
+
+bool isGreen(QColor c) { return c.green() > 150 && c.red() < 100; }
+bool isRed(QColor c) { return c.red() > 150 && c.green() < 100; }
+bool isDot(QColor c) { return c.blue() > 150 && c.green() > 150 && c.red() < 100; }
+
+// How many pixels of the rectangle pass the test, taken as they would show on black.
+template <typename Pred>
+int pixels(const QImage& image, const QRect& area, Pred pred)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += pred(QColor::fromRgba(image.pixel(x, y))) ? 1 : 0;
+    return n;
+}
+
+// Pixels whose alpha or green differ by more than a rounding step.
+int differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            n += std::abs(p.alpha() - q.alpha()) > 8 || std::abs(p.green() - q.green()) > 8;
+        }
+    }
+    return n;
+}
 
 class SweepRow : public testing::Test
 {
@@ -29,6 +63,7 @@ protected:
         store.setEcg_name_array(kTwelve);
         store.setNumber_for_maximum_count(5000);
         row.setEcg_controller(&store);
+        row.setClock(clock);
     }
     // Lays the row out as the real-time view does: leads after the frame.
     void place(const QRectF& frame, const QStringList& leads, qint64 style)
@@ -43,8 +78,27 @@ protected:
     {
         store.add_realtime_ECG_in_thread(NSECGRealTimeController::Batch(12, std::vector<float>(count, microVolts)));
     }
+    // Steps as the drawing thread does, 26 samples apart, each drawn before the next comes.
+    void steps(uint64_t first, uint64_t count)
+    {
+        for (uint64_t step = first; step < first + count; ++step) {
+            row.fresh_in_threadWithIndex(step * 26);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The row alone, no window background, painted onto a transparent picture of the given
+    // pixel ratio; the area, when given, at its own place.
+    QImage render(qreal ratio = 1, const QRegion& area = {})
+    {
+        QImage image((QSizeF(row.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        row.render(&image, area.boundingRect().topLeft(), area, QWidget::DrawChildren);
+        return image;
+    }
 
-    QApplication& app = corvana::test::qtApp();
+    QApplication& app = test::qtApp();
+    std::shared_ptr<test::SteppedSweepClock> clock = std::make_shared<test::SteppedSweepClock>();
     NSECGRealTimeController store;
     NSECGLinesView row;
 };
@@ -230,91 +284,199 @@ TEST_F(SweepRow, LostLeadDrawsInLostColour)
     status[1] = false;
     store.setEcg_lead_status(status);
     fill(0, 400);
-    for (int step = 0; step < 20; ++step)
-        row.fresh_in_threadWithIndex(static_cast<uint64_t>(step) * 10);
-    // Let the front dots (40 ms) shrink away so only the traces remain.
-    QElapsedTimer clock;
-    clock.start();
-    corvana::test::waitUntil([&] { return clock.elapsed() > 100; });
+    steps(0, 20);
+    clock->advance(100ms);  // the front dots (40 ms) are gone; only the traces remain
     const QImage image = row.grab().toImage();
-    auto pixels = [&](int y, auto pred) {
-        int n = 0;
-        for (int x = 40; x < 100; ++x)
-            n += pred(QColor(image.pixel(x, y))) ? 1 : 0;
-        return n;
-    };
-    const auto red = [](QColor c) { return c.red() > 150 && c.green() < 100; };
-    const auto green = [](QColor c) { return c.green() > 150 && c.red() < 100; };
-    EXPECT_GT(pixels(100, green), 50);  // lead I at 300 / 3
-    EXPECT_EQ(pixels(100, red), 0);
-    EXPECT_GT(pixels(200, red), 50);  // lead II at 2 x 300 / 3
+    EXPECT_GT(pixels(image, QRect(40, 100, 60, 1), isGreen), 50);  // lead I at 300 / 3
+    EXPECT_EQ(pixels(image, QRect(40, 100, 60, 1), isRed), 0);
+    EXPECT_GT(pixels(image, QRect(40, 200, 60, 1), isRed), 50);  // lead II at 2 x 300 / 3
 }
 
 // When the sweep wraps, the front and the segments blanked ahead of it lie at opposite ends of
-// the row and are exposed together; only the exposed segments are painted, not all between.
-TEST_F(SweepRow, WrapPaintsOnlyTheExposedEnds)
+// the row and are exposed together: each end shows exactly what a whole repaint shows there,
+// the front's fresh trace at the left, the old sweep at the right. The gap stays blank up to
+// where the old sweep's first segment begins, its overlap into the gap.
+TEST_F(SweepRow, WrapRepaintsBothEnds)
 {
     place(QRectF(0, 0, 525, 200), {"II"}, 1);
     ASSERT_EQ(row.number_for_pieceviews(), 100u);
+    ASSERT_EQ(row.erase_before_index(), 6u);
     fill(0, 4000);
-    for (uint64_t step = 0; step < 100; ++step)
-        row.fresh_in_threadWithIndex(step * 26);
-    QCoreApplication::processEvents();  // segments 8 to 99 now wait to fetch their points
+    steps(0, 110);
+    clock->advance(1s);  // fades and front dots are over
     const auto& pieces = row.views_array();
-    const QRegion ends = QRegion(childFrameOf(*pieces[8])) + QRegion(childFrameOf(*pieces[99]));
-    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
-    row.render(&image, QPoint(), ends);
-    EXPECT_EQ(pieces[8]->builtLeadCount(), 1u);
-    EXPECT_EQ(pieces[99]->builtLeadCount(), 1u);
-    EXPECT_EQ(pieces[50]->builtLeadCount(), 0u);
+    const QRect front = childFrameOf(*pieces[8]);
+    const QRect oldSweep = childFrameOf(*pieces[99]);
+    const QImage whole = render();
+    const QImage ends = render(1, QRegion(front) + QRegion(oldSweep));
+    EXPECT_EQ(differing(ends.copy(front), whole.copy(front)), 0);
+    EXPECT_EQ(differing(ends.copy(oldSweep), whole.copy(oldSweep)), 0);
+    // The flat trace covers rows 99 and 100 around the baseline at 100.
+    EXPECT_EQ(pixels(whole, QRect(front.left(), 99, front.width(), 2), isGreen), front.width() * 2);
+    EXPECT_GT(pixels(whole, oldSweep, isGreen), 0);
+    // Segments 10 to 15 are blank; segment 16 starts at 105, its path 10 samples (1.9) before.
+    const auto inked = [](QColor c) { return c.alpha() > 0; };
+    EXPECT_EQ(pixels(whole, childFrameOf(*pieces[11]) | QRect(100, 0, 2, 200), inked), 0);
+    EXPECT_EQ(pixels(whole, QRect(103, 99, 2, 2), isGreen), 4);
 }
 
-// The fades and the front dot repaint the segments near the front every animation frame: a
-// segment painted again soon paints a copy of its strokes, which must look like the strokes
-// (also at fractional positions), and gives the copy back once nothing repaints it.
-TEST_F(SweepRow, RepaintedSegmentPaintsItsDrawnCopy)
+// The picture is kept from the steps, and made again from the segments' paths when it cannot
+// be (another pixel ratio, a new colour): the two must agree, also at fractional positions and
+// odd densities, at one and at two device pixels per point.
+class RowPicture : public SweepRow, public testing::WithParamInterface<qreal>
 {
+};
+
+TEST_P(RowPicture, StepsAndReplayAgree)
+{
+    const qreal ratio = GetParam();
     row.setPix_per_mm(4.11f);
     place(QRectF(0.3, 0.6, 400, 200), {"II", "V5"}, 1);
-    NSECGRealTimeController::Batch wave(12, std::vector<float>(1000));
+    NSECGRealTimeController::Batch wave(12, std::vector<float>(4000));
     for (auto& lead : wave)
         for (size_t i = 0; i < lead.size(); ++i)
             lead[i] = static_cast<float>(800 * std::sin(static_cast<double>(i) / 9));
     ASSERT_TRUE(store.add_realtime_ECG_in_thread(wave));
-    for (uint64_t step = 0; step < 20; ++step)
-        row.fresh_in_threadWithIndex(step * 26);
-    // Let the front dots (40 ms) shrink away so only the traces remain.
-    QElapsedTimer clock;
-    clock.start();
-    corvana::test::waitUntil([&] { return clock.elapsed() > 100; });
-    const auto& piece = *row.views_array()[10];
-    const QRegion area(childFrameOf(piece).adjusted(-10, 0, 10, 0));
-    auto paintArea = [&] {
-        QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        row.render(&image, QPoint(), area);
-        return image;
-    };
-    const QImage stroked = paintArea();
-    EXPECT_FALSE(piece.hasStrokes());
-    const QImage copied = paintArea();
-    EXPECT_TRUE(piece.hasStrokes());
+    render(ratio);  // the picture is made at this ratio; the steps draw into it
+    steps(0, 120);  // past the right end, so the gap and the cut at its far end show
+    clock->advance(1s);
+    const QImage stepped = render(ratio);
+    row.setLine_color(row.line_color());  // the picture is made again from the paths
+    const QImage replayed = render(ratio);
 
-    int differing = 0;
-    int inked = 0;
-    for (int y = 0; y < stroked.height(); ++y) {
-        for (int x = 0; x < stroked.width(); ++x) {
-            const QColor a = stroked.pixelColor(x, y);
-            const QColor b = copied.pixelColor(x, y);
-            inked += a.alpha() > 0;
-            differing += std::abs(a.alpha() - b.alpha()) > 8 || std::abs(a.green() - b.green()) > 8;
-        }
+    EXPECT_GT(pixels(stepped, stepped.rect(), [](QColor c) { return c.alpha() > 0; }), 1000);
+    EXPECT_EQ(differing(stepped, replayed), 0);
+    // A painter that scales gets the same device pixels as a device of that ratio.
+    QImage scaled((QSizeF(row.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter painter(&scaled);
+        painter.scale(ratio, ratio);
+        row.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    EXPECT_GT(inked, 100);
-    EXPECT_EQ(differing, 0);
+    scaled.setDevicePixelRatio(ratio);
+    EXPECT_EQ(differing(stepped, scaled), 0);
+}
 
-    row.views_array()[10]->dropStrokesIfIdle(NSPieceView::Clock::now() + std::chrono::seconds(1));
-    EXPECT_FALSE(piece.hasStrokes());
+INSTANTIATE_TEST_SUITE_P(Ratios, RowPicture, testing::Values(1.0, 2.0));
+
+// At two device pixels per point the trace is drawn at that resolution, not enlarged.
+TEST_F(SweepRow, HighDensityScreenGetsItsOwnPixels)
+{
+    place(QRectF(0, 0, 300, 200), {"II"}, 1);
+    NSECGRealTimeController::Batch wave(12, std::vector<float>(2000));
+    for (auto& lead : wave)
+        for (size_t i = 0; i < lead.size(); ++i)
+            lead[i] = static_cast<float>(800 * std::sin(static_cast<double>(i) / 9));
+    ASSERT_TRUE(store.add_realtime_ECG_in_thread(wave));
+    steps(0, 40);
+    clock->advance(1s);
+    const QImage sharp = render(2);
+    const QImage enlarged = render(1).scaled(sharp.size());
+    EXPECT_GT(differing(sharp, enlarged), 500);
+}
+
+// A blanked segment fades out over a quarter of a second; the front dot shrinks to half its
+// size over 40 ms and is gone.
+TEST_F(SweepRow, BlankedSegmentFadesAndFrontDotShrinks)
+{
+    place(QRectF(0, 0, 100, 200), {"II"}, 1);  // 15 segments from x = 25, gap of 6
+    ASSERT_EQ(row.number_for_pieceviews(), 15u);
+    fill(0, 1000);
+    steps(0, 15);
+    const QRect dotArea = childFrameOf(*row.views_array()[14]).adjusted(0, 90, 10, -90);
+    EXPECT_GT(pixels(render(), dotArea, isDot), 10);
+    clock->advance(20ms);
+    const int halfway = pixels(render(), dotArea, isDot);
+    clock->advance(20ms);
+    EXPECT_EQ(pixels(render(), dotArea, isDot), 0);
+    EXPECT_GT(halfway, 0);
+
+    steps(15, 1);  // blanks segment 6, at 55 to 60; segment 7's overlap reaches back to 57.3
+    const QRect blanked(childFrameOf(*row.views_array()[6]).left(), 95, 2, 11);
+    auto strongest = [&] {
+        const QImage image = render();
+        int alpha = 0;
+        for (int y = blanked.top(); y <= blanked.bottom(); ++y)
+            for (int x = blanked.left(); x <= blanked.right(); ++x)
+                alpha = std::max(alpha, qAlpha(image.pixel(x, y)));
+        return alpha;
+    };
+    const int full = strongest();
+    EXPECT_GT(full, 150);
+    clock->advance(125ms);
+    EXPECT_NEAR(strongest(), full / 2, 10);
+    clock->advance(130ms);
+    EXPECT_EQ(strongest(), 0);
+}
+
+// A new frame, gain, speed or lead list restarts the sweep on a blank row; a new colour
+// repaints what is there.
+struct ChangeCase
+{
+    const char* name;
+    std::function<void(NSECGLinesView&)> change;
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RowChange : public SweepRow, public testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(RowChange, BlanksTheRowAndStartsAtTheLeft)
+{
+    place(QRectF(0, 0, 300, 200), {"II"}, 1);
+    fill(0, 2000);
+    steps(0, 30);
+    clock->advance(1s);
+    ASSERT_GT(pixels(render(), row.rect(), isGreen), 100);
+    GetParam().change(row);
+    EXPECT_EQ(pixels(render(), row.rect(), isGreen), 0);
+    EXPECT_EQ(row.current_pieceview_index(), 0u);
+    steps(30, 5);
+    const QImage image = render();
+    EXPECT_GT(pixels(image, childFrameOf(*row.views_array()[2]), isGreen), 0);
+    EXPECT_EQ(pixels(image, childFrameOf(*row.views_array()[10]), isGreen), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RowChange,
+    testing::Values(ChangeCase{"Frame", [](NSECGLinesView& r) { r.setFrame(QRectF(0, 0, 320, 200)); }},
+                    ChangeCase{"Gain", [](NSECGLinesView& r) { r.setY_rate(20); }},
+                    ChangeCase{"Speed", [](NSECGLinesView& r) { r.setX_speed(50); }},
+                    ChangeCase{"Leads", [](NSECGLinesView& r) { r.setEcg_name_array({"V2"}); }}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SweepRow, NewColourRepaintsTheTrace)
+{
+    place(QRectF(0, 0, 300, 200), {"II"}, 1);
+    fill(0, 2000);
+    steps(0, 30);
+    clock->advance(1s);
+    row.setLine_color(Qt::red);
+    const QImage image = render();
+    EXPECT_GT(pixels(image, row.rect(), isRed), 100);
+    EXPECT_EQ(pixels(image, row.rect(), isGreen), 0);
+}
+
+// A row a layout has emptied keeps its segments and is still stepped; with no area it has no
+// picture to draw into, and must not try.
+TEST_F(SweepRow, EmptiedRowStepsQuietly)
+{
+    place(QRectF(0, 0, 300, 200), {"II"}, 1);
+    fill(0, 2000);
+    steps(0, 5);
+    row.setFrame(QRectF());
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    steps(5, 5);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(row.current_pieceview_index(), 10u);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
 }
 
 // The drawing thread steps while the main thread rebuilds the rows; each step must see a
@@ -323,11 +485,11 @@ TEST_F(SweepRow, StepDuringRebuildSeesWholeList)
 {
     place(QRectF(0, 0, 600, 700), kTwelve, 1);
     std::atomic<bool> done{false};
-    std::atomic<uint64_t> steps{0};
+    std::atomic<uint64_t> taken{0};
     std::thread stepper([&] {
         while (!done) {
             row.fresh_in_threadWithIndex(0);
-            ++steps;
+            ++taken;
         }
     });
     for (int i = 0; i < 1000; ++i) {
@@ -336,8 +498,9 @@ TEST_F(SweepRow, StepDuringRebuildSeesWholeList)
     }
     done = true;
     stepper.join();
-    EXPECT_GT(steps.load(), 0u);
+    EXPECT_GT(taken.load(), 0u);
     EXPECT_LT(row.current_pieceview_index(), row.number_for_pieceviews());
 }
 
 } // namespace
+} // namespace corvana
