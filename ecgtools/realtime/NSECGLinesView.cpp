@@ -24,7 +24,9 @@ constexpr float kStripWidthMm = 5;
 // Rows without pulses that stand right of the view's edge leave half a strip for the labels.
 constexpr float kColumnMarginMm = 2.5f;
 constexpr qreal kColumnEdgeX = 10;
-constexpr int kAnimationFrameMs = 16;
+// Two frames a sweep step at the usual 25 steps a second: the front dot's shrinking shows, and
+// every other frame carries a step's new segment and the fades' next shade.
+constexpr int kAnimationFrameMs = 20;
 
 // One frame clock for every row: the changes of all rows in a frame then reach the screen in one
 // repaint of the window, not one per row and step; each repaint passes through every widget
@@ -407,7 +409,7 @@ void NSECGLinesView::eraseSegment(const std::shared_ptr<NSPieceView>& piece, Tim
         for (const QRect& band : bands)
             copyPixels(m_trace, band, lifted, band.topLeft() - pixels.topLeft());
         lifted.setDevicePixelRatio(m_trace.devicePixelRatio());
-        piece->startFade(now, std::move(lifted), widgetRectOf(m_trace, pixels), inked);
+        piece->startFade(now, std::move(lifted), widgetRectOf(m_trace, pixels), inked, stepInterval());
         animateWhile(piece);
     }
     blankSegment(m_trace, m_inPicture, index);
@@ -698,6 +700,12 @@ void NSECGLinesView::paintEvent(QPaintEvent* event)
     }
 }
 
+std::chrono::steady_clock::duration NSECGLinesView::stepInterval() const
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(m_viewFresh, 1.0f)));
+}
+
 std::vector<QRect> NSECGLinesView::widgetRectsOf(const NSPieceView& piece, const std::vector<QRectF>& inSegment) const
 {
     std::vector<QRect> rects;
@@ -712,7 +720,8 @@ bool NSECGLinesView::frame()
     const auto now = m_clock->now();
     std::vector<QRect> changed = std::exchange(m_pendingUpdates, {});
     for (const auto& piece : m_animated) {
-        changed.insert(changed.end(), piece->fadeBands().begin(), piece->fadeBands().end());
+        if (piece->fadeMoved(now))
+            changed.insert(changed.end(), piece->fadeBands().begin(), piece->fadeBands().end());
         const auto dots = widgetRectsOf(*piece, piece->dotRects(now));
         changed.insert(changed.end(), dots.begin(), dots.end());
     }

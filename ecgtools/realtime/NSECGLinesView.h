@@ -117,6 +117,7 @@ private:
     void eraseSegment(const std::shared_ptr<NSPieceView>& piece, TimePoint now);
     void drawSegment(const std::shared_ptr<NSPieceView>& piece, TimePoint now);
     void animateWhile(const std::shared_ptr<NSPieceView>& piece);
+    std::chrono::steady_clock::duration stepInterval() const;
     void updateAtNextFrame(const std::vector<QRect>& rects);
     void wantFrames();
     // Rectangles in a segment's coordinates, in the widget's.

@@ -134,12 +134,30 @@ void NSPieceView::paintDots(QPainter& painter, TimePoint now, const QRectF& area
     }
 }
 
-void NSPieceView::startFade(TimePoint now, QImage pixels, const QRectF& at, std::vector<QRect> inked)
+void NSPieceView::startFade(TimePoint now, QImage pixels, const QRectF& at, std::vector<QRect> inked,
+                            std::chrono::steady_clock::duration stepInterval)
 {
     m_fadePixels = std::move(pixels);
     m_fadeAt = at;
     m_fadeBands = std::move(inked);
     m_fadeStart = now;
+    m_fadeStep = std::max(stepInterval, std::chrono::steady_clock::duration(1));
+    m_fadeShown = 1;
+}
+
+double NSPieceView::fadeAlpha(TimePoint now) const
+{
+    const auto steps = (now - m_fadeStart) / m_fadeStep;
+    return 1 - fractionOf(steps * m_fadeStep, kFadeDuration);
+}
+
+bool NSPieceView::fadeMoved(TimePoint now)
+{
+    const double alpha = fadeAlpha(now);
+    if (alpha == m_fadeShown)
+        return false;
+    m_fadeShown = alpha;
+    return true;
 }
 
 void NSPieceView::stopFade()
@@ -150,7 +168,7 @@ void NSPieceView::stopFade()
 
 void NSPieceView::paintFade(QPainter& painter, TimePoint now) const
 {
-    const double alpha = 1 - fractionOf(now - m_fadeStart, kFadeDuration);
+    const double alpha = fadeAlpha(now);
     if (!isFading() || alpha <= 0)
         return;
     painter.setOpacity(alpha);

@@ -79,10 +79,14 @@ public:
     void paintDots(QPainter& painter, TimePoint now, const QRectF& area) const;
 
     // Fades out pixels lifted from the row's picture, shown at `at`; inked lists the bands of
-    // them that hold anything, the only ones worth repainting (row widget coordinates).
-    void startFade(TimePoint now, QImage pixels, const QRectF& at, std::vector<QRect> inked);
+    // them that hold anything, the only ones worth repainting (row widget coordinates). The fade
+    // moves on once a sweep step, with the sweep, not at every frame of the screen.
+    void startFade(TimePoint now, QImage pixels, const QRectF& at, std::vector<QRect> inked,
+                   std::chrono::steady_clock::duration stepInterval);
     void stopFade();
     bool isFading() const { return !m_fadePixels.isNull(); }
+    // Whether the fade has moved on since the last call (and so needs repainting).
+    bool fadeMoved(TimePoint now);
     void paintFade(QPainter& painter, TimePoint now) const;
     // Where the fading pixels show, empty when none.
     QRectF fadeRect() const { return isFading() ? m_fadeAt : QRectF(); }
@@ -108,6 +112,8 @@ private:
         std::optional<TimePoint> shrinkStart;
     };
 
+    double fadeAlpha(TimePoint now) const;
+
     QRectF m_frame;
     NSPieceViewDataSource* m_dataSource = nullptr;
     uint64_t m_index = 0;
@@ -130,4 +136,6 @@ private:
     QRectF m_fadeAt;
     std::vector<QRect> m_fadeBands;
     TimePoint m_fadeStart;
+    std::chrono::steady_clock::duration m_fadeStep{1};
+    double m_fadeShown = 1;
 };

@@ -376,8 +376,8 @@ TEST_F(SweepRow, HighDensityScreenGetsItsOwnPixels)
     EXPECT_GT(differing(sharp, enlarged), 500);
 }
 
-// A blanked segment fades out over a quarter of a second; the front dot shrinks to half its
-// size over 40 ms and is gone.
+// A blanked segment fades out over a quarter of a second, a shade darker at each sweep step
+// (40 ms); the front dot shrinks to half its size over 40 ms and is gone.
 TEST_F(SweepRow, BlankedSegmentFadesAndFrontDotShrinks)
 {
     place(QRectF(0, 0, 100, 200), {"II"}, 1);  // 15 segments from x = 25, gap of 6
@@ -404,9 +404,11 @@ TEST_F(SweepRow, BlankedSegmentFadesAndFrontDotShrinks)
     };
     const int full = strongest();
     EXPECT_GT(full, 150);
-    clock->advance(125ms);
-    EXPECT_NEAR(strongest(), full / 2, 10);
-    clock->advance(130ms);
+    clock->advance(30ms);
+    EXPECT_EQ(strongest(), full);
+    clock->advance(95ms);  // three steps in: 1 - 120 / 250
+    EXPECT_NEAR(strongest(), full * 0.52, 3);
+    clock->advance(155ms);
     EXPECT_EQ(strongest(), 0);
 }
 
