@@ -3,6 +3,7 @@
 #include "ecgtools/realtime/NSECGRealTimeController.h"
 #include "ecgtools/realtime/NSECGRealTimeViewDelegate.h"
 #include "ecgtools/realtime/NSPieceView.h"
+#include "tests/ecgtools/realtime/PixelCount.h"
 #include "tests/ecgtools/realtime/SteppedSweepClock.h"
 #include "tests/support/QtApp.h"
 
@@ -25,21 +26,10 @@ using namespace std::chrono_literals;
 
 const QStringList kTwelve{"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
 
-bool isGreen(QColor c) { return c.green() > 150 && c.red() < 100; }
-bool isRed(QColor c) { return c.red() > 150 && c.green() < 100; }
-bool isDot(QColor c) { return c.blue() > 150 && c.green() > 150 && c.red() < 100; }
-
-// How many pixels of the rectangle pass the test, taken as they would show on black.
-template <typename Pred>
-int pixels(const QImage& image, const QRect& area, Pred pred)
-{
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += pred(QColor::fromRgba(image.pixel(x, y))) ? 1 : 0;
-    return n;
-}
+bool isGreen(QRgb p) { return qGreen(p) > 150 && qRed(p) < 100; }
+bool isRed(QRgb p) { return qRed(p) > 150 && qGreen(p) < 100; }
+bool isDot(QRgb p) { return qBlue(p) > 150 && qGreen(p) > 150 && qRed(p) < 100; }
+bool isInked(QRgb p) { return qAlpha(p) > 0; }
 
 // Pixels whose alpha or green differ by more than a rounding step.
 int differing(const QImage& a, const QImage& b)
@@ -287,9 +277,9 @@ TEST_F(SweepRow, LostLeadDrawsInLostColour)
     steps(0, 20);
     clock->advance(100ms);  // the front dots (40 ms) are gone; only the traces remain
     const QImage image = row.grab().toImage();
-    EXPECT_GT(pixels(image, QRect(40, 100, 60, 1), isGreen), 50);  // lead I at 300 / 3
-    EXPECT_EQ(pixels(image, QRect(40, 100, 60, 1), isRed), 0);
-    EXPECT_GT(pixels(image, QRect(40, 200, 60, 1), isRed), 50);  // lead II at 2 x 300 / 3
+    EXPECT_GT(test::countPixels(image, QRect(40, 100, 60, 1), isGreen), 50);  // lead I at 300 / 3
+    EXPECT_EQ(test::countPixels(image, QRect(40, 100, 60, 1), isRed), 0);
+    EXPECT_GT(test::countPixels(image, QRect(40, 200, 60, 1), isRed), 50);  // lead II at 2 x 300 / 3
 }
 
 // When the sweep wraps, the front and the segments blanked ahead of it lie at opposite ends of
@@ -312,12 +302,11 @@ TEST_F(SweepRow, WrapRepaintsBothEnds)
     EXPECT_EQ(differing(ends.copy(front), whole.copy(front)), 0);
     EXPECT_EQ(differing(ends.copy(oldSweep), whole.copy(oldSweep)), 0);
     // The flat trace covers rows 99 and 100 around the baseline at 100.
-    EXPECT_EQ(pixels(whole, QRect(front.left(), 99, front.width(), 2), isGreen), front.width() * 2);
-    EXPECT_GT(pixels(whole, oldSweep, isGreen), 0);
+    EXPECT_EQ(test::countPixels(whole, QRect(front.left(), 99, front.width(), 2), isGreen), front.width() * 2);
+    EXPECT_GT(test::countPixels(whole, oldSweep, isGreen), 0);
     // Segments 10 to 15 are blank; segment 16 starts at 105, its path 10 samples (1.9) before.
-    const auto inked = [](QColor c) { return c.alpha() > 0; };
-    EXPECT_EQ(pixels(whole, childFrameOf(*pieces[11]) | QRect(100, 0, 2, 200), inked), 0);
-    EXPECT_EQ(pixels(whole, QRect(103, 99, 2, 2), isGreen), 4);
+    EXPECT_EQ(test::countPixels(whole, childFrameOf(*pieces[11]) | QRect(100, 0, 2, 200), isInked), 0);
+    EXPECT_EQ(test::countPixels(whole, QRect(103, 99, 2, 2), isGreen), 4);
 }
 
 // The picture is kept from the steps, and made again from the segments' paths when it cannot
@@ -344,7 +333,7 @@ TEST_P(RowPicture, StepsAndReplayAgree)
     row.setLine_color(row.line_color());  // the picture is made again from the paths
     const QImage replayed = render(ratio);
 
-    EXPECT_GT(pixels(stepped, stepped.rect(), [](QColor c) { return c.alpha() > 0; }), 1000);
+    EXPECT_GT(test::countPixels(stepped, stepped.rect(), isInked), 1000);
     EXPECT_EQ(differing(stepped, replayed), 0);
     // A painter that scales gets the same device pixels as a device of that ratio.
     QImage scaled((QSizeF(row.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -385,11 +374,11 @@ TEST_F(SweepRow, BlankedSegmentFadesAndFrontDotShrinks)
     fill(0, 1000);
     steps(0, 15);
     const QRect dotArea = childFrameOf(*row.views_array()[14]).adjusted(0, 90, 10, -90);
-    EXPECT_GT(pixels(render(), dotArea, isDot), 10);
+    EXPECT_GT(test::countPixels(render(), dotArea, isDot), 10);
     clock->advance(20ms);
-    const int halfway = pixels(render(), dotArea, isDot);
+    const int halfway = test::countPixels(render(), dotArea, isDot);
     clock->advance(20ms);
-    EXPECT_EQ(pixels(render(), dotArea, isDot), 0);
+    EXPECT_EQ(test::countPixels(render(), dotArea, isDot), 0);
     EXPECT_GT(halfway, 0);
 
     steps(15, 1);  // blanks segment 6, at 55 to 60; segment 7's overlap reaches back to 57.3
@@ -431,14 +420,14 @@ TEST_P(RowChange, BlanksTheRowAndStartsAtTheLeft)
     fill(0, 2000);
     steps(0, 30);
     clock->advance(1s);
-    ASSERT_GT(pixels(render(), row.rect(), isGreen), 100);
+    ASSERT_GT(test::countPixels(render(), row.rect(), isGreen), 100);
     GetParam().change(row);
-    EXPECT_EQ(pixels(render(), row.rect(), isGreen), 0);
+    EXPECT_EQ(test::countPixels(render(), row.rect(), isGreen), 0);
     EXPECT_EQ(row.current_pieceview_index(), 0u);
     steps(30, 5);
     const QImage image = render();
-    EXPECT_GT(pixels(image, childFrameOf(*row.views_array()[2]), isGreen), 0);
-    EXPECT_EQ(pixels(image, childFrameOf(*row.views_array()[10]), isGreen), 0);
+    EXPECT_GT(test::countPixels(image, childFrameOf(*row.views_array()[2]), isGreen), 0);
+    EXPECT_EQ(test::countPixels(image, childFrameOf(*row.views_array()[10]), isGreen), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,8 +446,8 @@ TEST_F(SweepRow, NewColourRepaintsTheTrace)
     clock->advance(1s);
     row.setLine_color(Qt::red);
     const QImage image = render();
-    EXPECT_GT(pixels(image, row.rect(), isRed), 100);
-    EXPECT_EQ(pixels(image, row.rect(), isGreen), 0);
+    EXPECT_GT(test::countPixels(image, row.rect(), isRed), 100);
+    EXPECT_EQ(test::countPixels(image, row.rect(), isGreen), 0);
 }
 
 // A row a layout has emptied keeps its segments and is still stepped; with no area it has no

@@ -8,6 +8,7 @@
 #include "ecgtools/realtime/SweepDrawingThread.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "tests/support/QtApp.h"
+#include "tests/ecgtools/realtime/PixelCount.h"
 #include "tests/ecgtools/realtime/SteppedSweepClock.h"
 #include "tests/ecgtools/realtime/SyntheticTwelveLeadEcg.h"
 
@@ -38,22 +39,11 @@ bool isGrid(QRgb p)
     return qRed(p) > 30 && qRed(p) < 150 && std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qRed(p) - qBlue(p)) < 8;
 }
 
-template <typename Pred>
-int count(const QImage& image, const QRect& area, Pred pred)
-{
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += pred(image.pixel(x, y)) ? 1 : 0;
-    return n;
-}
-
 // Rightmost column with trace pixels between the two heights.
 int rightmostTrace(const QImage& image, int top, int bottom)
 {
     for (int x = image.width() - 1; x >= 0; --x)
-        if (count(image, QRect(x, top, 1, bottom - top), isTrace) > 0)
+        if (test::countPixels(image, QRect(x, top, 1, bottom - top), isTrace) > 0)
             return x;
     return -1;
 }
@@ -181,8 +171,8 @@ TEST_P(SweepRendering, GridTracesAndLabelsInPlace)
 
     const QRect all = image.rect();
     const int pixels = image.width() * image.height();
-    EXPECT_GT(count(image, all, isGrid), pixels / 20) << "grid lines";
-    EXPECT_GT(count(image, all, isTrace), 2000) << "traces";
+    EXPECT_GT(test::countPixels(image, all, isGrid), pixels / 20) << "grid lines";
+    EXPECT_GT(test::countPixels(image, all, isTrace), 2000) << "traces";
 
     // Every label of every laid-out row is drawn in its box below its baseline, and no label
     // colour is found outside the boxes.
@@ -194,12 +184,12 @@ TEST_P(SweepRendering, GridTracesAndLabelsInPlace)
             continue;
         for (const auto& label : row->standard_view()->drawing().labels) {
             const QRect box = label.rect.translated(row->frameRect().topLeft()).toAlignedRect();
-            const int n = count(image, box, isLabel);
+            const int n = test::countPixels(image, box, isLabel);
             EXPECT_GT(n, 3) << "label " << label.text.toStdString() << " of row " << i;
             boxedLabelPixels += n;
         }
     }
-    labelPixels = count(image, all, isLabel);
+    labelPixels = test::countPixels(image, all, isLabel);
     EXPECT_GE(boxedLabelPixels, labelPixels * 95 / 100);
 }
 
@@ -229,7 +219,7 @@ TEST(SweepMotion, FrontAdvancesAtPaperSpeed)
     EXPECT_GT(frontEarly, 100);
     EXPECT_NEAR(frontLate - frontEarly, 200, 2);
     // The pulse of the long lead: its top 50 points above the baseline, 7.5 to 17.5 points in.
-    EXPECT_GT(count(late, QRect(9, 508, 7, 4), isTrace), 5);
+    EXPECT_GT(test::countPixels(late, QRect(9, 508, 7, 4), isTrace), 5);
 }
 
 // The simulated amplifier's demo recording fed straight in, as the live screen does. The demo
@@ -262,7 +252,7 @@ TEST(SweepMotion, DemoRecordingSweeps)
     demo.stop();
     ASSERT_TRUE(late.save(artefactPath("sweep_demo_3x4.png")));
     EXPECT_EQ(refused.load(), 0);
-    EXPECT_GT(count(late, late.rect(), isTrace), 3000);
+    EXPECT_GT(test::countPixels(late, late.rect(), isTrace), 3000);
     EXPECT_GT(rightmostTrace(late, 500, 640), rightmostTrace(early, 500, 640) + 120);
 }
 
@@ -274,7 +264,7 @@ TEST(SweepMotion, CleaningKeepsPictureAndRestartsStore)
     configureLikeLiveScreen(view, {1200, 700});
     SteppedSweep sweep(stepped);
     sweep.run(25);
-    const int before = count(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace);
+    const int before = test::countPixels(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace);
     ASSERT_GT(before, 1000);
     EXPECT_TRUE(view.cleanControlCache());
     EXPECT_EQ(view.realTimeController().last_add_ecg_index(), 0u);
@@ -283,7 +273,7 @@ TEST(SweepMotion, CleaningKeepsPictureAndRestartsStore)
     for (int i = 0; i < 8; ++i)
         stepped.step();
     EXPECT_EQ(view.realTimeController().drawed_ecg_index(), 0u);
-    EXPECT_GT(count(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace), before * 9 / 10);
+    EXPECT_GT(test::countPixels(view.grab().toImage(), QRect(0, 0, 1200, 700), isTrace), before * 9 / 10);
     sweep.run(3);
     EXPECT_GT(view.realTimeController().drawed_ecg_index(), 0u);
 }

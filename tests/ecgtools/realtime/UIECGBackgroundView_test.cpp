@@ -67,16 +67,22 @@ TEST(UIECGBackgroundView, DefaultsAreRedPaperOverWhateverIsBehind)
     EXPECT_FALSE(grid.autoFillBackground());
 }
 
+// Black paper with white 10 mm lines only.
+void onlyTenMmLines(UIECGBackgroundView& grid, double width)
+{
+    grid.setBackground_color(Qt::black);
+    grid.setBg1mmColor(Qt::transparent);
+    grid.setBg5mmColor(Qt::transparent);
+    grid.setBg10mmColor(Qt::white);
+    grid.setBg10mmWidth(width);
+}
+
 // Rendered: thick 10 mm lines at 1 and 51, paper between them, at the new spacing after a change.
 TEST(UIECGBackgroundView, DrawsLinesOnPaper)
 {
     corvana::test::qtApp();
     UIECGBackgroundView grid(QRectF(0, 0, 100, 50));
-    grid.setBackground_color(Qt::black);
-    grid.setBg1mmColor(Qt::transparent);
-    grid.setBg5mmColor(Qt::transparent);
-    grid.setBg10mmColor(Qt::white);
-    grid.setBg10mmWidth(2);
+    onlyTenMmLines(grid, 2);
     const QImage image = grid.grab().toImage();
     EXPECT_GT(qGray(image.pixel(51, 30)), 200);
     EXPECT_GT(qGray(image.pixel(1, 30)), 200);
@@ -122,11 +128,7 @@ TEST(UIECGBackgroundView, LinesAtTheDeviceResolution)
 {
     corvana::test::qtApp();
     UIECGBackgroundView grid(QRectF(0, 0, 120, 80));
-    grid.setBackground_color(Qt::black);
-    grid.setBg1mmColor(Qt::transparent);
-    grid.setBg5mmColor(Qt::transparent);
-    grid.setBg10mmColor(Qt::white);
-    grid.setBg10mmWidth(0.7);
+    onlyTenMmLines(grid, 0.7);
     grid.setPixPermm(4.11f);
     auto picture = [&](qreal ratio, qreal scale) {
         QImage image((QSizeF(grid.size()) * ratio * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
