@@ -11,9 +11,8 @@
 #include "tests/ecgtools/realtime/SyntheticTwelveLeadEcg.h"
 
 #include <QApplication>
-#include <QPaintEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+namespace corvana {
 namespace {
 
 constexpr double kRate = 500;
@@ -69,7 +69,7 @@ class Stream
 public:
     explicit Stream(UIECGRecordingView& view)
         : m_thread([this, &view] {
-            corvana::test::SyntheticTwelveLeadEcg ecg(kRate);
+            test::SyntheticTwelveLeadEcg ecg(kRate);
             const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(static_cast<double>(kBatchSamples) / kRate));
             auto next = std::chrono::steady_clock::now();
@@ -225,16 +225,17 @@ void takeOwnFlags(int& argc, char** argv)
     argc = kept;
 }
 
-} // namespace
-
 BENCHMARK_CAPTURE(BM_SweepLoad, 12x1, 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_SweepLoad, 6x2, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_SweepLoad, 3x4, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+} // namespace
+} // namespace corvana
+
 int main(int argc, char** argv)
 {
-    runUnderXvfbWhenHeadless(argc, argv);
-    takeOwnFlags(argc, argv);
+    corvana::runUnderXvfbWhenHeadless(argc, argv);
+    corvana::takeOwnFlags(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
