@@ -11,6 +11,8 @@
 #include "acquisition/decoder/BleDevice.h"
 #include "acquisition/decoder/QuillonLog.h"
 
+namespace corvana {
+
 namespace {
 
 constexpr int kRate = 500;          // samples per second and channel
@@ -101,3 +103,5 @@ BENCHMARK(BM_AcquisitionChain)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace corvana

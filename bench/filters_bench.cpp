@@ -12,6 +12,8 @@
 #include <numbers>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kRate = 500;
@@ -68,3 +70,5 @@ void BM_FilterChain60HzMains(benchmark::State& state)
 
 BENCHMARK(BM_FilterChain50HzMains);
 BENCHMARK(BM_FilterChain60HzMains);
+
+} // namespace corvana

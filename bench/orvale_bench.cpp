@@ -6,6 +6,8 @@
 #include "libs/orvale/Orvale.h"
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
 
+namespace corvana {
+
 namespace {
 
 constexpr int kRate = 500;
@@ -43,3 +45,5 @@ void BM_OrvaleLivePath(benchmark::State& state)
 BENCHMARK(BM_OrvaleLivePath)->Arg(70)->Arg(160)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace corvana

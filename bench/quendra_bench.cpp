@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace corvana {
+
 namespace {
 
 const corvana::test::TwelveLeadModel& recording()
@@ -41,3 +43,5 @@ void BM_RestingReanalysis(benchmark::State& state)
 BENCHMARK(BM_RestingReanalysis)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace corvana

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+namespace corvana {
+
 namespace {
 
 constexpr size_t kLeads = 12;
@@ -106,3 +108,5 @@ void BM_PushBatchWhileDrawingHammered(benchmark::State& state)
 BENCHMARK(BM_PushBatchWhileDrawingHammered)->UseRealTime();
 
 } // namespace
+
+} // namespace corvana

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace corvana {
+
 namespace {
 
 using corvana::NSStressTestDataManager;
@@ -69,6 +71,10 @@ void BM_RecordTwentyMinuteTest(benchmark::State& state)
 BENCHMARK(BM_RecordTwentyMinuteTest)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

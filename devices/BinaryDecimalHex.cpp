@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace corvana {
+
 namespace {
 
 constexpr uint16_t kCrc16ArcPolynomial = 0xA001; // reflected 0x8005
@@ -125,3 +127,5 @@ int BinaryDecimalHex::ascii(const QString& text)
         return 0;
     return int(text.toUcs4().front());
 }
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvana {
+
 // The hex-text helpers the drivers build their frames with and read replies back with.
 class BinaryDecimalHex
 {
@@ -39,3 +41,5 @@ public:
     // The Unicode scalar value of the first character; 0 for empty text.
     static int ascii(const QString& text);
 };
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLoggingCategory>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcDeviceLog, "corvana.devices.log")
 
 FileManagerTool& FileManagerTool::share()
@@ -48,3 +50,5 @@ QString FileManagerTool::logFilePath() const
     std::scoped_lock lock(mutex_);
     return logFile_.isOpen() ? logFile_.fileName() : QString();
 }
+
+} // namespace corvana

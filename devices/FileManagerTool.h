@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+namespace corvana {
+
 // The device library's log: one file per run, Documents/DeviceFile/<time of first entry>.log,
 // each entry a line break, "yyyy-MM-dd HH:mm:ss", "->" and the text.
 // Thread: any; drivers write from the device control thread and the main thread.
@@ -34,3 +36,5 @@ private:
     QString fileTime_;
     QFile logFile_;
 };
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+namespace corvana {
+
 struct MainThreadTimer::Owner
 {
     std::mutex mutex; // guards action
@@ -78,3 +80,5 @@ void MainThreadTimer::stop()
             owner->timer->stop();
     });
 }
+
+} // namespace corvana

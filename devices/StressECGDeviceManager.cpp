@@ -18,6 +18,8 @@
 
 #include <cstdio>
 
+namespace corvana {
+
 namespace {
 
 using Exercise = ZKStressDevice::Exercise;
@@ -470,3 +472,5 @@ std::shared_ptr<ZKStressDevice> StressECGDeviceManager::SpO2D() const
     std::scoped_lock lock(mutex_);
     return SpO2D_;
 }
+
+} // namespace corvana

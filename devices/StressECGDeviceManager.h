@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
+namespace corvana {
+
 class MainThreadTimer;
 class MEDXINGSpO2;
 
-namespace corvana {
 class SerialPort;
-}
 
 // The device library's entry for the application: the serial ports (polled every 2.0 s), the
 // device models as ready-made drivers, one port and driver bound per role (PortType), opening a
@@ -125,3 +125,5 @@ private:
     bool getPortIsSpO2_ = false;
     std::shared_ptr<MEDXINGSpO2> bluetoothSpO2_;
 };
+
+} // namespace corvana

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcDevices, "corvana.devices")
 
 QString toString(StressDeviceType type)
@@ -243,3 +245,5 @@ void ZKStressDevice::serialPortDidReceiveData(corvana::SerialPort&, const QByteA
 {
     handleReceivedData(data);
 }
+
+} // namespace corvana

@@ -10,11 +10,11 @@
 #include <mutex>
 #include <optional>
 
+namespace corvana {
+
 class FileManagerTool;
 
-namespace corvana {
 class SerialPort;
-}
 
 // The kind of exercise device a model list is built for.
 enum class StressDeviceType { Treadmill, Ergometer };
@@ -186,3 +186,5 @@ private:
     float requestGrade_ = -1.0f;
     float requestSpeed_ = -1.0f;
 };
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvana {
+
 class ZKStressDevice;
 
 // What the drivers report to the application. Every method is optional: the defaults do nothing.
@@ -26,3 +28,5 @@ public:
     virtual void successfully() {}
     virtual void deviceIsReadyWithIsReady(bool /*isReady*/) {}
 };
+
+} // namespace corvana

@@ -1,5 +1,7 @@
 #include "ecgcodes/CodeGroup.h"
 
+namespace corvana {
+
 namespace {
 
 // The shown name follows the sort tag; a key without a tag shows whole.
@@ -22,3 +24,5 @@ CodeGroup::CodeGroup(const QString& key, const QStringList& codeTexts)
         items_.append(CodeItem(parts[0].trimmed().toLongLong(), parts[1]));
     }
 }
+
+} // namespace corvana

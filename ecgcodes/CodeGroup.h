@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace corvana {
+
 // One group of the code catalogue as the term pickers show it. The key is a sort tag,
 // a blank and the shown name ("03 Rhythm"); items stay in catalogue order.
 class CodeGroup
@@ -31,3 +33,5 @@ private:
     QString name_;
     QList<CodeItem> items_;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace corvana {
+
 // One interpretation statement: its numeric code and its text in the current language.
 class CodeItem
 {
@@ -22,3 +24,5 @@ private:
     qint64 interpretationCode_ = 0;
     QString itemString_;
 };
+
+} // namespace corvana

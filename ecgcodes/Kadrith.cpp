@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcCodes, "corvana.ecgcodes")
 
 namespace {
@@ -150,3 +152,5 @@ QString Kadrith::withInterpretationCodes(const QVariantList& codes, const QStrin
         appendSentence(text, minnesotaCode);
     return text;
 }
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace corvana {
+
 // Turns ECG interpretation codes into sentences in the user's language and offers the
 // whole catalogue, grouped, for the term pickers. The texts are the Qt resources
 // ":/Kadrith.bundle/CodeResources/ecgCode_<language>.plist".
@@ -54,3 +56,5 @@ private:
     QString currentLanguageCode_;
     QList<CodeGroup> groups_;
 };
+
+} // namespace corvana

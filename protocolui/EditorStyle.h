@@ -11,9 +11,10 @@
 class QLabel;
 class QLineEdit;
 class QWidget;
-class StandardStateButton;
 
 namespace corvana {
+
+class StandardStateButton;
 
 // The protocol editor's geometry, fonts and the looks its captions, fields and buttons
 // share. Sizes are design values on the 5120-wide canvas, multiplied by the editor's scale.

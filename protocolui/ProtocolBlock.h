@@ -7,11 +7,12 @@
 #include <QString>
 
 class QLabel;
+
+namespace corvana {
+
 class StandardStateButton;
 class UIStandardBlockView;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 class ProtocolListViewController;
 class ZKEditProtocolView;

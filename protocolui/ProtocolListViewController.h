@@ -11,9 +11,10 @@
 
 class QLabel;
 class QMessageBox;
-class StandardStateButton;
 
 namespace corvana {
+
+class StandardStateButton;
 
 class EditableUnderline;
 class ProTableHeaderView;

@@ -7,9 +7,10 @@
 #include <utility>
 
 class QLabel;
-class StandardStateButton;
 
 namespace corvana {
+
+class StandardStateButton;
 
 // The parts of a small window that a subclass shows and wires: a title area with its label
 // and text, a cancel and a confirm button and their sizes. The view makes the parts but

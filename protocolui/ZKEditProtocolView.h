@@ -8,11 +8,12 @@
 #include <functional>
 
 class QLabel;
+
+namespace corvana {
+
 class StandardStateButton;
 class UIStandardBlockView;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 class ProtocolBlock;
 

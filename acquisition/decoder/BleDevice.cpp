@@ -1,5 +1,7 @@
 #include "acquisition/decoder/BleDevice.h"
 
+namespace corvana {
+
 using corvana::FilterSettings;
 
 BleDevice::BleDevice()
@@ -82,3 +84,5 @@ void BleDevice::testDelegate()
 {
     dataUtil_->doTest();
 }
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 #include "acquisition/decoder/DataUtil.h"
 #include "acquisition/decoder/DeviceCommunicationDelegate.h"
 
+namespace corvana {
+
 // The acquisition library's whole boundary: one facade per amplifier connection turns the
 // bytes of every data notification into filtered 12-lead batches, heart rate, lead status and
 // device information, reported through the delegate.
@@ -60,3 +62,5 @@ private:
     DeviceCommunicationDelegate* delegate_ = nullptr;
     std::unique_ptr<DataUtil> dataUtil_;
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include "acquisition/decoder/QuillonLog.h"
 #include "acquisition/filters/CMultiChannelDoubleSampleRate.h"
 
+namespace corvana {
+
 using corvana::EcgFrame;
 using corvana::kAmplifierChannels;
 
@@ -185,3 +187,5 @@ bool DataUtil::warmedUp() const
 {
     return converter_.warmedUp();
 }
+
+} // namespace corvana

@@ -16,6 +16,8 @@
 #include "acquisition/decoder/PackageDecoder.h"
 #include "acquisition/decoder/SampleConverter.h"
 
+namespace corvana {
+
 class CMultiChannelDoubleSampleRate;
 
 // The decoder behind one facade: reads the header records, decodes the data packages, doubles
@@ -101,3 +103,5 @@ private:
     bool filtersOnRequested_ = true;
     std::atomic<bool> handOverPending_{false};
 };
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include "acquisition/decoder/DecoderError.h"
 #include "acquisition/decoder/EcgTypes.h"
 
+namespace corvana {
+
 // Receives what a BleDevice finds in the stream. Every report is made from inside the facade
 // call that caused it, on that call's thread: the facade has no thread of its own, so a slow
 // report holds up the pushes behind it. The last three have empty bodies because a listener
@@ -47,3 +49,5 @@ public:
         (void)sampleDoubled, (void)adBits, (void)adRange, (void)amplifier, (void)deviceVersion, (void)isNewDevice;
     }
 };
+
+} // namespace corvana

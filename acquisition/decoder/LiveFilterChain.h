@@ -5,12 +5,12 @@
 
 #include "acquisition/decoder/FilterSettings.h"
 
+namespace corvana {
+
 class CMultiChannelHighpass;
 class CMultiChannelLowpass2;
 class CMultiChannelSmoothEx;
 class CVarnMultiNotchFilter;
-
-namespace corvana {
 
 // The filters of the live acquisition in the order they run: high-pass, mains comb, low-pass,
 // muscle smoother. Built from the user's choices; a choice of 0 Hz leaves its filter out.

@@ -9,9 +9,9 @@
 #include "acquisition/decoder/FilterSettings.h"
 #include "acquisition/decoder/LiveFilterChain.h"
 
-class CrtRRdetect;
-
 namespace corvana {
+
+class CrtRRdetect;
 
 // Turns decoded frames of raw converter values into 12-lead batches: Wilson step, start-up
 // blanking, scaling to micro-volts, the filter chain (high-pass, mains comb, low-pass, muscle

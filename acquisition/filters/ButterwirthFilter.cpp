@@ -4,6 +4,8 @@
 #include <numbers>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 // 2 cos(pi/8) / pi and 2 cos(3 pi/8) / pi: the two sections of a fourth-order Butterworth.
@@ -64,3 +66,5 @@ void ButterwirthFilter(int corner, int rate, double* data, int n, int split)
         std::copy(out.begin() + split, out.end(), data + split);
     }
 }
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 namespace {
 constexpr int kNominalMainsHz = 50;
 }
@@ -34,3 +36,5 @@ void CBaseNotchFilter::Init(int mains, int rate)
     w_ = 0;
     r_ = 0;
 }
+
+} // namespace corvana

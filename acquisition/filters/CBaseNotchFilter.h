@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 // Mains comb on one stream sampled at ten samples per mains period: subtracts from the
 // delayed sample the 1-2-1 weighted mean of its same-phase neighbours over 75 periods.
 // Removes the mains frequency with all its harmonics exactly, whatever their phase.
@@ -61,3 +63,5 @@ inline int CBaseNotchFilter::Filter(int x)
     r_ = next;
     return out;
 }
+
+} // namespace corvana

@@ -1,5 +1,7 @@
 #include "acquisition/filters/CBlNotchFilter.h"
 
+namespace corvana {
+
 CBlNotchFilter::CBlNotchFilter(int mains, int rate)
 {
     Init(mains, rate);
@@ -26,3 +28,5 @@ void CBlNotchFilter::Destroy()
     combs_.clear();
     next_ = 0;
 }
+
+} // namespace corvana

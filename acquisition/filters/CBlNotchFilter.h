@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 // Mains comb at any rate that is a multiple of ten samples per period: the stream is split
 // into interleaved sub-streams of exactly ten samples per period, one comb each.
 class CBlNotchFilter
@@ -40,3 +42,5 @@ inline int CBlNotchFilter::Filter(int x)
     next_ = next_ + 1 == static_cast<int>(combs_.size()) ? 0 : next_ + 1;
     return y;
 }
+
+} // namespace corvana

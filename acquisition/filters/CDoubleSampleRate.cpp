@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace corvana {
+
 CDoubleSampleRate::CDoubleSampleRate() = default;
 
 void CDoubleSampleRate::Init(double unitsPerCount)
@@ -55,3 +57,5 @@ const int16_t* CDoubleSampleRate::GetDoubleSampleRateData(int16_t input)
     CalculateReturnValues(input);
     return out_;
 }
+
+} // namespace corvana

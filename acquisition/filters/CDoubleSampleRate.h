@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvana {
+
 // Doubles the sample rate of one channel by cubic Hermite interpolation, holding the
 // last value instead of interpolating across a steep single step (a spike or a
 // converter jump would otherwise ring through the interpolated samples).
@@ -34,3 +36,5 @@ private:
     double large_ = kLargeStep;
     int16_t out_[kFactor] = {0, 0};
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+namespace corvana {
+
 namespace {
 constexpr double kSectionDamping = 0.5883003; // 2 cos(pi/8) / pi
 }
@@ -26,3 +28,5 @@ void CHighpassFilter::Init(double corner, int rate)
     setCoefficients(b2 / d, -2.0 * b2 / d, b2 / d, (2.0 - 2.0 * b2) / d, (1.0 - k + b2) / d);
     clearState();
 }
+
+} // namespace corvana

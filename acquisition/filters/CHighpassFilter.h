@@ -2,6 +2,8 @@
 
 #include "acquisition/filters/Biquad.h"
 
+namespace corvana {
+
 // Second-order high-pass on one channel (the first section of a fourth-order Butterworth).
 class CHighpassFilter : public corvana::Biquad
 {
@@ -14,3 +16,5 @@ public:
 
     static constexpr double kMinCornerHz = 0.01;
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kLeads = 3;
@@ -60,3 +62,5 @@ int CLengthTransform::push(unsigned value)
     m_sum -= m_ring[m_write];
     return static_cast<int>(m_sum);
 }
+
+} // namespace corvana

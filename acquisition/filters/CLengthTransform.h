@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace corvana {
+
 // Curve length of up to three leads over a sliding window: the sum of the newest
 // (ring length - 1) absolute sample-to-sample changes. QRS complexes, being steep,
 // stand out in it far more than P and T waves. Used by the QRS detector.
@@ -30,3 +32,5 @@ private:
     unsigned m_sum = 0;
     int m_previous[3] = {0, 0, 0};
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace corvana {
+
 CLowpassFilter2::CLowpassFilter2(double corner, int rate)
 {
     Init(corner, rate);
@@ -30,3 +32,5 @@ void CLowpassFilter2::Init()
     setCoefficients(1.0 / d, 2.0 / d, 1.0 / d, -2.0 * (c - 1.0) / d, (c - s + 1.0) / d);
     clearState();
 }
+
+} // namespace corvana

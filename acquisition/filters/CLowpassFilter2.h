@@ -2,6 +2,8 @@
 
 #include "acquisition/filters/Biquad.h"
 
+namespace corvana {
+
 // Second-order Butterworth low-pass on one channel.
 class CLowpassFilter2 : public corvana::Biquad
 {
@@ -20,3 +22,5 @@ private:
     double corner_;
     int rate_;
 };
+
+} // namespace corvana

@@ -1,5 +1,7 @@
 #include "acquisition/filters/CMultiChannelDoubleSampleRate.h"
 
+namespace corvana {
+
 CMultiChannelDoubleSampleRate::CMultiChannelDoubleSampleRate(int16_t channels)
     : doublers_(channels), first_(channels, 0), second_(channels, 0)
 {}
@@ -20,3 +22,5 @@ void CMultiChannelDoubleSampleRate::GetDoubleSampleRateData(const int16_t* frame
         second_[ch] = pair[1];
     }
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Doubles the sample rate of whole frames: each input frame gives two output frames.
 class CMultiChannelDoubleSampleRate
 {
@@ -29,3 +31,5 @@ private:
     std::vector<int16_t> first_;
     std::vector<int16_t> second_;
 };
+
+} // namespace corvana

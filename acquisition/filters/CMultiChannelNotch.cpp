@@ -1,5 +1,7 @@
 #include "acquisition/filters/CMultiChannelNotch.h"
 
+namespace corvana {
+
 CMultiChannelNotch::CMultiChannelNotch(double quality, double centre, int rate, int channels)
     : quality_(quality), centre_(centre), rate_(rate)
 {
@@ -14,3 +16,5 @@ void CMultiChannelNotch::Init(double quality, double centre, int rate)
     for (auto& f : filters_)
         f.Init(centre, rate, quality);
 }
+
+} // namespace corvana

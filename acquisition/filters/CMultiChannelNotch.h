@@ -3,6 +3,8 @@
 #include "acquisition/filters/CNotchFilter.h"
 #include "acquisition/filters/ChannelSet.h"
 
+namespace corvana {
+
 // Band-stop on every channel of a frame.
 class CMultiChannelNotch : public corvana::ChannelSet<CNotchFilter>
 {
@@ -21,3 +23,5 @@ private:
     double centre_;
     int rate_;
 };
+
+} // namespace corvana

@@ -1,5 +1,7 @@
 #include "acquisition/filters/CMultiChannelPaceMaker.h"
 
+namespace corvana {
+
 CMultiChannelPaceMaker::CMultiChannelPaceMaker(int corner, bool extend, int rate, int channels)
     : channels_(channels, CPaceMaker(corner, extend, rate))
 {}
@@ -43,3 +45,5 @@ void CMultiChannelPaceMaker::Type(int16_t* out) const
     for (const auto& c : channels_)
         *out++ = static_cast<int16_t>(c.Type());
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Pacemaker spike handling on every channel of a frame.
 class CMultiChannelPaceMaker
 {
@@ -23,3 +25,5 @@ public:
 private:
     std::vector<CPaceMaker> channels_;
 };
+
+} // namespace corvana

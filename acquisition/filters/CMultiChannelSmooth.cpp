@@ -1,5 +1,7 @@
 #include "acquisition/filters/CMultiChannelSmooth.h"
 
+namespace corvana {
+
 CMultiChannelSmooth::CMultiChannelSmooth(int rate, int channels, double corner)
     : channels_(channels, CSmoothFilter(rate, corner))
 {}
@@ -17,3 +19,5 @@ void CMultiChannelSmooth::Smooth(int16_t* frame)
         ++frame;
     }
 }
+
+} // namespace corvana

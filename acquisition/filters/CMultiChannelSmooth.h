@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Muscle-noise smoother on every channel of a frame.
 class CMultiChannelSmooth
 {
@@ -18,3 +20,5 @@ public:
 private:
     std::vector<CSmoothFilter> channels_;
 };
+
+} // namespace corvana

@@ -1,5 +1,7 @@
 #include "acquisition/filters/CMultiChannelSmoothEx.h"
 
+namespace corvana {
+
 namespace {
 constexpr double kStrongCornerHz = 10.0;
 constexpr double kLightCornerHz = 25.0;
@@ -21,3 +23,5 @@ void CMultiChannelSmoothEx::Smooth(int16_t* frame)
     for (auto& p : passes_)
         p.Smooth(frame);
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Cascaded muscle-noise smoothers over a frame: three passes at 10 Hz when strong is set,
 // one pass at 25 Hz otherwise.
 class CMultiChannelSmoothEx
@@ -19,3 +21,5 @@ public:
 private:
     std::vector<CMultiChannelSmooth> passes_;
 };
+
+} // namespace corvana

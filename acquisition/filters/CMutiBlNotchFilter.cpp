@@ -1,5 +1,7 @@
 #include "acquisition/filters/CMutiBlNotchFilter.h"
 
+namespace corvana {
+
 CMutiBlNotchFilter::CMutiBlNotchFilter(int mains, int rate, int channels)
 {
     filters_.assign(channels, CBlNotchFilter(mains, rate));
@@ -10,3 +12,5 @@ void CMutiBlNotchFilter::Init(int mains)
     for (auto& f : filters_)
         f.Init(mains, 0);
 }
+
+} // namespace corvana

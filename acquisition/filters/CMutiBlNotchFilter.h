@@ -3,6 +3,8 @@
 #include "acquisition/filters/CBlNotchFilter.h"
 #include "acquisition/filters/ChannelSet.h"
 
+namespace corvana {
+
 // Interleaved mains combs on every channel of a frame, without resampling.
 class CMutiBlNotchFilter : public corvana::ChannelSet<CBlNotchFilter>
 {
@@ -12,3 +14,5 @@ public:
     // Re-designs every channel for this mains frequency at its present rate.
     void Init(int mains);
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace corvana {
+
 CNotchFilter::CNotchFilter(double centre, int rate, double quality)
 {
     Init(centre, rate, quality);
@@ -20,3 +22,5 @@ void CNotchFilter::Init(double centre, int rate, double quality)
     setCoefficients(n / e, c / e, n / e, c / e, (n - a) / e);
     clearState();
 }
+
+} // namespace corvana

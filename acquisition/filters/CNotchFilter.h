@@ -2,6 +2,8 @@
 
 #include "acquisition/filters/Biquad.h"
 
+namespace corvana {
+
 // Second-order band-stop on one channel; quality = centre / bandwidth.
 class CNotchFilter : public corvana::Biquad
 {
@@ -20,3 +22,5 @@ private:
     int rate_ = 0;
     double quality_ = 0.0;
 };
+
+} // namespace corvana

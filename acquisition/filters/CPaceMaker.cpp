@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace corvana {
+
 namespace {
 constexpr int kExtendMillis = 24;
 }
@@ -155,3 +157,5 @@ int CPaceMaker::Type() const
         return 0;
     return longest_ > 3 * shortest_ ? 2 : 1;
 }
+
+} // namespace corvana

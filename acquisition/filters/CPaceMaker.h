@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 // Pacemaker spike handling for one channel. Remove (on the raw signal) finds narrow
 // bipolar spikes and holds the signal flat while one passes, so the filters after it do
 // not ring; Recover (on the filtered signal of the same instant) waits for the filters to
@@ -55,3 +57,5 @@ private:
     std::vector<int> diff_;
     int pos_ = 0;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace corvana {
+
 namespace {
 // Busyness ratio thresholds, from the busiest (three-point average) to the quietest.
 constexpr double kThreePointRatio = 4.0;
@@ -77,3 +79,5 @@ int CSmoothFilter::Smooth(int x)
     w_ = at(w_ + 1);
     return y;
 }
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Muscle-noise smoother for one channel: the part above the low-pass corner is averaged
 // over a width that narrows as the last 30 ms get busier than the long-run level, so
 // tremor is flattened while a QRS complex keeps its edges.
@@ -34,3 +36,5 @@ private:
     double recent_ = 0.0; // |residual| over the ring
     CLowpassFilter2 lowpass_;
 };
+
+} // namespace corvana

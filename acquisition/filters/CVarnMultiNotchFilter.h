@@ -3,6 +3,8 @@
 #include "acquisition/filters/CVarnNotchFilter.h"
 #include "acquisition/filters/ChannelSet.h"
 
+namespace corvana {
+
 // Mains comb on every channel of a frame (the live chain's mains filter).
 class CVarnMultiNotchFilter : public corvana::ChannelSet<CVarnNotchFilter>
 {
@@ -12,3 +14,5 @@ public:
     // Re-designs every channel and clears its state.
     void Init(int mains, int rate);
 };
+
+} // namespace corvana

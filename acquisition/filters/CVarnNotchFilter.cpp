@@ -1,5 +1,7 @@
 #include "acquisition/filters/CVarnNotchFilter.h"
 
+namespace corvana {
+
 namespace {
 constexpr int kNominalMainsHz = 50;
 constexpr int kResampleBaseHz = 600;
@@ -50,3 +52,5 @@ int16_t CVarnNotchFilter::Filter(int x)
     }
     return first;
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace corvana {
+
 // Mains comb for one channel at any rate and mains frequency: a rate without a whole
 // number of samples per period is first up-sampled to a multiple of 600 Hz.
 class CVarnNotchFilter
@@ -29,3 +31,5 @@ private:
     CBlNotchFilter combs_;
     FreqInterpretate up_;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 namespace {
 
 constexpr double kLowpassHz = 10.0;
@@ -165,3 +167,5 @@ void CrtRRdetect::resetExtremes()
     m_min = kEmptyMin;
     m_max = 0;
 }
+
+} // namespace corvana

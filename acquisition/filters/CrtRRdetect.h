@@ -9,6 +9,8 @@
 #include "acquisition/filters/CLowpassFilter2.h"
 #include "acquisition/filters/CNotchFilter.h"
 
+namespace corvana {
+
 // Real-time QRS detector. Three leads are band-limited to the QRS band (optional mains notch,
 // 10 Hz low-pass, 7 Hz high-pass), merged into one curve-length signal over 100 ms, and a
 // threshold machine finds the beats: it learns a threshold for two seconds, then alternates
@@ -70,3 +72,5 @@ private:
     std::array<CHighpassFilter, 3> m_highpass;
     std::vector<CNotchFilter> m_notch; // empty without mains
 };
+
+} // namespace corvana

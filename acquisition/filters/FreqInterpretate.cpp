@@ -1,5 +1,7 @@
 #include "acquisition/filters/FreqInterpretate.h"
 
+namespace corvana {
+
 FreqInterpretate::FreqInterpretate()
 {
     Init(0, 0);
@@ -47,3 +49,5 @@ int FreqInterpretate::CalculateReturnValues(int16_t x)
     last_ = x;
     return count_;
 }
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Linear up-sampler: each input gives the outputs whose instants fall between the previous
 // input and this one, starting with the previous input itself (one input of lag).
 class FreqInterpretate
@@ -35,3 +37,5 @@ private:
     int count_ = 0;
     std::vector<int16_t> buffer_;
 };
+
+} // namespace corvana

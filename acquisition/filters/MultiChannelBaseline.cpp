@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 MultiChannelBaseline::MultiChannelBaseline(int rate, int channels)
 {
     Init(rate, channels);
@@ -28,3 +30,5 @@ bool MultiChannelBaseline::ReplayAvailable() const
     return std::any_of(channels_.begin(), channels_.end(),
                        [](const auto& c) { return c.ReplayAvailable(); });
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 // Baseline wander removal on every channel of a frame; only the last channel keeps the
 // beat markers, so one delayed marker comes back per frame.
 class MultiChannelBaseline
@@ -20,3 +22,5 @@ public:
 private:
     std::vector<RealtimeBaselineDrift> channels_;
 };
+
+} // namespace corvana

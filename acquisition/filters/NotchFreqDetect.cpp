@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 constexpr double kQuality = 40.0;
 constexpr double kSearchHalfWidthHz = 0.5;
@@ -75,3 +77,5 @@ void PostProcess(int channels, double** data, int n, int nominalHz, int rate)
             x[i] = notch.Filter(x[i]);
     }
 }
+
+} // namespace corvana

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvana {
+
 // Mains-frequency search and removal over whole records (arrays of doubles).
 
 // Energy left in the middle half of the record after a quality-40 notch at frequency hz
@@ -13,3 +15,5 @@ double NotchFreqDetect(const double* data, int n, int nominalHz, int rate);
 // Detects the mains frequency (on the only channel, else on the second) and notches every
 // channel forward and then backward, in place.
 void PostProcess(int channels, double** data, int n, int nominalHz, int rate);
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 namespace {
 constexpr int kReachPerMille = 136;
 constexpr int kRingSeconds = 12;
@@ -204,3 +206,5 @@ int RealtimeBaselineDrift::flatStretchOffset() const
     }
     return bestCandidate;
 }
+
+} // namespace corvana

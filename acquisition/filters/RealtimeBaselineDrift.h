@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 // Baseline wander removal for one channel by a cubic curve through isoelectric knots: at
 // each beat marker a knot goes on the lowest sample of the flattest 20 ms before the beat
 // (the PR segment); without beats for 1.5 s a knot goes on the moving average instead.
@@ -49,3 +51,5 @@ private:
     double a0_ = 0.0, a1_ = 0.0, a2_ = 0.0, qa1_ = 0.0, qa2_ = 0.0;
     double y_ = 0.0, dy_ = 0.0, d2_ = 0.0, d3_ = 0.0;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace corvana {
+
 using corvana::BleAdapterState;
 
 namespace {
@@ -69,3 +71,5 @@ void NSCheckDeviceBluetooth::didUpdateState(corvana::BleCentral& central, BleAda
         },
         Qt::QueuedConnection);
 }
+
+} // namespace corvana

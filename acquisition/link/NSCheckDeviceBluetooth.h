@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace corvana {
+
 // One-shot adapter check with its own central: every adapter report of that central is
 // answered on the main thread with 0 powered off, 1 unsupported, 2 unauthorized, 3 any
 // other state.
@@ -36,3 +38,5 @@ private:
     StatusHandler m_handler;
     std::shared_ptr<corvana::BleCentral> m_manager;
 };
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 #include <array>
 #include <utility>
 
+namespace corvana {
+
 namespace gatt = corvana::amplifier_gatt;
 using corvana::BleCharacteristic;
 using corvana::BleError;
@@ -490,3 +492,5 @@ void NSQORVAConnect::deviceIsReadyToRecord()
             m_connectedHandler();
     });
 }
+
+} // namespace corvana

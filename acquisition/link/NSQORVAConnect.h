@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 
+namespace corvana {
+
 // The link to one wireless 12-lead amplifier: connects it, finds its service and the four
 // characteristics, runs the credit flow control on its notifications, sends its 4-byte
 // commands, feeds every data notification into one decoder facade and turns the decoder's
@@ -168,3 +170,5 @@ private:
     // Bluetooth queue only: why the link is being ended, when it is the host's doing.
     std::optional<corvana::BleError> m_discoveryError;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+namespace corvana {
+
 namespace {
 
 constexpr char kLastConnectedDeviceKey[] = "LAST_CONNECTED_DEVICE_NAME";
@@ -50,3 +52,5 @@ QString NSQORVADevice::lastConnectedDevice()
 {
     return QSettings().value(kLastConnectedDeviceKey).toString();
 }
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+namespace corvana {
+
 // One found amplifier, shared by the scanner's list, the application and the connection.
 // The scanner writes last_found_date on the Bluetooth queue; the connection writes rate,
 // deviceId, batVol and isReady there; the application reads them on the main thread.
@@ -46,3 +48,5 @@ private:
     QString m_deviceId;
     Clock::time_point m_lastFoundDate;
 };
+
+} // namespace corvana

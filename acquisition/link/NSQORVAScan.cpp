@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 using corvana::BleAdapterState;
 
 NSQORVAScan::NSQORVAScan() = default;
@@ -174,3 +176,5 @@ void NSQORVAScan::sweepLostDevice()
     if (lost && m_delegate)
         m_delegate->lostDeviceName(lost->peripheral()->name());
 }
+
+} // namespace corvana

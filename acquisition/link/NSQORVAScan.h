@@ -14,6 +14,8 @@
 
 class QTimer;
 
+namespace corvana {
+
 // Finds the amplifiers that advertise the amplifier service under a name "QORVA" and five
 // digits, keeps the list of found ones and reports new and lost names. It owns the one
 // Bluetooth central of the program and its queue, which connections borrow.
@@ -76,3 +78,5 @@ private:
     std::unique_ptr<QTimer> remove_timeout_device_timer;
     std::atomic<bool> m_sweepWanted {false};
 };
+
+} // namespace corvana

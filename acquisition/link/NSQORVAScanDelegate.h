@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace corvana {
+
 // Scanner events, on the main thread.
 class NSQORVAScanDelegate {
 public:
@@ -10,3 +12,5 @@ public:
     virtual void foundDeviceName(const QString& name) = 0;
     virtual void lostDeviceName(const QString& name) = 0;
 };
+
+} // namespace corvana

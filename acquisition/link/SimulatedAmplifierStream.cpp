@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 SimulatedAmplifierStream::SimulatedAmplifierStream(corvana::AmplifierStreamSettings settings)
     : m_generator(std::move(settings))
 {
@@ -55,3 +57,5 @@ QByteArray SimulatedAmplifierStream::stream(std::size_t byteCount)
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(byteCount));
     return bytes;
 }
+
+} // namespace corvana

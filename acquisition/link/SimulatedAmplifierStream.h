@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+namespace corvana {
+
 // Feeds a simulated amplifier peripheral with the byte stream of an amplifier stream
 // generator: its header records answer the requests, its packages make the data stream, at
 // the generator's real rate. For the demo without hardware and for tests.
@@ -40,3 +42,5 @@ private:
     corvana::AmplifierStreamGenerator m_generator;
     std::vector<uint8_t> m_pending;
 };
+
+} // namespace corvana

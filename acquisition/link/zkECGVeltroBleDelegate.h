@@ -3,6 +3,8 @@
 #include "acquisition/decoder/DecoderError.h"
 #include "acquisition/decoder/EcgTypes.h"
 
+namespace corvana {
+
 // Decoded data of an amplifier connection. Every call arrives on the Bluetooth queue,
 // never on the main thread.
 class zkECGVeltroBleDelegate {
@@ -18,3 +20,5 @@ public:
                                                      bool /*aVL*/, bool /*aVF*/, bool /*V1*/, bool /*V2*/,
                                                      bool /*V3*/, bool /*V4*/, bool /*V5*/, bool /*V6*/) { }
 };
+
+} // namespace corvana

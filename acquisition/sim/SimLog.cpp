@@ -1,3 +1,7 @@
 #include "acquisition/sim/SimLog.h"
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcSim, "corvana.acquisition.sim")
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <thread>
 
+namespace corvana {
+
 namespace {
 
 constexpr unsigned kMinDelaySeconds = 5;
@@ -84,3 +86,5 @@ void zkBPDemo::measure(State& state, const Handler& handler, std::stop_token sto
     }
     state.isTesting = false;
 }
+
+} // namespace corvana

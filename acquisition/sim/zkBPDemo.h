@@ -9,6 +9,8 @@
 #include <mutex>
 #include <stop_token>
 
+namespace corvana {
+
 // Answers blood-pressure requests while the demo signal is on: after 5 to 9 s it reports
 // a failed measurement (one in ten) or a random pressure pair, as a monitor would.
 //
@@ -59,3 +61,5 @@ private:
     std::shared_ptr<State> state_;
     std::stop_source stop_;
 };
+
+} // namespace corvana

@@ -11,6 +11,8 @@
 #include <array>
 #include <chrono>
 
+namespace corvana {
+
 using corvana::EcgBatch;
 using corvana::EcgRecord;
 
@@ -289,3 +291,5 @@ EcgBatch zkECGDemo::readStressBatch()
         return {};
     return EcgRecord::decode(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<std::size_t>(block.size()));
 }
+
+} // namespace corvana

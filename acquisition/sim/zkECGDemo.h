@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+namespace corvana {
+
 // Plays recorded 12-lead ECG from a demo folder in place of the amplifier, and makes the
 // filler pattern recorded while the amplifier is disconnected.
 //
@@ -106,3 +108,5 @@ private:
     std::mutex wakeMutex_;
     std::condition_variable wake_;
 };
+
+} // namespace corvana

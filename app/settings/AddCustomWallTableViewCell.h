@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class UIStandardButton;
-
 namespace corvana {
+
+class UIStandardButton;
 
 // The closing row of the lead-group list: its "Add" button.
 // Main thread only.

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
+namespace corvana {
+
 class StandardStateButton;
 class UIStandardInputTextField;
 class UIStandardLabel;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 // One row of the lead-group list: the group's name and its three leads, edited straight
 // into the group object, and a delete button that asks before it calls `handler`.

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
+namespace corvana {
+
 class StressECGDeviceManager;
 class ZKStressDevice;
-
-namespace corvana {
 
 // The device manager's choices checked before a device is driven. The manager keeps the
 // driver and port chosen before when a name matches nothing, so a vanished port or a model

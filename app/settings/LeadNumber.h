@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-class UIStandardSelectButton;
-
 namespace corvana {
+
+class UIStandardSelectButton;
 
 // Lead numbers in the system's lead order: 0 I, 1 II, 2 III, 3 aVR, 4 aVL, 5 aVF, 6..11 V1..V6.
 inline constexpr int64_t kLeadCount = 12;

@@ -3,9 +3,10 @@
 #include <QWidget>
 
 class QLabel;
-class UIStandardSelectButton;
 
 namespace corvana {
+
+class UIStandardSelectButton;
 
 // One lead of the tester's ST page: the lead's name and a pull-down of the factors 1 to 19
 // by which that lead's measured ST level is multiplied.

@@ -1,3 +1,7 @@
 #include "app/settings/SettingsLog.h"
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcSettings, "corvana.settings")
+
+} // namespace corvana

@@ -2,5 +2,9 @@
 
 #include <QLoggingCategory>
 
+namespace corvana {
+
 // Log of the settings store, its sections and the global style object.
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+
+} // namespace corvana

@@ -5,13 +5,14 @@
 #include <QString>
 
 class QWidget;
+
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardCheckBoxButton;
 class UIStandardInputTextField;
 class UIStandardLabel;
 class UIStandardRadioSelectButton;
-
-namespace corvana {
 
 // The controls every settings section is built from, in the sections' common look. Frames
 // are given on the 5120-point design canvas and multiplied by the section's UI scale.

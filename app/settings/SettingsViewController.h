@@ -6,12 +6,13 @@
 #include <QWidget>
 
 class QLabel;
-class StandardStateButton;
 
 #include <array>
 #include <memory>
 
 namespace corvana {
+
+class StandardStateButton;
 
 class SettingsMainScreen;
 class SettingsViewControllerDelegate;

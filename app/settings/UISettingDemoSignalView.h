@@ -8,11 +8,11 @@
 
 #include <atomic>
 
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardRadioSelectButton;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 class SettingsStore;
 

@@ -7,11 +7,11 @@
 
 #include <span>
 
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardCheckBoxButton;
 class UIStandardRadioSelectButton;
-
-namespace corvana {
 
 class SettingsStore;
 

@@ -8,9 +8,10 @@
 #include <memory>
 
 class QListWidget;
-class UIStandardBlockView;
 
 namespace corvana {
+
+class UIStandardBlockView;
 
 class CustomWallTableViewCell;
 class SettingsStore;

@@ -10,9 +10,10 @@
 
 #include <QMessageBox>
 class QTimer;
-class UIStandardInputTextField;
 
 namespace corvana {
+
+class UIStandardInputTextField;
 
 // The "Device Test" screen: tries the chosen treadmill or ergometer on its serial port before
 // a test. Check asks the device whether it is ready; Start opens the port, starts the device

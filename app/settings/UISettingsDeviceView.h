@@ -12,13 +12,14 @@
 #include <optional>
 
 class QScrollArea;
+
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardButton;
 class UIStandardCheckBoxButton;
 class UIStandardLabel;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 class SettingsStore;
 

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
+namespace corvana {
+
 class UIECGSettingsView;
 class UIStandardBlockView;
 class UIStandardCheckBoxButton;
-
-namespace corvana {
 
 class SettingsStore;
 

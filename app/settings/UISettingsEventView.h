@@ -11,12 +11,12 @@
 #include <array>
 #include <utility>
 
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardCheckBoxButton;
 class UIStandardInputTextField;
 class UIStandardLabel;
-
-namespace corvana {
 
 class SettingsStore;
 class UISettingsUnitView;

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvana {
+
 class StandardStateButton;
 class UIStandardBlockView;
 class UIStandardInputTextField;
 class UIStandardLabel;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 class SettingsStore;
 

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardCheckBoxButton;
 class UIStandardInputTextField;
 class UIStandardRadioSelectButton;
 class UIStandardSelectButton;
-
-namespace corvana {
 
 class SettingsSectionControls;
 class SettingsStore;

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardRadioSelectButton;
-
-namespace corvana {
 
 class SettingsStore;
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
+namespace corvana {
+
 class StandardStateButton;
 class UIStandardBlockView;
 class UIStandardEditTableView;
-
-namespace corvana {
 
 class SettingsStore;
 

@@ -10,11 +10,12 @@
 
 class QLabel;
 class QPushButton;
+
+namespace corvana {
+
 class StressECGDeviceManager;
 class UIStandardButton;
 class UIStandardLabel;
-
-namespace corvana {
 
 class MainThreadPortDelegate;
 

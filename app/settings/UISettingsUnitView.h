@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace corvana {
+
 class UIStandardBlockView;
 class UIStandardRadioSelectButton;
-
-namespace corvana {
 
 class SettingsStore;
 

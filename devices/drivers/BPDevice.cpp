@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace corvana {
+
 namespace {
 
 const QByteArray kInitReply = QByteArrayLiteral("INITR\n\r00000\n\r00000\n\r00000\n\r");
@@ -226,3 +228,5 @@ bool BPDevice::matchBloodPressure(Reports& reports)
     type_ = Tango_Type::normal;
     return true;
 }
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace corvana {
+
 // Tango stress blood-pressure monitor (SunTech): four-letter ASCII commands ending LF CR,
 // answers as ASCII text recognised at the end of what has arrived. Received bytes are kept
 // as bytes: a stray byte that is no ASCII (line noise) costs only itself.
@@ -50,3 +52,5 @@ private:
     bool isINIT_ = true;
     std::optional<Tango_Type> type_;
 };
+
+} // namespace corvana

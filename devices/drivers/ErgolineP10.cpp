@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace corvana {
+
 const LetterCommandErgometer::Commands& ErgolineP10::commands() const
 {
     static const Commands commands{"W", {"D", "B"}, "s", 3, {"S"}};
@@ -13,3 +15,5 @@ void ErgolineP10::handleReceivedData(const QByteArray& data)
     std::printf("ErgolineP10 received %lld bytes\n", static_cast<long long>(data.size()));
     std::fflush(stdout);
 }
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include "devices/drivers/LetterCommandErgometer.h"
 
+namespace corvana {
+
 // Ergoline ergometer; its answers are not decoded, only their size is printed.
 class ErgolineP10 : public LetterCommandErgometer
 {
@@ -12,3 +14,5 @@ protected:
     const Commands& commands() const override;
     void handleReceivedData(const QByteArray& data) override;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include "devices/drivers/LetterCommandErgometer.h"
 
+namespace corvana {
+
 // Ergometrics ergometer: the power digits without a letter; answers are discarded.
 class ErgometricsP3 : public LetterCommandErgometer
 {
@@ -11,3 +13,5 @@ public:
 protected:
     const Commands& commands() const override;
 };
+
+} // namespace corvana

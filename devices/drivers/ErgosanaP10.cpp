@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcErgosana, "corvana.devices.ergosana")
 
 namespace {
@@ -116,3 +118,5 @@ void ErgosanaP10::handleFrame(char letter, float value, Reports& reports)
         p10DBP_.reset();
     }
 }
+
+} // namespace corvana

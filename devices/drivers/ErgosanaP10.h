@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace corvana {
+
 // Ergosana ergometer: reports power, pedal rate and its built-in blood pressure from frames
 // of a letter (B power, n pedal rate, O systolic, U diastolic), three digits and CR. Received
 // bytes are kept as bytes: a stray byte that is no ASCII costs only itself.
@@ -36,3 +38,5 @@ private:
     std::optional<float> p10SBP_;
     std::optional<float> p10DBP_;
 };
+
+} // namespace corvana

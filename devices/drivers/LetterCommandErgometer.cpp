@@ -1,5 +1,7 @@
 #include "devices/drivers/LetterCommandErgometer.h"
 
+namespace corvana {
+
 void LetterCommandErgometer::setSerialPort(std::shared_ptr<corvana::SerialPort> port)
 {
     listenToSerialPort(std::move(port));
@@ -45,3 +47,5 @@ void LetterCommandErgometer::requestBP()
 {
     sendLetterCommand("O");
 }
+
+} // namespace corvana

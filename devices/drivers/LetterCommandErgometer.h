@@ -4,6 +4,8 @@
 
 #include <QByteArrayList>
 
+namespace corvana {
+
 // The ergometers driven with one-letter ASCII commands ending in CR and the power as three
 // digits; the models differ only in a few letters, given by commands().
 class LetterCommandErgometer : public ZKStressDevice
@@ -34,3 +36,5 @@ protected:
     // Each command is its text and a CR, written as one block.
     void sendLetterCommand(const QByteArray& text);
 };
+
+} // namespace corvana

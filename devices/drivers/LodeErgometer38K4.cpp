@@ -1,5 +1,7 @@
 #include "devices/drivers/LodeErgometer38K4.h"
 
+namespace corvana {
+
 ZKStressDevice::CommandType LodeErgometer38K4::type() const
 {
     std::scoped_lock lock(mutex_);
@@ -48,3 +50,5 @@ void LodeErgometer38K4::requestBP()
 }
 
 void LodeErgometer38K4::stopStressDevice() {}
+
+} // namespace corvana

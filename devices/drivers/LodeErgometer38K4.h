@@ -2,6 +2,8 @@
 
 #include "devices/ZKStressDevice.h"
 
+namespace corvana {
+
 // Lode cycle ergometer: ASCII commands "1," + code (+ three power digits) + CR. Its answers
 // are not decoded.
 class LodeErgometer38K4 : public ZKStressDevice
@@ -25,3 +27,5 @@ private:
 
     CommandType type_ = CommandType::setLoad;
 };
+
+} // namespace corvana

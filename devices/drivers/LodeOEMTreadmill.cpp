@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcLodeOem, "corvana.devices.lodeoem")
 
 namespace {
@@ -131,3 +133,5 @@ void LodeOEMTreadmill::handleOEMReply(std::vector<std::function<void(ZKStressPor
     const float grade = value(10);
     reports.push_back([speed, grade](ZKStressPortDelegate& d) { d.onReceivedTreadmillLoadWithSpeed(speed, grade); });
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+namespace corvana {
+
 // Lode OEM treadmill: frames AC 01, command, fixed data, two checksum bytes (always 00 00);
 // answers end with 00 00 and carry readiness, the actual load, or a send failure.
 class LodeOEMTreadmill : public ZKStressDevice
@@ -41,3 +43,5 @@ private:
 
     QByteArray result_;
 };
+
+} // namespace corvana

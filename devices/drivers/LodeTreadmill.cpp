@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcLode, "corvana.devices.lode")
 
 namespace {
@@ -291,3 +293,5 @@ void LodeTreadmill::handleLodeReply(const QByteArray& reply, Reports& reports)
     if (speed != -1.0f && grade != -1.0f)
         reports.push_back([speed, grade](ZKStressPortDelegate& d) { d.onReceivedTreadmillLoadWithSpeed(speed, grade); });
 }
+
+} // namespace corvana

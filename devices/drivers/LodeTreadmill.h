@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvana {
+
 // Lode treadmill: binary frames 02, command, length, data, CRC-16/ARC (low byte first), 03;
 // answers carry the command, a status byte (80 accepted) and data, and end with the CRC.
 class LodeTreadmill : public ZKStressDevice
@@ -87,3 +89,5 @@ private:
     std::optional<Command> currentCommand_;
     QByteArray result_;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include "devices/BinaryDecimalHex.h"
 
+namespace corvana {
+
 namespace {
 
 constexpr int64_t kMaxSpO2Percent = 100;
@@ -75,3 +77,5 @@ bool MEDXINGPort::takeNewValue(const QString& piece)
     befoSpO2Value_ = piece;
     return true;
 }
+
+} // namespace corvana

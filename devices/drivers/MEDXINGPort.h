@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace corvana {
+
 // MEDXING pulse oximeter on a serial port: it sends frames by itself; byte 8 of a frame that
 // carries 25 95 at bytes 4 and 5 is the SpO2, reported whenever it changes.
 class MEDXINGPort : public ZKStressDevice
@@ -42,3 +44,5 @@ private:
 
     QString befoSpO2Value_;
 };
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcMedxingBle, "corvana.devices.medxing.ble")
 
 using corvana::BleAdapterState;
@@ -249,3 +251,5 @@ void MEDXINGSpO2::didUpdateValue(BlePeripheral& sensor, const corvana::BleCharac
         return;
     parseSpO2HexString(BinaryDecimalHex::hexStringFromData(value));
 }
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvana {
+
 // The MEDXING pulse oximeter over Bluetooth LE: it finds the sensor by its advertised name,
 // connects, subscribes to the SpO2 characteristic and decodes every notification as the
 // serial sensor's frame. A dropped link is reported as the sensor's removal and as no reading.
@@ -82,3 +84,5 @@ private:
     bool makingCentral_ = false;
     bool missedStateReport_ = false;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace corvana {
+
 SpO2Device::SpO2Device(const SpO2& model)
     : ZKStressDevice(model)
 {
@@ -17,3 +19,5 @@ void SpO2Device::handleReceivedData(const QByteArray& data)
 {
     logReceived(data);
 }
+
+} // namespace corvana

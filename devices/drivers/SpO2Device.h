@@ -2,6 +2,8 @@
 
 #include "devices/ZKStressDevice.h"
 
+namespace corvana {
+
 // A serial SpO2 sensor without a decoder: it only logs what it receives. It does not listen
 // to its port unless made the port's receiver by other means.
 class SpO2Device : public ZKStressDevice
@@ -19,3 +21,5 @@ private:
     void serialPortDidEncounterError(corvana::SerialPort& port, const QString& error) override;
     void handleReceivedData(const QByteArray& data) override;
 };
+
+} // namespace corvana

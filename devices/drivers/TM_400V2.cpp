@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcTm400, "corvana.devices.tm400")
 
 namespace {
@@ -74,3 +76,5 @@ void TM_400V2::setTM400Grade(float grade)
         qCInfo(lcTm400) << "grade" << *checked << "% sent as" << whole << "%";
     sendTM400Frame({"E4", "00", "63", "19", BinaryDecimalHex::hexByte(uint8_t(whole))});
 }
+
+} // namespace corvana

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace corvana {
+
 // TM-400 treadmill: send-only seven-byte frames 23, five command bytes, check byte.
 class TM_400V2 : public ZKStressDevice
 {
@@ -27,3 +29,5 @@ private:
     void setTM400Grade(float grade);
     void sendTM400Frame(const QStringList& fields);
 };
+
+} // namespace corvana

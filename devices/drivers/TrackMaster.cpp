@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace corvana {
+
 namespace {
 
 constexpr uint8_t kStart = 0xA1;
@@ -292,3 +294,5 @@ bool TrackMaster::handleLoadAnswer(Reports& reports)
     }
     return true;
 }
+
+} // namespace corvana

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+namespace corvana {
 
 // Trackmaster treadmill: single command bytes, set-points as four ASCII digits (tenths of
 // mph, tenths of a percent); answers are status bytes and D1/D2 plus four digits. Stopping
@@ -63,3 +64,5 @@ private:
     std::optional<std::chrono::steady_clock::time_point> beforDate_;
     std::unique_ptr<MainThreadTimer> timer_;
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include "devices/ZKStressDevice.h"
 
+namespace corvana {
+
 // The plain ergometer model: its port opens with its line settings, and it sends, hears and
 // reports nothing.
 class ZKBicycle : public ZKStressDevice
@@ -9,3 +11,5 @@ class ZKBicycle : public ZKStressDevice
 public:
     using ZKStressDevice::ZKStressDevice;
 };
+
+} // namespace corvana

@@ -2,5 +2,9 @@
 
 #include <QLoggingCategory>
 
+namespace corvana {
+
 // Log of the standard controls and the display settings editor.
 Q_DECLARE_LOGGING_CATEGORY(lcControls)
+
+} // namespace corvana

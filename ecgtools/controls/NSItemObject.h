@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace corvana {
+
 // One entry of a pull-down list: the text shown and the value it stands for.
 class NSItemObject
 {
@@ -23,3 +25,5 @@ private:
 };
 
 using NSItemObjects = QList<NSItemObject>;
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace corvana {
+
 namespace {
 
 struct FaceName
@@ -59,3 +61,5 @@ QFont StandardFonts::font(const QString& faceName, qreal size)
                                  [&faceName](const FaceName& f) { return faceName == QLatin1String(f.name); });
     return font(it == kFaceNames.end() ? Face::Regular : it->face, size);
 }
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+namespace corvana {
+
 // The one place where the design's font faces become installed fonts. The design uses
 // PingFang SC, Helvetica Neue and DIN Condensed, which Linux does not ship; they map to
 // Noto Sans CJK SC (same Latin and CJK coverage as PingFang) and DejaVu Sans Condensed.
@@ -34,3 +36,5 @@ public:
     static constexpr const char* kSansFamily = "Noto Sans CJK SC";
     static constexpr const char* kCondensedFamily = "DejaVu Sans Condensed";
 };
+
+} // namespace corvana

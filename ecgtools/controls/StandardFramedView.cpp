@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace corvana {
+
 StandardFramedView::StandardFramedView(QWidget* parent)
     : QWidget(parent)
 {
@@ -43,3 +45,5 @@ void StandardFramedView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
     }
 }
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace corvana {
+
 // A plain view with a fill, rounded corners and a border drawn inside its bounds, the way
 // the standard controls frame their blocks.
 // Main thread only.
@@ -29,3 +31,5 @@ private:
     qreal m_radius = 0;
     qreal m_borderWidth = 0;
 };
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <QSvgRenderer>
 #include <QtMath>
 
+namespace corvana {
+
 namespace {
 
 qreal screenPixelRatio()
@@ -38,3 +40,5 @@ QImage StandardPictures::picture(const QString& folder, const QString& name, con
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
 }
+
+} // namespace corvana

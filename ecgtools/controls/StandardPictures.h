@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
+namespace corvana {
+
 // Pictures of the standard controls: SVG sources in the toolkit's resource bundle,
 // one folder per role (":/Tolvane.bundle/<folder>.bundle/<name>.svg"), rendered at the
 // size a control asks for at the screen's pixel ratio.
@@ -20,3 +22,5 @@ public:
     static QImage picture(const QString& folder, const QString& name, const QSizeF& size);
     static QString path(const QString& folder, const QString& name);
 };
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace corvana {
+
 StandardStateButton::StandardStateButton(const QRectF& frame, QWidget* parent)
     : QAbstractButton(parent)
 {
@@ -197,3 +199,5 @@ void StandardStateButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange)
         enabledChanged();
 }
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace corvana {
+
 enum class ControlState { Normal, Highlighted, Disabled, Selected };
 
 // The button face shared by the standard buttons: per-state background and foreground
@@ -88,3 +90,5 @@ private:
     bool m_clips = false;
     bool m_selected = false;
 };
+
+} // namespace corvana

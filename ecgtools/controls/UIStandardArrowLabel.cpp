@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QtMath>
 
+namespace corvana {
+
 namespace {
 
 constexpr qreal kBodyPerWidth = 0.9;
@@ -143,3 +145,5 @@ void UIStandardArrowLabel::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(*m_path, m_bgColor);
 }
+
+} // namespace corvana

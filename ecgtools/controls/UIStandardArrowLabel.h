@@ -10,6 +10,8 @@
 
 class QLabel;
 
+namespace corvana {
+
 // A coloured tag with a pointer on its right side (heart-rate and METs marks). Style 0:
 // rounded body and blunt pointer; style 1: square right side and sharp pointer. The
 // outline is built at the first draw and kept until a colour, width, radius or frame
@@ -51,3 +53,5 @@ private:
     QLabel* m_textLabel;
     QColor m_bgColor;
 };
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 namespace {
 
 constexpr qreal kGap = 20;
@@ -123,3 +125,5 @@ std::optional<QDate> UIStandardBirthdayView::birthday() const
         return std::nullopt;
     return date;
 }
+
+} // namespace corvana

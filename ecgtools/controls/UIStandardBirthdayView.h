@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvana {
+
 class UIStandardSelectButton;
 
 // A birth date picked with three pull-downs (year, month, day); the day list follows the
@@ -55,3 +57,5 @@ private:
     UIStandardSelectButton* m_daySelectButton;
     QDate m_birthday;
 };
+
+} // namespace corvana

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -70,3 +70,5 @@ void UIStandardBlockView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_blockView->setGeometry(blockFrame().toAlignedRect());
 }
+
+} // namespace corvana

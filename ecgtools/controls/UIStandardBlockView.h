@@ -5,6 +5,9 @@
 #include <QWidget>
 
 class QLabel;
+
+namespace corvana {
+
 class StandardFramedView;
 
 // Groups the controls of one settings or editor section under a title. The title's white
@@ -34,3 +37,5 @@ private:
     QLabel* m_nameLabel;
     QString m_blockName;
 };
+
+} // namespace corvana

@@ -3,7 +3,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardPalette.h"
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -52,3 +52,5 @@ UIStandardButton::UIStandardButton(const QRectF& frame, QWidget* parent)
     setBorderWidth(h * kBorderPerHeight);
     setFont(StandardFonts::regular(h * kTextPerHeight));
 }
+
+} // namespace corvana

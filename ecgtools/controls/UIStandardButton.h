@@ -2,6 +2,8 @@
 
 #include "ecgtools/controls/StandardStateButton.h"
 
+namespace corvana {
+
 // The plain push button of every screen. Owners attach their own action to clicked().
 // Main thread only.
 class UIStandardButton : public StandardStateButton
@@ -18,3 +20,5 @@ public:
 private:
     float m_scale = 1.0f;
 };
+
+} // namespace corvana

@@ -4,7 +4,7 @@
 #include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardPictures.h"
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -54,3 +54,5 @@ void UIStandardCheckBoxButton::preparePictures()
     setBackgroundImage(m_selectedImage, ControlState::Selected, cap);
     setBackgroundImage(m_unselectImage, ControlState::Normal, cap);
 }
+
+} // namespace corvana

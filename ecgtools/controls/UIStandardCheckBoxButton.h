@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace corvana {
+
 // A check box with its title: the box is a square as high as the button at its left end,
 // the rest of the button is filled from the picture's right edge. A click toggles the
 // selected state and then reports it; setting it in code reports nothing.
@@ -38,3 +40,5 @@ private:
     QImage m_unselectImage;
     ChangedHandler m_changedHandler;
 };
+
+} // namespace corvana

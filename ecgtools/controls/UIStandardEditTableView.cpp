@@ -3,6 +3,8 @@
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/UIStandardEditTableViewCell.h"
 
+namespace corvana {
+
 UIStandardEditTableView::UIStandardEditTableView(const QRectF& frame, QWidget* parent)
     : QListWidget(parent)
     , m_items(std::make_shared<QStringList>())
@@ -85,3 +87,5 @@ void UIStandardEditTableView::swapWithSelected(int other)
     reloadData();
     selectRow(other);
 }
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace corvana {
+
 class UIStandardEditTableViewCell;
 
 // A list of texts, one per row, that its owner edits through buttons: add before the
@@ -41,3 +43,5 @@ private:
     std::shared_ptr<QStringList> m_items;
     UIStandardEditTableViewCell* m_cell = nullptr;
 };
+
+} // namespace corvana

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -69,3 +69,5 @@ QSize UIStandardEditTableViewCell::sizeHint(const QStyleOptionViewItem& option, 
 {
     return QSize(option.rect.width(), qRound(rowHeight()));
 }
+
+} // namespace corvana

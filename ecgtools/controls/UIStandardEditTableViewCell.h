@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace corvana {
+
 // The row look of the editable text list: the text after a bullet, a rounded pale band
 // on the selected row. One instance paints every row of its list.
 // Main thread only.
@@ -25,3 +27,5 @@ public:
 private:
     float m_scale;
 };
+
+} // namespace corvana

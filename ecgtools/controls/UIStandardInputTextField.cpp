@@ -10,7 +10,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -176,3 +176,5 @@ void UIStandardInputTextField::setTextColor(const QColor& color)
 {
     palette::setTextColor(this, color);
 }
+
+} // namespace corvana

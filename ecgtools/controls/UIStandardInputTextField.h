@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace corvana {
+
 // The one-line input of every form. It accepts every keystroke and shows by colour whether
 // the whole text matches the owner's pattern; the owner asks `available()` before using
 // the text.
@@ -75,3 +77,5 @@ private:
     QColor m_border;
     qreal m_borderWidth = 0;
 };
+
+} // namespace corvana

@@ -8,7 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -85,3 +85,5 @@ void UIStandardInputTextView::applyLineSpacing()
     }
     m_spacing = false;
 }
+
+} // namespace corvana

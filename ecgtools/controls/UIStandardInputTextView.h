@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace corvana {
+
 // The multi-line text area of the forms, with the look of the standard field and wide
 // line spacing.
 // Main thread only.
@@ -30,3 +32,5 @@ private:
     int64_t m_style = 0;
     bool m_spacing = false;
 };
+
+} // namespace corvana

@@ -4,6 +4,8 @@
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/StandardPalette.h"
 
+namespace corvana {
+
 namespace {
 
 constexpr qreal kTextSize = 34;
@@ -18,3 +20,5 @@ UIStandardLabel::UIStandardLabel(const QRectF& frame, float scale, QWidget* pare
     corvana::palette::setTextColor(this, corvana::palette::hex(corvana::palette::kLabelText));
     setFont(StandardFonts::thin(kTextSize * scale));
 }
+
+} // namespace corvana

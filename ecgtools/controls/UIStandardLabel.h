@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QRectF>
 
+namespace corvana {
+
 // The plain text label of every form: label colour, thin standard text.
 // Main thread only.
 class UIStandardLabel : public QLabel
@@ -16,3 +18,5 @@ public:
 private:
     float m_screenRatio;
 };
+
+} // namespace corvana

@@ -10,7 +10,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -77,3 +77,5 @@ bool UIStandardNameInputLabel::resignFirstResponder()
     clearFocus();
     return true;
 }
+
+} // namespace corvana

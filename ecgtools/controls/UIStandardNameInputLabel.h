@@ -7,6 +7,9 @@
 #include <cstdint>
 
 class QLabel;
+
+namespace corvana {
+
 class UIStandardInputTextField;
 
 // A name, an input field and a unit on one row: the building block of the settings,
@@ -53,3 +56,5 @@ private:
     int64_t m_style = 0;
     QString m_string;
 };
+
+} // namespace corvana

@@ -9,7 +9,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -52,3 +52,5 @@ void UIStandardNameValueLabel::setString(const QString& string)
     m_valueLabel->setGeometry(widgetRect(QRectF(tw + m_space, 0, w - tw - m_space, h)));
     m_valueLabel->setText(string);
 }
+
+} // namespace corvana

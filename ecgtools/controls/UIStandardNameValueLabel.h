@@ -6,6 +6,8 @@
 
 class QLabel;
 
+namespace corvana {
+
 // A name followed by its value on one line; the value starts right after the name's text.
 // Main thread only.
 class UIStandardNameValueLabel : public QWidget
@@ -34,3 +36,5 @@ private:
     QLabel* m_valueLabel;
     QString m_string;
 };
+
+} // namespace corvana

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -110,3 +110,5 @@ void UIStandardPageControlView::step(int64_t by)
         m_handler(m_currentPageNumber);
     refresh();
 }
+
+} // namespace corvana

@@ -7,6 +7,9 @@
 #include <functional>
 
 class QLabel;
+
+namespace corvana {
+
 class StandardStateButton;
 
 // Steps through numbered pages (from 1) with a previous and a next button around a
@@ -57,3 +60,5 @@ private:
     int64_t m_currentPageNumber = 0;
     int64_t m_allPageNumber = 0;
 };
+
+} // namespace corvana

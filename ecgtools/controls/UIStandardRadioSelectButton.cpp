@@ -4,7 +4,7 @@
 #include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardPictures.h"
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -42,3 +42,5 @@ void UIStandardRadioSelectButton::refreshButton()
         setTitleColor(palette::hex(palette::kControlText, palette::kDisabledAlpha), ControlState::Normal);
     }
 }
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include "ecgtools/controls/StandardStateButton.h"
 
+namespace corvana {
+
 // A radio button with its title. It never selects itself: the owning screen selects one
 // button of a group and clears the others. A disabled button still shows its choice.
 // Main thread only.
@@ -27,3 +29,5 @@ private:
     QImage m_selectedImage;
     QImage m_unselectImage;
 };
+
+} // namespace corvana

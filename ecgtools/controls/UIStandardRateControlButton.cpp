@@ -4,6 +4,8 @@
 #include "ecgtools/controls/StandardPictures.h"
 #include "ecgtools/util/Tolvane.h"
 
+namespace corvana {
+
 namespace {
 
 constexpr qreal kTextPerHeight = 0.3;
@@ -22,3 +24,5 @@ UIStandardRateControlButton::UIStandardRateControlButton(const QRectF& frame, QW
                   ControlState::Normal);
     setFont(StandardFonts::semiBold(frame.height() * kTextPerHeight));
 }
+
+} // namespace corvana

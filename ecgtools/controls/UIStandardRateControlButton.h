@@ -2,6 +2,8 @@
 
 #include "ecgtools/controls/StandardStateButton.h"
 
+namespace corvana {
+
 // The sweep-speed and gain buttons of the live ECG panel: a picture face at the frame's
 // size with a bold title. Owners attach their own action to clicked().
 // Main thread only.
@@ -11,3 +13,5 @@ class UIStandardRateControlButton : public StandardStateButton
 public:
     explicit UIStandardRateControlButton(const QRectF& frame, QWidget* parent = nullptr);
 };
+
+} // namespace corvana

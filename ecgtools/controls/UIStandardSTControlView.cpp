@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -134,3 +134,5 @@ void UIStandardSTControlView::setStyle(int64_t style)
         x += p.part->width() + p.gapSpaces * m_space;
     }
 }
+
+} // namespace corvana

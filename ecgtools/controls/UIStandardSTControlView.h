@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 class UIStandardCheckBoxButton;
 class UIStandardInputTextField;
 class UIStandardLabel;
@@ -85,3 +87,5 @@ private:
     UIStandardInputTextField* m_deltaSTInputField;
     UIStandardLabel* m_unitDeltaSTLabel;
 };
+
+} // namespace corvana

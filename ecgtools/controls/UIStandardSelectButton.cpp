@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -100,3 +100,5 @@ void UIStandardSelectButton::choose(const NSItemObject& item)
     if (m_changedHandler)
         m_changedHandler(item.str());
 }
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace corvana {
+
 // The standard pull-down: shows the current choice and opens its list below itself on the
 // current root screen. A choice sets the title and the value, then reports the text.
 // Setting the value in code changes neither the title nor reports anything.
@@ -52,3 +54,5 @@ private:
     ChangedHandler m_changedHandler;
     int64_t m_style = 0;
 };
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+namespace corvana {
+
 namespace {
 
 constexpr qreal kRowHeight = 68;
@@ -122,3 +124,5 @@ void UIStandardSelectViewController::didSelectRow(int row)
         m_handler(item);
     close();
 }
+
+} // namespace corvana

@@ -11,6 +11,9 @@
 #include <functional>
 
 class QListWidget;
+
+namespace corvana {
+
 class UIStandardTableViewCell;
 
 // The pull-down's list: a pop-up window that opens below its anchor rectangle, marks the
@@ -74,3 +77,5 @@ private:
     UIStandardTableViewCell* m_cell;
     bool m_chosen = false;
 };
+
+} // namespace corvana

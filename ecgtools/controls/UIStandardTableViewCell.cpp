@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtMath>
 
+namespace corvana {
+
 namespace {
 
 constexpr qreal kTextInset = 15; // the platform's row text inset
@@ -33,3 +35,5 @@ QSize UIStandardTableViewCell::sizeHint(const QStyleOptionViewItem& option, cons
 {
     return QSize(option.rect.width(), qRound(m_rowHeight));
 }
+
+} // namespace corvana

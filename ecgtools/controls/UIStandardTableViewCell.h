@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStyledItemDelegate>
 
+namespace corvana {
+
 // The row look of the pull-down list: the entry's text in the list's font on white, a
 // pale teal band on the chosen row.
 // Main thread only.
@@ -24,3 +26,5 @@ private:
     QFont m_font;
     qreal m_rowHeight;
 };
+
+} // namespace corvana

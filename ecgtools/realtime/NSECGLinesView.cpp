@@ -18,6 +18,8 @@
 #include <functional>
 #include <utility>
 
+namespace corvana {
+
 namespace {
 
 constexpr float kStripWidthMm = 5;
@@ -752,3 +754,5 @@ void NSECGLinesView::mouseReleaseEvent(QMouseEvent* event)
     if (!lead.isEmpty())
         m_delegate->clickedLead(lead);
 }
+
+} // namespace corvana

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+namespace corvana {
+
 class NSECGRealTimeController;
 class NSECGRealTimeViewDelegate;
 class NSECGStandardView;
@@ -190,3 +192,5 @@ private:
     bool m_ticking = false;
     bool m_tapPressed = false;
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcRealTimeStore, "corvana.ecg.realtime")
 
 void NSECGRealTimeController::setEcg_name_array(const QStringList& names)
@@ -154,3 +156,5 @@ std::vector<float> NSECGRealTimeController::getValueForLead(const QString& name,
     }
     return values;
 }
+
+} // namespace corvana

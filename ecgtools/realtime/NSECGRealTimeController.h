@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvana {
+
 // The real-time view's sample store: one ring of samples (µV, as given) per lead, a write
 // position shared by all leads and a read position for the sweep, all under one mutex.
 // Batches are written from the acquisition thread; the drawing thread moves the read
@@ -76,3 +78,5 @@ private:
     std::atomic<uint64_t> m_writePos{0};
     std::atomic<uint64_t> m_readPos{0};
 };
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace corvana {
+
 // Told the lead under a single tap on the real-time view, on the main thread.
 class NSECGRealTimeViewDelegate
 {
@@ -9,3 +11,5 @@ public:
     virtual ~NSECGRealTimeViewDelegate() = default;
     virtual void clickedLead(const QString& name) { Q_UNUSED(name); }
 };
+
+} // namespace corvana

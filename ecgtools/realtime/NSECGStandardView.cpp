@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace corvana {
+
 namespace {
 
 constexpr float kStripWidthMm = 5;
@@ -133,3 +135,5 @@ void NSECGStandardView::paintEvent(QPaintEvent*)
         painter.strokePath(d.pulses, pen);
     }
 }
+
+} // namespace corvana

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace corvana {
+
 // The strip at the left of a sweep row: each lead's name below its baseline and, by layout,
 // the 1 mV calibration pulse. Nothing is drawn until every field it needs is set. Main thread.
 class NSECGStandardView : public corvana::FloatFrameWidget
@@ -79,3 +81,5 @@ private:
     qint64 m_standardStyle = 0;
     qint64 m_style = 0;
 };
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvana {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -212,3 +214,5 @@ QPointF NSPieceView::frontPosition(size_t lead) const
 {
     return lead < m_dots.size() ? m_dots[lead].centre : QPointF();
 }
+
+} // namespace corvana

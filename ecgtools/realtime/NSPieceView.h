@@ -16,8 +16,11 @@
 #include <optional>
 #include <vector>
 
-class NSPieceViewDataSource;
 class QPainter;
+
+namespace corvana {
+
+class NSPieceViewDataSource;
 
 // One segment of a sweep row: a strip one sweep step wide holding its short piece of every lead
 // and the dot that marks the sweep front. The row strokes the paths into its picture once, when
@@ -139,3 +142,5 @@ private:
     std::chrono::steady_clock::duration m_fadeStep{1};
     double m_fadeShown = 1;
 };
+
+} // namespace corvana

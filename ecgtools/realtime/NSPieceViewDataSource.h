@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvana {
+
 class NSPieceView;
 
 // Where a sweep segment gets its points: one list of y values per lead of the segment, or
@@ -13,3 +15,5 @@ public:
     virtual ~NSPieceViewDataSource() = default;
     virtual std::optional<std::vector<std::vector<float>>> getValueFrom(NSPieceView& piece) = 0;
 };
+
+} // namespace corvana

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace corvana {
+
 namespace {
 // One turn as the source has always counted it (not 2π), so its frequencies run 0.05 % low.
 constexpr double kTurn = 6.28;
@@ -67,3 +69,5 @@ void NSSinSignal::run()
             return;
     }
 }
+
+} // namespace corvana

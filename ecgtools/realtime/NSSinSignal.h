@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvana {
+
 class NSSinSignal;
 
 // Receives the sine source's batches, on the generator's thread.
@@ -54,3 +56,5 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
+
+} // namespace corvana

@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 
-class NSECGRealTimeController;
 class QThread;
 
 namespace corvana {
+
+class NSECGRealTimeController;
 
 // Sets the pace of the real-time sweep. Batches arrive in bursts, but paper has to move evenly,
 // so a step comes from this thread's clock, never from the arrival of data.

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace corvana {
+
 UIECGBackgroundView::UIECGBackgroundView(QWidget* parent)
     : QWidget(parent)
 {
@@ -159,3 +161,5 @@ void UIECGBackgroundView::drawLines(QPainter& painter, float spacingMm, const QC
     }
     painter.strokePath(lines, QPen(color, width));
 }
+
+} // namespace corvana

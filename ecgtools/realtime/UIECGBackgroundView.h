@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 // Calibrated ECG paper: lines every 1, 5 and 10 mm at pixPermm points per millimetre,
 // anchored one point in from the top left corner. The lines are drawn once into a picture in
 // device pixels: the sweep above exposes narrow strips of it many times a second.
@@ -66,3 +68,5 @@ private:
     bool m_paperSet = false;
     QImage m_lines;
 };
+
+} // namespace corvana

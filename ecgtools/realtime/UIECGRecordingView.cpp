@@ -11,6 +11,8 @@
 
 #include <initializer_list>
 
+namespace corvana {
+
 namespace {
 
 constexpr qint64 kStyle12x1 = 1;
@@ -395,3 +397,5 @@ void UIECGRecordingView::layout3x4Portrait()
     placeRow(3, QRectF(), {});
     placeRow(4, QRectF(0, 2 * h / 3, w, h / 3), {m_longLead});
 }
+
+} // namespace corvana

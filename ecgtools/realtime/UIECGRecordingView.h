@@ -17,11 +17,11 @@
 #include <optional>
 #include <vector>
 
+namespace corvana {
+
 class NSECGLinesView;
 
-namespace corvana {
 class SweepDrawingThread;
-}
 
 // The live ECG sweep: incoming multi-lead ECG drawn left to right on calibrated paper like a
 // bedside monitor, overwriting the previous sweep behind a blank gap. Layouts 1 12x1, 2 6x2,
@@ -157,3 +157,5 @@ private:
     std::unique_ptr<corvana::SweepDrawingThread> m_drawingThread;
     QSizeF m_laidOutSize;
 };
+
+} // namespace corvana

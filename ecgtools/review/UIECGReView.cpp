@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvana {
+
 Q_DECLARE_LOGGING_CATEGORY(lcEcgPath)
 
 namespace {
@@ -322,3 +324,5 @@ void UIECGReView::moveShortLeadWindow(float position)
     m_shortLeadPrecent = position;
     setNeedsDisplay();
 }
+
+} // namespace corvana

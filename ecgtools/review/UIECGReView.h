@@ -14,6 +14,9 @@
 #include <optional>
 
 class QLabel;
+
+namespace corvana {
+
 class UIECGBackgroundView;
 class UIECGReViewDataSource;
 class UIECGReview3x4Controler;
@@ -130,3 +133,5 @@ private:
 
     static QPointer<UIECGReView> s_shared;
 };
+
+} // namespace corvana

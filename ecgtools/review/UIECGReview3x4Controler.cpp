@@ -1,5 +1,7 @@
 #include "ecgtools/review/UIECGReview3x4Controler.h"
 
+namespace corvana {
+
 namespace {
 constexpr int kRowsPerColumn = 3;
 constexpr int kColumns = 4;
@@ -10,3 +12,5 @@ UIECGReview3x4Controler::UIECGReview3x4Controler(const QRect& frame, QWidget* pa
     : UIECGReviewLeadPicker(frame, parent, kRowsPerColumn, kColumns, k3x4RowDivisor, kDefaultPixPermm)
 {
 }
+
+} // namespace corvana

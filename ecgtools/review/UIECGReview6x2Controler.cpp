@@ -1,5 +1,7 @@
 #include "ecgtools/review/UIECGReview6x2Controler.h"
 
+namespace corvana {
+
 namespace {
 constexpr int kRowsPerColumn = 6;
 constexpr int kColumns = 2;
@@ -10,3 +12,5 @@ UIECGReview6x2Controler::UIECGReview6x2Controler(const QRect& frame, QWidget* pa
     : UIECGReviewLeadPicker(frame, parent, kRowsPerColumn, kColumns, k6x2RowDivisor, kDefaultPixPermm)
 {
 }
+
+} // namespace corvana

@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kStretchImageSide = 2;
@@ -72,3 +74,5 @@ void UIECGReviewLeadPicker::leadClick(QAbstractButton* button)
     if (m_handler)
         m_handler(button->property("tag").toLongLong());
 }
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 
 class QAbstractButton;
 
+namespace corvana {
+
 // Twelve transparent buttons over the short-lead cells of a column layout, each centred
 // on its lead's baseline; a tap reports the lead index. The 3x4 and 6x2 pickers differ
 // only in their grid. Main thread only.
@@ -51,3 +53,5 @@ private:
     QImage m_bgImage;
     Handler m_handler;
 };
+
+} // namespace corvana

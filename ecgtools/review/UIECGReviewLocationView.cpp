@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace corvana {
+
 namespace {
 constexpr float kFillAlpha = 0.05f;
 } // namespace
@@ -69,3 +71,5 @@ void UIECGReviewLocationView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Tolvane::colorFromHEXString(QStringLiteral("168082")), m_borderWidth));
     painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace corvana {
+
 // The location bar over the rhythm strip: marks the part of the record the short-lead
 // columns show; dragged sideways it reports its position 0 (left end, at minX) to 1
 // (right edge at the parent's edge). Main thread only.
@@ -40,3 +42,5 @@ private:
     float m_lastPointerX = 0;
     Handler m_handler;
 };
+
+} // namespace corvana

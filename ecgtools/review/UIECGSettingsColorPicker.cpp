@@ -1,5 +1,7 @@
 #include "ecgtools/review/UIECGSettingsColorPicker.h"
 
+namespace corvana {
+
 namespace {
 
 const QRectF kUnsetAnchor(100, 100, 30, 30);
@@ -26,3 +28,5 @@ void UISettingsColorPickerViewController::present()
     move(below);
     show();
 }
+
+} // namespace corvana

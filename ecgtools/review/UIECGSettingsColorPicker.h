@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QRectF>
 
+namespace corvana {
+
 // The colour picker of the display settings, shown as a pop-up next to the button that
 // opened it; every colour the user settles on is reported through currentColorChanged().
 // It deletes itself when closed.
@@ -27,3 +29,5 @@ private:
     QPointer<QWidget> m_fromView;
     QRectF m_fromViewRect;
 };
+
+} // namespace corvana

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kButtonX = 140;
@@ -131,3 +133,5 @@ void UIECGControlTableViewCell::report(double width)
     if (m_handler)
         m_handler(m_cellKey, m_colorButton->faceColor(), width);
 }
+
+} // namespace corvana

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QLineEdit;
+
+namespace corvana {
+
 class StandardStateButton;
 class UIECGControlTableView;
 
@@ -58,3 +61,5 @@ private:
     QString m_cellKey;
     Handler m_handler;
 };
+
+} // namespace corvana

@@ -4,6 +4,7 @@
 #include "ecgtools/review/UIECGSettingsControlCell.h"
 #include "ecgtools/review/UIECGSettingsView.h"
 
+namespace corvana {
 
 UIECGControlTableView::UIECGControlTableView(const QRectF& frame, QWidget* parent)
     : QListWidget(parent)
@@ -36,3 +37,5 @@ UIECGControlTableViewCell* UIECGControlTableView::cell(int row) const
 {
     return qobject_cast<UIECGControlTableViewCell*>(itemWidget(item(row)));
 }
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace corvana {
+
 class UIECGSettingsView;
 class UIECGControlTableViewCell;
 
@@ -40,3 +42,5 @@ private:
     QVariantMap m_lineDictionary;
     Handler m_handler;
 };
+
+} // namespace corvana

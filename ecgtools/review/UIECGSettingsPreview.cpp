@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+namespace corvana {
+
 namespace {
 
 constexpr const char* kSampleLeadPath = ":/Tolvane.bundle/demo.plist";
@@ -74,3 +76,5 @@ void UIECGPreview::paintEvent(QPaintEvent*)
     stroke(m_bg10mmLayer, m_settings->bg10mmLineColor(), m_settings->bg10mmLineWidth());
     stroke(m_ecgLayer, m_settings->ecgColor(), m_settings->ecgLineWidth());
 }
+
+} // namespace corvana

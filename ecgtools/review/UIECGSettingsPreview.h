@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 class UIECGSettingsView;
 
 // The live preview strip of the display settings: paper, the three grids and a sample
@@ -49,3 +51,5 @@ private:
     QPainterPath m_ecgLayer;
     UIECGSettingsView* m_settings = nullptr;
 };
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+namespace corvana {
+
 namespace {
 
 const std::array<QString, 4> kComponentSuffixes = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"),
@@ -179,3 +181,5 @@ QColor UIECGSettingsView::colorWithKey(const QString& key) const
         c[i] = std::clamp(d.value(key + kComponentSuffixes[i]).toFloat(), 0.0f, 1.0f);
     return QColor::fromRgbF(c[0], c[1], c[2], c[3]);
 }
+
+} // namespace corvana

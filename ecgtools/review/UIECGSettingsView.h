@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 
+namespace corvana {
+
 class UIECGPreview;
 class UIECGControlTableView;
 
@@ -86,3 +88,5 @@ private:
     UIECGPreview* m_preview;
     UIECGControlTableView* m_controlView;
 };
+
+} // namespace corvana

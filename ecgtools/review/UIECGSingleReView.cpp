@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace corvana {
+
 UIECGSingleReView::UIECGSingleReView(const QRect& frame, QWidget* parent) : QWidget(parent)
 {
     setGeometry(frame);
@@ -53,3 +55,5 @@ void UIECGSingleReView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.strokePath(m_ecgPath, QPen(m_lineColor, m_lineWidth));
 }
+
+} // namespace corvana

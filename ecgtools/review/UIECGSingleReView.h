@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 // One lead as a strip that wraps into as many rows as the view's width needs, with a
 // 1 mV calibration pulse at the start of the first row. Setters only store; the owner
 // calls update(). Main thread only.
@@ -51,3 +53,5 @@ private:
     std::vector<float> m_ecgs;
     QColor m_lineColor{QColor::fromRgbF(0.2f, 0.21f, 0.21f, 1.0f)};
 };
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+namespace corvana {
+
 // One lead's samples in micro-volts, borrowed from the caller: the decoder's and the
 // recordings' 16-bit values, or float/double arrays (ST templates, computed beats).
 // Never owns the samples; the caller keeps them alive while it is used.
@@ -39,3 +41,5 @@ private:
     std::size_t m_size = 0;
     Kind m_kind = Kind::Int16;
 };
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace corvana {
+
 // The lead arrays of one drawing in the shared lead order (I .. V6), borrowed from the
 // caller: an EcgBatch, or any list of int16/float/double arrays. Builds from what is
 // there; a lead asked for beyond the list reads as empty.
@@ -32,3 +34,5 @@ public:
 private:
     std::vector<zkECGLead> m_leads;
 };
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvana {
+
 Q_LOGGING_CATEGORY(lcEcgPath, "corvana.ecgtools.review")
 
 namespace {
@@ -410,3 +412,5 @@ QPainterPath zkECGPath::buildOneLineECG(const zkECGLead& ecg, float zeroX, float
         endPiece(path);
     return path;
 }
+
+} // namespace corvana

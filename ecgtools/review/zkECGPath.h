@@ -15,6 +15,8 @@
 
 class QPainter;
 
+namespace corvana {
+
 // Calibrated ECG drawings for screens and printed pages: traces, calibration pulses,
 // paper grids, lead names and ST values. Geometry only: every builder returns a new
 // path for the caller to stroke, every draw operation writes into the caller's painter.
@@ -98,3 +100,5 @@ public:
     static constexpr float kPulseWidthMm = 5.0f;      // the 1 mV pulse and the place kept for it
     static constexpr float kLeadNameHeight = 40.0f;   // drawing units
 };
+
+} // namespace corvana

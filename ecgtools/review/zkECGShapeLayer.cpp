@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+namespace corvana {
+
 zkECGShapeLayer::zkECGShapeLayer(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -36,3 +38,5 @@ void zkECGShapeLayer::paintEvent(QPaintEvent*)
     pen.setCapStyle(Qt::RoundCap);
     painter.strokePath(m_path, pen);
 }
+
+} // namespace corvana

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
+namespace corvana {
+
 // A transparent overlay that strokes one path: the trace layer of the ECG views.
 // Lets every mouse event through to what lies beneath. Main thread only.
 class zkECGShapeLayer : public QWidget
@@ -27,3 +29,5 @@ private:
     float m_lineWidth = 1;
     QColor m_strokeColor{Qt::black};
 };
+
+} // namespace corvana

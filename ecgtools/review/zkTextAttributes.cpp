@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace corvana {
+
 zkTextAttributes::zkTextAttributes(QFont font, QColor color, Qt::Alignment alignment, QColor background)
     : m_font(std::move(font)), m_color(std::move(color)), m_alignment(alignment),
       m_background(std::move(background))
@@ -20,3 +22,5 @@ void zkTextAttributes::draw(QPainter& painter, const QRectF& rect, const QString
     painter.drawText(rect, static_cast<int>(m_alignment | Qt::AlignTop | Qt::TextSingleLine), text);
     painter.restore();
 }
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace corvana {
+
 // How a label of an ECG drawing looks: font, text colour, background and horizontal
 // alignment. Text is set at the top of its rectangle on one line and clipped to it.
 class zkTextAttributes
@@ -29,3 +31,5 @@ private:
     Qt::Alignment m_alignment = Qt::AlignHCenter;
     QColor m_background{Qt::transparent};
 };
+
+} // namespace corvana

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace corvana {
+
 namespace {
 
 constexpr std::array<const char*, 13> kLeadNames = {
@@ -429,3 +431,5 @@ std::optional<corvana::EcgBatch> Tolvane::ecg_uncompress(const QByteArray& data)
 {
     return corvana::EcgGzip::uncompress(data);
 }
+
+} // namespace corvana

@@ -16,6 +16,8 @@
 
 class QWidget;
 
+namespace corvana {
+
 // The toolkit's utility operations: colours from hex text, where to present alerts,
 // lead names, exercise formulas, the display-sleep assertion, small image and
 // geometry helpers, the ST colour scale, and the stored ECG formats.
@@ -79,3 +81,5 @@ public:
     static std::optional<QByteArray> ecg_compress(const corvana::EcgBatch& batch);
     static std::optional<corvana::EcgBatch> ecg_uncompress(const QByteArray& data);
 };
+
+} // namespace corvana

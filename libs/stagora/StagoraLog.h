@@ -2,4 +2,8 @@
 
 #include <QLoggingCategory>
 
+namespace corvana {
+
 Q_DECLARE_LOGGING_CATEGORY(lcStagora)
+
+} // namespace corvana

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 TEST(BinaryDecimalHex, HexTextToBytes)
@@ -95,3 +97,5 @@ TEST(BinaryDecimalHex, AsciiOfFirstCharacter)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -234,7 +236,6 @@ TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
     SerialPortManager::shared().removePortPath(device->path());
 }
 
-
 // Three adapters plugged in and bound: a Lode treadmill (which also measures blood pressure
 // and SpO2), a separate blood-pressure monitor and a serial SpO2 sensor.
 class DeviceManagerRoles : public DeviceManagerTest
@@ -352,3 +353,5 @@ TEST_F(DeviceManagerRoles, ClosePortClosesTheExerciseDevicePortOnly)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -11,6 +11,8 @@
 
 #include <thread>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::TempDocuments;
@@ -93,3 +95,5 @@ TEST_F(FileManagerToolTest, UnwritableDocumentsDropsEntriesQuietly)
 }
 
 } // namespace
+
+} // namespace corvana

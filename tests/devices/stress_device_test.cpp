@@ -8,6 +8,8 @@
 #include <atomic>
 #include <limits>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -123,3 +125,5 @@ TEST(ZKStressDevice, CallbackObjectWithoutMethodsIsFine)
 }
 
 } // namespace
+
+} // namespace corvana

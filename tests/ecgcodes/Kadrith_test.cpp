@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace corvana {
+
 namespace {
 
 // English texts of the catalogue used below.
@@ -153,3 +155,5 @@ TEST(KadrithShared, EveryCallGivesAFreshInstanceAndOldOnesStayUsable)
     EXPECT_EQ(first->stringFromCode(kSinusRhythmCode), QStringLiteral("Sinusrhythmus"));
     EXPECT_FALSE(second->interpretationCodesGroupsArray().isEmpty());
 }
+
+} // namespace corvana

@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    using namespace corvana;
     using namespace corvana::fuzz;
     FuzzInput input(data, size);
     const uint8_t filters = input.byte();

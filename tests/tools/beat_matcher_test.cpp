@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 using corvana::BeatComparison;
 using corvana::ExcludedSpan;
 
@@ -61,3 +63,5 @@ TEST(BeatComparison, PercentagesAndTotals)
     EXPECT_EQ(BeatComparison{}.sensitivityPercent(), 0.0);
     EXPECT_EQ(BeatComparison{}.positivePredictivityPercent(), 0.0);
 }
+
+} // namespace corvana

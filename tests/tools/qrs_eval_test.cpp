@@ -10,6 +10,8 @@
 #include <fstream>
 #include <numbers>
 
+namespace corvana {
+
 namespace fs = std::filesystem;
 using corvana::QrsEvaluationOptions;
 using corvana::QrsEvaluationResult;
@@ -157,3 +159,5 @@ INSTANTIATE_TEST_SUITE_P(Ec57, ReferenceRecords,
                                      ch = '_';
                              return name;
                          });
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace corvana {
+
 using corvana::WfdbAnnotation;
 
 TEST(WfdbAnnotations, WordsSkipsAuxTextsAndFieldChanges)
@@ -74,3 +76,5 @@ TEST(WfdbAnnotations, MitdbReferenceBeatCounts)
         EXPECT_TRUE(std::is_sorted(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.sample < y.sample; }));
     }
 }
+
+} // namespace corvana

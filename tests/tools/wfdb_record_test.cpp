@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace corvana {
+
 namespace fs = std::filesystem;
 using corvana::WfdbRecord;
 
@@ -135,3 +137,5 @@ TEST(WfdbRealData, Mitdb100StartsAtTheHeadersInitialValues)
         EXPECT_EQ(static_cast<int16_t>(sum & 0xFFFF), checksums[s]) << "signal " << s;
     }
 }
+
+} // namespace corvana

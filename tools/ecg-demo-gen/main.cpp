@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using corvana::demo::DemoEcgModel;
@@ -104,6 +106,10 @@ int usage()
 }
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

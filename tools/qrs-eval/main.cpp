@@ -27,6 +27,8 @@
 
 #include "tools/qrs-eval/QrsEvaluation.h"
 
+namespace corvana {
+
 namespace {
 
 void usage()
@@ -45,6 +47,10 @@ bool parseNumber(const char* text, int& value)
 }
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

@@ -31,6 +31,12 @@
 #include <cstdio>
 #include <string>
 
+namespace corvana {
+
+} // namespace corvana
+
+using namespace corvana;
+
 int main(int argc, char** argv)
 {
     bool withReference = false;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kRate = 22050;
@@ -161,6 +163,10 @@ int check(const std::string& dir)
 }
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

@@ -21,6 +21,8 @@
 
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
 
+namespace corvana {
+
 namespace {
 
 using corvana::SyntheticStEcg;
@@ -33,6 +35,10 @@ bool number(const char* text, double low, double high, double& value)
 }
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

@@ -27,6 +27,8 @@
 
 #include "tools/st-eval/StEvaluation.h"
 
+namespace corvana {
+
 namespace {
 
 void usage()
@@ -56,6 +58,10 @@ void printResult(const corvana::StEvalResult& result, double added)
 }
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

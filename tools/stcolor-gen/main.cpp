@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kWidth = 8;
@@ -50,6 +52,10 @@ int check(const char* path)
 }
 
 } // namespace
+
+} // namespace corvana
+
+using namespace corvana;
 
 int main(int argc, char** argv)
 {

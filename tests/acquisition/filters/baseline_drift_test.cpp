@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::makeSyntheticEcg;
@@ -224,3 +226,5 @@ TEST(BaselineDrift, InitDriftRestartsTheKnotsOnTheSameRings)
 }
 
 } // namespace
+
+} // namespace corvana

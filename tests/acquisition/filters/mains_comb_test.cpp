@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::decibels;
@@ -261,3 +263,5 @@ TEST(MultiChannelMains, InitRedesignsAtThePresentRate)
 }
 
 } // namespace
+
+} // namespace corvana

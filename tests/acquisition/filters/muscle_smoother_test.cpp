@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kRate = 500;
@@ -115,3 +117,5 @@ TEST(MuscleSmoother, RateBelowOneRingSamplePassesThrough)
 }
 
 } // namespace
+
+} // namespace corvana

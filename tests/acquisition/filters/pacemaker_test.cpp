@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::makeSyntheticEcg;
@@ -227,3 +229,5 @@ TEST(PaceMaker, RateTooLowToSeeSpikesPassesThrough)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 constexpr int kFs = 500;
@@ -267,3 +269,5 @@ TEST(QrsDetector, WithoutMainsTheLeadsGoStraightToTheLowpass)
     EXPECT_GT(plain.threshold(), 50);
     EXPECT_LT(notched.threshold(), plain.threshold() / 5);
 }
+
+} // namespace corvana

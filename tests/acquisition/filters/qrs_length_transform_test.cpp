@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 // Feeds a ramp a = 0, step, 2 step, ... and returns the sums.
@@ -74,3 +76,5 @@ TEST(QrsLengthTransform, RateTooLowForOneSlotGivesAZeroCurve)
     EXPECT_EQ(t.Length(100), 0);
     EXPECT_EQ(t.Length(-100), 0);
 }
+
+} // namespace corvana

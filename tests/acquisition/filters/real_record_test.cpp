@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::decibels;
@@ -130,3 +132,5 @@ INSTANTIATE_TEST_SUITE_P(Ludb, LiveChainOnRecord,
                                          RecordCase{"57", 60, 60.0}, RecordCase{"132", 60, 60.0}));
 
 } // namespace
+
+} // namespace corvana

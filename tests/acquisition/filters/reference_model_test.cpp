@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 int wrapIndex(int i, int length)
@@ -296,3 +298,5 @@ INSTANTIATE_TEST_SUITE_P(Rates, SmootherAgainstModel,
                          });
 
 } // namespace
+
+} // namespace corvana

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using Pair = std::pair<int, int>;
@@ -118,3 +120,5 @@ TEST(MultiChannelDoubler, EachChannelRunsItsOwnDoubler)
 }
 
 } // namespace
+
+} // namespace corvana

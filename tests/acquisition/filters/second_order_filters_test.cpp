@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::sineAt;
@@ -209,3 +211,5 @@ TEST(MultiChannelFilters, InitRedesignsEveryChannel)
 }
 
 } // namespace
+
+} // namespace corvana

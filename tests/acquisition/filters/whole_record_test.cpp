@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 namespace {
 
 using corvana::test::makeSyntheticEcg;
@@ -181,3 +183,5 @@ TEST(PostProcess, LeadsDoNotLeakIntoEachOther)
 }
 
 } // namespace
+
+} // namespace corvana

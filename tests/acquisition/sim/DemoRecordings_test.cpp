@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvana {
+
 using corvana::EcgBatch;
 
 namespace {
@@ -215,3 +217,5 @@ TEST_P(DemoRecording, RestingRecordingLoopsWithoutAStep)
 INSTANTIATE_TEST_SUITE_P(Demos, DemoRecording, ::testing::Values("Tum", "Vera"));
 
 } // namespace
+
+} // namespace corvana

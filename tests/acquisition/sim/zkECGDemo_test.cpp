@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvana {
+
 using corvana::EcgBatch;
 using Clock = std::chrono::steady_clock;
 
@@ -362,3 +364,5 @@ TEST(BuiltInDemos, BundleHoldsTum)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -215,3 +217,5 @@ TEST(BPDeviceTypes, TextsBothWays)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -168,3 +170,5 @@ TEST_F(ErgosanaTest, NewMeasurementDropsAnUnpairedValue)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -139,3 +141,5 @@ TEST(LodeOEMChecksum, FieldsOfTwoDigitsAreLeftOut)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -305,3 +307,5 @@ TEST(LodeTreadmillWithoutPort, DropsCommandsSilently)
 }
 
 } // namespace
+
+} // namespace corvana

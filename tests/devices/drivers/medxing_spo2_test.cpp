@@ -12,9 +12,10 @@
 #include <mutex>
 #include <thread>
 
+namespace corvana {
+
 namespace {
 
-using namespace corvana;
 using namespace corvana::test;
 
 const QString kSensorName = QStringLiteral("MEDXING-SpO2");
@@ -370,3 +371,5 @@ TEST(MEDXINGSpO2Port, KeepsItsSerialPortWithoutHearingIt)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -91,3 +93,5 @@ TEST(SpO2Device, HearsNothingFromItsPort)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -98,3 +100,5 @@ TEST(TM400, ReceivedDataIsIgnoredButPortNoticesArrive)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+namespace corvana {
+
 namespace {
 
 using namespace corvana::test;
@@ -240,3 +242,5 @@ TEST_F(TrackMasterTest, StopSequenceSwitchesTheBeltOffOnlyAtRest)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -31,6 +31,8 @@
 #include <memory>
 #include <tuple>
 
+namespace corvana {
+
 namespace {
 
 // Each control is drawn on a white sheet at half scale (as on a 2560-point screen) and at
@@ -224,3 +226,5 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlRendering,
                          });
 
 } // namespace
+
+} // namespace corvana

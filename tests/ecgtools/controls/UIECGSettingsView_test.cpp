@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 class ECGSettings : public testing::Test, private WithApp
@@ -219,3 +221,5 @@ TEST_F(ECGSettings, RowNamesFitBeforeTheColourButton)
 }
 
 } // namespace
+
+} // namespace corvana

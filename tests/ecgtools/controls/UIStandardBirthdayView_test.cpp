@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 class Birthday : public testing::Test, private WithApp
@@ -162,3 +164,5 @@ TEST(UIStandardPageControlView, LayoutFromTheHeight)
 }
 
 } // namespace
+
+} // namespace corvana

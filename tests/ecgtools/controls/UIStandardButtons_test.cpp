@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -142,3 +142,5 @@ TEST(UIStandardRadioSelectButton, DisabledStillShowsItsChoice)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 class EditList : public testing::Test, private WithApp
@@ -93,3 +95,5 @@ TEST_F(EditList, RowsAtHalfScale)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace corvana;
+namespace corvana {
 
 namespace {
 
@@ -201,3 +201,5 @@ TEST(UIStandardInputTextView, EveryLineGetsTheSpacing)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 TEST(UIStandardNameValueLabel, EmptyNamePutsTheValueAtTheGap)
@@ -107,3 +109,5 @@ TEST(UIStandardLabel, ThinLabelText)
 }
 
 } // namespace
+
+} // namespace corvana

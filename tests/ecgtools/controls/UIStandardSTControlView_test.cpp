@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 struct Shown
@@ -144,3 +146,5 @@ TEST(UIStandardSTControlView, CheckBoxShowsItsWholeBox)
 }
 
 } // namespace
+
+} // namespace corvana

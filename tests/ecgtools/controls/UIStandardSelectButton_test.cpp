@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 NSItemObjects entries(int count, const QString& prefix = QStringLiteral("Item "))
@@ -232,3 +234,5 @@ TEST(UIStandardSelectButton, StyleOneIsBordered)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+namespace corvana {
+
 namespace {
 
 const QStringList kTwelve{"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
@@ -180,3 +182,5 @@ TEST_F(RingStore, TwelveLeadIntegerBatch)
 }
 
 } // namespace
+
+} // namespace corvana

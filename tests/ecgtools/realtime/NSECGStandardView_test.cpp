@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 const QStringList kTwelve{"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
@@ -127,3 +129,5 @@ TEST_F(StandardStrip, RendersLabelAndPulse)
 }
 
 } // namespace
+
+} // namespace corvana

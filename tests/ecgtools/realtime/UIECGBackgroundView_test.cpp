@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 struct GridCase
@@ -148,3 +150,5 @@ TEST(UIECGBackgroundView, LinesAtTheDeviceResolution)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 namespace {
 
 const QStringList kTwelve{"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
@@ -185,3 +187,5 @@ TEST_F(RecordingView, TapsReachDelegateFromTopmostRow)
 }
 
 } // namespace
+
+} // namespace corvana

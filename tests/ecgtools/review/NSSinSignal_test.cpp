@@ -7,6 +7,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace corvana {
+
 namespace {
 
 TEST(NSSinSignal, FirstBatchOfChannelZeroRisesFromZero)
@@ -71,3 +73,5 @@ TEST(NSSinSignal, EveryStartIsAnIndependentGeneratorFromSampleZero)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace corvana {
+
 using corvana::EcgBatch;
 using corvana::test::qtApp;
 using corvana::test::waitUntil;
@@ -160,3 +162,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReviewPage,
                          [](const auto& info) { return info.param.style == UIECGReView::k3x4 ? "ThreeByFour" : "SixByTwo"; });
 
 } // namespace
+
+} // namespace corvana

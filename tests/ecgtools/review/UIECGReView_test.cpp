@@ -20,6 +20,8 @@
 #include <cmath>
 #include <memory>
 
+namespace corvana {
+
 using corvana::EcgBatch;
 using corvana::test::pathPieces;
 using corvana::test::qtApp;
@@ -334,3 +336,5 @@ TEST(UIECGReView, ContinuousFlagAloneLeavesTheTraces)
 }
 
 } // namespace
+
+} // namespace corvana

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 using corvana::test::isPulse;
 using corvana::test::pathPieces;
 
@@ -56,3 +58,5 @@ TEST(UIECGSingleReView, EmptyLeadDrawsThePulseOnly)
 }
 
 } // namespace
+
+} // namespace corvana

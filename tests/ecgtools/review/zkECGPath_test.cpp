@@ -11,6 +11,8 @@
 
 #include <set>
 
+namespace corvana {
+
 using corvana::test::countPulses;
 using corvana::test::isPulse;
 using corvana::test::near;
@@ -495,3 +497,5 @@ TEST(zkECGPath, OneLineFollowsItsMiddleLine)
 }
 
 } // namespace
+
+} // namespace corvana

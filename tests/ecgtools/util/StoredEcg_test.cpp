@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvana {
+
 using corvana::EcgBatch;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(RestingEcgGzip, OversizedStreamIsRefused)
 }
 
 } // namespace
+
+} // namespace corvana

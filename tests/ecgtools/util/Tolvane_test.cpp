@@ -17,6 +17,8 @@
 #include <cmath>
 #include <thread>
 
+namespace corvana {
+
 namespace {
 
 struct HexCase {
@@ -252,3 +254,5 @@ TEST(DisplaySleep, HeldOnceUntilEnabled)
 }
 
 } // namespace
+
+} // namespace corvana

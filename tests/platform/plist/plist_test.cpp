@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 // Readable failure messages and test names for QVariant parameters.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QVariant& value, std::ostream* out)
@@ -335,3 +337,5 @@ TEST_F(PlistFiles, FailedWriteReportsWhyAndKeepsTheOldFile)
     EXPECT_FALSE(PropertyList::writeFile(path("no/such/folder/x.plist"), QVariantMap{}, &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+} // namespace corvana

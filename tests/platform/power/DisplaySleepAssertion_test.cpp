@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvana {
+
 using corvana::DisplaySleepAssertion;
 
 namespace {
@@ -67,3 +69,5 @@ TEST_F(PrivateSessionBus, NoScreenSaverServiceGivesZero)
 }
 
 } // namespace
+
+} // namespace corvana

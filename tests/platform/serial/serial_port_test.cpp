@@ -13,6 +13,8 @@
 #include <atomic>
 #include <thread>
 
+namespace corvana {
+
 using corvana::SerialPacketPattern;
 using corvana::SerialPort;
 using corvana::SerialPortDelegate;
@@ -266,3 +268,5 @@ TEST_F(SerialPortTest, OpenAndWaitFromAnotherThreadAnswersTheRealResult)
 }
 
 } // namespace
+
+} // namespace corvana
