@@ -1,0 +1,138 @@
+#include "app/control/MainScreenState.h"
+
+#include "ecgtools/util/Tolvane.h"
+
+namespace corvana {
+
+MainScreenState::MainScreenState(MainScreenPanels& panels, QObject* parent)
+    : QObject(parent)
+    , panels_(panels)
+{
+}
+
+MainScreenState::~MainScreenState()
+{
+    releaseScreen();
+}
+
+MainScreenControls MainScreenState::controlsOf(int64_t state)
+{
+    switch (state) {
+    case kHome:
+        return {true, true, false, false, false, false, false, true, false, false};
+    case kPrepared:
+        return {true, true, false, false, false, false, false, true, false, true};
+    case kResting:
+        return {false, false, true, {}, true, {}, {}, {}, true, false};
+    case kExercise:
+        return {false, false, true, true, true, false, true, true, true, false};
+    case kReview:
+        return {true, false, false, true, true, true, true, false, false, true};
+    default:
+        return {};
+    }
+}
+
+void MainScreenState::enter(int64_t state)
+{
+    state_ = state;
+    panels_.applyControls(controlsOf(state));
+    emit stateChanged(state);
+}
+
+void MainScreenState::systemInitOrHomeState()
+{
+    panels_.showHome();
+    enter(kHome);
+}
+
+void MainScreenState::systemNewStressWaitingStartState()
+{
+    enter(kPrepared);
+}
+
+void MainScreenState::systemStartPressedState()
+{
+    enter(kResting);
+}
+
+void MainScreenState::systemRunButtonPressedState()
+{
+    enter(kExercise);
+}
+
+void MainScreenState::systemReviewStressState()
+{
+    enter(kReview);
+}
+
+void MainScreenState::setPhaseState(int64_t state)
+{
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void MainScreenState::holdScreenAwake()
+{
+    if (screenHeld_)
+        return;
+    Tolvane::disableScreenSleep();
+    screenHeld_ = true;
+}
+
+void MainScreenState::releaseScreen()
+{
+    if (!screenHeld_)
+        return;
+    Tolvane::enableScreenSleep();
+    screenHeld_ = false;
+}
+
+void MainScreenState::endButtonAction()
+{
+    panels_.stopTimersAndDevice();
+    switch (currentState()) {
+    case kResting:
+    case kWarmUp:
+    case kDeepBreathing:
+    case kPhaseFinished:
+        releaseScreen();
+        panels_.abandonTest();
+        panels_.removeStartRow();
+        homepageButtonAction();
+        return;
+    case kExercise:
+        panels_.completeTest();
+        return;
+    case kPrepared:
+        homepageButtonAction();
+        return;
+    default:
+        panels_.alert(kNoEndingText);
+    }
+}
+
+void MainScreenState::homepageButtonAction()
+{
+    if (currentState() == kPrepared) {
+        releaseScreen();
+        panels_.removeStartRow();
+    }
+    systemInitOrHomeState();
+}
+
+bool MainScreenState::testRunning() const
+{
+    switch (currentState()) {
+    case kResting:
+    case kWarmUp:
+    case kDeepBreathing:
+    case kExercise:
+    case kPhaseFinished:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace corvana

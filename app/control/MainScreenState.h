@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/control/MainScreenPanels.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+
+namespace corvana {
+
+// The test state of the main screen and the buttons that depend on it. Written on the main
+// thread only; the intake threads read it through currentState().
+class MainScreenState : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int64_t kHome = 0;
+    static constexpr int64_t kResting = 1;
+    static constexpr int64_t kWarmUp = 2;
+    static constexpr int64_t kDeepBreathing = 3;
+    static constexpr int64_t kExercise = 4;
+    static constexpr int64_t kPrepared = 5;
+    static constexpr int64_t kReview = 6;
+    static constexpr int64_t kPhaseFinished = 8;
+
+    static inline const QString kNoEndingText =
+        QStringLiteral("按下结束按钮，程序未写如此状态下的完成代码。");
+
+    explicit MainScreenState(MainScreenPanels& panels, QObject* parent = nullptr);
+    ~MainScreenState() override;
+
+    int64_t currentState() const { return state_.load(); }
+    // What each of the five state operations shows and enables.
+    static MainScreenControls controlsOf(int64_t state);
+
+    void systemInitOrHomeState();
+    void systemNewStressWaitingStartState();
+    void systemStartPressedState();
+    void systemRunButtonPressedState();
+    void systemReviewStressState();
+    // The pre-test phases write 8, 3, 2 (and 0 while a phase is stored) themselves.
+    void setPhaseState(int64_t state);
+
+    // Taken when a test is prepared; released by Home in 5, End in a pre-test phase and completion.
+    void holdScreenAwake();
+    void releaseScreen();
+    bool screenHeldAwake() const { return screenHeld_; }
+
+    void endButtonAction();
+    void homepageButtonAction();
+
+    // Whether a test records: opening, re-testing or removing patients would abandon it.
+    bool testRunning() const;
+
+signals:
+    void stateChanged(qint64 state);
+
+private:
+    void enter(int64_t state);
+
+    MainScreenPanels& panels_;
+    std::atomic<int64_t> state_{kHome};
+    bool screenHeld_ = false;
+};
+
+} // namespace corvana
