@@ -1,5 +1,6 @@
 #include "app/control/MainScreenState.h"
 
+#include "app/control/zkCatalystWindowControl.h"
 #include "ecgtools/util/Tolvane.h"
 
 namespace corvana {
@@ -36,7 +37,9 @@ MainScreenControls MainScreenState::controlsOf(int64_t state)
 void MainScreenState::enter(int64_t state)
 {
     state_ = state;
-    panels_.applyControls(controlsOf(state));
+    const MainScreenControls controls = controlsOf(state);
+    zkCatalystWindowControl::controlEnable(*controls.windowControl);
+    panels_.applyControls(controls);
     emit stateChanged(state);
 }
 

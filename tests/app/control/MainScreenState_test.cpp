@@ -1,5 +1,7 @@
 #include "app/control/MainScreenState.h"
 
+#include "app/control/zkCatalystWindowControl.h"
+
 #include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ class States : public ::testing::Test
 {
 protected:
     void SetUp() override { test::qtApp(); }
+    void TearDown() override { zkCatalystWindowControl::controlEnable(true); }
 
     // Puts the screen into a state the way the test flow reaches it.
     void reach(int64_t target)
@@ -82,6 +85,7 @@ TEST_F(States, EachOperationShowsAndEnablesItsControls)
         EXPECT_EQ(state.currentState(), c.state);
         ASSERT_FALSE(screen.applied.empty());
         EXPECT_TRUE(screen.applied.back() == c.controls);
+        EXPECT_EQ(zkCatalystWindowControl::locked(), !*c.controls.windowControl);
     }
 }
 
@@ -92,6 +96,7 @@ TEST_F(States, PhaseStatesLeaveTheControlsOfTheRestingState)
     for (int64_t phase : {MainScreenState::kPhaseFinished, MainScreenState::kDeepBreathing, MainScreenState::kWarmUp})
         state.setPhaseState(phase);
     EXPECT_EQ(screen.applied.size(), applied);
+    EXPECT_TRUE(zkCatalystWindowControl::locked()) << "the window stays locked from the resting ECG on";
     EXPECT_EQ(state.currentState(), MainScreenState::kWarmUp);
 }
 
