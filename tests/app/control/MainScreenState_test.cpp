@@ -2,6 +2,7 @@
 
 #include "app/control/zkCatalystWindowControl.h"
 
+#include "tests/app/control/ScreenLog.h"
 #include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,6 @@
 
 namespace corvana {
 namespace {
-
-// The screen side as the states drive it: what was enabled and which steps ran, in order.
-class ScreenLog : public MainScreenPanels
-{
-public:
-    void applyControls(const MainScreenControls& controls) override { applied.push_back(controls); }
-    void stopTimersAndDevice() override { steps << QStringLiteral("stop"); }
-    void abandonTest() override { steps << QStringLiteral("abandon"); }
-    void completeTest() override { steps << QStringLiteral("complete"); }
-    void removeStartRow() override { steps << QStringLiteral("remove start row"); }
-    void showHome() override { steps << QStringLiteral("home"); }
-    void alert(const QString& text) override { steps << QStringLiteral("alert ") + text; }
-
-    std::vector<MainScreenControls> applied;
-    QStringList steps;
-};
 
 class States : public ::testing::Test
 {
@@ -52,7 +37,7 @@ protected:
             state.setPhaseState(target);
     }
 
-    ScreenLog screen;
+    test::ScreenLog screen;
     MainScreenState state{screen};
 };
 
