@@ -4,14 +4,26 @@
 #include "app/control/PretestPhasePanels.h"
 #include "app/control/RestingECGKeep.h"
 #include "app/control/StressECGSwapCollection.h"
+#include "app/control/ControlLog.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 
 namespace corvana {
 
-PretestPhases::PretestPhases(MainScreenState& state, StressECGSwapCollection& collector, PretestPhasePanels& panels)
+namespace {
+
+constexpr int kWarmUpType = 1;
+constexpr int kDeepBreathingType = 2;
+constexpr float kShortPhaseSeconds = 20.0f;
+
+} // namespace
+
+PretestPhases::PretestPhases(MainScreenState& state, StressECGSwapCollection& collector,
+                             NSStressTestDataManager& recording, PretestPhasePanels& panels)
     : state_(state)
     , collector_(collector)
+    , recording_(recording)
     , panels_(panels)
 {
 }
@@ -40,8 +52,70 @@ void PretestPhases::staticCompletedWithPosture(StressTest* test, const QString& 
     test->save();
 
     panels_.showStaticConfirm(resting);
-    panels_.resumeCollection();
+    panels_.resumeCollection(false);
     state_.setPhaseState(MainScreenState::kPhaseFinished);
+}
+
+void PretestPhases::startRecording(StressTest* test, StaticLevel* level, int64_t state)
+{
+    limits_.startPhase(*level);
+    state_.setPhaseState(state);
+    panels_.enableBPEntry(true);
+    recording_.reStart();
+    recording_.setCurrentStressTest(test);
+    panels_.startRecordTimer();
+    panels_.armLevelTimers(level);
+}
+
+void PretestPhases::deepbreathingStart(StressTest* test)
+{
+    panels_.resumeCollection(false);
+    startRecording(test, test->deepbreathing(), MainScreenState::kDeepBreathing);
+}
+
+void PretestPhases::warmupStart(StressTest* test)
+{
+    StaticLevel* warmup = test->warmup();
+    startRecording(test, warmup, MainScreenState::kWarmUp);
+    panels_.commandWarmUpLoad(*warmup, test->deviceType() == 1);
+}
+
+void PretestPhases::deepbreathingCompleted(StressTest* test)
+{
+    state_.setPhaseState(MainScreenState::kPhaseFinished);
+    keepRecording(test, test->deepbreathing(), kDeepBreathingType, kDeepBreathingUnreadable);
+    panels_.resumeCollection(false);
+}
+
+void PretestPhases::warmupCompleted(StressTest* test)
+{
+    state_.setPhaseState(MainScreenState::kHome);
+    keepRecording(test, test->warmup(), kWarmUpType, kWarmUpUnreadable);
+    panels_.resumeCollection(true);
+    state_.setPhaseState(MainScreenState::kPhaseFinished);
+}
+
+void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type, const QString& unreadable)
+{
+    limits_.clear();
+    panels_.enableBPEntry(false);
+    panels_.pauseCollection();
+    panels_.stopRecordTimer();
+    level->rate = test->staticECG()->rate();
+    const float recorded = recording_.existStressDuration();
+    if (recorded < kShortPhaseSeconds)
+        qCInfo(lcControl) << "so short for ebug";
+    if (recorded < level->duration())
+        level->duration = recorded;
+    recording_.completedECGsWithDuration(level->duration(), type);
+    level->test = test;
+    if (const std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, 0.0f, level->duration())) {
+        level->analisysWithECG(*ecg);
+        panels_.makeStaticSTAnalisys(level);
+    } else {
+        panels_.alert(unreadable);
+    }
+    test->save();
 }
 
 } // namespace corvana

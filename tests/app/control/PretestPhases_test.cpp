@@ -5,6 +5,7 @@
 #include "app/control/StressECGSwapCollection.h"
 #include "app/control/StressTestCreator.h"
 #include "app/control/zkCatalystWindowControl.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "tests/app/control/ScreenLog.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -99,29 +100,59 @@ protected:
         }
     }
 
+    // Home, a prepared test and Start, as the start row reaches the resting ECG.
+    StressTest* started(int deepViewing = 60, int64_t deviceType = 1)
+    {
+        StressTestCreator::Protocol protocol;
+        protocol.name = QStringLiteral("Bruce");
+        protocol.pretest = {pretestRow(30, 40), pretestRow(30, deepViewing), pretestRow(20, 120)};
+        protocol.defaultRecovery = {pretestRow(0, 60)};
+        StressTestCreator::Recording devices;
+        devices.deviceType = deviceType;
+
+        state.systemInitOrHomeState();
+        state.holdScreenAwake();
+        state.systemNewStressWaitingStartState();
+        const StressTestCreator::Result created =
+            StressTestCreator::create(readyPatient(), test::AgeTargets(), protocol, devices, {});
+        EXPECT_EQ(created.outcome, StressTestCreator::Outcome::Created);
+        collector.clean();
+        state.systemStartPressedState();
+        phases.restingStart(created.test);
+        return created.test;
+    }
+
+    // The intake and the record step of a recording phase: a second of ECG and its heart rate.
+    void recordSeconds(int seconds)
+    {
+        recording.setRate(kRate);
+        for (int second = 0; second < seconds; ++second) {
+            for (int part = 0; part < 5; ++part)
+                recording.appendECGs(numbered(part * 100, 100));
+            recording.appendHR(72);
+        }
+    }
+
+    // The first batch at the maximum viewing time ends the phase, as the start row does.
+    void recordUntilPressed(int seconds)
+    {
+        for (int second = 1; second <= seconds; ++second) {
+            recordSeconds(1);
+            if (phases.limits().claimAutomaticPress(recording.existStressDuration()))
+                return;
+        }
+    }
+
     test::ScreenLog screen;
     MainScreenState state{screen};
     StressECGSwapCollection collector;
-    PretestPhases phases{state, collector, screen};
+    NSStressTestDataManager recording;
+    PretestPhases phases{state, collector, recording, screen};
 };
 
 TEST_F(RestingRun, HomeToStoredRestingLevel)
 {
-    StressTestCreator::Protocol protocol;
-    protocol.name = QStringLiteral("Bruce");
-    protocol.pretest = {pretestRow(30, 40), pretestRow(30, 60), pretestRow(60, 120)};
-    protocol.defaultRecovery = {pretestRow(0, 60)};
-
-    state.systemInitOrHomeState();
-    state.holdScreenAwake();
-    state.systemNewStressWaitingStartState();
-    const StressTestCreator::Result created =
-        StressTestCreator::create(readyPatient(), test::AgeTargets(), protocol, {}, {});
-    ASSERT_EQ(created.outcome, StressTestCreator::Outcome::Created);
-    StressTest* test = created.test;
-    collector.clean();
-    state.systemStartPressedState();
-    phases.restingStart(test);
+    StressTest* test = started();
     EXPECT_EQ(collector.availableSeconds(), 30.0f);
 
     feedUntilPressed(test, 1000);
@@ -141,6 +172,50 @@ TEST_F(RestingRun, HomeToStoredRestingLevel)
     state.endButtonAction();
     EXPECT_EQ(state.currentState(), MainScreenState::kHome);
     EXPECT_FALSE(zkCatalystWindowControl::locked());
+}
+
+TEST_F(RestingRun, DeepBreathingEndedAtItsMaximumKeepsWhatWasRecorded)
+{
+    StressTest* test = started(15);
+    feedUntilPressed(test, 1000);
+    phases.deepbreathingStart(test);
+    EXPECT_EQ(state.currentState(), MainScreenState::kDeepBreathing);
+    recordUntilPressed(100);
+    EXPECT_EQ(recording.existStressDuration(), 15.0f) << "the maximum viewing time pressed the button";
+    screen.steps.clear();
+    phases.deepbreathingCompleted(test);
+
+    EXPECT_EQ(state.currentState(), MainScreenState::kPhaseFinished);
+    StaticLevel* deep = test->deepbreathing();
+    EXPECT_EQ(deep->duration(), 15.0f);
+    EXPECT_EQ(deep->rate(), float(kRate));
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("ST reference")));
+    EXPECT_FALSE(screen.steps.contains(QStringLiteral("alert ") + PretestPhases::kDeepBreathingUnreadable));
+    EXPECT_TRUE(recording.loadECGsWithType(2, 0.0f, 15.0f).has_value());
+}
+
+TEST_F(RestingRun, WarmUpCommandsItsLoadAndKeepsItsNewestSeconds)
+{
+    const std::pair<int64_t, const char*> devices[] = {{1, "load speed"}, {2, "load power"}};
+    for (const auto& [deviceType, load] : devices) {
+        SCOPED_TRACE(load);
+        StressTest* test = started(60, deviceType);
+        feedUntilPressed(test, 1000);
+        screen.steps.clear();
+        phases.warmupStart(test);
+        EXPECT_EQ(state.currentState(), MainScreenState::kWarmUp);
+        EXPECT_TRUE(screen.steps.contains(QString::fromLatin1(load)));
+        recordSeconds(25);
+        phases.warmupCompleted(test);
+
+        EXPECT_EQ(state.currentState(), MainScreenState::kPhaseFinished);
+        EXPECT_EQ(test->warmup()->duration(), 20.0f) << "planned 20 s of the 25 recorded";
+        EXPECT_EQ(screen.steps.last(), QStringLiteral("resume into exercise"));
+        EXPECT_TRUE(recording.loadECGsWithType(1, 0.0f, 20.0f).has_value());
+        EXPECT_FALSE(recording.loadECGsWithType(1, 0.0f, 21.0f).has_value());
+        state.endButtonAction();
+        EXPECT_EQ(state.currentState(), MainScreenState::kHome) << "End after warm-up abandons like any pre-test phase";
+    }
 }
 
 } // namespace

@@ -23,8 +23,19 @@ public:
 
     void enableBPEntry(bool on) override { steps << (on ? QStringLiteral("BP on") : QStringLiteral("BP off")); }
     void pauseCollection() override { steps << QStringLiteral("pause"); }
-    void resumeCollection() override { steps << QStringLiteral("resume"); }
+    void resumeCollection(bool intoExercise) override
+    {
+        steps << (intoExercise ? QStringLiteral("resume into exercise") : QStringLiteral("resume"));
+    }
     void showStaticConfirm(StaticLevel*) override { steps << QStringLiteral("confirm"); }
+    void startRecordTimer() override { steps << QStringLiteral("record"); }
+    void stopRecordTimer() override { steps << QStringLiteral("record stop"); }
+    void armLevelTimers(StaticLevel*) override { steps << QStringLiteral("arm"); }
+    void commandWarmUpLoad(const StaticLevel&, bool treadmill) override
+    {
+        steps << (treadmill ? QStringLiteral("load speed") : QStringLiteral("load power"));
+    }
+    void makeStaticSTAnalisys(StaticLevel*) override { steps << QStringLiteral("ST reference"); }
 
     std::vector<MainScreenControls> applied;
     QStringList steps;
