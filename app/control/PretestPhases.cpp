@@ -26,6 +26,11 @@ PretestPhases::PretestPhases(MainScreenState& state, StressECGSwapCollection& co
     , recording_(recording)
     , panels_(panels)
 {
+    // End and Home drop the test: the intake must not act on its limits any more.
+    QObject::connect(&state_, &MainScreenState::stateChanged, &state_, [this](qint64 entered) {
+        if (entered == MainScreenState::kHome)
+            limits_.clear();
+    });
 }
 
 void PretestPhases::restingStart(StressTest* test)

@@ -174,6 +174,16 @@ TEST_F(RestingRun, HomeToStoredRestingLevel)
     EXPECT_FALSE(zkCatalystWindowControl::locked());
 }
 
+TEST_F(RestingRun, EndDuringTheRestingECGLeavesTheIntakeNoLimits)
+{
+    started();
+    collector.availableWithECGs(numbered(0, 25 * kRate), kRate);
+    EXPECT_TRUE(phases.limits().reachedMinimum(collector.existECGsDuration()));
+    state.endButtonAction();
+    EXPECT_FALSE(phases.limits().reachedMinimum(collector.existECGsDuration()));
+    EXPECT_FALSE(phases.limits().claimAutomaticPress(100.0f));
+}
+
 TEST_F(RestingRun, DeepBreathingEndedAtItsMaximumKeepsWhatWasRecorded)
 {
     StressTest* test = started(15);
