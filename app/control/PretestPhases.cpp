@@ -36,6 +36,7 @@ PretestPhases::PretestPhases(MainScreenState& state, StressECGSwapCollection& co
 void PretestPhases::restingStart(StressTest* test)
 {
     StaticLevel* resting = test->staticECG();
+    collector_.clean();
     collector_.setAvailableSeconds(resting->duration());
     limits_.startPhase(*resting);
 }

@@ -25,7 +25,7 @@ public:
     PretestPhases(MainScreenState& state, StressECGSwapCollection& collector, NSStressTestDataManager& recording,
                   PretestPhasePanels& panels);
 
-    // Start: the collector wants the resting level's seconds and the intake gets its limits.
+    // Start: the emptied collector wants the resting level's seconds and the intake gets its limits.
     void restingStart(StressTest* test);
     // Keeps the newest planned seconds (or all that came) in the resting level and saves the test.
     void staticCompletedWithPosture(StressTest* test, const QString& posture);

@@ -3,7 +3,7 @@
 #include "app/control/MainScreenState.h"
 #include "app/control/RestingECGKeep.h"
 #include "app/control/StressECGSwapCollection.h"
-#include "app/control/StressTestCreator.h"
+#include "app/control/StressTestStarter.h"
 #include "app/control/zkCatalystWindowControl.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
@@ -110,16 +110,13 @@ protected:
         StressTestCreator::Recording devices;
         devices.deviceType = deviceType;
 
+        Patient* patient = readyPatient();
         state.systemInitOrHomeState();
-        state.holdScreenAwake();
-        state.systemNewStressWaitingStartState();
-        const StressTestCreator::Result created =
-            StressTestCreator::create(readyPatient(), test::AgeTargets(), protocol, devices, {});
-        EXPECT_EQ(created.outcome, StressTestCreator::Outcome::Created);
-        collector.clean();
-        state.systemStartPressedState();
-        phases.restingStart(created.test);
-        return created.test;
+        starter.newSchemeWithPatient(patient);
+        StressTest* test = starter.staticStartWithPatient(patient, protocol, devices, {});
+        EXPECT_NE(test, nullptr);
+        EXPECT_EQ(state.currentState(), MainScreenState::kResting);
+        return test;
     }
 
     // The intake and the record step of a recording phase: a second of ECG and its heart rate.
@@ -148,6 +145,8 @@ protected:
     StressECGSwapCollection collector;
     NSStressTestDataManager recording;
     PretestPhases phases{state, collector, recording, screen};
+    test::AgeTargets targets;
+    StressTestStarter starter{state, phases, screen, screen, targets};
 };
 
 TEST_F(RestingRun, HomeToStoredRestingLevel)

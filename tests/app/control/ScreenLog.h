@@ -2,6 +2,7 @@
 
 #include "app/control/MainScreenPanels.h"
 #include "app/control/PretestPhasePanels.h"
+#include "app/control/TestStartPanels.h"
 
 #include <QStringList>
 
@@ -10,7 +11,7 @@
 namespace corvana::test {
 
 // The screen side as the states drive it: what was enabled and which steps ran, in order.
-class ScreenLog : public MainScreenPanels, public PretestPhasePanels
+class ScreenLog : public MainScreenPanels, public PretestPhasePanels, public TestStartPanels
 {
 public:
     void applyControls(const MainScreenControls& controls) override { applied.push_back(controls); }
@@ -36,6 +37,14 @@ public:
         steps << (treadmill ? QStringLiteral("load speed") : QStringLiteral("load power"));
     }
     void makeStaticSTAnalisys(StaticLevel*) override { steps << QStringLiteral("ST reference"); }
+
+    void showStartRow(Patient*) override { steps << QStringLiteral("start row"); }
+    void askRamp(Patient*) override { steps << QStringLiteral("ask ramp"); }
+    void bindTest(StressTest*) override { steps << QStringLiteral("bind"); }
+    void alertWithTitle(const QString& title, const QString& message) override
+    {
+        steps << QStringLiteral("alert %1: %2").arg(title, message);
+    }
 
     std::vector<MainScreenControls> applied;
     QStringList steps;

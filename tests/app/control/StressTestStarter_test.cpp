@@ -1,0 +1,131 @@
+#include "app/control/StressTestStarter.h"
+
+#include "app/control/MainScreenState.h"
+#include "app/control/PretestPhases.h"
+#include "app/control/StressECGSwapCollection.h"
+#include "app/control/zkCatalystWindowControl.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "tests/app/control/ScreenLog.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+namespace {
+
+std::shared_ptr<ZKStressProtocolElement> row(int saving, int second)
+{
+    auto element = std::make_shared<ZKStressProtocolElement>();
+    element->saving = saving;
+    element->second = second;
+    return element;
+}
+
+class Start : public test::Records
+{
+protected:
+    void SetUp() override
+    {
+        Records::SetUp();
+        protocol.name = QStringLiteral("Bruce");
+        protocol.loadKind = DeviceType::Ergometer;
+        protocol.pretest = {row(30, 60), row(30, 60), row(30, 60)};
+        protocol.stress = {row(0, 120)};
+        protocol.defaultRecovery = {row(0, 60)};
+        patient = readyPatient();
+        state.systemInitOrHomeState();
+        starter.newSchemeWithPatient(patient);
+    }
+    void TearDown() override
+    {
+        zkCatalystWindowControl::controlEnable(true);
+        Records::TearDown();
+    }
+
+    StressTest* start(StressTestCreator::Ramp ramp = {})
+    {
+        return starter.staticStartWithPatient(patient, protocol, {}, ramp);
+    }
+
+    StressTestCreator::Protocol protocol;
+    Patient* patient = nullptr;
+    test::ScreenLog screen;
+    MainScreenState state{screen};
+    StressECGSwapCollection collector;
+    NSStressTestDataManager recording;
+    PretestPhases phases{state, collector, recording, screen};
+    test::AgeTargets targets;
+    StressTestStarter starter{state, phases, screen, screen, targets};
+};
+
+TEST_F(Start, PreparedTestHoldsTheScreenAwake)
+{
+    EXPECT_EQ(state.currentState(), MainScreenState::kPrepared);
+    EXPECT_TRUE(state.screenHeldAwake());
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("start row")));
+}
+
+TEST_F(Start, StartMakesTheTestAndBeginsTheRestingECG)
+{
+    StressTest* test = start();
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(state.currentState(), MainScreenState::kResting);
+    EXPECT_EQ(collector.availableSeconds(), 30.0f);
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("bind")));
+    EXPECT_EQ(screen.steps.last(), QStringLiteral("arm")) << "the resting level's timers";
+    EXPECT_EQ(patient->myStressTests().size(), 1);
+}
+
+TEST_F(Start, RefusedStartStaysPreparedWithItsAlert)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Patient*, StressTestCreator::Protocol&)> spoil;
+        QString title;
+        QString message;
+    } cases[] = {
+        {"incomplete patient", [](Patient* p, StressTestCreator::Protocol&) { p->height = 0.0f; },
+         StressTestStarter::kIncompleteTitle, StressTestStarter::kIncompleteMessage},
+        {"resting viewed too long", [](Patient*, StressTestCreator::Protocol& t) { t.pretest[0] = row(30, 181); },
+         StressTestStarter::kViewingTitle, StressTestStarter::kViewingMessage},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil(patient, protocol);
+        screen.steps.clear();
+        EXPECT_EQ(start(), nullptr);
+        EXPECT_EQ(state.currentState(), MainScreenState::kPrepared);
+        EXPECT_EQ(screen.steps, QStringList{QStringLiteral("alert %1: %2").arg(c.title, c.message)});
+        EXPECT_TRUE(patient->myStressTests().isEmpty());
+        patient->height = 168.0f;
+        protocol.pretest[0] = row(30, 60);
+    }
+}
+
+TEST_F(Start, RampProtocolAsksFirstAndKeepsTheAnswer)
+{
+    protocol.name = StressTestCreator::kRampAutoName;
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(screen.steps.last(), QStringLiteral("ask ramp"));
+    EXPECT_EQ(state.currentState(), MainScreenState::kPrepared);
+
+    QSettings defaults(docs.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat);
+    StressTest* test = starter.rampAnswered(patient, protocol, {}, defaults, 150.0f, 8);
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->myLevels().first()->duration(), 480.0f);
+    EXPECT_EQ(test->myLevels().first()->targetPower(), 150.0f);
+    EXPECT_EQ(defaults.value(StressTestStarter::kRampPowerKey).toFloat(), 150.0f);
+    EXPECT_EQ(defaults.value(StressTestStarter::kRampDurationKey).toInt(), 8);
+}
+
+TEST_F(Start, ZeroRampOnAnotherProtocolStartsAtOnce)
+{
+    EXPECT_NE(start(), nullptr);
+    EXPECT_FALSE(screen.steps.contains(QStringLiteral("ask ramp")));
+}
+
+} // namespace
+} // namespace corvana
