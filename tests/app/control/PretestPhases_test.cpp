@@ -1,14 +1,8 @@
 #include "app/control/PretestPhases.h"
 
-#include "app/control/MainScreenState.h"
 #include "app/control/RestingECGKeep.h"
-#include "app/control/StressECGSwapCollection.h"
-#include "app/control/StressTestStarter.h"
-#include "app/control/zkCatalystWindowControl.h"
-#include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
-#include "tests/app/control/ScreenLog.h"
-#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/app/control/ControllerParts.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +66,9 @@ TEST_F(PhaseLimitsOfLevel, OneAutomaticPressPerPhase)
 }
 
 // From home to a stored resting level, driven as the screen and the ECG intake would drive it.
-class RestingRun : public test::Records
+class RestingRun : public test::Records, public test::ControllerParts
 {
 protected:
-    void TearDown() override
-    {
-        zkCatalystWindowControl::controlEnable(true);
-        Records::TearDown();
-    }
-
     static std::shared_ptr<ZKStressProtocolElement> pretestRow(int saving, int viewing)
     {
         auto row = std::make_shared<ZKStressProtocolElement>();
@@ -140,13 +128,6 @@ protected:
         }
     }
 
-    test::ScreenLog screen;
-    MainScreenState state{screen};
-    StressECGSwapCollection collector;
-    NSStressTestDataManager recording;
-    PretestPhases phases{state, collector, recording, screen};
-    test::AgeTargets targets;
-    StressTestStarter starter{state, phases, screen, screen, targets};
 };
 
 TEST_F(RestingRun, HomeToStoredRestingLevel)

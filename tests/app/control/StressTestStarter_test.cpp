@@ -1,12 +1,6 @@
 #include "app/control/StressTestStarter.h"
 
-#include "app/control/MainScreenState.h"
-#include "app/control/PretestPhases.h"
-#include "app/control/StressECGSwapCollection.h"
-#include "app/control/zkCatalystWindowControl.h"
-#include "app/records/NSStressTestDataManager.h"
-#include "tests/app/control/ScreenLog.h"
-#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/app/control/ControllerParts.h"
 
 #include <QSettings>
 
@@ -23,7 +17,7 @@ std::shared_ptr<ZKStressProtocolElement> row(int saving, int second)
     return element;
 }
 
-class Start : public test::Records
+class Start : public test::Records, public test::ControllerParts
 {
 protected:
     void SetUp() override
@@ -38,12 +32,6 @@ protected:
         state.systemInitOrHomeState();
         starter.newSchemeWithPatient(patient);
     }
-    void TearDown() override
-    {
-        zkCatalystWindowControl::controlEnable(true);
-        Records::TearDown();
-    }
-
     StressTest* start(StressTestCreator::Ramp ramp = {})
     {
         return starter.staticStartWithPatient(patient, protocol, {}, ramp);
@@ -51,13 +39,6 @@ protected:
 
     StressTestCreator::Protocol protocol;
     Patient* patient = nullptr;
-    test::ScreenLog screen;
-    MainScreenState state{screen};
-    StressECGSwapCollection collector;
-    NSStressTestDataManager recording;
-    PretestPhases phases{state, collector, recording, screen};
-    test::AgeTargets targets;
-    StressTestStarter starter{state, phases, screen, screen, targets};
 };
 
 TEST_F(Start, PreparedTestHoldsTheScreenAwake)
