@@ -2,6 +2,9 @@
 
 #include "tests/app/control/ControllerParts.h"
 
+#include "app/settings/SettingsStore.h"
+#include "libs/stagora/ProtocolDBManager.h"
+
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -106,6 +109,34 @@ TEST_F(Start, ZeroRampOnAnotherProtocolStartsAtOnce)
 {
     EXPECT_NE(start(), nullptr);
     EXPECT_FALSE(screen.steps.contains(QStringLiteral("ask ramp")));
+}
+
+TEST_F(Start, TablesComeFromTheDatabaseWithTheRecoveryNamedForTheDevice)
+{
+    ProtocolDBManager database;
+    database.initDataBase();
+    database.setCurrentDeviceType(DeviceType::Treadmill);
+    SettingsStore settings(docs.path() + QStringLiteral("/settings.plist"), {});
+    const QString treadmillKey = StressTestCreator::recoveryKeyFor(1);
+    EXPECT_EQ(treadmillKey, QStringLiteral("settings_protocol_recovery_Treadmill"));
+    EXPECT_EQ(StressTestCreator::recoveryKeyFor(2), QStringLiteral("settings_protocol_recovery_Ergometer"));
+
+    const StressTestCreator::Protocol unnamed = StressTestStarter::protocolFrom(database, "Bruce", settings, 1);
+    EXPECT_EQ(unnamed.pretest.size(), 3);
+    EXPECT_FALSE(unnamed.stress.isEmpty());
+    EXPECT_FALSE(unnamed.recoveryName.has_value());
+    EXPECT_EQ(unnamed.defaultRecovery.size(), database.getRecovery().size());
+
+    settings.setValue(treadmillKey, QStringLiteral("Gone"));
+    const StressTestCreator::Protocol missing = StressTestStarter::protocolFrom(database, "Bruce", settings, 1);
+    EXPECT_EQ(missing.recoveryName, QStringLiteral("Gone"));
+    EXPECT_FALSE(missing.defaultRecovery.isEmpty()) << "a missing recovery falls back to the default";
+
+    StressTest* test = starter.staticStartWithPatient(patient, missing, {}, {});
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->nameRecovery(), QStringLiteral("Gone"));
+    EXPECT_EQ(test->myLevels().first()->name(), QStringLiteral("Stress 1"));
+    EXPECT_TRUE(test->myLevels().last()->isRecoveryLevel());
 }
 
 } // namespace
