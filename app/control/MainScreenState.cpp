@@ -1,6 +1,8 @@
 #include "app/control/MainScreenState.h"
 
+#include "app/control/ECGLayoutCycle.h"
 #include "app/control/zkCatalystWindowControl.h"
+#include "app/settings/SettingsStore.h"
 #include "ecgtools/util/Tolvane.h"
 
 namespace corvana {
@@ -122,6 +124,25 @@ void MainScreenState::homepageButtonAction()
         panels_.removeStartRow();
     }
     systemInitOrHomeState();
+}
+
+bool MainScreenState::muteButtonAction(bool selected, SettingsStore& settings)
+{
+    const bool muted = !selected;
+    settings.setValue(QStringLiteral("beat_sound"), muted);
+    settings.saveSettings();
+    return muted;
+}
+
+MainScreenState::Layout MainScreenState::ecgStyleButtonAction(int style, SettingsStore& settings)
+{
+    const ECGLayoutCycle::Step step = ECGLayoutCycle::next(style);
+    Layout layout{step.style, std::nullopt};
+    if (step.longLeadKey)
+        layout.longLead = ECGLayoutCycle::longLead(settings.value(*step.longLeadKey).toString());
+    settings.setValue(QStringLiteral("realtime_laststyle"), step.style);
+    settings.saveSettings();
+    return layout;
 }
 
 bool MainScreenState::testRunning() const

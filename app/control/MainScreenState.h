@@ -5,12 +5,15 @@
 #include <QObject>
 
 #include <atomic>
+#include <optional>
 #include <cstdint>
 
 namespace corvana {
 
 // The test state of the main screen and the buttons that depend on it. Written on the main
 // thread only; the intake threads read it through currentState().
+class SettingsStore;
+
 class MainScreenState : public QObject
 {
     Q_OBJECT
@@ -50,6 +53,16 @@ public:
 
     void endButtonAction();
     void homepageButtonAction();
+
+    // The mute button's new selected state (muted), kept under "beat_sound".
+    static bool muteButtonAction(bool selected, SettingsStore& settings);
+    // The layout after `style` with its long lead, the style kept as the last one used.
+    struct Layout
+    {
+        int style = 0;
+        std::optional<QString> longLead;
+    };
+    static Layout ecgStyleButtonAction(int style, SettingsStore& settings);
 
     // Whether a test records: opening, re-testing or removing patients would abandon it.
     bool testRunning() const;

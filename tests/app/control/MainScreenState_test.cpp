@@ -3,7 +3,9 @@
 #include "app/control/zkCatalystWindowControl.h"
 
 #include "tests/app/control/ScreenLog.h"
+#include "app/settings/SettingsStore.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,31 @@ TEST_F(States, ReportsEveryStateChange)
     QObject::connect(&state, &MainScreenState::stateChanged, [&](qint64 s) { seen << s; });
     reach(MainScreenState::kDeepBreathing);
     EXPECT_EQ(seen, (QList<qint64>{0, 5, 1, 3}));
+}
+
+TEST_F(States, MuteAndLayoutAreKeptInTheSettings)
+{
+    test::TempDocuments docs;
+    const QString path = docs.path() + QStringLiteral("/settings.plist");
+    {
+        SettingsStore settings(path, {});
+        settings.setValue(QStringLiteral("realtime_3x4_longlead"), QStringLiteral("V5"));
+        settings.setValue(QStringLiteral("realtime_6x2_longlead"), QString());
+        EXPECT_TRUE(MainScreenState::muteButtonAction(false, settings));
+
+        const MainScreenState::Layout sixByTwo = MainScreenState::ecgStyleButtonAction(3, settings);
+        EXPECT_EQ(sixByTwo.style, 2);
+        EXPECT_EQ(sixByTwo.longLead, QStringLiteral("II")) << "an empty long lead setting";
+        const MainScreenState::Layout twelve = MainScreenState::ecgStyleButtonAction(2, settings);
+        EXPECT_EQ(twelve.style, 1);
+        EXPECT_FALSE(twelve.longLead.has_value());
+        const MainScreenState::Layout threeByFour = MainScreenState::ecgStyleButtonAction(1, settings);
+        EXPECT_EQ(threeByFour.style, 3);
+        EXPECT_EQ(threeByFour.longLead, QStringLiteral("V5"));
+    }
+    const SettingsStore reread(path, {});
+    EXPECT_EQ(reread.value(QStringLiteral("beat_sound")), QVariant(true));
+    EXPECT_EQ(reread.value(QStringLiteral("realtime_laststyle")).toInt(), 3);
 }
 
 } // namespace
