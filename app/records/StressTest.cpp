@@ -14,6 +14,7 @@
 #include "app/records/STTopEvent.h"
 #include "app/records/SpO2Event.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StressTestDictionary.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -240,6 +241,16 @@ QString StressTest::summery() const
     if (const StaticLevel* warmUp = warmup(); warmUp && warmUp->duration() > 0)
         text += QStringLiteral("Warmup:") + warmUp->description() + u' ';
     return text;
+}
+
+PlistDict StressTest::exportDictionary()
+{
+    return StressTestDictionary::write(*this);
+}
+
+StressTest* StressTest::importResultFrom(const QVariantMap& dictionary)
+{
+    return StressTestDictionary::read(dictionary);
 }
 
 bool StressTest::save()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/plist/PlistDict.h"
 #include "platform/store/StoredLink.h"
 #include "platform/store/StoredList.h"
 #include "platform/store/StoredValue.h"
@@ -77,6 +78,11 @@ public:
     QString durationString() const;
     QString schemeName() const { return name(); }
     QString summery() const;
+
+    // The whole record as the "info" property list of a test archive.
+    PlistDict exportDictionary();
+    // A new, saved test in a recording folder of its own, built from an archive's "info".
+    static StressTest* importResultFrom(const QVariantMap& dictionary);
 
     // Saves the whole store through the patient; false without a patient.
     bool save();

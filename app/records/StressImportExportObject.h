@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvana {
+
+class StressTest;
+
+// A finished test as one archive file for another installation: the "info" property list
+// with the whole record and the phase recording files of the test's folder.
+class StressImportExportObject
+{
+public:
+    // Writes the archive; false, with the reason in *error, when "info" or the archive could
+    // not be written or a file already lies at path. Missing recording files are left out.
+    static bool exportStressTest(StressTest& test, const QString& path, QString* error = nullptr);
+    // A new, saved test with its own recording folder; nullptr, with the reason in *error,
+    // for an archive that is damaged, holds anything but the expected files or has no
+    // readable "info". Nothing is written outside a fresh folder until the archive passed.
+    static StressTest* importStressTestFromFile(const QString& path, QString* error = nullptr);
+
+    // Appends folder / prefix + each recording file's base name.
+    static void insertFilesSub(const QString& prefix, const QString& folder, QStringList& into);
+    // Moves the recording files of the prefix; a file that is missing or whose target is
+    // taken stays where it was.
+    static void moveFromPath(const QString& source, const QString& target, const QString& prefix);
+};
+
+} // namespace corvana
