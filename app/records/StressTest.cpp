@@ -11,6 +11,7 @@
 #include "app/records/RecordedValues.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/STEvent.h"
+#include "app/records/STStressResult.h"
 #include "app/records/STTopEvent.h"
 #include "app/records/SpO2Event.h"
 #include "app/records/StaticLevel.h"
@@ -353,7 +354,7 @@ int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
     const QList<bool> leads = event_available_leadsArray().value_or(QList<bool>());
     float best = kNoST;
     int64_t lead = -1;
-    for (int second = 0; float(second) < runningDurationWithReal(true); ++second) {
+    forEachRunningSecond([&](int second) {
         // An unreadable second counts 0 µV in every lead.
         const std::array<int16_t, 12> levels = recorded.loadSTAt(float(second), kExercisePhase).value_or(
             std::array<int16_t, 12>{});
@@ -363,8 +364,96 @@ int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
                 lead = i;
             }
         }
-    }
+    });
     return lead;
+}
+
+float StressTest::maximumSTDepression(const RecordedValues& recorded) const
+{
+    float lowest = 0.0f;
+    std::array<int16_t, 12> levels{};
+    forEachRunningSecond([&](int second) {
+        // An unreadable second repeats the one before.
+        levels = recorded.loadSTAt(float(second), kExercisePhase).value_or(levels);
+        for (int16_t level : levels)
+            lowest = std::min(lowest, float(level) / 1000.0f);
+    });
+    return lowest;
+}
+
+uint16_t StressTest::maximumHR(const RecordedValues& recorded) const
+{
+    uint16_t highest = 0;
+    forEachRunningSecond([&](int second) {
+        highest = std::max(highest, recorded.loadHRFor(float(second), kExercisePhase));
+    });
+    return highest;
+}
+
+BPResult* StressTest::BPbefore(float second) const
+{
+    const QList<BPResult*> results = myBPs();
+    for (auto it = results.rbegin(); it != results.rend(); ++it) {
+        if ((*it)->second() <= second)
+            return *it;
+    }
+    return nullptr;
+}
+
+BPResult* StressTest::maximumBP() const
+{
+    BPResult* highest = nullptr;
+    for (BPResult* result : myBPs()) {
+        if (!highest || result->systolic() > highest->systolic())
+            highest = result;
+    }
+    return highest;
+}
+
+float StressTest::maximumBPHR() const
+{
+    float highest = -1.0f;
+    for (const BPResult* result : myBPs())
+        highest = std::max(highest, result->heartRateSystotlic());
+    return highest;
+}
+
+void StressTest::addMaximumHREventWith(const std::vector<int16_t>& rates)
+{
+    float best = -1.0f;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        const float rate = float(rates[i]);
+        if (rate >= best)
+            at = i;
+        best = std::max(best, rate);
+    }
+    if (best <= 0.0f || at == 0)
+        return;
+    MaxHREvent* event = Patient::createMaxHREvent();
+    event->test = this;
+    event->hr = best;
+    event->second = float(at);
+    maxHREvent = event;
+}
+
+QList<STStressResult*> StressTest::stResults() const
+{
+    QList<STStressResult*> results;
+    for (STStressResult* result : {stResultMaximumSTDepression(), stResultMaximumDeltaSTDepression(),
+                                   stResultMaximumSTElevation(), stResultMaximumDeltaSTElevation(),
+                                   stResultDownSTSlope(), stResultUpSTSlope()}) {
+        if (result)
+            results.append(result);
+    }
+    return results;
+}
+
+QList<STStressResult*> StressTest::stResultsPrintOnly() const
+{
+    QList<STStressResult*> results = stResults();
+    results.removeIf([](const STStressResult* result) { return !result->print(); });
+    return results;
 }
 
 float StressTest::runningDurationWithReal(bool real) const

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace corvana {
 
@@ -113,6 +114,22 @@ public:
     void recordCompleted(const RecordedValues& recorded);
     // The event lead with the highest ST of the kept exercise recording; -1 when none.
     int64_t foundMaximumSTLead(const RecordedValues& recorded) const;
+    // The lowest ST in mV of any lead over the kept exercise recording; 0 when none is below 0.
+    float maximumSTDepression(const RecordedValues& recorded) const;
+    // The highest heart rate of the kept exercise recording; 0 without one.
+    uint16_t maximumHR(const RecordedValues& recorded) const;
+    // The latest blood pressure taken at or before the second, or nullptr.
+    BPResult* BPbefore(float second) const;
+    // The earliest of the highest systolic pressures, or nullptr.
+    BPResult* maximumBP() const;
+    // The highest rate-pressure product; -1 without blood pressures.
+    float maximumBPHR() const;
+    // Makes the maximum-heart-rate event from the exercise phase's rates (index = second); the
+    // latest of equal highest rates wins, and a maximum at second 0 makes none. Unsaved.
+    void addMaximumHREventWith(const std::vector<int16_t>& rates);
+    // The six extreme ST results the test has, in report order; only those to print.
+    QList<STStressResult*> stResults() const;
+    QList<STStressResult*> stResultsPrintOnly() const;
     // Seconds of the exercise phase: real, what was recorded; otherwise the planned protocol
     // with the stages cut short counted in full.
     float runningDurationWithReal(bool real) const;
@@ -186,6 +203,13 @@ public:
 
 private:
     QString suggestedFileName(const QString& extension) const;
+    // Calls visit(second) for each second of the recorded exercise phase.
+    template <typename Visit>
+    void forEachRunningSecond(Visit&& visit) const
+    {
+        for (int second = 0; float(second) < runningDurationWithReal(true); ++second)
+            visit(second);
+    }
 
     StressTestLevel* currentLevel_ = nullptr;
 };

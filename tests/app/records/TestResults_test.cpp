@@ -1,0 +1,129 @@
+#include "app/records/BPResult.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/STStressResult.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace corvana {
+namespace {
+
+constexpr int kExercise = 3;
+
+class TestResults : public test::Records
+{
+protected:
+    void SetUp() override
+    {
+        Records::SetUp();
+        patient_ = readyPatient();
+        test_ = newTest(patient_);
+    }
+    // One finished stage of the given recorded length.
+    void ranFor(float seconds)
+    {
+        StressTestLevel* made = stage(test_, 1.0f, QStringLiteral("Stress 1"), 60.0f);
+        made->duration_real = seconds;
+        made->setState(3);
+    }
+    BPResult* bp(float second, float systolic, float heartRate)
+    {
+        BPResult* result = BPResult::create();
+        result->second = second;
+        result->systolic = systolic;
+        result->diastolic = 80.0f;
+        result->heartRate = heartRate;
+        result->test = test_;
+        return result;
+    }
+
+    Patient* patient_ = nullptr;
+    StressTest* test_ = nullptr;
+    test::RecordedSeconds recorded;
+};
+
+struct MaxHRCase
+{
+    const char* label;
+    std::vector<int16_t> rates;
+    float hr; // 0: no event
+    float second;
+};
+
+class MaxHREventFromRates : public TestResults, public ::testing::WithParamInterface<MaxHRCase>
+{
+};
+
+TEST_P(MaxHREventFromRates, TakesTheLatestOfTheHighestRates)
+{
+    test_->addMaximumHREventWith(GetParam().rates);
+    MaxHREvent* event = test_->maxHREvent();
+    if (GetParam().hr == 0.0f) {
+        EXPECT_EQ(event, nullptr);
+        return;
+    }
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->hr(), GetParam().hr);
+    EXPECT_EQ(event->second(), GetParam().second);
+    EXPECT_EQ(event->test(), test_);
+    EXPECT_TRUE(event->print());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestResults, MaxHREventFromRates,
+                         ::testing::Values(MaxHRCase{"later_of_equal", {0, 150, 160, 160, 120}, 160.0f, 3.0f},
+                                           MaxHRCase{"empty", {}, 0.0f, 0.0f},
+                                           MaxHRCase{"all_zero", {0, 0, 0}, 0.0f, 0.0f},
+                                           MaxHRCase{"maximum_at_second_0", {170, 150, 120}, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TestResults, BloodPressuresBeforeASecondAndTheHighest)
+{
+    EXPECT_EQ(test_->maximumBP(), nullptr);
+    EXPECT_EQ(test_->maximumBPHR(), -1.0f);
+    BPResult* early = bp(300.0f, 180.0f, 120.0f);
+    BPResult* late = bp(600.0f, 180.0f, 150.0f);
+    BPResult* rest = bp(0.0f, 130.0f, 70.0f);
+    EXPECT_EQ(test_->maximumBP(), early);
+    EXPECT_EQ(test_->maximumBPHR(), 180.0f * 150.0f);
+    EXPECT_EQ(test_->BPbefore(299.9f), rest);
+    EXPECT_EQ(test_->BPbefore(300.0f), early);
+    EXPECT_EQ(test_->BPbefore(10000.0f), late);
+    EXPECT_EQ(test_->BPbefore(-1.0f), nullptr);
+}
+
+TEST_F(TestResults, ZeroLengthExerciseHasNoMaximaAndNoLead)
+{
+    ranFor(0.0f);
+    recorded.hr[{kExercise, 0}] = 150;
+    recorded.st[{kExercise, 0}] = {-300};
+    EXPECT_EQ(test_->maximumHR(recorded), 0);
+    EXPECT_EQ(test_->maximumSTDepression(recorded), 0.0f);
+    EXPECT_EQ(test_->foundMaximumSTLead(recorded), -1);
+}
+
+TEST_F(TestResults, MaximaOfTheKeptExerciseRecording)
+{
+    ranFor(4.0f);
+    recorded.hr = {{{kExercise, 0}, 90}, {{kExercise, 3}, 171}, {{kExercise, 4}, 200}, {{0, 1}, 190}};
+    // Second 2 is unreadable and repeats second 1; second 4 lies past the phase.
+    recorded.st = {{{kExercise, 1}, {0, 0, -250}}, {{kExercise, 3}, {0, -100}}, {{kExercise, 4}, {-900}}};
+    EXPECT_EQ(test_->maximumHR(recorded), 171);
+    EXPECT_FLOAT_EQ(test_->maximumSTDepression(recorded), -0.25f);
+}
+
+TEST_F(TestResults, StResultsLeaveOutWhatTheTestLacksAndWhatIsNotPrinted)
+{
+    STStressResult* up = STStressResult::create();
+    STStressResult* depression = STStressResult::create();
+    up->print = false;
+    depression->print = true;
+    test_->stResultUpSTSlope = up;
+    test_->stResultMaximumSTDepression = depression;
+    EXPECT_EQ(test_->stResults(), QList<STStressResult*>({depression, up}));
+    EXPECT_EQ(test_->stResultsPrintOnly(), QList<STStressResult*>({depression}));
+}
+
+} // namespace
+} // namespace corvana
