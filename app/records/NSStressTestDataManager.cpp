@@ -378,6 +378,14 @@ std::optional<std::array<int16_t, 12>> NSStressTestDataManager::loadSTAt(float s
     return read.STuv;
 }
 
+std::optional<std::array<float, 12>> NSStressTestDataManager::loadSTSlopesAt(float second, int type) const
+{
+    STSecond read;
+    if (!loadSTAt(second, type, read))
+        return std::nullopt;
+    return read.STslope;
+}
+
 std::array<std::vector<int16_t>, 12> NSStressTestDataManager::existSTsArrayWithType(int type) const
 {
     std::array<std::vector<int16_t>, 12> levels;

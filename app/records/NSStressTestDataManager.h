@@ -96,6 +96,7 @@ public:
     // The ST block of second s; false when it is not recorded or not readable.
     bool loadSTAt(float second, int type, STSecond& out) const;
     std::optional<std::array<int16_t, 12>> loadSTAt(float second, int type) const override;
+    std::optional<std::array<float, 12>> loadSTSlopesAt(float second, int type) const override;
 
     // Whole phases. The ST levels of every second up to the phase's ECG length, per lead,
     // stopping at the first second that cannot be read.

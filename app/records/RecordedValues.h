@@ -17,6 +17,8 @@ public:
     virtual uint16_t loadSpO2For(float second, int type) const = 0;
     // The twelve ST levels in µV, lead order; nothing when the second's block cannot be read.
     virtual std::optional<std::array<int16_t, 12>> loadSTAt(float second, int type) const = 0;
+    // The twelve ST slopes in mV/s, lead order; nothing when the second's block cannot be read.
+    virtual std::optional<std::array<float, 12>> loadSTSlopesAt(float second, int type) const = 0;
 };
 
 } // namespace corvana

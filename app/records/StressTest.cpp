@@ -15,6 +15,7 @@
 #include "app/records/STTopEvent.h"
 #include "app/records/SpO2Event.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StaticSTResult.h"
 #include "app/records/StressTestDictionary.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
@@ -52,6 +53,7 @@ float levelDuration(const StaticLevel* level)
     return level ? level->duration() : 0.0f;
 }
 
+constexpr int kWorkingPhase = 0;
 constexpr int kExercisePhase = 3;
 constexpr int64_t kPending = 0;
 constexpr int64_t kRunning = 1;
@@ -371,14 +373,152 @@ int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
 float StressTest::maximumSTDepression(const RecordedValues& recorded) const
 {
     float lowest = 0.0f;
-    std::array<int16_t, 12> levels{};
-    forEachRunningSecond([&](int second) {
-        // An unreadable second repeats the one before.
-        levels = recorded.loadSTAt(float(second), kExercisePhase).value_or(levels);
+    forEachRunningST(recorded, kExercisePhase, [&](int, const auto& levels, const auto&) {
         for (int16_t level : levels)
             lowest = std::min(lowest, float(level) / 1000.0f);
     });
     return lowest;
+}
+
+std::array<float, 12> StressTest::restingST() const
+{
+    std::array<float, 12> resting{};
+    const StaticLevel* level = staticECG();
+    const StaticSTResult* reference = level ? level->stresult() : nullptr;
+    if (!reference)
+        return resting;
+    const QList<int16_t> levels = reference->stUvs();
+    for (qsizetype i = 0; i < std::min<qsizetype>(levels.size(), qsizetype(resting.size())); ++i)
+        resting[size_t(i)] = float(levels[i]);
+    return resting;
+}
+
+namespace {
+
+struct STValue
+{
+    float st;
+    float delta;
+    float slope;
+    int second;
+    int lead;
+};
+
+template <typename Record>
+void take(Record* record, const STValue& value)
+{
+    record->st = value.st;
+    record->deltast = value.delta;
+    record->slope = value.slope;
+    record->second = float(value.second);
+    record->lead = value.lead;
+}
+
+// Calls visit(value) for each lead of a second whose switch is on (every lead without switches).
+template <typename Visit>
+void forEachLead(int second, const std::array<int16_t, 12>& levels, const std::array<float, 12>& slopes,
+                 const std::array<float, 12>& resting, const QList<bool>* enabled, Visit&& visit)
+{
+    for (int i = 0; i < 12; ++i) {
+        if (enabled && (i >= enabled->size() || !(*enabled)[i]))
+            continue;
+        const float st = float(levels[size_t(i)]) / 1000.0f;
+        visit(STValue{st, st - resting[size_t(i)] / 1000.0f, slopes[size_t(i)], second, i});
+    }
+}
+
+} // namespace
+
+void StressTest::cauculateST(const RecordedValues& recorded)
+{
+    using Link = StoredLink<STStressResult> StressTest::*;
+    struct Extreme
+    {
+        Link link;
+        bool elevation;
+        bool (*better)(const STValue&, const STStressResult&);
+    };
+    const std::array<Extreme, 6> extremes{{
+        {&StressTest::stResultMaximumSTDepression, false, [](const STValue& v, const STStressResult& r) { return v.st < r.st(); }},
+        {&StressTest::stResultMaximumDeltaSTDepression, false, [](const STValue& v, const STStressResult& r) { return v.delta < r.deltast(); }},
+        {&StressTest::stResultMaximumSTElevation, true, [](const STValue& v, const STStressResult& r) { return v.st > r.st(); }},
+        {&StressTest::stResultMaximumDeltaSTElevation, true, [](const STValue& v, const STStressResult& r) { return v.delta > r.deltast(); }},
+        {&StressTest::stResultDownSTSlope, false, [](const STValue& v, const STStressResult& r) { return v.slope < r.slope(); }},
+        {&StressTest::stResultUpSTSlope, true, [](const STValue& v, const STStressResult& r) { return v.slope > r.slope(); }},
+    }};
+    for (const Extreme& extreme : extremes) {
+        if (!(this->*extreme.link)())
+            this->*extreme.link = Patient::createSTStressResult();
+        STStressResult* result = (this->*extreme.link)();
+        result->test = this;
+        result->resetForElevation(extreme.elevation);
+    }
+    const std::array<float, 12> resting = restingST();
+    forEachRunningST(recorded, kExercisePhase, [&](int second, const auto& levels, const auto& slopes) {
+        forEachLead(second, levels, slopes, resting, nullptr, [&](const STValue& value) {
+            for (const Extreme& extreme : extremes) {
+                STStressResult* result = (this->*extreme.link)();
+                if (extreme.better(value, *result))
+                    take(result, value);
+            }
+        });
+    });
+    for (const Extreme& extreme : extremes) {
+        if ((this->*extreme.link)()->second() < 0.0f)
+            this->*extreme.link = nullptr;
+    }
+    save();
+}
+
+void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
+{
+    struct Kind
+    {
+        float start;
+        bool (*better)(const STValue&, const STTopEvent&);
+        void (*begin)(STTopEvent&, float);
+    };
+    const auto onST = [](STTopEvent& event, float value) { event.st = value; };
+    const auto onDelta = [](STTopEvent& event, float value) { event.deltast = value; };
+    // By type 1 to 4; compared in the order 1, 3, 2, 4.
+    const std::array<Kind, 4> kinds{{
+        {1000.0f, [](const STValue& v, const STTopEvent& e) { return v.st < e.st(); }, onST},
+        {-1000.0f, [](const STValue& v, const STTopEvent& e) { return v.st > e.st(); }, onST},
+        {1000.0f, [](const STValue& v, const STTopEvent& e) { return v.delta < e.deltast(); }, onDelta},
+        {-1000.0f, [](const STValue& v, const STTopEvent& e) { return v.delta > e.deltast(); }, onDelta},
+    }};
+    constexpr std::array<int, 4> kOrder{0, 2, 1, 3};
+    std::array<STTopEvent*, 4> events{};
+    for (STTopEvent* event : topEvents()) {
+        event->clean();
+        const qint64 type = event->type();
+        if (type >= 1 && type <= 4)
+            events[size_t(type - 1)] = event;
+    }
+    for (size_t k = 0; k < events.size(); ++k) {
+        if (!events[k]) {
+            events[k] = Patient::createTopSTEvent();
+            events[k]->test = this;
+            events[k]->setTopType(qint64(k + 1));
+        }
+        kinds[k].begin(*events[k], kinds[k].start);
+    }
+    const QList<bool> enabled = event_available_leadsArray().value_or(QList<bool>());
+    const std::array<float, 12> resting = restingST();
+    const int type = completing ? kWorkingPhase : kExercisePhase;
+    forEachRunningST(recorded, type, [&](int second, const auto& levels, const auto& slopes) {
+        forEachLead(second, levels, slopes, resting, &enabled, [&](const STValue& value) {
+            for (int k : kOrder) {
+                if (kinds[size_t(k)].better(value, *events[size_t(k)]))
+                    take(events[size_t(k)], value);
+            }
+        });
+    });
+    for (STTopEvent* event : events) {
+        if (event->second() < 0.0f)
+            Patient::removeTopSTEvent(event);
+    }
+    save();
 }
 
 uint16_t StressTest::maximumHR(const RecordedValues& recorded) const

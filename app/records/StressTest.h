@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -127,6 +128,13 @@ public:
     // Makes the maximum-heart-rate event from the exercise phase's rates (index = second); the
     // latest of equal highest rates wins, and a maximum at second 0 makes none. Unsaved.
     void addMaximumHREventWith(const std::vector<int16_t>& rates);
+    // Rebuilds the six extreme ST results over all leads of the kept exercise recording; a
+    // result no second reached is taken off the test. Saves.
+    void cauculateST(const RecordedValues& recorded);
+    // Rebuilds the four top ST events over the enabled leads; one no second reached is deleted.
+    // The working recording holds the exercise phase only while the test is being completed;
+    // afterwards the kept recording is read. Saves.
+    void cauculateTopST(const RecordedValues& recorded, bool completing);
     // The six extreme ST results the test has, in report order; only those to print.
     QList<STStressResult*> stResults() const;
     QList<STStressResult*> stResultsPrintOnly() const;
@@ -203,6 +211,21 @@ public:
 
 private:
     QString suggestedFileName(const QString& extension) const;
+    // The resting ST of each lead in µV; 0 without a resting reference.
+    std::array<float, 12> restingST() const;
+    // Calls visit(second, ST µV, slopes) for each second of the recorded exercise phase of the
+    // type; an unreadable second repeats the one before, the first ones count 0.
+    template <typename Visit>
+    void forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const
+    {
+        std::array<int16_t, 12> levels{};
+        std::array<float, 12> slopes{};
+        forEachRunningSecond([&](int second) {
+            levels = recorded.loadSTAt(float(second), type).value_or(levels);
+            slopes = recorded.loadSTSlopesAt(float(second), type).value_or(slopes);
+            visit(second, levels, slopes);
+        });
+    }
     // Calls visit(second) for each second of the recorded exercise phase.
     template <typename Visit>
     void forEachRunningSecond(Visit&& visit) const

@@ -38,11 +38,17 @@ public:
         const auto found = st.find({type, int(second)});
         return found == st.end() ? std::nullopt : std::optional(found->second);
     }
+    std::optional<std::array<float, 12>> loadSTSlopesAt(float second, int type) const override
+    {
+        const auto found = slopes.find({type, int(second)});
+        return found == slopes.end() ? std::nullopt : std::optional(found->second);
+    }
 
     using Key = std::pair<int, int>; // phase type, whole second
     std::map<Key, int> hr;
     std::map<Key, int> spo2;
     std::map<Key, std::array<int16_t, 12>> st;
+    std::map<Key, std::array<float, 12>> slopes;
 
 private:
     static int at(const std::map<Key, int>& values, float second, int type)

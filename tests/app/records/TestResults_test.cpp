@@ -1,6 +1,7 @@
 #include "app/records/BPResult.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/STStressResult.h"
+#include "app/records/STTopEvent.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,94 @@ TEST_F(TestResults, StResultsLeaveOutWhatTheTestLacksAndWhatIsNotPrinted)
     test_->stResultMaximumSTDepression = depression;
     EXPECT_EQ(test_->stResults(), QList<STStressResult*>({depression, up}));
     EXPECT_EQ(test_->stResultsPrintOnly(), QList<STStressResult*>({depression}));
+}
+
+class ExtremeST : public TestResults
+{
+protected:
+    // Three seconds: lead 2 falls to -0.25 mV at second 1, lead 4 rises to 0.3 mV at second 2
+    // together with lead 7 (the lower lead wins), slopes peak in lead 5 at second 0 and fall
+    // in lead 1 at second 2. Only the recording of the given type holds them.
+    void recordThreeSeconds(int type)
+    {
+        ranFor(3.0f);
+        recorded.st[{type, 0}] = {10, 20};
+        recorded.st[{type, 1}] = {0, 0, -250};
+        recorded.st[{type, 2}] = {0, 0, 0, 0, 300, 0, 0, 300};
+        recorded.slopes[{type, 0}] = {0, 0, 0, 0, 0, 1.5f};
+        recorded.slopes[{type, 2}] = {0, -0.7f};
+    }
+    static void expectAt(const auto* record, float st, float second, qint64 lead)
+    {
+        ASSERT_NE(record, nullptr);
+        EXPECT_FLOAT_EQ(record->st(), st);
+        EXPECT_EQ(record->second(), second);
+        EXPECT_EQ(record->lead(), lead);
+    }
+    STTopEvent* topOfType(qint64 type) const
+    {
+        for (STTopEvent* event : test_->topEvents()) {
+            if (event->type() == type)
+                return event;
+        }
+        return nullptr;
+    }
+    void allLeads(bool on) { test_->letStressTestEvent_Available_Leads(QList<bool>(12, on)); }
+};
+
+TEST_F(ExtremeST, SixResultsCoverEveryLeadOfTheKeptRecording)
+{
+    allLeads(false);
+    recordThreeSeconds(kExercise);
+    test_->cauculateST(recorded);
+    expectAt(test_->stResultMaximumSTDepression(), -0.25f, 1.0f, 2);
+    expectAt(test_->stResultMaximumDeltaSTDepression(), -0.25f, 1.0f, 2);
+    expectAt(test_->stResultMaximumSTElevation(), 0.3f, 2.0f, 4);
+    EXPECT_FLOAT_EQ(test_->stResultUpSTSlope()->slope(), 1.5f);
+    EXPECT_EQ(test_->stResultUpSTSlope()->lead(), 5);
+    EXPECT_FLOAT_EQ(test_->stResultDownSTSlope()->slope(), -0.7f);
+    EXPECT_EQ(test_->stResultDownSTSlope()->second(), 2.0f);
+    EXPECT_EQ(test_->stResults().size(), 6);
+}
+
+TEST_F(ExtremeST, ZeroLengthExerciseLeavesNoResultsAndNoTopEvents)
+{
+    allLeads(true);
+    ranFor(0.0f);
+    test_->cauculateST(recorded);
+    test_->cauculateTopST(recorded, true);
+    EXPECT_TRUE(test_->stResults().isEmpty());
+    EXPECT_TRUE(test_->topEvents().isEmpty());
+}
+
+TEST_F(ExtremeST, TopEventsOfTheWorkingRecordingWhileCompleting)
+{
+    allLeads(true);
+    recordThreeSeconds(0);
+    test_->cauculateTopST(recorded, true);
+    ASSERT_EQ(test_->topEvents().size(), 4);
+    expectAt(topOfType(1), -0.25f, 1.0f, 2);
+    expectAt(topOfType(2), 0.3f, 2.0f, 4);
+}
+
+TEST_F(ExtremeST, ReportRecomputeOfAClosedTestReadsTheKeptRecording)
+{
+    allLeads(true);
+    recordThreeSeconds(kExercise); // the working files are closed once the test is stored
+    test_->cauculateTopST(recorded, false);
+    ASSERT_EQ(test_->topEvents().size(), 4);
+    expectAt(topOfType(1), -0.25f, 1.0f, 2);
+}
+
+TEST_F(ExtremeST, WithEveryEventLeadOffTheTopEventsGoButTheResultsStay)
+{
+    allLeads(false);
+    recordThreeSeconds(kExercise);
+    test_->cauculateTopST(recorded, false);
+    test_->cauculateST(recorded);
+    EXPECT_TRUE(test_->topEvents().isEmpty());
+    EXPECT_EQ(test_->foundMaximumSTLead(recorded), -1);
+    EXPECT_EQ(test_->stResults().size(), 6);
 }
 
 } // namespace
