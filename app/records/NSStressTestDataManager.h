@@ -91,7 +91,7 @@ public:
     uint16_t loadSpO2For(float second, int type) const override;
     uint16_t loadSpO2For(float second) const { return loadSpO2For(second, kWorking); }
     // Device values of second s (record s - 1); nothing past the end.
-    std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const;
+    std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const override;
     std::optional<NSSpeedObject> loadSpeedFor(float second) const { return loadSpeedFor(second, kWorking); }
     // The ST block of second s; false when it is not recorded or not readable.
     bool loadSTAt(float second, int type, STSecond& out) const;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/records/NSSpeedObject.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 
 namespace corvana {
 
-// The per-second values of a test's recording files that a stage shows: heart rate, SpO2 and
-// the ST levels of one second of a phase (type 0 the working files, 3 the exercise phase).
+// The per-second values of a test's recording files that a stage and the results read: heart
+// rate, SpO2, device values and the ST of one second of a phase (type 0 the working files, 3 the exercise phase).
 // The data manager of the recording files answers these.
 class RecordedValues
 {
@@ -19,6 +21,8 @@ public:
     virtual std::optional<std::array<int16_t, 12>> loadSTAt(float second, int type) const = 0;
     // The twelve ST slopes in mV/s, lead order; nothing when the second's block cannot be read.
     virtual std::optional<std::array<float, 12>> loadSTSlopesAt(float second, int type) const = 0;
+    // The device values of second s; nothing when none were recorded.
+    virtual std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const = 0;
 };
 
 } // namespace corvana

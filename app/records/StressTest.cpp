@@ -19,6 +19,9 @@
 #include "app/records/StressTestDictionary.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
+#include "libs/orvale/OCOrvale.h"
+#include "platform/documents/DocumentsFolder.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -53,6 +56,10 @@ float levelDuration(const StaticLevel* level)
     return level ? level->duration() : 0.0f;
 }
 
+constexpr int kTreadmill = 1;
+constexpr int kPWCStartRate = 120;
+constexpr int kPWCEndRate = 169;
+constexpr float kDefaultBodyWeight = 70.0f;
 constexpr int kWorkingPhase = 0;
 constexpr int kExercisePhase = 3;
 constexpr int64_t kPending = 0;
@@ -378,6 +385,114 @@ float StressTest::maximumSTDepression(const RecordedValues& recorded) const
             lowest = std::min(lowest, float(level) / 1000.0f);
     });
     return lowest;
+}
+
+float StressTest::maximumSpeedOrPowerFrom(float from, float to, const RecordedValues& recorded) const
+{
+    float speed = 0.0f;
+    float power = 0.0f;
+    for (float second = from; second < to; second += 1.0f) {
+        const NSSpeedObject values = recorded.loadSpeedFor(second, kExercisePhase).value_or(NSSpeedObject());
+        speed = std::max(speed, values.treanmillSpeed);
+        power = std::max(power, values.power);
+    }
+    return device_Type() == kTreadmill ? speed : power;
+}
+
+float StressTest::maximumSlopeOrRPMFrom(float from, float to, const RecordedValues& recorded) const
+{
+    float grade = 0.0f;
+    float rpm = 0.0f;
+    for (float second = from; second <= to; second += 1.0f) {
+        const NSSpeedObject values = recorded.loadSpeedFor(second, kExercisePhase).value_or(NSSpeedObject());
+        grade = std::max(grade, values.treanmillSlope);
+        rpm = std::max(rpm, values.rpm);
+    }
+    return device_Type() == kTreadmill ? grade : rpm;
+}
+
+float StressTest::maximumLoad(const RecordedValues& recorded) const
+{
+    return maximumSpeedOrPowerFrom(0.0f, runningDurationWithReal(true), recorded);
+}
+
+float StressTest::maximumGrade(const RecordedValues& recorded) const
+{
+    return maximumSlopeOrRPMFrom(0.0f, runningDurationWithReal(true), recorded);
+}
+
+void StressTest::addPWCSample(float second, std::vector<double>& powers, std::vector<double>& hrs, float bodyWeight,
+                              const RecordedValues& recorded) const
+{
+    const NSSpeedObject values = recorded.loadSpeedFor(second, kExercisePhase).value_or(NSSpeedObject());
+    const float power = device_Type() == kTreadmill
+        ? Tolvane::powerBySpeed(values.treanmillSpeed, values.treanmillSlope, bodyWeight)
+        : values.power;
+    powers.push_back(double(power));
+    hrs.push_back(double(recorded.loadHRFor(second, kExercisePhase)));
+}
+
+void StressTest::getPWCSample(std::vector<double>& powers, std::vector<double>& hrs, bool linear, float bodyWeight,
+                              const RecordedValues& recorded) const
+{
+    powers.clear();
+    hrs.clear();
+    if (!linear) {
+        for (const StressTestLevel* stage : myLevels()) {
+            if (stage->duration_real() < 0.0f)
+                continue;
+            const float end = stage->beginSecond() + stage->duration_real();
+            for (int back = 10; back >= 1; --back)
+                addPWCSample(end - float(back), powers, hrs, bodyWeight, recorded);
+        }
+        return;
+    }
+    int start = -1;
+    int end = -1;
+    int highest = -1;
+    bool stopped = false;
+    forEachRunningSecond([&](int second) {
+        if (stopped)
+            return;
+        const int rate = recorded.loadHRFor(float(second), kExercisePhase);
+        // A start at second 0 gives way to the next second at 120 /min.
+        if (rate >= kPWCStartRate && start <= 0 && second > start)
+            start = second;
+        if (rate > highest) {
+            highest = rate;
+            end = second;
+        }
+        if (rate > kPWCEndRate) {
+            end = second;
+            stopped = true;
+        }
+    });
+    if (start < 0 || start > end)
+        return;
+    for (int second = start; second <= end; ++second)
+        addPWCSample(float(second), powers, hrs, bodyWeight, recorded);
+}
+
+void StressTest::PWC(float& pwc130, float& pwc150, float& pwc170, bool linear, bool log,
+                     const RecordedValues& recorded) const
+{
+    const float bodyWeight = weight() > 0.0f ? weight() : kDefaultBodyWeight;
+    std::vector<double> powers;
+    std::vector<double> hrs;
+    getPWCSample(powers, hrs, linear, bodyWeight, recorded);
+    if (log) {
+        PropertyList::writeFile(documentsPath(QStringLiteral("powers.plist")),
+                                QVariantList(powers.begin(), powers.end()));
+        QVariantList rates;
+        for (double rate : hrs)
+            rates.append(qint64(rate));
+        PropertyList::writeFile(documentsPath(QStringLiteral("hrs.plist")), rates);
+    }
+    const std::vector<double> capacity = OCOrvale::getPWC(powers, hrs);
+    const auto perKg = [&](std::size_t i) { return i < capacity.size() ? float(capacity[i]) / bodyWeight : 0.0f; };
+    pwc130 = perKg(0);
+    pwc150 = perKg(1);
+    pwc170 = perKg(2);
 }
 
 std::array<float, 12> StressTest::restingST() const

@@ -135,6 +135,23 @@ public:
     // The working recording holds the exercise phase only while the test is being completed;
     // afterwards the kept recording is read. Saves.
     void cauculateTopST(const RecordedValues& recorded, bool completing);
+    // Highest treadmill speed (treadmill tests) or power of the seconds a ≤ s < b of the kept
+    // recording; highest grade or pedal rate of a ≤ s ≤ b.
+    float maximumSpeedOrPowerFrom(float from, float to, const RecordedValues& recorded) const;
+    float maximumSlopeOrRPMFrom(float from, float to, const RecordedValues& recorded) const;
+    float maximumLoad(const RecordedValues& recorded) const;
+    float maximumSpeed(const RecordedValues& recorded) const { return maximumLoad(recorded); }
+    float maximumGrade(const RecordedValues& recorded) const;
+    // Pairs of power (W) and heart rate of the kept recording for the work capacity: linear,
+    // the rise from the first second at 120 /min to the highest rate (or the first above 169);
+    // otherwise the last ten seconds of every stage that ran. A treadmill's power is the one
+    // its speed and grade ask of a body of the weight.
+    void getPWCSample(std::vector<double>& powers, std::vector<double>& hrs, bool linear, float bodyWeight,
+                      const RecordedValues& recorded) const;
+    // The work capacity at 130, 150 and 170 /min in W/kg (70 kg when the test has no weight);
+    // 0 where it cannot be read. With log, the samples go to powers.plist and hrs.plist.
+    void PWC(float& pwc130, float& pwc150, float& pwc170, bool linear, bool log,
+             const RecordedValues& recorded) const;
     // The six extreme ST results the test has, in report order; only those to print.
     QList<STStressResult*> stResults() const;
     QList<STStressResult*> stResultsPrintOnly() const;
@@ -211,6 +228,8 @@ public:
 
 private:
     QString suggestedFileName(const QString& extension) const;
+    void addPWCSample(float second, std::vector<double>& powers, std::vector<double>& hrs, float bodyWeight,
+                      const RecordedValues& recorded) const;
     // The resting ST of each lead in µV; 0 without a resting reference.
     std::array<float, 12> restingST() const;
     // Calls visit(second, ST µV, slopes) for each second of the recorded exercise phase of the

@@ -38,6 +38,11 @@ public:
         const auto found = st.find({type, int(second)});
         return found == st.end() ? std::nullopt : std::optional(found->second);
     }
+    std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const override
+    {
+        const auto found = device.find({type, int(second)});
+        return found == device.end() ? std::nullopt : std::optional(found->second);
+    }
     std::optional<std::array<float, 12>> loadSTSlopesAt(float second, int type) const override
     {
         const auto found = slopes.find({type, int(second)});
@@ -49,6 +54,7 @@ public:
     std::map<Key, int> spo2;
     std::map<Key, std::array<int16_t, 12>> st;
     std::map<Key, std::array<float, 12>> slopes;
+    std::map<Key, NSSpeedObject> device;
 
 private:
     static int at(const std::map<Key, int>& values, float second, int type)

@@ -4,6 +4,9 @@
 #include "app/records/STTopEvent.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
+#include "libs/orvale/OCOrvale.h"
+#include "platform/plist/PropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -124,6 +127,78 @@ TEST_F(TestResults, StResultsLeaveOutWhatTheTestLacksAndWhatIsNotPrinted)
     test_->stResultMaximumSTDepression = depression;
     EXPECT_EQ(test_->stResults(), QList<STStressResult*>({depression, up}));
     EXPECT_EQ(test_->stResultsPrintOnly(), QList<STStressResult*>({depression}));
+}
+
+class WorkCapacity : public TestResults
+{
+protected:
+    // An ergometer run of 600 s: 100 /min until second 40, 121 /min from there rising to 169 at
+    // second 499 and 170 at second 500, then falling by 1 /min every 10 s (recorded up to second
+    // 700); the power is 2 W per beat above 60.
+    void rampRun()
+    {
+        test_->device_Type = 2;
+        ranFor(600.0f);
+        for (int s = 0; s < 700; ++s) {
+            const int rate = s < 40 ? 100 : s < 500 ? 121 + (s - 40) * 48 / 459 : s == 500 ? 170 : 110 - (s - 500) / 10;
+            recorded.hr[{kExercise, s}] = rate;
+            recorded.device[{kExercise, s}] = NSSpeedObject(0.0f, 0.0f, float(2 * (rate - 60)), 60.0f);
+        }
+    }
+};
+
+TEST_F(WorkCapacity, LinearSamplesRunFromTheFirst120ToTheFirstAbove169)
+{
+    rampRun();
+    std::vector<double> powers, hrs;
+    test_->getPWCSample(powers, hrs, true, 70.0f, recorded);
+    ASSERT_EQ(powers.size(), 461u);
+    EXPECT_EQ(hrs.front(), 121.0);
+    EXPECT_EQ(hrs.back(), 170.0);
+    EXPECT_EQ(powers.back(), 220.0);
+}
+
+TEST_F(WorkCapacity, StageSamplesAreTheLastTenSecondsOfEveryStageThatRan)
+{
+    rampRun();
+    StressTestLevel* second = stage(test_, 2.0f, QStringLiteral("Stress 2"), 60.0f);
+    second->duration_real = 60.0f;
+    second->setState(3);
+    stage(test_, 3.0f, QStringLiteral("Stress 3"), 60.0f); // never ran
+    std::vector<double> powers, hrs;
+    test_->getPWCSample(powers, hrs, false, 70.0f, recorded);
+    ASSERT_EQ(hrs.size(), 20u);
+    EXPECT_EQ(hrs[0], 101.0);
+    EXPECT_EQ(hrs[9], 101.0);
+    EXPECT_EQ(hrs[10], 95.0);
+    EXPECT_EQ(powers[10], 70.0);
+}
+
+TEST_F(WorkCapacity, WithoutAWeightTheCapacityIsPer70KgAndTheSamplesAreLogged)
+{
+    rampRun();
+    test_->weight = 0.0f;
+    std::vector<double> powers, hrs;
+    test_->getPWCSample(powers, hrs, true, 70.0f, recorded);
+    const std::vector<double> watts = OCOrvale::getPWC(powers, hrs);
+    float pwc130 = -1, pwc150 = -1, pwc170 = -1;
+    test_->PWC(pwc130, pwc150, pwc170, true, true, recorded);
+    EXPECT_GT(pwc130, 0.0f);
+    EXPECT_FLOAT_EQ(pwc130, float(watts[0]) / 70.0f);
+    EXPECT_FLOAT_EQ(pwc170, float(watts[2]) / 70.0f);
+    EXPECT_EQ(PropertyList::readFile(docs.filePath("hrs.plist")).toList().size(), 461);
+    EXPECT_EQ(PropertyList::readFile(docs.filePath("hrs.plist")).toList().front().typeId(), QMetaType::LongLong);
+}
+
+TEST_F(WorkCapacity, TheGradeReadsOneSecondMoreThanTheSpeed)
+{
+    test_->device_Type = 1;
+    ranFor(3.0f);
+    recorded.device[{kExercise, 2}] = NSSpeedObject(4.0f, 6.0f, -1.0f, -1.0f);
+    recorded.device[{kExercise, 3}] = NSSpeedObject(5.0f, 8.0f, -1.0f, -1.0f);
+    EXPECT_EQ(test_->maximumSpeed(recorded), 4.0f);
+    EXPECT_EQ(test_->maximumLoad(recorded), 4.0f);
+    EXPECT_EQ(test_->maximumGrade(recorded), 8.0f);
 }
 
 class ExtremeST : public TestResults
