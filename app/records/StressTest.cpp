@@ -692,6 +692,13 @@ void StressTest::addMaximumHREventWith(const std::vector<int16_t>& rates)
     maxHREvent = event;
 }
 
+QString StressTest::reportSummery(const RecordedValues& recorded)
+{
+    if (!stResultMaximumSTElevation())
+        cauculateST(recorded);
+    return QString();
+}
+
 QList<STStressResult*> StressTest::stResults() const
 {
     QList<STStressResult*> results;

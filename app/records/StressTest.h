@@ -152,6 +152,9 @@ public:
     // 0 where it cannot be read. With log, the samples go to powers.plist and hrs.plist.
     void PWC(float& pwc130, float& pwc150, float& pwc170, bool linear, bool log,
              const RecordedValues& recorded) const;
+    // The report's summary text, empty to start with; computes the ST results first when the
+    // test has none yet.
+    QString reportSummery(const RecordedValues& recorded);
     // The six extreme ST results the test has, in report order; only those to print.
     QList<STStressResult*> stResults() const;
     QList<STStressResult*> stResultsPrintOnly() const;

@@ -249,6 +249,16 @@ TEST_F(ExtremeST, SixResultsCoverEveryLeadOfTheKeptRecording)
     EXPECT_EQ(test_->stResults().size(), 6);
 }
 
+TEST_F(ExtremeST, TheReportSummaryComputesTheResultsOnlyWhenTheTestHasNone)
+{
+    recordThreeSeconds(kExercise);
+    EXPECT_TRUE(test_->reportSummery(recorded).isEmpty());
+    ASSERT_EQ(test_->stResults().size(), 6);
+    test_->stResultMaximumSTDepression()->print = false;
+    test_->reportSummery(recorded);
+    EXPECT_FALSE(test_->stResultMaximumSTDepression()->print()) << "kept, not recomputed";
+}
+
 TEST_F(ExtremeST, ZeroLengthExerciseLeavesNoResultsAndNoTopEvents)
 {
     allLeads(true);
