@@ -102,6 +102,14 @@ void importEach(StressTest* test, const QVariant& list)
         Record::importFromDictionary(item.toMap())->test = test;
 }
 
+// A related record's dictionary under its key; no key without the record.
+template <typename Record>
+void putRecord(PlistDict& dictionary, const QString& key, Record* record)
+{
+    if (record)
+        dictionary.insert(key, QVariant::fromValue(record->exportToDictionary()));
+}
+
 bool archived(const StressTestLevel* stage)
 {
     return stage->duration_real() >= 0.0f || stage->duration_space() > 0.0f;
@@ -157,10 +165,8 @@ PlistDict StressTestDictionary::write(StressTest& test)
     RecordDictionary::put(dictionary, QStringLiteral("test_protocol_name"), test.name);
     if (Patient* patient = test.patient())
         dictionary.insert(QStringLiteral("patient_key"), QVariant::fromValue(patient->exportAsDictionary()));
-    for (const auto& [key, link] : kLevels) {
-        if (StaticLevel* level = (test.*link)())
-            dictionary.insert(QString::fromLatin1(key), QVariant::fromValue(level->exportToDictionary()));
-    }
+    for (const auto& [key, link] : kLevels)
+        putRecord(dictionary, QString::fromLatin1(key), (test.*link)());
     QVariantList stages;
     for (StressTestLevel* stage : test.myLevels()) {
         if (archived(stage))
@@ -173,12 +179,9 @@ PlistDict StressTestDictionary::write(StressTest& test)
     eventLists(test, [&dictionary](const char* key, const auto& records) {
         dictionary.insert(QString::fromLatin1(key), exported(records));
     });
-    if (MaxHREvent* event = test.maxHREvent())
-        dictionary.insert(QStringLiteral("max_hr_event"), QVariant::fromValue(event->exportToDictionary()));
-    for (const auto& [key, link] : kResults) {
-        if (STStressResult* result = (test.*link)())
-            dictionary.insert(QString::fromLatin1(key), QVariant::fromValue(result->exportToDictionary()));
-    }
+    putRecord(dictionary, QStringLiteral("max_hr_event"), test.maxHREvent());
+    for (const auto& [key, link] : kResults)
+        putRecord(dictionary, QString::fromLatin1(key), (test.*link)());
     return dictionary;
 }
 
