@@ -188,6 +188,23 @@ TEST_F(TestArchive, ExportNeverReplacesAnExistingFile)
     EXPECT_EQ(existing.readAll(), "keep me");
 }
 
+TEST_F(TestArchive, APatientWithoutInternalIdentifierComesInAsANewPatient)
+{
+    patient_->internal_identifier.clear();
+    ASSERT_TRUE(patient_->save());
+    const QVariantMap info{{"test_protocol_name", "Bruce"},
+                           {"patient_key", QVariantMap{{"lastname", "Imported"}, {"gender", 1}}},
+                           {"st_evnets", QVariantList{QVariantMap{{"start", 4.0}}}}};
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}});
+    StressTest* imported = StressImportExportObject::importStressTestFromFile(archive());
+    ASSERT_NE(imported, nullptr);
+    ASSERT_NE(imported->patient(), nullptr);
+    EXPECT_NE(imported->patient(), patient_);
+    EXPECT_EQ(imported->patient()->lastname(), "Imported");
+    EXPECT_EQ(imported->STEvents().size(), 1);
+    EXPECT_EQ(patient_->stresstests().size(), 1);
+}
+
 struct BadArchive
 {
     const char* label;
