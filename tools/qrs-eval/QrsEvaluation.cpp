@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "acquisition/filters/CrtRRdetect.h"
 #include "tools/qrs-eval/LiveLeadChain.h"
@@ -25,12 +24,6 @@ constexpr double kDetectionDelaySeconds = 0.030;
 // the detector to reach the threshold on a beat that ends the record.
 constexpr double kFlushSeconds = 0.2;
 
-std::string lowered(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 // The live detector watches I, II and V1; a record that has them by name feeds them,
 // any other feeds one lead to all three inputs.
 bool chooseInputs(const WfdbRecord& record, int lead, std::vector<int>& inputs, std::string& error)
@@ -40,7 +33,7 @@ bool chooseInputs(const WfdbRecord& record, int lead, std::vector<int>& inputs, 
         inputs.clear();
         for (const char* name : {"i", "ii", "v1"}) {
             const auto it = std::find_if(signals.begin(), signals.end(),
-                                         [name](const WfdbSignal& s) { return lowered(s.description) == name; });
+                                         [name](const WfdbSignal& s) { return lowerCased(s.description) == name; });
             if (it != signals.end())
                 inputs.push_back(static_cast<int>(it - signals.begin()));
         }

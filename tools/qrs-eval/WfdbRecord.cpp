@@ -1,5 +1,7 @@
 #include "tools/qrs-eval/WfdbRecord.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -238,6 +240,13 @@ bool WfdbRecord::readSignalFiles(const std::string& folder, std::string& error)
         first = end;
     }
     return true;
+}
+
+std::string lowerCased(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 } // namespace corvana

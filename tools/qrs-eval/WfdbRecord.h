@@ -46,4 +46,7 @@ private:
 std::vector<int> decodeFormat212(const std::vector<uint8_t>& bytes);
 std::vector<int> decodeFormat16(const std::vector<uint8_t>& bytes);
 
+// Signal descriptions and annotation suffixes name leads in any case ("MLII", "ii"): compare them lower-cased.
+std::string lowerCased(std::string text);
+
 } // namespace corvana

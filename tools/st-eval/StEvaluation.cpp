@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -26,12 +25,6 @@ constexpr int kWaveOffset = 40;
 constexpr int kQrsPeak = 1;
 constexpr int kTPeak = 27;
 constexpr double kShiftRampSeconds = 0.02;
-
-std::string lowered(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 double smoothstep(double x)
 {
@@ -136,7 +129,7 @@ bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, d
 {
     std::vector<double> peaks;
     std::vector<ShiftSpan> spans;
-    if (!delineatedSpans(recordPath + "." + lowered(kOrvaleLeadNames[lead]), peaks, spans, error))
+    if (!delineatedSpans(recordPath + "." + lowerCased(kOrvaleLeadNames[lead]), peaks, spans, error))
         return false;
     std::vector<double> endOffsets, tOffsets;
     for (std::size_t k = 0; k < peaks.size(); ++k) {
@@ -162,11 +155,11 @@ bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, d
 
 int leadIndexOf(const std::string& description)
 {
-    const std::string name = lowered(description);
+    const std::string name = lowerCased(description);
     if (name == "mlii")
         return kLeadII;
     for (std::size_t lead = 0; lead < kOrvaleLeadNames.size(); ++lead)
-        if (name == lowered(kOrvaleLeadNames[lead]))
+        if (name == lowerCased(kOrvaleLeadNames[lead]))
             return static_cast<int>(lead);
     return -1;
 }
