@@ -1,0 +1,34 @@
+#pragma once
+
+class QWidget;
+
+namespace corvana {
+
+class StressTest;
+
+// What the top panel and its neighbours ask of the progress bar of the whole test. The bar
+// implements it; the top panel places the bar's widget and hands it the ST strips.
+// Main thread only.
+class TopPanelBar
+{
+public:
+    virtual ~TopPanelBar() = default;
+    virtual QWidget* barWidget() = 0;
+    virtual void setMyBundle(const char* bundle) = 0;
+    // While set no stage advances by itself.
+    virtual bool frozen() const = 0;
+    virtual void setFrozen(bool frozen) = 0;
+    virtual void setCurrentStressTest(StressTest* test) = 0;
+    virtual StressTest* currentStressTest() const = 0;
+    // Moves the test into recovery.
+    virtual void emergencyStop() = 0;
+    virtual void gotoHome() = 0;
+    virtual void reloadUnitSettings() = 0;
+    // Seconds of ECG the bottom panel's review view shows across its width.
+    virtual void setReview_duration(float seconds) = 0;
+    // The trend strips below the bar; the bar decides which one shows.
+    virtual void setStAllView(QWidget* strip) = 0;
+    virtual void setStLeadView(QWidget* strip) = 0;
+};
+
+} // namespace corvana

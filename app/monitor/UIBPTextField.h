@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+#include <optional>
+
+namespace corvana {
+
+// One of the two fields with which the clinician types a blood pressure over the left panel's
+// value labels. Return in the systolic field checks it and moves on; return in the diastolic
+// field checks the pair, hands it to the diastolic field's handler and empties both. While
+// neither is edited both are transparent and empty so the labels show through.
+// Main thread only.
+class UIBPTextField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(float systolic, float diastolic)>;
+    static constexpr float kMinimum = 10.0f;
+    static constexpr float kMaximum = 300.0f;
+
+    UIBPTextField(const QRectF& frame, float scale, QWidget* parent = nullptr);
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    const Handler& handler() const { return m_handler; }
+    void setSystolicField(UIBPTextField* field) { m_systolicField = field; }
+    void setDiastolicField(UIBPTextField* field) { m_diastolicField = field; }
+    UIBPTextField* systolicField() const { return m_systolicField; }
+    UIBPTextField* diastolicField() const { return m_diastolicField; }
+
+    void setEnabled(bool enabled);
+
+    // The typed pressure: the whole text, blanks around it allowed, as one finite number;
+    // nothing for text that is not one ("120abc", "").
+    static std::optional<float> pressureValue(const QString& text);
+    static bool inRange(std::optional<float> value);
+
+    // Return key; true as the base field answers.
+    bool textFieldShouldReturn();
+    // Leaving a field holding a value above the range or below 0 takes the focus back.
+    void textFieldDidEndEditing();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool isSystolic() const { return m_systolicField == this; }
+    bool isDiastolic() const { return m_diastolicField == this; }
+    void setPairBackground(const QColor& color);
+    void emptyPair();
+    void setBackground(const QColor& color);
+
+    Handler m_handler;
+    UIBPTextField* m_systolicField = nullptr;
+    UIBPTextField* m_diastolicField = nullptr;
+};
+
+} // namespace corvana

@@ -1,0 +1,54 @@
+#include "app/monitor/UIDurationView.h"
+
+#include "app/monitor/ViewAlpha.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace corvana {
+
+UIDurationView::UIDurationView(float scale, QWidget* parent)
+    : UIStandardArrowLabel(QRectF(0, -154 * scale, 170 * scale, 64 * scale), parent)
+    , m_scale(scale)
+{
+    setRadius(8 * scale);
+    setBgWidth(158 * scale);
+    QFont font = StandardFonts::font(StandardFonts::Face::Helvetica, 52 * scale);
+    font.setWeight(QFont::Medium);
+    textLabel()->setFont(font);
+    textLabel()->setText(QStringLiteral("00:00"));
+    setStatus(kHidden);
+}
+
+void UIDurationView::setStatus(int64_t status)
+{
+    m_status = status;
+    if (status == kHidden) {
+        setViewAlpha(this, 0);
+        return;
+    }
+    setViewAlpha(this, 1);
+    const bool bright = status == 0 || status == 2;
+    setBgColor(bright ? Tolvane::colorFromHEXString(QStringLiteral("f5ad66"))
+                      : Tolvane::colorFromHEXString(QStringLiteral("178082"), 0.3f));
+}
+
+QString UIDurationView::durationText(float seconds)
+{
+    const long whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(seconds) : 0;
+    return QStringLiteral("%1:%2")
+        .arg(whole / 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+void UIDurationView::moveTo(double x, float seconds)
+{
+    const double centreX = x - 30.0 * m_scale - width() / 2.0;
+    move(qRound(centreX - width() / 2.0), y());
+    textLabel()->setText(durationText(seconds));
+}
+
+} // namespace corvana

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ecgtools/controls/UIStandardArrowLabel.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace corvana {
+
+// The elapsed-time arrow that rides above the progress bar just left of the present (or the
+// reviewed) second. Status 3 hides it; 0 and 2 show it bright, 1 faded (a review during
+// the exercise). Main thread only.
+class UIDurationView : public UIStandardArrowLabel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int64_t kHidden = 3;
+
+    explicit UIDurationView(float scale, QWidget* parent = nullptr);
+
+    void setStatus(int64_t status);
+    int64_t status() const { return m_status; }
+    void setMyBundle(const QString& bundle) { m_myBundle = bundle; }
+    QString myBundle() const { return m_myBundle; }
+    // The arrow's right end stops short of x; the text is the whole seconds as mm:ss.
+    void moveTo(double x, float seconds);
+
+    // "12:34" for 754.9 s; a fraction never rounds up, and no time (negative, not a number)
+    // shows "00:00".
+    static QString durationText(float seconds);
+
+private:
+    float m_scale;
+    int64_t m_status = kHidden;
+    QString m_myBundle;
+};
+
+} // namespace corvana

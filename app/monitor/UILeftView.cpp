@@ -1,0 +1,382 @@
+#include "app/monitor/UILeftView.h"
+
+#include "app/control/MainLog.h"
+#include "app/monitor/UIBPTextField.h"
+#include "app/monitor/UIVeltroBLEView.h"
+#include "app/monitor/ViewAlpha.h"
+#include "app/records/Patient.h"
+#include "app/settings/BundlePicture.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/StandardTextLabel.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace corvana {
+
+namespace {
+
+constexpr const char* kCaptionColor = "606972";
+constexpr const char* kUnitColor = "9ca8ba";
+constexpr const char* kValueColor = "52b6b8";
+constexpr qreal kToolSize = 120;
+constexpr qreal kToolStep = 150;
+
+qreal bottomOf(const QWidget* view)
+{
+    return view->geometry().y() + view->geometry().height();
+}
+
+} // namespace
+
+UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale, QWidget* parent)
+    : QWidget(parent)
+    , m_scale(scale)
+    , m_genderColors(zkStressTestGlobal(scale).genderColors())
+{
+    setGeometry(frame.toRect());
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+
+    buildPatientBox();
+    buildVitalSigns();
+    buildTools(bottomOf(m_spO2ValueLabel) + (-63 + 72 + 70) * scale);
+    ecgStyleButton(settings.value(QStringLiteral("realtime_laststyle")).toLongLong());
+
+    const qreal w = width();
+    const qreal h = height();
+    keepAtBottom(separator(QRectF((w - kToolSize * scale) / 2, h - 440 * scale, kToolSize * scale, 2 * scale), "ededed"));
+    m_veltroView = new UIVeltroBLEView(QRectF(0, h - 224 * scale, w, 130 * scale), scale, this);
+    keepAtBottom(m_veltroView);
+}
+
+QRectF UILeftView::scaled(qreal x, qreal y, qreal w, qreal h) const
+{
+    return QRectF(x * m_scale, y * m_scale, w * m_scale, h * m_scale);
+}
+
+void UILeftView::keepAtBottom(QWidget* view)
+{
+    m_bottomAnchored.append(view);
+}
+
+QLabel* UILeftView::caption(const QRectF& frame, const QString& text)
+{
+    return makeStandardTextLabel(this, frame, kCaptionColor, text, Qt::AlignLeft | Qt::AlignVCenter,
+                                 StandardFonts::regular(30 * m_scale));
+}
+
+QLabel* UILeftView::unit(const QRectF& frame, const QString& text)
+{
+    return makeStandardTextLabel(this, frame, kUnitColor, text, Qt::AlignRight | Qt::AlignVCenter,
+                                 StandardFonts::regular(30 * m_scale));
+}
+
+QLabel* UILeftView::valueLabel(const QRectF& frame, qreal fontSize)
+{
+    QLabel* label = makeStandardTextLabel(this, frame, kValueColor, QStringLiteral("--"),
+                                          Qt::AlignRight | Qt::AlignVCenter,
+                                          StandardFonts::font(StandardFonts::Face::HelveticaBold, fontSize * m_scale));
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* UILeftView::separator(const QRectF& frame, const char* colorHex)
+{
+    auto* line = new QLabel(this);
+    line->setGeometry(frame.toRect());
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, Tolvane::colorFromHEXString(QLatin1String(colorHex)));
+    line->setPalette(colours);
+    return line;
+}
+
+QLabel* UILeftView::pictureView(const QRectF& frame, const char* name)
+{
+    auto* view = new QLabel(this);
+    view->setGeometry(frame.toRect());
+    view->setPixmap(QPixmap::fromImage(bundlePicture(kBundle, name, view->size())));
+    return view;
+}
+
+void UILeftView::buildPatientBox()
+{
+    const qreal w = width();
+    const zkStressTestGlobal style(m_scale);
+    const QRectF photo((w - 160 * m_scale) / 2, 30 * m_scale, 160 * m_scale, 160 * m_scale);
+    m_patientButton = new StandardStateButton(photo, this);
+    m_patientButton->setCornerRadius(80 * m_scale);
+    m_patientButton->setClipsToBounds(true);
+    m_patientButton->setBorderColor(style.normalColor());
+    m_patientButton->setBorderWidth(3 * m_scale);
+    m_patientButton->setFaceColor(Qt::white);
+    setViewAlpha(m_patientButton, 0);
+
+    m_createPatientButton = new StandardStateButton(photo, this);
+    m_createPatientButton->setClipsToBounds(true);
+    m_createPatientButton->setFont(StandardFonts::medium(90 * m_scale));
+    const QImage add = bundlePicture(kBundle, "add", photo.size().toSize());
+    m_createPatientButton->setBackgroundImage(add, ControlState::Normal);
+    m_createPatientButton->setBackgroundImage(add, ControlState::Highlighted);
+
+    const qreal y4 = photo.bottom() + 6 * m_scale;
+    m_patientNameLabel = makeStandardTextLabel(this, QRectF(30 * m_scale, y4, w - 60 * m_scale, 71 * m_scale), "294559",
+                                               QStringLiteral("Name"), Qt::AlignCenter,
+                                               StandardFonts::semiBold(54 * m_scale));
+    m_patientGenderLabel = makeStandardTextLabel(
+        this, QRectF(30 * m_scale, bottomOf(m_patientNameLabel) + 6 * m_scale, w - 60 * m_scale, 36 * m_scale),
+        kCaptionColor, QStringLiteral("Gender Age"), Qt::AlignCenter, StandardFonts::regular(30 * m_scale));
+}
+
+void UILeftView::buildVitalSigns()
+{
+    const qreal w = width();
+    const qreal s = m_scale;
+    QLabel* hr = caption(QRectF(30 * s, bottomOf(m_patientGenderLabel) + 32 * s, 100 * s, 36 * s), QStringLiteral("HR"));
+    QLabel* bpm = unit(QRectF(0, hr->y(), w - 30 * s, 36 * s), QStringLiteral("bpm"));
+    m_heartValueLabel = valueLabel(QRectF(0, bottomOf(bpm) + 18 * s, w - 30 * s, 100 * s), 100);
+    m_heartImageView = pictureView(QRectF(20 * s, bottomOf(m_heartValueLabel) - 60 * s, 60 * s, 60 * s), "hr");
+    m_hrrValueLabel = valueLabel(QRectF(0, bottomOf(m_heartValueLabel) + 22 * s, w - 30 * s, 70 * s), 70);
+    QLabel* hrr = caption(QRectF(30 * s, bottomOf(m_hrrValueLabel) - 36 * s, 100 * s, 36 * s), QStringLiteral("HRR"));
+    QLabel* line = separator(QRectF(30 * s, bottomOf(hrr) + 36 * s, w - 60 * s, 2 * s), "eeeeee");
+
+    QLabel* bp = caption(QRectF(30 * s, bottomOf(line) + 30 * s, 100 * s, 36 * s), QStringLiteral("BP"));
+    unit(QRectF(0, bp->y(), w - 30 * s, 36 * s), QStringLiteral("mmHg"));
+    const QRectF systolic(0, bottomOf(bp) + 24 * s, w - 70 * s, 100 * s);
+    m_systolicLabel = valueLabel(systolic, 100);
+    m_systolicField = new UIBPTextField(systolic, s, this);
+    m_sepBPImageView = pictureView(QRectF(systolic.right(), systolic.y() + 12 * s, 40 * s, 76 * s), "line");
+    const QRectF diastolic(0, systolic.y() + 120 * s, w - 30 * s, 100 * s);
+    m_diastolicLabel = valueLabel(diastolic, 100);
+    m_diastolicField = new UIBPTextField(diastolic, s, this);
+    m_systolicField->setSystolicField(m_systolicField);
+    m_systolicField->setDiastolicField(m_diastolicField);
+    m_diastolicField->setSystolicField(m_systolicField);
+    m_diastolicField->setDiastolicField(m_diastolicField);
+    m_diastolicField->setHandler([this](float sys, float dia) {
+        if (m_handler_BP)
+            m_handler_BP(sys, dia);
+    });
+    m_requestBPButton = new StandardStateButton(QRectF(20 * s, diastolic.bottom() - 60 * s, 60 * s, 60 * s), this);
+    m_requestBPButton->setBackgroundImage(bundlePicture(kBundle, "bp", m_requestBPButton->size()), ControlState::Normal);
+
+    QLabel* line2 = separator(QRectF(30 * s, diastolic.bottom() + 28 * s, w - 60 * s, 2 * s), "eeeeee");
+    QLabel* spo2 = caption(QRectF(30 * s, bottomOf(line2) + 30 * s, 100 * s, 35 * s), QStringLiteral("SpO2"));
+    QLabel* percent = unit(QRectF(0, spo2->y(), w - 30 * s, 35 * s), QStringLiteral("%"));
+    m_spO2ValueLabel = valueLabel(QRectF(0, bottomOf(percent) + 24 * s, w - 30 * s, 100 * s), 100);
+    auto* icon = new StandardStateButton(QRectF(20 * s, bottomOf(m_spO2ValueLabel) - 63 * s, 60 * s, 60 * s), this);
+    icon->setBackgroundImage(bundlePicture(kBundle, "spo", icon->size()), ControlState::Normal);
+}
+
+StandardStateButton* UILeftView::toolButton(qreal y, const char* normal, const char* disabled)
+{
+    const qreal side = kToolSize * m_scale;
+    auto* button = new StandardStateButton(QRectF((width() - side) / 2, y, side, side), this);
+    const QSize size = button->size();
+    button->setBackgroundImage(bundlePicture(kBundle, normal, size), ControlState::Normal);
+    if (disabled)
+        button->setBackgroundImage(bundlePicture(kBundle, disabled, size), ControlState::Disabled);
+    const zkStressTestGlobal style(m_scale);
+    button->setTitleColor(style.buttonColor(), ControlState::Normal);
+    button->setTitleColor(style.buttonDisableColor(), ControlState::Disabled);
+    return button;
+}
+
+void UILeftView::buildTools(qreal y0)
+{
+    const qreal step = kToolStep * m_scale;
+    m_recordVideoButton = toolButton(y0, "video", "video_disable");
+    m_recordVideoButton->setEnabled(false);
+    m_ECGStyleButton = toolButton(y0 + step, "3x4");
+    m_ECGStyleButton->setBackgroundImage(QImage(), ControlState::Normal);
+    m_muteButton = toolButton(y0 + 2 * step, "sound");
+    m_muteButton->setBackgroundImage(bundlePicture(kBundle, "mute", m_muteButton->size()), ControlState::Selected);
+    m_addEventButton = toolButton(y0 + 3 * step, "mark", "mark_disable");
+    m_addEventButton->setEnabled(false);
+    m_autoPrintButton = toolButton(y0 + 4 * step, "autoprint", "autoprint_disable");
+    m_autoPrintButton->setBackgroundImage(bundlePicture(kBundle, "autoprint_lighted", m_autoPrintButton->size()),
+                                          ControlState::Highlighted);
+    m_endButton = toolButton(y0 + 5 * step, "end", "end_disable");
+    m_reportButton = toolButton(y0 + 5 * step, "print_selected");
+    setViewAlpha(m_reportButton, 0);
+    m_homeButton = toolButton(y0 + 6 * step, "homepage", "homepage_disable");
+}
+
+void UILeftView::setDeviceControlView(QWidget* view)
+{
+    if (m_deviceControlView)
+        m_bottomAnchored.removeAll(m_deviceControlView);
+    m_deviceControlView = view;
+    if (!view)
+        return;
+    view->setParent(this);
+    view->setGeometry(QRectF(0, height() - 400 * m_scale, width(), 120 * m_scale).toRect());
+    view->show();
+    keepAtBottom(view);
+}
+
+void UILeftView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!event->oldSize().isValid())
+        return;
+    const int dy = event->size().height() - event->oldSize().height();
+    for (QWidget* view : std::as_const(m_bottomAnchored))
+        if (view)
+            view->move(view->x(), view->y() + dy);
+}
+
+void UILeftView::letPatient(Patient* patient)
+{
+    m_currentP = patient;
+    showPatient();
+    if (patient && !m_testTimer) {
+        m_testTimer = new QTimer(this);
+        m_testTimer->setInterval(kPatientRefreshMs);
+        connect(m_testTimer, &QTimer::timeout, this, &UILeftView::showPatient);
+        m_testTimer->start();
+    }
+}
+
+const char* UILeftView::faceImageName(int64_t gender)
+{
+    switch (gender) {
+    case 2:
+        return "female_face";
+    case 1:
+        return "male_face";
+    default:
+        return "unknow_face";
+    }
+}
+
+void UILeftView::showPatient()
+{
+    Patient* patient = m_currentP;
+    setViewAlpha(m_createPatientButton, patient ? 0 : 1);
+    setViewAlpha(m_patientButton, patient ? 1 : 0);
+    if (!patient) {
+        m_patientNameLabel->setText(QStringLiteral("Name"));
+        m_patientGenderLabel->setText(QStringLiteral("Gender Age"));
+        return;
+    }
+    m_patientNameLabel->setText(patient->name());
+    m_patientGenderLabel->setText(QStringLiteral("%1 %2").arg(patient->genderString(), patient->ageString()));
+
+    const QSize size = m_patientButton->size();
+    QImage photo = QImage::fromData(patient->faceimage());
+    if (!photo.isNull()) {
+        photo = photo.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    } else {
+        const char* file = faceImageName(patient->gender.isSet() ? patient->gender() : 0);
+        photo = bundlePicture(kFaceBundle, file, size);
+        if (photo.isNull())
+            MainLog::shared().logWith(QStringLiteral("UILeftView letPatient image is nil. patient bundle is %1, file is:%2")
+                                          .arg(QLatin1String(kFaceBundle), QLatin1String(file)));
+    }
+    m_patientButton->setBackgroundImage(photo, ControlState::Normal);
+    m_patientButton->setBorderColor(patient->genderColor(m_genderColors));
+}
+
+QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)
+{
+    if (maxPredHR < 1)
+        return QStringLiteral("--");
+    return QString::number(maxPredHR - heartRate);
+}
+
+void UILeftView::heartRate(int32_t heartRate, int64_t targetHR, int64_t maxPredHR)
+{
+    Q_UNUSED(targetHR);
+    QMetaObject::invokeMethod(
+        this,
+        [this, heartRate, maxPredHR] {
+            m_heartValueLabel->setText(QString::number(heartRate));
+            m_hrrValueLabel->setText(heartRateReserveText(heartRate, maxPredHR));
+        },
+        Qt::QueuedConnection);
+}
+
+void UILeftView::spO2(int32_t value)
+{
+    QMetaObject::invokeMethod(
+        this, [this, value] { m_spO2ValueLabel->setText(QString::number(value)); }, Qt::QueuedConnection);
+}
+
+void UILeftView::enableBPTo(bool enabled)
+{
+    m_requestBPButton->setEnabled(enabled);
+    m_systolicLabel->setEnabled(enabled);
+    m_diastolicLabel->setEnabled(enabled);
+    m_systolicField->setEnabled(enabled);
+    m_diastolicField->setEnabled(enabled);
+    const qreal alpha = enabled ? 1.0 : 0.3;
+    for (QWidget* view : {static_cast<QWidget*>(m_systolicLabel), static_cast<QWidget*>(m_diastolicLabel),
+                          static_cast<QWidget*>(m_sepBPImageView), static_cast<QWidget*>(m_systolicField),
+                          static_cast<QWidget*>(m_diastolicField)})
+        setViewAlpha(view, alpha);
+}
+
+const char* UILeftView::styleImageName(int64_t style)
+{
+    switch (style) {
+    case 3:
+        return "3x4";
+    case 2:
+        return "6x2";
+    case 1:
+        return "12x1";
+    default:
+        return nullptr;
+    }
+}
+
+void UILeftView::ecgStyleButton(int64_t style)
+{
+    const char* name = styleImageName(style);
+    if (!name)
+        return;
+    const QImage image = bundlePicture(kBundle, name, m_ECGStyleButton->size());
+    if (image.isNull())
+        MainLog::shared().logWith(
+            QStringLiteral("UILeftView ecgStyleButton image is nil. bundle is %1").arg(QLatin1String(kBundle)));
+    m_ECGStyleButton->setBackgroundImage(image, ControlState::Normal);
+}
+
+void UILeftView::applyControls(const MainScreenControls& controls)
+{
+    if (controls.bpEntry)
+        enableBPTo(*controls.bpEntry);
+    if (controls.addEvent)
+        m_addEventButton->setEnabled(*controls.addEvent);
+    if (controls.autoPrint)
+        m_autoPrintButton->setEnabled(*controls.autoPrint);
+    if (controls.reportShown)
+        setViewAlpha(m_reportButton, *controls.reportShown ? 1 : 0);
+    if (controls.reportEnabled)
+        m_reportButton->setEnabled(*controls.reportEnabled);
+    if (controls.endShown)
+        setViewAlpha(m_endButton, *controls.endShown ? 1 : 0);
+    if (controls.endEnabled)
+        m_endButton->setEnabled(*controls.endEnabled);
+    if (controls.homeEnabled)
+        m_homeButton->setEnabled(*controls.homeEnabled);
+}
+
+void UILeftView::showHome()
+{
+    letPatient(nullptr);
+    for (QLabel* label : {m_heartValueLabel, m_hrrValueLabel, m_systolicLabel, m_diastolicLabel, m_spO2ValueLabel})
+        label->setText(QStringLiteral("--"));
+}
+
+} // namespace corvana

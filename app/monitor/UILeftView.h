@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/control/MainScreenPanels.h"
+#include "app/records/GenderColors.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace corvana {
+
+class Patient;
+class SettingsStore;
+class StandardStateButton;
+class UIBPTextField;
+class UIVeltroBLEView;
+
+// The column at the live screen's left edge: the patient, heart rate and reserve, blood
+// pressure with its typed entry and request button, SpO2, the tool buttons, the exercise
+// device's panel and the amplifier box. The owner attaches its actions to the buttons and
+// feeds the values; the panel decides layout, formats and the look of each state.
+// Main thread only, except heartRate() and spO2(), which hop to the main thread.
+class UILeftView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using BPHandler = std::function<void(float systolic, float diastolic)>;
+    static constexpr const char* kBundle = "UILeftView";
+    static constexpr const char* kFaceBundle = "patient";
+    static constexpr int kPatientRefreshMs = 10000;
+
+    UILeftView(const QRectF& frame, SettingsStore& settings, float scale, QWidget* parent = nullptr);
+
+    void letPatient(Patient* patient);
+    Patient* currentPatient() const { return m_currentP; }
+    // The target heart rate is not shown. Any thread.
+    void heartRate(int32_t heartRate, int64_t targetHR, int64_t maxPredHR);
+    // Any thread.
+    void spO2(int32_t value);
+    void enableBPTo(bool enabled);
+    // Styles 1 12x1, 2 6x2, 3 3x4; any other leaves the button as it is.
+    void ecgStyleButton(int64_t style);
+    // The tool buttons of a test state; items not given stay as they are.
+    void applyControls(const MainScreenControls& controls);
+    // No patient and no values.
+    void showHome();
+    // The exercise device's panel, placed in its row at the foot of the column.
+    void setDeviceControlView(QWidget* view);
+
+    // "--" below 1 for the predicted maximum, else the reserve (negative above it).
+    static QString heartRateReserveText(int32_t heartRate, int64_t maxPredHR);
+    // The picture of the layout style, or null for an unknown style.
+    static const char* styleImageName(int64_t style);
+    // The face picture for a gender without a photo.
+    static const char* faceImageName(int64_t gender);
+
+    void setHandler_BP(BPHandler handler) { m_handler_BP = std::move(handler); }
+    const BPHandler& handler_BP() const { return m_handler_BP; }
+
+    StandardStateButton* createPatientButton() const { return m_createPatientButton; }
+    StandardStateButton* patientButton() const { return m_patientButton; }
+    QLabel* patientNameLabel() const { return m_patientNameLabel; }
+    QLabel* patientGenderLabel() const { return m_patientGenderLabel; }
+    QLabel* heartValueLabel() const { return m_heartValueLabel; }
+    QLabel* heartImageView() const { return m_heartImageView; }
+    QLabel* hrrValueLabel() const { return m_hrrValueLabel; }
+    QLabel* systolicLabel() const { return m_systolicLabel; }
+    QLabel* diastolicLabel() const { return m_diastolicLabel; }
+    QLabel* sepBPImageView() const { return m_sepBPImageView; }
+    UIBPTextField* systolicField() const { return m_systolicField; }
+    UIBPTextField* diastolicField() const { return m_diastolicField; }
+    StandardStateButton* requestBPButton() const { return m_requestBPButton; }
+    QLabel* spO2ValueLabel() const { return m_spO2ValueLabel; }
+    StandardStateButton* recordVideoButton() const { return m_recordVideoButton; }
+    StandardStateButton* ECGStyleButton() const { return m_ECGStyleButton; }
+    StandardStateButton* muteButton() const { return m_muteButton; }
+    StandardStateButton* addEventButton() const { return m_addEventButton; }
+    StandardStateButton* autoPrintButton() const { return m_autoPrintButton; }
+    StandardStateButton* reportButton() const { return m_reportButton; }
+    StandardStateButton* endButton() const { return m_endButton; }
+    StandardStateButton* homeButton() const { return m_homeButton; }
+    UIVeltroBLEView* veltroView() const { return m_veltroView; }
+    QWidget* deviceControlView() const { return m_deviceControlView; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildPatientBox();
+    void buildVitalSigns();
+    void buildTools(qreal y0);
+    void showPatient();
+    QLabel* caption(const QRectF& frame, const QString& text);
+    QLabel* unit(const QRectF& frame, const QString& text);
+    QLabel* valueLabel(const QRectF& frame, qreal fontSize);
+    QLabel* separator(const QRectF& frame, const char* colorHex);
+    QLabel* pictureView(const QRectF& frame, const char* name);
+    StandardStateButton* toolButton(qreal y, const char* normal, const char* disabled = nullptr);
+    QRectF scaled(qreal x, qreal y, qreal w, qreal h) const;
+    void keepAtBottom(QWidget* view);
+
+    float m_scale;
+    GenderColors m_genderColors;
+    Patient* m_currentP = nullptr;
+    QTimer* m_testTimer = nullptr;
+    StandardStateButton* m_createPatientButton = nullptr;
+    StandardStateButton* m_patientButton = nullptr;
+    QLabel* m_patientNameLabel = nullptr;
+    QLabel* m_patientGenderLabel = nullptr;
+    QLabel* m_heartValueLabel = nullptr;
+    QLabel* m_heartImageView = nullptr;
+    QLabel* m_hrrValueLabel = nullptr;
+    QLabel* m_systolicLabel = nullptr;
+    QLabel* m_diastolicLabel = nullptr;
+    QLabel* m_sepBPImageView = nullptr;
+    UIBPTextField* m_systolicField = nullptr;
+    UIBPTextField* m_diastolicField = nullptr;
+    StandardStateButton* m_requestBPButton = nullptr;
+    QLabel* m_spO2ValueLabel = nullptr;
+    StandardStateButton* m_recordVideoButton = nullptr;
+    StandardStateButton* m_ECGStyleButton = nullptr;
+    StandardStateButton* m_muteButton = nullptr;
+    StandardStateButton* m_addEventButton = nullptr;
+    StandardStateButton* m_autoPrintButton = nullptr;
+    StandardStateButton* m_reportButton = nullptr;
+    StandardStateButton* m_endButton = nullptr;
+    StandardStateButton* m_homeButton = nullptr;
+    UIVeltroBLEView* m_veltroView = nullptr;
+    QPointer<QWidget> m_deviceControlView;
+    // Views that keep their distance to the bottom edge when the panel resizes.
+    QList<QPointer<QWidget>> m_bottomAnchored;
+    BPHandler m_handler_BP;
+};
+
+} // namespace corvana

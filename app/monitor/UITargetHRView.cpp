@@ -1,0 +1,60 @@
+#include "app/monitor/UITargetHRView.h"
+
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardTextLabel.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace corvana {
+
+UITargetHRView::UITargetHRView(const QRectF& frame, float scale, QWidget* parent)
+    : QWidget(parent)
+    , m_scale(scale)
+{
+    setGeometry(frame.toRect());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_iView = new QLabel(this);
+    m_iView->setGeometry(QRectF(20 * scale, 0, 14 * scale, 14 * scale).toRect());
+    m_iView->setScaledContents(true);
+    const qreal right = m_iView->geometry().right() + 1;
+    m_nameLabel = label(right + 10 * scale, 100 * scale, QStringLiteral("Target"), StandardFonts::regular(30 * scale));
+    m_valueLabel = label(m_nameLabel->geometry().right() + 1 + 5 * scale, 60 * scale, QStringLiteral("--"),
+                         StandardFonts::semiBold(30 * scale));
+    m_unitLabel = label(m_valueLabel->geometry().right() + 1 + 5 * scale, 60 * scale, QStringLiteral("bpm"),
+                        StandardFonts::regular(30 * scale));
+}
+
+QLabel* UITargetHRView::label(qreal x, qreal width, const QString& text, const QFont& font)
+{
+    return makeStandardTextLabel(this, QRectF(x, 0, width, 34 * m_scale), "606972", text, Qt::AlignCenter, font);
+}
+
+void UITargetHRView::setMyBundle(const QString& bundle)
+{
+    m_myBundle = bundle;
+    m_iView->setPixmap(QIcon(QStringLiteral(":/%1.bundle/location.svg").arg(bundle)).pixmap(m_iView->size()));
+    // Called right after the bar makes the mark at y 0, this centres the row in the mark.
+    const int centreY = y() + height() / 2;
+    for (QWidget* view : {static_cast<QWidget*>(m_iView), static_cast<QWidget*>(m_nameLabel),
+                          static_cast<QWidget*>(m_valueLabel), static_cast<QWidget*>(m_unitLabel)})
+        view->move(view->x(), centreY - view->height() / 2);
+}
+
+void UITargetHRView::setTargetHR(float bpm)
+{
+    m_targetHR = bpm;
+    if (!std::isfinite(bpm)) {
+        m_valueLabel->setText(QStringLiteral("--"));
+        return;
+    }
+    m_valueLabel->setText(QString::number(bpm, 'f', 0));
+    const int parentHeight = parentWidget() ? parentWidget()->height() : 0;
+    const qreal centreY = parentHeight - double(bpm) * m_HR1Pix;
+    move(x(), qRound(centreY - height() / 2.0));
+}
+
+} // namespace corvana
