@@ -56,6 +56,7 @@ UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale
     keepAtBottom(separator(QRectF((w - kToolSize * scale) / 2, h - 440 * scale, kToolSize * scale, 2 * scale), "ededed"));
     m_veltroView = new UIVeltroBLEView(QRectF(0, h - 224 * scale, w, 130 * scale), scale, this);
     keepAtBottom(m_veltroView);
+    m_laidOutHeight = height();
 }
 
 QRectF UILeftView::scaled(qreal x, qreal y, qreal w, qreal h) const
@@ -227,9 +228,8 @@ void UILeftView::setDeviceControlView(QWidget* view)
 void UILeftView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!event->oldSize().isValid())
-        return;
-    const int dy = event->size().height() - event->oldSize().height();
+    const int dy = height() - m_laidOutHeight;
+    m_laidOutHeight = height();
     for (QWidget* view : std::as_const(m_bottomAnchored))
         if (view)
             view->move(view->x(), view->y() + dy);

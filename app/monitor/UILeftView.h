@@ -135,6 +135,7 @@ private:
     QPointer<QWidget> m_deviceControlView;
     // Views that keep their distance to the bottom edge when the panel resizes.
     QList<QPointer<QWidget>> m_bottomAnchored;
+    int m_laidOutHeight = 0;
     BPHandler m_handler_BP;
 };
 
