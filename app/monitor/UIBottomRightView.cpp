@@ -1,10 +1,9 @@
 #include "app/monitor/UIBottomRightView.h"
 
+#include "app/monitor/RoundedCorners.h"
 #include "app/monitor/STLeadSelector.h"
 #include "app/monitor/ViewAlpha.h"
 
-#include <QPainterPath>
-#include <QRegion>
 
 #include <cmath>
 
@@ -26,10 +25,7 @@ UIBottomRightView::UIBottomRightView(const QRectF& frame, float scale, QWidget* 
     , m_scale(scale)
 {
     setGeometry(outward(frame));
-    // Hosted views are clipped to the rounded corners.
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), 16 * scale, 16 * scale);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    clipToRoundedCorners(this, 16 * scale);
 }
 
 QRect UIBottomRightView::stMainFrame() const

@@ -1,5 +1,6 @@
 #include "app/monitor/UIBottomView.h"
 
+#include "app/monitor/RoundedCorners.h"
 #include "app/monitor/TopPanelBar.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/ViewAlpha.h"
@@ -62,6 +63,7 @@ UIBottomView::UIBottomView(const QRectF& frame, SettingsStore& settings, float s
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
+    clipToRoundedCorners(this, 16 * scale);
 
     const QRectF ecgFrame(30 * scale, 30 * scale, width() - 60 * scale, height() - 60 * scale);
     buildRecordingView(ecgFrame);
