@@ -190,13 +190,12 @@ def bottom_pictures():
             "UIBottomView/pre.svg": arrow("M70 34 L44 60 L70 86")}
 
 
-def hold(fill, text):
-    return svg(100, 41, (
-        f'  <rect x="1.5" y="1.5" width="97" height="38" rx="19" fill="{fill}" stroke="#178082" stroke-width="3"/>\n'
-        f'  <rect x="16" y="12" width="5" height="17" rx="1.5" fill="{text}"/>\n'
-        f'  <rect x="25" y="12" width="5" height="17" rx="1.5" fill="{text}"/>\n'
-        f'  <text x="64" y="27" font-family="sans-serif" font-size="15" font-weight="bold" fill="{text}" '
-        f'text-anchor="middle">HOLD</text>\n'))
+def hold(fill, mark):
+    # 40 x 41: the hold button is twice this on the design canvas, as high as the load panels.
+    return svg(40, 41, (
+        f'  <rect x="1.5" y="1.5" width="37" height="38" rx="9" fill="{fill}" stroke="#178082" stroke-width="3"/>\n'
+        f'  <rect x="12" y="11" width="5.5" height="19" rx="1.5" fill="{mark}"/>\n'
+        f'  <rect x="22.5" y="11" width="5.5" height="19" rx="1.5" fill="{mark}"/>\n'))
 
 
 def time_axis():
