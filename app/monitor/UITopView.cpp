@@ -1,6 +1,7 @@
 #include "app/monitor/UITopView.h"
 
 #include "app/monitor/LoadControlPanel.h"
+#include "app/monitor/RoundedCorners.h"
 #include "app/monitor/STTrendStrip.h"
 #include "app/monitor/TopPanelBar.h"
 #include "app/monitor/ViewAlpha.h"
@@ -12,7 +13,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -42,6 +42,7 @@ UITopView::UITopView(const QRectF& frame, float scale, QWidget* parent)
 {
     s_default = this;
     setGeometry(frame.toRect());
+    clipToRoundedCorners(this, 16 * scale);
     m_barFrame = QRectF(48 * scale, 166 * scale, width() - 96 * scale, 600 * scale).toRect();
 
     m_timeAxis = new QLabel(this);
@@ -62,10 +63,7 @@ void UITopView::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), 16 * m_scale, 16 * m_scale);
-    painter.fillPath(outline, QColor::fromRgbF(0.93f, 0.98f, 0.98f));
+    painter.fillRect(rect(), QColor::fromRgbF(0.93f, 0.98f, 0.98f));
 }
 
 void UITopView::buildHoldButton()

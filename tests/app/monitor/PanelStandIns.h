@@ -6,6 +6,7 @@
 #include "app/monitor/STTrendStrip.h"
 #include "app/monitor/TopPanelBar.h"
 
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,12 +15,32 @@
 
 namespace corvana::test {
 
-// Plain widgets standing where the progress bar, the load panels and the ST views go until
-// those are built; each writes what it was told into one shared journal.
-class BarStandIn : public QWidget, public TopPanelBar
+// A stand-in shows where it lies and what it stands for.
+class LabelledStandIn : public QWidget
 {
 public:
-    explicit BarStandIn(QStringList& journal) : m_journal(journal) {}
+    explicit LabelledStandIn(QString label) : m_label(std::move(label)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xcf, 0xe3, 0xe3, 120));
+        painter.setPen(QColor(0x29, 0x45, 0x59));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawText(rect(), Qt::AlignCenter, m_label);
+    }
+
+private:
+    QString m_label;
+};
+
+// Plain widgets standing where the progress bar, the load panels and the ST views go until
+// those are built; each writes what it was told into one shared journal.
+class BarStandIn : public LabelledStandIn, public TopPanelBar
+{
+public:
+    explicit BarStandIn(QStringList& journal) : LabelledStandIn(QStringLiteral("progress bar")), m_journal(journal) {}
     QWidget* barWidget() override { return this; }
     void setMyBundle(const char* bundle) override { m_bundle = QString::fromLatin1(bundle); }
     bool frozen() const override { return m_frozen; }
@@ -44,10 +65,13 @@ private:
     StressTest* m_test = nullptr;
 };
 
-class LoadPanelStandIn : public QWidget, public LoadControlPanel
+class LoadPanelStandIn : public LabelledStandIn, public LoadControlPanel
 {
 public:
-    LoadPanelStandIn(QStringList& journal, QString name) : m_journal(journal), m_name(std::move(name)) {}
+    LoadPanelStandIn(QStringList& journal, QString name)
+        : LabelledStandIn(name + QStringLiteral(" panel")), m_journal(journal), m_name(std::move(name))
+    {
+    }
     QWidget* panelWidget() override { return this; }
     void setStopHandler(std::function<void()> handler) override { stopHandler = std::move(handler); }
     void setFrozen(bool frozen) override { m_journal << QStringLiteral("%1 frozen %2").arg(m_name).arg(frozen); }
@@ -64,18 +88,22 @@ private:
     QString m_name;
 };
 
-class StripStandIn : public QWidget, public STTrendStrip
+class StripStandIn : public LabelledStandIn, public STTrendStrip
 {
 public:
+    StripStandIn() : LabelledStandIn(QStringLiteral("ST trend strip")) {}
     QWidget* stripWidget() override { return this; }
     void setZeroSTstart(float x) override { zeroStart = x; }
     float zeroStart = -1;
 };
 
-class STViewStandIn : public QWidget, public STHostedView
+class STViewStandIn : public LabelledStandIn, public STHostedView
 {
 public:
-    STViewStandIn(QStringList& journal, QString name) : m_journal(journal), m_name(std::move(name)) {}
+    STViewStandIn(QStringList& journal, QString name)
+        : LabelledStandIn(name + QStringLiteral(" ST view")), m_journal(journal), m_name(std::move(name))
+    {
+    }
     QWidget* hostedWidget() override { return this; }
     void setCurrentStressTest(StressTest* test) override { note(test ? "test" : "no test"); }
     void setPosZ(int16_t z) override { note("z", z); }
@@ -100,10 +128,10 @@ private:
     QString m_name;
 };
 
-class LeadSelectorStandIn : public QWidget, public STLeadSelector
+class LeadSelectorStandIn : public LabelledStandIn, public STLeadSelector
 {
 public:
-    explicit LeadSelectorStandIn(QStringList& journal) : m_journal(journal) {}
+    explicit LeadSelectorStandIn(QStringList& journal) : LabelledStandIn(QStringLiteral("leads")), m_journal(journal) {}
     QWidget* selectorWidget() override { return this; }
     void setStUvsArray(const STLevelsArray& levels) override
     {

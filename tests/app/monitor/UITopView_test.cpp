@@ -8,7 +8,6 @@
 #include "tests/app/monitor/PanelStandIns.h"
 
 #include <QLabel>
-#include <QPainter>
 
 #include <memory>
 
@@ -202,29 +201,12 @@ TEST_F(TopPanel, StripsAndAxisColumnTakeTheirPlaces)
     EXPECT_EQ(column->geometry(), QRect(0, 0, 24, 403));
 }
 
-// A bar that shows where it lies.
-class PaintedBar : public test::BarStandIn
-{
-public:
-    using BarStandIn::BarStandIn;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xcf, 0xe3, 0xe3, 120));
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("progress bar"));
-    }
-};
-
 TEST_F(TopPanel, LooksRightDuringExercise)
 {
-    auto* painted = new PaintedBar(journal);
-    top->setMainProgressView(painted);
     top->setSTStrips(new test::StripStandIn, new test::StripStandIn);
-    painted->setCurrentStressTest(testOnDevice(1));
+    top->setLeftUnitView(new test::LabelledStandIn(QStringLiteral("HR")));
+    bar->setCurrentStressTest(testOnDevice(1));
     top->stressIntoRunningStage();
-    treadmill->setAutoFillBackground(true);
     top->frozenClick();
     savePicture(*top, "top_panel");
 }
