@@ -269,8 +269,9 @@ def top_view_pictures():
         "UITopView/location.svg": location(),
     }
     for i in range(FRAMES):
-        files[f"UITopView/SportTreadmill/run{i}.svg"] = runner(i / FRAMES)
-        files[f"UITopView/SportBike/bike{i}.svg"] = cyclist(i / FRAMES)
+        # Half a step off, so that no frame catches the legs side by side.
+        files[f"UITopView/SportTreadmill/run{i}.svg"] = runner((i + 0.5) / FRAMES)
+        files[f"UITopView/SportBike/bike{i}.svg"] = cyclist((i + 0.5) / FRAMES)
     return files
 
 
