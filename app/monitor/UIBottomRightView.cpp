@@ -1,8 +1,7 @@
 #include "app/monitor/UIBottomRightView.h"
 
-#include "app/monitor/RoundedCorners.h"
 #include "app/monitor/STLeadSelector.h"
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 
 
 #include <cmath>

@@ -1,9 +1,8 @@
 #include "app/monitor/UIBottomView.h"
 
-#include "app/monitor/RoundedCorners.h"
 #include "app/monitor/TopPanelBar.h"
 #include "app/monitor/UITopView.h"
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "app/settings/BundlePicture.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/zkStressTestGlobal.h"
@@ -59,10 +58,7 @@ UIBottomView::UIBottomView(const QRectF& frame, SettingsStore& settings, float s
     , m_scale(scale)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    setViewBackground(this, Qt::white);
     clipToRoundedCorners(this, 16 * scale);
 
     const QRectF ecgFrame(30 * scale, 30 * scale, width() - 60 * scale, height() - 60 * scale);

@@ -1,6 +1,6 @@
 #include "app/monitor/UIDurationView.h"
 
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/util/Tolvane.h"
 

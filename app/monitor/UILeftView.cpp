@@ -3,7 +3,7 @@
 #include "app/control/MainLog.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UIVeltroBLEView.h"
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/Patient.h"
 #include "app/settings/BundlePicture.h"
 #include "app/settings/SettingsStore.h"
@@ -41,10 +41,7 @@ UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale
     , m_genderColors(zkStressTestGlobal(scale).genderColors())
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    setViewBackground(this, Qt::white);
 
     buildPatientBox();
     buildVitalSigns();
@@ -94,10 +91,7 @@ QLabel* UILeftView::separator(const QRectF& frame, const char* colorHex)
 {
     auto* line = new QLabel(this);
     line->setGeometry(frame.toRect());
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, Tolvane::colorFromHEXString(QLatin1String(colorHex)));
-    line->setPalette(colours);
+    setViewBackground(line, Tolvane::colorFromHEXString(QLatin1String(colorHex)));
     return line;
 }
 

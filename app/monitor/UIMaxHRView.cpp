@@ -1,5 +1,6 @@
 #include "app/monitor/UIMaxHRView.h"
 
+#include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardTextLabel.h"
@@ -41,10 +42,7 @@ UIMaxHRView::UIMaxHRView(const QRectF& frame, float scale, QWidget* parent)
 
     m_lineView = new QWidget(this);
     m_lineView->setGeometry(QRectF(2 * scale, 0, w - 296 * scale - 2 * scale, 2 * scale).toRect());
-    m_lineView->setAutoFillBackground(true);
-    QPalette colours = m_lineView->palette();
-    colours.setColor(QPalette::Window, colour);
-    m_lineView->setPalette(colours);
+    setViewBackground(m_lineView, colour);
 
     m_valueLabel = makeStandardTextLabel(this, QRectF(m_label->x() + 147 * scale, 2 * scale, 62 * scale, 36 * scale),
                                          "ffffff", QStringLiteral("99"), Qt::AlignCenter,

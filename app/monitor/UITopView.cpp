@@ -1,10 +1,9 @@
 #include "app/monitor/UITopView.h"
 
 #include "app/monitor/LoadControlPanel.h"
-#include "app/monitor/RoundedCorners.h"
 #include "app/monitor/STTrendStrip.h"
 #include "app/monitor/TopPanelBar.h"
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "app/settings/BundlePicture.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -12,7 +11,6 @@
 #include "ecgtools/controls/StandardTextLabel.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -42,6 +40,7 @@ UITopView::UITopView(const QRectF& frame, float scale, QWidget* parent)
 {
     s_default = this;
     setGeometry(frame.toRect());
+    setViewBackground(this, QColor::fromRgbF(0.93f, 0.98f, 0.98f));
     clipToRoundedCorners(this, 16 * scale);
     m_barFrame = QRectF(48 * scale, 166 * scale, width() - 96 * scale, 600 * scale).toRect();
 
@@ -57,13 +56,6 @@ UITopView::UITopView(const QRectF& frame, float scale, QWidget* parent)
 UITopView* UITopView::defaultTopView()
 {
     return s_default.data();
-}
-
-void UITopView::paintEvent(QPaintEvent* event)
-{
-    Q_UNUSED(event);
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.93f, 0.98f, 0.98f));
 }
 
 void UITopView::buildHoldButton()

@@ -69,9 +69,6 @@ public:
     static float spO2TickY(int spO2, float barY, float barHeight);
     static float metsTickY(int mets, float barY, float barHeight);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void buildHoldButton();
     void buildAxisLabels();

@@ -2,7 +2,7 @@
 #include "app/monitor/UIMaxHRView.h"
 #include "app/monitor/UISportImageView.h"
 #include "app/monitor/UITargetHRView.h"
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "ecgtools/util/Tolvane.h"
 

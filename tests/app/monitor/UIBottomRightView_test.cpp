@@ -1,6 +1,6 @@
 #include "app/monitor/UIBottomRightView.h"
 
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 
 #include "tests/app/monitor/MonitorFixture.h"
 #include "tests/app/monitor/PanelStandIns.h"

@@ -3,7 +3,7 @@
 #include "app/control/MainScreenState.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UIVeltroBLEView.h"
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "app/settings/BundlePicture.h"
 #include "ecgtools/controls/StandardStateButton.h"
 

@@ -1,6 +1,6 @@
 #include "app/monitor/UITopView.h"
 
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/NSSpeedObject.h"
 #include "ecgtools/controls/StandardStateButton.h"
 

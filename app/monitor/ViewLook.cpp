@@ -1,6 +1,8 @@
-#include "app/monitor/ViewAlpha.h"
+#include "app/monitor/ViewLook.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 namespace corvana {
@@ -26,6 +28,21 @@ qreal viewAlpha(const QWidget* view)
         return 0;
     const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(view->graphicsEffect());
     return effect ? effect->opacity() : 1;
+}
+
+void setViewBackground(QWidget* view, const QColor& color)
+{
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Window, color);
+    view->setPalette(colours);
+    view->setAutoFillBackground(true);
+}
+
+void clipToRoundedCorners(QWidget* view, qreal radius)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(view->rect()), radius, radius);
+    view->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 } // namespace corvana
