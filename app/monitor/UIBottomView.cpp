@@ -11,6 +11,7 @@
 #include "ecgtools/controls/UIStandardRateControlButton.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "ecgtools/review/UIECGReView.h"
+#include "ecgtools/review/UIECGReviewLocationView.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
@@ -122,6 +123,7 @@ void UIBottomView::buildReviewView(const QRectF& frame)
         zkTextAttributes(StandardFonts::medium(20 * m_scale), Qt::black, Qt::AlignHCenter, Qt::transparent));
     review->setLineWidth(3.4f * m_scale);
     review->setLineColor(Tolvane::colorFromHEXString(QLatin1String(kTraceColor)));
+    review->locationView()->setBorderWidth(2 * m_scale);
     review->setLongLeadChangedHandler([this](int64_t lead) { reviewLongLeadPicked(lead); });
     setViewAlpha(review, 0);
     m_ecgReView = review;

@@ -47,6 +47,9 @@ UIVeltroBLEView::UIVeltroBLEView(const QRectF& frame, float scale, QWidget* pare
 
     m_nameLabel = makeStandardTextLabel(this, QRectF(0, iconFrame.bottom() + 10 * scale, w, 30 * scale), "294559",
                                         QString(), Qt::AlignCenter, StandardFonts::medium(24 * scale));
+    QPalette greyed = m_nameLabel->palette();
+    greyed.setColor(QPalette::Disabled, QPalette::WindowText, QColor(Qt::lightGray));
+    m_nameLabel->setPalette(greyed);
 
     m_actView = new QProgressBar(this);
     m_actView->setRange(0, 0);

@@ -107,6 +107,7 @@ TEST_F(STHost, APickSwitchesTheLowerViewsAfterTellingTheOwner)
 
 TEST_F(STHost, LooksRightWithOneLeadChosen)
 {
+    host->setCurrentStressTest(newTest(readyPatient()));
     host->changedToLead(5);
     savePicture(*host, "st_host");
 }

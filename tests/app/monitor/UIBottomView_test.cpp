@@ -5,6 +5,7 @@
 #include "ecgtools/controls/UIStandardRateControlButton.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "ecgtools/review/UIECGReView.h"
+#include "ecgtools/review/UIECGReview3x4Controler.h"
 
 #include "tests/app/monitor/MonitorFixture.h"
 #include "tests/app/monitor/PanelStandIns.h"
@@ -120,6 +121,16 @@ TEST_F(BottomPanel, ALeadPickedInTheSweepIsKeptForItsLayoutOnly)
 
     panel->setECGStyle(3);
     EXPECT_EQ(panel->recordingECGView()->long_lead_name(), QStringLiteral("V2"));
+}
+
+TEST_F(BottomPanel, ALongLeadPickedInTheReviewIsKept)
+{
+    const auto panel = makePanel();
+    // A tap on lead V2's trace in the review's 3x4 layout.
+    panel->ecgReView()->control3x4()->handler()(7);
+    EXPECT_EQ(panel->ecgReView()->longLead(), 7);
+    EXPECT_EQ(SettingsStore(settings->path(), {}).value(QStringLiteral("review_longlead")).toLongLong(), 7);
+    EXPECT_EQ(makePanel()->ecgReView()->longLead(), 7);
 }
 
 TEST_F(BottomPanel, ArrowsStepTheReviewThroughTheOwnersHandler)

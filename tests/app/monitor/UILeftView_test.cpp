@@ -5,6 +5,7 @@
 #include "app/monitor/UIVeltroBLEView.h"
 #include "app/monitor/ViewLook.h"
 #include "app/settings/BundlePicture.h"
+#include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
 #include "tests/app/monitor/MonitorFixture.h"
@@ -71,6 +72,7 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
     EXPECT_EQ(viewAlpha(panel->patientButton()), 1.0);
     EXPECT_EQ(viewAlpha(panel->createPatientButton()), 0.0);
     EXPECT_EQ(face(*panel), facePicture(*panel, "female_face"));
+    EXPECT_EQ(panel->patientButton()->borderColor(), zkStressTestGlobal(kHalf).femaleColor());
 
     Patient* other = readyPatient(QStringLiteral("Brandt"));
     other->gender = 0;
@@ -206,6 +208,9 @@ TEST_F(LeftPanel, AmplifierBoxFollowsItsStatesAndNamesWithoutThePrefix)
         box->setState(c.state);
         EXPECT_EQ(box->VeltroButton()->isEnabled(), c.button);
         EXPECT_EQ(box->nameLabel()->isEnabled(), c.name);
+        // A disabled name is greyed.
+        EXPECT_EQ(box->nameLabel()->palette().color(QPalette::Current, QPalette::WindowText) == QColor(Qt::lightGray),
+                  !c.name);
         EXPECT_EQ(box->spinnerRunning(), c.spinner);
     }
     box->setState(7);
