@@ -254,5 +254,23 @@ TEST_F(LeftPanel, LooksRightWithAPatientAndValues)
     savePicture(*panel, "left_panel");
 }
 
+TEST_F(LeftPanel, TypingTurnsBothFieldsWhiteOverTheLabels)
+{
+    const auto panel = makePanel();
+    panel->resize(panel->width(), 1400);
+    panel->systolicLabel()->setText(QStringLiteral("150"));
+    panel->diastolicLabel()->setText(QStringLiteral("90"));
+    panel->show();
+    panel->activateWindow();
+    QApplication::setActiveWindow(panel.get());
+    ASSERT_TRUE(waitUntil([&] { return panel->isActiveWindow(); }));
+    panel->systolicField()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return panel->systolicField()->hasFocus(); }));
+    QTest::keyClicks(panel->systolicField(), QStringLiteral("135"));
+    EXPECT_EQ(panel->diastolicField()->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(panel->diastolicField()->autoFillBackground());
+    savePicture(*panel, "left_panel_typing");
+}
+
 } // namespace
 } // namespace corvana
