@@ -9,6 +9,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/controls/UIStandardRateControlButton.h"
+#include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "ecgtools/review/UIECGReView.h"
 #include "ecgtools/review/UIECGReviewLocationView.h"
@@ -79,9 +80,19 @@ QString UIBottomView::longLeadFor(int64_t style, const SettingsStore& settings)
     return stored.isEmpty() ? kDefaultLongLead : stored;
 }
 
-void UIBottomView::buildRecordingView(const QRectF& frame)
+void UIBottomView::paintPaper(UIECGBackgroundView* paper) const
 {
     const zkStressTestGlobal style(m_scale);
+    paper->setBg10mmColor(style.bg10mmColor());
+    paper->setBg10mmWidth(style.bg10mmWidth());
+    paper->setBg5mmColor(style.bg5mmColor());
+    paper->setBg5mmWidth(style.bg5mmWidth());
+    paper->setBg1mmColor(style.bg1mmColor());
+    paper->setBg1mmWidth(style.bg1mmWidth());
+}
+
+void UIBottomView::buildRecordingView(const QRectF& frame)
+{
     int64_t layout = m_settings.value(kLastStyleKey).toLongLong();
     if (layout == 0)
         layout = 3;
@@ -90,12 +101,7 @@ void UIBottomView::buildRecordingView(const QRectF& frame)
     sweep->setBackground_color(Qt::white);
     sweep->setSpace_pix(static_cast<uint64_t>(kTraceGapMm));
     sweep->setECG_rate(kDefaultInputRate);
-    sweep->setBg10mmColor(style.bg10mmColor());
-    sweep->setBg10mmWidth(style.bg10mmWidth());
-    sweep->setBg5mmColor(style.bg5mmColor());
-    sweep->setBg5mmWidth(style.bg5mmWidth());
-    sweep->setBg1mmColor(style.bg1mmColor());
-    sweep->setBg1mmWidth(style.bg1mmWidth());
+    paintPaper(sweep->backgroundView());
     sweep->setStandard_text_font(StandardFonts::medium(26 * m_scale));
     sweep->setStandard_text_color(Qt::black);
     sweep->setEcg_line_color(Tolvane::colorFromHEXString(QLatin1String(kTraceColor)));
@@ -110,8 +116,8 @@ void UIBottomView::buildRecordingView(const QRectF& frame)
 
 void UIBottomView::buildReviewView(const QRectF& frame)
 {
-    const zkStressTestGlobal style(m_scale);
     auto* review = new UIECGReView(frame.toRect(), this);
+    paintPaper(review->bgView());
     review->setPix_per_mm(m_recordingECGView->pix_per_mm());
     review->setECG_rate(m_recordingECGView->ECG_rate());
     review->setY_rate(10);

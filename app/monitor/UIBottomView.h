@@ -13,6 +13,7 @@ namespace corvana {
 
 class SettingsStore;
 class StandardStateButton;
+class UIECGBackgroundView;
 class UIECGRecordingView;
 class UIECGReView;
 class UIStandardRateControlButton;
@@ -64,6 +65,8 @@ public:
     static QString longLeadFor(int64_t style, const SettingsStore& settings);
 
 private:
+    // Grid colours and widths of the global style, the same on both views.
+    void paintPaper(UIECGBackgroundView* paper) const;
     void buildRecordingView(const QRectF& frame);
     void buildReviewView(const QRectF& frame);
     void buildRateButtons();

@@ -38,7 +38,7 @@ qreal bottomOf(const QWidget* view)
 UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale, QWidget* parent)
     : QWidget(parent)
     , m_scale(scale)
-    , m_genderColors(zkStressTestGlobal(scale).genderColors())
+    , m_style(scale)
 {
     setGeometry(frame.toRect());
     setViewBackground(this, Qt::white);
@@ -106,12 +106,11 @@ QLabel* UILeftView::pictureView(const QRectF& frame, const char* name)
 void UILeftView::buildPatientBox()
 {
     const qreal w = width();
-    const zkStressTestGlobal style(m_scale);
     const QRectF photo((w - 160 * m_scale) / 2, 30 * m_scale, 160 * m_scale, 160 * m_scale);
     m_patientButton = new StandardStateButton(photo, this);
     m_patientButton->setCornerRadius(80 * m_scale);
     m_patientButton->setClipsToBounds(true);
-    m_patientButton->setBorderColor(style.normalColor());
+    m_patientButton->setBorderColor(m_style.normalColor());
     m_patientButton->setBorderWidth(3 * m_scale);
     m_patientButton->setFaceColor(Qt::white);
     setViewAlpha(m_patientButton, 0);
@@ -180,9 +179,8 @@ StandardStateButton* UILeftView::toolButton(qreal y, const char* normal, const c
     button->setBackgroundImage(bundlePicture(kBundle, normal, size), ControlState::Normal);
     if (disabled)
         button->setBackgroundImage(bundlePicture(kBundle, disabled, size), ControlState::Disabled);
-    const zkStressTestGlobal style(m_scale);
-    button->setTitleColor(style.buttonColor(), ControlState::Normal);
-    button->setTitleColor(style.buttonDisableColor(), ControlState::Disabled);
+    button->setTitleColor(m_style.buttonColor(), ControlState::Normal);
+    button->setTitleColor(m_style.buttonDisableColor(), ControlState::Disabled);
     return button;
 }
 
@@ -278,7 +276,7 @@ void UILeftView::showPatient()
                                           .arg(QLatin1String(kFaceBundle), QLatin1String(file)));
     }
     m_patientButton->setBackgroundImage(photo, ControlState::Normal);
-    m_patientButton->setBorderColor(patient->genderColor(m_genderColors));
+    m_patientButton->setBorderColor(patient->genderColor(m_style.genderColors()));
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/control/MainScreenPanels.h"
-#include "app/records/GenderColors.h"
+#include "app/settings/zkStressTestGlobal.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -106,7 +106,7 @@ private:
     void keepAtBottom(QWidget* view);
 
     float m_scale;
-    GenderColors m_genderColors;
+    zkStressTestGlobal m_style;
     Patient* m_currentP = nullptr;
     QTimer* m_testTimer = nullptr;
     StandardStateButton* m_createPatientButton = nullptr;

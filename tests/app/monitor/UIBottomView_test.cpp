@@ -3,6 +3,8 @@
 #include "app/monitor/UITopView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardRateControlButton.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
 #include "ecgtools/review/UIECGReView.h"
 #include "ecgtools/review/UIECGReview3x4Controler.h"
@@ -101,6 +103,18 @@ TEST_F(BottomPanel, LayoutAndLongLeadsComeFromTheSettings)
         EXPECT_EQ(panel->ecgReView()->style(), c.expectedStyle);
         EXPECT_EQ(panel->ecgReView()->longLead(), c.expectedReviewLead);
     }
+}
+
+TEST_F(BottomPanel, BothViewsDrawOnThePaperOfTheGlobalStyle)
+{
+    const auto panel = makePanel();
+    const zkStressTestGlobal style(kHalf);
+    for (UIECGBackgroundView* paper : {panel->recordingECGView()->backgroundView(), panel->ecgReView()->bgView()}) {
+        EXPECT_EQ(paper->bg10mmColor(), style.bg10mmColor());
+        EXPECT_EQ(paper->bg1mmColor(), style.bg1mmColor());
+        EXPECT_FLOAT_EQ(float(paper->bg5mmWidth()), style.bg5mmWidth());
+    }
+    EXPECT_FLOAT_EQ(panel->ecgReView()->pix_per_mm(), 10.956f * kHalf);
 }
 
 TEST_F(BottomPanel, ALeadPickedInTheSweepIsKeptForItsLayoutOnly)
