@@ -27,15 +27,21 @@ UIBPTextField::UIBPTextField(const QRectF& frame, float scale, QWidget* parent)
     setFrame(false);
     setFont(StandardFonts::font(StandardFonts::Face::HelveticaBold, 100 * scale));
     setBackground(Qt::transparent);
-    setEnabled(true);
+    colourText();
     connect(this, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
 }
 
-void UIBPTextField::setEnabled(bool enabled)
+void UIBPTextField::changeEvent(QEvent* event)
 {
-    QLineEdit::setEnabled(enabled);
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        colourText();
+}
+
+void UIBPTextField::colourText()
+{
     QPalette colours = palette();
-    const QColor text = enabled ? Tolvane::colorFromHEXString(QStringLiteral("52b6b8")) : QColor(Qt::lightGray);
+    const QColor text = isEnabled() ? Tolvane::colorFromHEXString(QStringLiteral("52b6b8")) : QColor(Qt::lightGray);
     colours.setColor(QPalette::Text, text);
     colours.setColor(QPalette::Disabled, QPalette::Text, text);
     setPalette(colours);

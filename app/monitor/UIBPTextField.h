@@ -30,8 +30,6 @@ public:
     UIBPTextField* systolicField() const { return m_systolicField; }
     UIBPTextField* diastolicField() const { return m_diastolicField; }
 
-    void setEnabled(bool enabled);
-
     // The typed pressure: the whole text, blanks around it allowed, as one finite number;
     // nothing for text that is not one ("120abc", "").
     static std::optional<float> pressureValue(const QString& text);
@@ -45,6 +43,8 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Teal text while enabled, light grey while not.
+    void changeEvent(QEvent* event) override;
 
 private:
     bool isSystolic() const { return m_systolicField == this; }
@@ -52,6 +52,7 @@ private:
     void setPairBackground(const QColor& color);
     void emptyPair();
     void setBackground(const QColor& color);
+    void colourText();
 
     Handler m_handler;
     UIBPTextField* m_systolicField = nullptr;

@@ -13,10 +13,13 @@
 #include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -27,6 +30,7 @@ constexpr const char* kUnitColor = "9ca8ba";
 constexpr const char* kValueColor = "52b6b8";
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
+constexpr qreal kNameFontSize = 54;
 
 qreal bottomOf(const QWidget* view)
 {
@@ -125,7 +129,7 @@ void UILeftView::buildPatientBox()
     const qreal y4 = photo.bottom() + 6 * m_scale;
     m_patientNameLabel = makeStandardTextLabel(this, QRectF(30 * m_scale, y4, w - 60 * m_scale, 71 * m_scale), "294559",
                                                QStringLiteral("Name"), Qt::AlignCenter,
-                                               StandardFonts::semiBold(54 * m_scale));
+                                               StandardFonts::semiBold(kNameFontSize * m_scale));
     m_patientGenderLabel = makeStandardTextLabel(
         this, QRectF(30 * m_scale, bottomOf(m_patientNameLabel) + 6 * m_scale, w - 60 * m_scale, 36 * m_scale),
         kCaptionColor, QStringLiteral("Gender Age"), Qt::AlignCenter, StandardFonts::regular(30 * m_scale));
@@ -257,11 +261,11 @@ void UILeftView::showPatient()
     setViewAlpha(m_createPatientButton, patient ? 0 : 1);
     setViewAlpha(m_patientButton, patient ? 1 : 0);
     if (!patient) {
-        m_patientNameLabel->setText(QStringLiteral("Name"));
+        showName(QStringLiteral("Name"));
         m_patientGenderLabel->setText(QStringLiteral("Gender Age"));
         return;
     }
-    m_patientNameLabel->setText(patient->name());
+    showName(patient->name());
     m_patientGenderLabel->setText(QStringLiteral("%1 %2").arg(patient->genderString(), patient->ageString()));
 
     const QSize size = m_patientButton->size();
@@ -277,6 +281,18 @@ void UILeftView::showPatient()
     }
     m_patientButton->setBackgroundImage(photo, ControlState::Normal);
     m_patientButton->setBorderColor(patient->genderColor(m_style.genderColors()));
+}
+
+void UILeftView::showName(const QString& name)
+{
+    // A long name shrinks to half the size before it is cut, so it never loses letters at both sides.
+    QFont font = StandardFonts::semiBold(kNameFontSize * m_scale);
+    const int smallest = std::max(1, font.pixelSize() / 2);
+    const int room = m_patientNameLabel->width();
+    while (QFontMetrics(font).horizontalAdvance(name) > room && font.pixelSize() > smallest)
+        font.setPixelSize(font.pixelSize() - 1);
+    m_patientNameLabel->setFont(font);
+    m_patientNameLabel->setText(QFontMetrics(font).elidedText(name, Qt::ElideRight, room));
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

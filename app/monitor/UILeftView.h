@@ -96,6 +96,7 @@ private:
     void buildVitalSigns();
     void buildTools(qreal y0);
     void showPatient();
+    void showName(const QString& name);
     QLabel* caption(const QRectF& frame, const QString& text);
     QLabel* unit(const QRectF& frame, const QString& text);
     QLabel* valueLabel(const QRectF& frame, qreal fontSize);

@@ -68,16 +68,20 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
     panel->letPatient(anna);
     EXPECT_EQ(panel->currentPatient(), anna);
     EXPECT_EQ(panel->patientNameLabel()->text(), anna->name());
+    const int fullSize = panel->patientNameLabel()->font().pixelSize();
     EXPECT_EQ(panel->patientGenderLabel()->text(), anna->genderString() + QLatin1Char(' ') + anna->ageString());
     EXPECT_EQ(viewAlpha(panel->patientButton()), 1.0);
     EXPECT_EQ(viewAlpha(panel->createPatientButton()), 0.0);
     EXPECT_EQ(face(*panel), facePicture(*panel, "female_face"));
     EXPECT_EQ(panel->patientButton()->borderColor(), zkStressTestGlobal(kHalf).femaleColor());
 
-    Patient* other = readyPatient(QStringLiteral("Brandt"));
+    Patient* other = readyPatient(QStringLiteral("Brandt-Oberhausen-Wittgenstein"));
     other->gender = 0;
     panel->letPatient(other);
     EXPECT_EQ(panel->currentPatient(), other);
+    EXPECT_GE(panel->patientNameLabel()->font().pixelSize(), fullSize / 2);
+    EXPECT_LE(QFontMetrics(panel->patientNameLabel()->font()).horizontalAdvance(panel->patientNameLabel()->text()),
+              panel->patientNameLabel()->width());
     EXPECT_EQ(face(*panel), facePicture(*panel, "unknow_face"));
     other->gender = 1;
     panel->letPatient(other);
@@ -86,6 +90,7 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
     panel->letPatient(nullptr);
     EXPECT_EQ(panel->currentPatient(), nullptr);
     EXPECT_EQ(panel->patientNameLabel()->text(), QStringLiteral("Name"));
+    EXPECT_EQ(panel->patientNameLabel()->font().pixelSize(), qRound(54 * kHalf));
     EXPECT_EQ(panel->patientGenderLabel()->text(), QStringLiteral("Gender Age"));
     EXPECT_EQ(viewAlpha(panel->patientButton()), 0.0);
     EXPECT_EQ(viewAlpha(panel->createPatientButton()), 1.0);
@@ -119,9 +124,11 @@ TEST_F(LeftPanel, BloodPressureBlockGreysButTheRequestButtonKeepsItsAlpha)
                           static_cast<QWidget*>(panel->diastolicField())})
         EXPECT_DOUBLE_EQ(viewAlpha(view), 0.3);
     EXPECT_FALSE(panel->diastolicField()->isEnabled());
+    EXPECT_EQ(panel->diastolicField()->palette().color(QPalette::Text), QColor(Qt::lightGray));
     panel->enableBPTo(true);
     EXPECT_TRUE(panel->requestBPButton()->isEnabled());
     EXPECT_EQ(viewAlpha(panel->systolicField()), 1.0);
+    EXPECT_EQ(panel->diastolicField()->palette().color(QPalette::Text), QColor(0x52, 0xb6, 0xb8));
 }
 
 TEST_F(LeftPanel, ATypedPairReachesTheOwnersHandler)
