@@ -19,6 +19,11 @@ public:
     // The recording manager, the ST template panel and the top panel take the new test.
     virtual void bindTest(StressTest* test) = 0;
     virtual void alertWithTitle(const QString& title, const QString& message) = 0;
+    // The device check may open: the main screen or the patient list is on top.
+    virtual bool deviceCheckCanShow() const = 0;
+    // The device check sheet for the patient; when it completes the screen prepares the test
+    // (LiveTestController::newSchemeWithPatient), when it is cancelled it only closes.
+    virtual void showDeviceCheck(Patient* patient) = 0;
 };
 
 } // namespace corvana

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <mutex>
+
+namespace corvana {
+
+// error_ECG.log in the Documents folder: one entry per amplifier packet error, each a line
+// feed, "yyyyMMdd-HH:mm:ss", ": " and the description, flushed at once. The first error of a run
+// empties the file; the file stays open for the rest of the run.
+//
+// Threads: the amplifier's thread; a mutex keeps entries whole.
+class ECGErrorLog
+{
+public:
+    static constexpr const char* kFileName = "error_ECG.log";
+
+    explicit ECGErrorLog(const QString& path);
+    ~ECGErrorLog();
+    ECGErrorLog(const ECGErrorLog&) = delete;
+    ECGErrorLog& operator=(const ECGErrorLog&) = delete;
+
+    // The system log gets the error even when the file cannot be opened.
+    void write(const QString& description);
+
+private:
+    std::mutex mutex_;
+    QString path_;
+    std::FILE* file_ = nullptr;
+};
+
+} // namespace corvana

@@ -1,0 +1,260 @@
+#include "app/control/LiveTestController.h"
+
+#include "acquisition/sim/zkECGDemo.h"
+#include "app/control/ControlLog.h"
+#include "app/control/DeviceControl.h"
+#include "app/control/LiveTestPanels.h"
+#include "app/control/LiveTestSettings.h"
+#include "app/control/MainLog.h"
+#include "app/control/TestStartPanels.h"
+#include "app/control/zkStressTestSoundObject.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace corvana {
+
+LiveTestController::LiveTestController(const Parts& parts, QObject* parent)
+    : QObject(parent)
+    , parts_(parts)
+    , state_(static_cast<MainScreenPanels&>(*this))
+    , st_(library_)
+    , errorLog_(parts.errorLogPath)
+    , phases_(state_, parts.collector, parts.recording, static_cast<PretestPhasePanels&>(*this))
+    , starter_(state_, phases_, static_cast<PretestPhasePanels&>(*this), parts.startPanels, parts.targets)
+    , intake_({state_, parts.collector, parts.recording, phases_.limits(), st_, parts.buffer, errorLog_,
+               parts.settings, parts.panels})
+    , demo_(parts.demoECG, parts.settings)
+    , run_({state_, parts.collector, parts.recording, st_, parts.buffer, parts.devices, demo_, parts.settings,
+            parts.panels})
+    , completion_({state_, parts.recording, run_, demo_, parts.panels})
+{
+    connect(&run_, &TestRun::completed, this, &LiveTestController::completedStressTest);
+    connect(&intake_, &ECGIntake::receivedOnMainThread, this, [this](const QString& warning) { alert(warning); });
+    // The library's heart rate changes on the intake's thread; the screen shows it on the main one.
+    st_.setHeartRateChanged([this](int64_t heartRate) {
+        intake_.showHeartRate(heartRate, parts_.settings.openDemo());
+    });
+}
+
+LiveTestController::~LiveTestController()
+{
+    // The simulated source must not call into the intake once it is gone.
+    parts_.demoECG.stop();
+}
+
+void LiveTestController::newSchemePreWithPatient(Patient* patient)
+{
+    state_.systemInitOrHomeState();
+    MainLog::shared().logWith(QStringLiteral("new scheme pre for patient."));
+    if (parts_.settings.openDemo()) {
+        startDemoSingle();
+        newSchemeWithPatient(patient);
+        return;
+    }
+    if (!parts_.startPanels.deviceCheckCanShow()) {
+        qCInfo(lcControl) << "rootVC not ViewController, waiting 0.2 second.";
+        QTimer::singleShot(kDeviceCheckRetryMs, this, [this, patient] { newSchemePreWithPatient(patient); });
+        return;
+    }
+    qCInfo(lcControl) << "Device checking view showed.";
+    parts_.startPanels.showDeviceCheck(patient);
+    MainLog::shared().logWith(QStringLiteral("show device check view."));
+}
+
+void LiveTestController::startDemoSingle()
+{
+    DemoSources::Handlers handlers;
+    handlers.heartRate = [this](int64_t heartRate) { intake_.showHeartRate(heartRate, false); };
+    handlers.spO2 = [this](float fraction) {
+        QMetaObject::invokeMethod(this, [this, fraction] { run_.setSpO2(int(std::lround(fraction * 100.0f))); },
+                                  Qt::QueuedConnection);
+    };
+    demo_.startDemoSingle(intake_, st_, handlers);
+}
+
+void LiveTestController::newSchemeWithPatient(Patient* patient)
+{
+    state_.setPhaseState(MainScreenState::kHome);
+    run_.startDevicesCollection(false, true);
+    starter_.newSchemeWithPatient(patient);
+}
+
+StressTest* LiveTestController::staticStartWithPatient(Patient* patient, const StressTestCreator::Protocol& protocol,
+                                                       const StressTestCreator::Recording& recording,
+                                                       const StressTestCreator::Ramp& ramp)
+{
+    StressTest* test = starter_.staticStartWithPatient(patient, protocol, recording, ramp);
+    if (test) {
+        bind(test);
+        parts_.recording.setCurrentStressTest(test);
+    }
+    return test;
+}
+
+void LiveTestController::bind(StressTest* test)
+{
+    currentTest_ = test;
+    run_.setTest(test);
+    if (test)
+        intake_.setTestInfo(test->ecg_device_info(), test->targetHR(), test->predMaxHR());
+    else
+        intake_.clearTestInfo();
+}
+
+void LiveTestController::staticCompletedWithPosture(const QString& posture)
+{
+    if (currentTest_ && state_.currentState() == MainScreenState::kResting)
+        phases_.staticCompletedWithPosture(currentTest_, posture);
+}
+
+bool LiveTestController::breathPressed()
+{
+    if (!currentTest_)
+        return false;
+    if (state_.currentState() == MainScreenState::kDeepBreathing) {
+        phases_.deepbreathingCompleted(currentTest_);
+        return true;
+    }
+    phases_.deepbreathingStart(currentTest_);
+    return false;
+}
+
+bool LiveTestController::warmUpPressed()
+{
+    if (!currentTest_)
+        return false;
+    if (state_.currentState() == MainScreenState::kWarmUp) {
+        phases_.warmupCompleted(currentTest_);
+        return true;
+    }
+    phases_.warmupStart(currentTest_);
+    return false;
+}
+
+void LiveTestController::runningStart()
+{
+    if (currentTest_ && state_.currentState() == MainScreenState::kPhaseFinished)
+        run_.runningStart();
+}
+
+void LiveTestController::completedStressTest()
+{
+    if (!currentTest_ || state_.currentState() != MainScreenState::kExercise)
+        return;
+    completion_.completedStressTest(currentTest_);
+}
+
+bool LiveTestController::showExistStressTest(StressTest* test)
+{
+    if (!completion_.showExistStressTest(test))
+        return false;
+    bind(test);
+    return true;
+}
+
+bool LiveTestController::openStressTestWithURI(const QString& uri)
+{
+    StressTest* test = completion_.openStressTestWithURI(uri);
+    if (test)
+        bind(test);
+    return test != nullptr;
+}
+
+void LiveTestController::makeStaticSTAnalisys(StaticLevel* level)
+{
+    if (currentTest_)
+        st_.makeStaticSTAnalisys(currentTest_, level);
+}
+
+void LiveTestController::applyControls(const MainScreenControls& controls)
+{
+    parts_.mainPanels.applyControls(controls);
+}
+
+void LiveTestController::stopTimersAndDevice()
+{
+    run_.stopRecordTimer();
+    run_.cancelExistTimers();
+    parts_.devices.stopDevice();
+    parts_.mainPanels.stopTimersAndDevice();
+}
+
+void LiveTestController::abandonTest()
+{
+    run_.stopDevicesCollection(true);
+    parts_.demoECG.stressECG_pause();
+    if (currentTest_)
+        Patient::removeStressTest(currentTest_);
+    bind(nullptr);
+    parts_.mainPanels.abandonTest();
+}
+
+void LiveTestController::completeTest()
+{
+    completedStressTest();
+}
+
+void LiveTestController::removeStartRow()
+{
+    parts_.mainPanels.removeStartRow();
+}
+
+void LiveTestController::showHome()
+{
+    bind(nullptr);
+    parts_.mainPanels.showHome();
+}
+
+void LiveTestController::enableBPEntry(bool on)
+{
+    parts_.panels.enableBPEntry(on);
+}
+
+void LiveTestController::pauseCollection()
+{
+    run_.stopDevicesCollection(false);
+    run_.cancelExistTimers();
+}
+
+void LiveTestController::resumeCollection(bool intoExercise)
+{
+    run_.startDevicesCollection(intoExercise, false);
+}
+
+void LiveTestController::showStaticConfirm(StaticLevel* level)
+{
+    parts_.panels.showStaticConfirm(level);
+}
+
+void LiveTestController::startRecordTimer()
+{
+    run_.startRecordTimer();
+}
+
+void LiveTestController::stopRecordTimer()
+{
+    run_.stopRecordTimer();
+}
+
+void LiveTestController::armLevelTimers(StaticLevel* level)
+{
+    run_.armLevelTimers(*level);
+}
+
+void LiveTestController::commandWarmUpLoad(const StaticLevel& level, bool treadmill)
+{
+    run_.commandWarmUpLoad(level, treadmill);
+}
+
+void LiveTestController::alert(const QString& text)
+{
+    parts_.panels.alert(text);
+}
+
+} // namespace corvana

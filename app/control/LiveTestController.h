@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/control/DemoSources.h"
+#include "app/control/ECGErrorLog.h"
+#include "app/control/ECGIntake.h"
+#include "app/control/LiveSTAnalysis.h"
+#include "app/control/LiveSTLibrary.h"
+#include "app/control/MainScreenPanels.h"
+#include "app/control/MainScreenState.h"
+#include "app/control/PretestPhasePanels.h"
+#include "app/control/PretestPhases.h"
+#include "app/control/StressTestStarter.h"
+#include "app/control/TestCompletion.h"
+#include "app/control/TestRun.h"
+
+#include <QObject>
+
+namespace corvana {
+
+class DeviceControl;
+class HeartRateTargets;
+class LiveTestPanels;
+class LiveTestSettings;
+class NSStressTestDataManager;
+class StressECGSwapCollection;
+class TestStartPanels;
+class zkECGBuffer;
+class zkECGDemo;
+
+// The main screen's test, from a chosen patient through the pre-test phases, the exercise and
+// recovery to the review, without a widget: the screen implements the panel interfaces and
+// hands the button presses and the amplifier's callbacks here.
+//
+// Threads: main thread, except the intake (intake()), which the sources call on their threads.
+class LiveTestController : public QObject, private MainScreenPanels, private PretestPhasePanels
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDeviceCheckRetryMs = 200;
+
+    struct Parts
+    {
+        MainScreenPanels& mainPanels;
+        TestStartPanels& startPanels;
+        LiveTestPanels& panels;
+        DeviceControl& devices;
+        LiveTestSettings& settings;
+        StressECGSwapCollection& collector;
+        NSStressTestDataManager& recording;
+        zkECGBuffer& buffer;
+        zkECGDemo& demoECG;
+        const HeartRateTargets& targets;
+        QString errorLogPath;
+    };
+
+    explicit LiveTestController(const Parts& parts, QObject* parent = nullptr);
+    ~LiveTestController() override;
+
+    MainScreenState& state() { return state_; }
+    PretestPhases& phases() { return phases_; }
+    StressTestStarter& starter() { return starter_; }
+    ECGIntake& intake() { return intake_; }
+    TestRun& run() { return run_; }
+    LiveSTAnalysis& st() { return st_; }
+    DemoSources& demo() { return demo_; }
+    StressTest* currentTest() const { return currentTest_; }
+
+    // Home first; with the simulated signal the test is prepared at once, otherwise the device
+    // check opens, waiting while another screen is on top.
+    void newSchemePreWithPatient(Patient* patient);
+    void newSchemeWithPatient(Patient* patient);
+    StressTest* staticStartWithPatient(Patient* patient, const StressTestCreator::Protocol& protocol,
+                                       const StressTestCreator::Recording& recording,
+                                       const StressTestCreator::Ramp& ramp);
+    void staticCompletedWithPosture(const QString& posture);
+    // The start row's Breath and Warm Up: true when the press completed the phase.
+    bool breathPressed();
+    bool warmUpPressed();
+    void runningStart();
+    void completedStressTest();
+    // False while a test records.
+    bool showExistStressTest(StressTest* test);
+    bool openStressTestWithURI(const QString& uri);
+
+    // The resting-ECG confirm screen's Continue, and after each later pre-test phase.
+    void makeStaticSTAnalisys(StaticLevel* level) override;
+
+private:
+    // MainScreenPanels: the controller's part of End and Home, the rest passed to the screen.
+    void applyControls(const MainScreenControls& controls) override;
+    void stopTimersAndDevice() override;
+    void abandonTest() override;
+    void completeTest() override;
+    void removeStartRow() override;
+    void showHome() override;
+
+    // PretestPhasePanels.
+    void enableBPEntry(bool on) override;
+    void pauseCollection() override;
+    void resumeCollection(bool intoExercise) override;
+    void showStaticConfirm(StaticLevel* level) override;
+    void startRecordTimer() override;
+    void stopRecordTimer() override;
+    void armLevelTimers(StaticLevel* level) override;
+    void commandWarmUpLoad(const StaticLevel& level, bool treadmill) override;
+    void alert(const QString& text) override;
+
+    void startDemoSingle();
+    void bind(StressTest* test);
+
+    Parts parts_;
+    MainScreenState state_;
+    LiveSTLibrary library_;
+    LiveSTAnalysis st_;
+    ECGErrorLog errorLog_;
+    PretestPhases phases_;
+    StressTestStarter starter_;
+    ECGIntake intake_;
+    DemoSources demo_;
+    TestRun run_;
+    TestCompletion completion_;
+    StressTest* currentTest_ = nullptr;
+};
+
+} // namespace corvana

@@ -1,0 +1,84 @@
+#include "app/control/TestCompletion.h"
+
+#include "acquisition/sim/zkECGDemo.h"
+#include "app/control/ControlLog.h"
+#include "app/control/DemoSources.h"
+#include "app/control/LiveTestPanels.h"
+#include "app/control/MainScreenState.h"
+#include "app/control/TestRun.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+
+namespace corvana {
+
+namespace {
+
+constexpr int64_t kClosedStage = 3;
+
+} // namespace
+
+TestCompletion::TestCompletion(const Parts& parts)
+    : parts_(parts)
+{
+}
+
+void TestCompletion::completedStressTest(StressTest* test)
+{
+    parts_.run.stopRecordTimer();
+    parts_.run.cancelExistTimers();
+    parts_.state.releaseScreen();
+    parts_.run.stopDevicesCollection(true);
+    parts_.demo.ecg().stressECG_pause();
+
+    // The top ST events read the working files, which hold the exercise only until they are kept.
+    test->cauculateTopST(parts_.recording, true);
+    parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    test->recordCompleted(parts_.recording);
+    test->cauculateST(parts_.recording);
+    if (!test->maxHREvent()) {
+        if (const auto rates = parts_.recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning))
+            test->addMaximumHREventWith(*rates);
+        test->save();
+    }
+    qCInfo(lcControl) << "This Test completed.";
+    open(test);
+}
+
+bool TestCompletion::showExistStressTest(StressTest* test)
+{
+    if (!test || parts_.state.testRunning())
+        return false;
+    open(test);
+    return true;
+}
+
+StressTest* TestCompletion::openStressTestWithURI(const QString& uri)
+{
+    if (parts_.state.testRunning())
+        return nullptr;
+    StressTest* test = Patient::stressTestFrom(uri);
+    if (!test) {
+        qCWarning(lcControl) << "No stored test at" << uri;
+        return nullptr;
+    }
+    open(test);
+    return test;
+}
+
+void TestCompletion::open(StressTest* test)
+{
+    parts_.run.setTest(test);
+    for (StressTestLevel* stage : test->myLevels())
+        stage->setState(kClosedStage);
+    if (StaticLevel* resting = test->staticECG())
+        parts_.recording.setRate(resting->rate());
+    parts_.recording.setCurrentStressTest(test);
+    parts_.panels.showStoredTest(test);
+    parts_.state.systemReviewStressState();
+}
+
+} // namespace corvana
