@@ -45,7 +45,10 @@ public:
     {
         steps << QStringLiteral("alert %1: %2").arg(title, message);
     }
+    bool deviceCheckCanShow() const override { return deviceCheckFree; }
+    void showDeviceCheck(Patient*) override { steps << QStringLiteral("device check"); }
 
+    bool deviceCheckFree = true;
     std::vector<MainScreenControls> applied;
     QStringList steps;
 };

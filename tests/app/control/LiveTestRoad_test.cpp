@@ -1,0 +1,149 @@
+// A whole test on the demo ECG, without a widget: home, resting ECG, two short stages and a
+// recovery stage to the review, then every recording file read back.
+#include "app/records/MaxHREvent.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StaticSTResult.h"
+#include "tests/app/control/LiveParts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace corvana {
+namespace {
+
+constexpr int kDemoRestingHR = 72;
+
+using LiveTestRoad = test::LiveParts;
+
+TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toExercise(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("device check")));
+    EXPECT_EQ(screen.deviceInfo, QStringLiteral("QORVA12345"));
+    EXPECT_EQ(screen.viewed[LiveTestPanels::kPostureButton], 25.0f);
+    EXPECT_TRUE(screen.enough[LiveTestPanels::kPostureButton]);
+    ASSERT_NE(test->staticECG()->stresult(), nullptr) << "the resting ST reference";
+    EXPECT_EQ(test->staticECG()->duration(), 20.0f);
+    EXPECT_EQ(settings.resets, 1) << "Run starts the event deciders afresh";
+
+    devices.spO2(96.0f); // the sensor's first reading
+    QCoreApplication::processEvents();
+    for (int second = 1; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
+        recordSecond(rest);
+
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+    EXPECT_EQ(controller.currentTest(), test);
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("stored view")));
+    EXPECT_EQ(devices.loads, QStringList({"power 50 in 0", "power 100 in 0", "power 25 in 0"}))
+        << "one load per stage that exists, none past the last";
+    EXPECT_TRUE(devices.orders.contains(QStringLiteral("amplifier off")));
+    EXPECT_FALSE(controller.run().recordTimerActive());
+    EXPECT_EQ(controller.run().pendingTimers(), 0u);
+
+    // Each stage counts its ten seconds; the second that starts the next stage counts in none.
+    const QList<StressTestLevel*> stages = test->myLevels();
+    ASSERT_EQ(stages.size(), 3);
+    for (StressTestLevel* stage : stages) {
+        EXPECT_EQ(stage->duration_real(), 10.0f) << stage->name().toStdString();
+        EXPECT_EQ(stage->state(), 3);
+    }
+    const int seconds = 3 * 10 + 3;
+
+    const auto rates = recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning);
+    ASSERT_TRUE(rates.has_value());
+    ASSERT_EQ(int(rates->size()), seconds);
+    // The library needs a few beats before its mean; from then on it is the demo's rate.
+    for (int s = 10; s < seconds; ++s)
+        EXPECT_NEAR((*rates)[std::size_t(s)], kDemoRestingHR, 3) << "second " << s;
+    EXPECT_EQ(recording.durationWithType(NSStressTestDataManager::kRunning), float(seconds - 1))
+        << "the first record is written at Run, before any exercise ECG";
+
+    const auto spo2 = recording.existSpO2sArrayWithType(NSStressTestDataManager::kRunning);
+    ASSERT_TRUE(spo2.has_value());
+    ASSERT_EQ(int(spo2->size()), seconds);
+    EXPECT_EQ(spo2->front(), 0) << "no reading yet at Run";
+    EXPECT_EQ(spo2->back(), 96);
+    const auto device = recording.existSpeedArrayWithType(NSStressTestDataManager::kRunning);
+    ASSERT_TRUE(device.has_value());
+    ASSERT_EQ(int(device->size()), seconds);
+    EXPECT_EQ(device->back().treanmillSpeed, 5.4f);
+    const auto st = recording.existSTsArrayWithType(NSStressTestDataManager::kRunning);
+    EXPECT_EQ(int(st[kLeadII].size()), seconds - 1);
+
+    EXPECT_FALSE(QFile::exists(recording.targetFileForType(NSStressTestDataManager::kWorking, "hr.dat")));
+    ASSERT_NE(test->maxHREvent(), nullptr);
+    EXPECT_NEAR(test->maxHREvent()->hr(), kDemoRestingHR, 3);
+}
+
+TEST_F(LiveTestRoad, StopWithoutRecoveryCompletesAtTheNextSecond)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toExercise(rest, shortProtocol(false));
+    ASSERT_NE(test, nullptr);
+    recordSecond(rest);
+    recordSecond(rest);
+    // The progress bar's stop: timers dropped, every stage closed, no recovery to go to.
+    controller.run().cancelExistTimers();
+    ASSERT_EQ(test->firstRecoveryLevel(), nullptr);
+    ASSERT_TRUE(test->jumpToLevel(nullptr));
+
+    recordSecond(rest);
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+    EXPECT_EQ(devices.loads, QStringList({"power 50 in 0"})) << "no stage restarted after the stop";
+    EXPECT_EQ(test->myLevels().front()->duration_real(), 3.0f);
+}
+
+TEST_F(LiveTestRoad, EndDuringTheExerciseKeepsTheTest)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toExercise(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    for (int second = 0; second < 4; ++second)
+        recordSecond(rest);
+    controller.state().endButtonAction();
+
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+    EXPECT_FALSE(controller.state().screenHeldAwake());
+    const auto rates = recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning);
+    ASSERT_TRUE(rates.has_value());
+    EXPECT_EQ(rates->size(), 5u);
+    EXPECT_EQ(test->myLevels().back()->duration_space(), 10.0f) << "the recovery never ran";
+}
+
+// Opening or re-testing another test would abandon the one being recorded.
+TEST_F(LiveTestRoad, NoOtherTestOpensWhileOneRecords)
+{
+    Patient* other = readyPatient(QStringLiteral("Other"));
+    StressTest* stored = newTest(other);
+    ASSERT_TRUE(stored->save());
+    const QString key = stored->URI();
+
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    Patient* patient = readyPatient();
+    controller.newSchemeWithPatient(patient);
+    StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
+    ASSERT_NE(test, nullptr);
+    const auto refusedIn = [&](int64_t state) {
+        EXPECT_EQ(controller.state().currentState(), state);
+        EXPECT_FALSE(controller.openStressTestWithURI(key)) << state;
+        EXPECT_FALSE(controller.showExistStressTest(stored)) << state;
+        EXPECT_EQ(controller.currentTest(), test) << state;
+    };
+    refusedIn(MainScreenState::kResting);
+    feed(rest, kRestingBatches, zkECGDemo::kBatchSamples);
+    controller.staticCompletedWithPosture(QStringLiteral("Sit"));
+    refusedIn(MainScreenState::kPhaseFinished);
+    controller.runningStart();
+    refusedIn(MainScreenState::kExercise);
+
+    controller.state().endButtonAction();
+    EXPECT_TRUE(controller.openStressTestWithURI(key)) << "a finished test may be left for another";
+    EXPECT_EQ(controller.currentTest(), stored);
+    EXPECT_FALSE(controller.openStressTestWithURI(QStringLiteral("/StressTest/p999999")));
+}
+
+} // namespace
+} // namespace corvana
