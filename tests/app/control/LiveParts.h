@@ -11,6 +11,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/settings/EventDecider.h"
 #include "ecgtools/util/EcgRecord.h"
+#include "app/records/StaticLevel.h"
 #include "tests/app/control/ScreenLog.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
