@@ -115,26 +115,22 @@ void LiveTestController::staticCompletedWithPosture(const QString& posture)
 
 bool LiveTestController::breathPressed()
 {
-    if (!currentTest_)
-        return false;
-    if (state_.currentState() == MainScreenState::kDeepBreathing) {
-        phases_.deepbreathingCompleted(currentTest_);
-        return true;
-    }
-    phases_.deepbreathingStart(currentTest_);
-    return false;
+    return phaseButtonPressed(MainScreenState::kDeepBreathing, &PretestPhases::deepbreathingStart,
+                              &PretestPhases::deepbreathingCompleted);
 }
 
 bool LiveTestController::warmUpPressed()
 {
+    return phaseButtonPressed(MainScreenState::kWarmUp, &PretestPhases::warmupStart, &PretestPhases::warmupCompleted);
+}
+
+bool LiveTestController::phaseButtonPressed(int64_t recording, PhaseStep start, PhaseStep complete)
+{
     if (!currentTest_)
         return false;
-    if (state_.currentState() == MainScreenState::kWarmUp) {
-        phases_.warmupCompleted(currentTest_);
-        return true;
-    }
-    phases_.warmupStart(currentTest_);
-    return false;
+    const bool completing = state_.currentState() == recording;
+    (phases_.*(completing ? complete : start))(currentTest_);
+    return completing;
 }
 
 void LiveTestController::runningStart()

@@ -106,6 +106,9 @@ private:
     void commandWarmUpLoad(const StaticLevel& level, bool treadmill) override;
     void alert(const QString& text) override;
 
+    using PhaseStep = void (PretestPhases::*)(StressTest*);
+    // A phase button completes its phase while it records, else starts it.
+    bool phaseButtonPressed(int64_t recording, PhaseStep start, PhaseStep complete);
     void startDemoSingle();
     void bind(StressTest* test);
 

@@ -9,6 +9,9 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvana {
 
 namespace {
@@ -108,7 +111,9 @@ void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type
     panels_.pauseCollection();
     panels_.stopRecordTimer();
     level->rate = test->staticECG()->rate();
-    const float recorded = recording_.existStressDuration();
+    // The first second is recorded as the phase starts, before its ECG: only whole seconds of
+    // ECG can be kept and read back.
+    const float recorded = std::min(recording_.existStressDuration(), std::floor(recording_.duration()));
     if (recorded < kShortPhaseSeconds)
         qCInfo(lcControl) << "so short for ebug";
     if (recorded < level->duration())

@@ -78,6 +78,43 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
     EXPECT_NEAR(test->maxHREvent()->hr(), kDemoRestingHR, 3);
 }
 
+TEST_F(LiveTestRoad, DeepBreathingAndWarmUpThroughTheStartRowButtons)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    Patient* patient = readyPatient();
+    controller.newSchemeWithPatient(patient);
+    StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
+    ASSERT_NE(test, nullptr);
+    feed(rest, kRestingBatches, zkECGDemo::kBatchSamples);
+    controller.staticCompletedWithPosture(QStringLiteral("Stand"));
+    controller.makeStaticSTAnalisys(test->staticECG());
+
+    const std::pair<bool (LiveTestController::*)(), int64_t> phases[] = {
+        {&LiveTestController::breathPressed, MainScreenState::kDeepBreathing},
+        {&LiveTestController::warmUpPressed, MainScreenState::kWarmUp},
+    };
+    for (const auto& [press, recordingState] : phases) {
+        EXPECT_FALSE((controller.*press)()) << "the first press starts the phase";
+        EXPECT_EQ(controller.state().currentState(), recordingState);
+        EXPECT_TRUE(controller.run().recordTimerActive());
+        for (int second = 0; second < 12; ++second)
+            recordSecond(rest);
+        EXPECT_TRUE((controller.*press)()) << "the second press completes it";
+        EXPECT_EQ(controller.state().currentState(), MainScreenState::kPhaseFinished);
+        EXPECT_FALSE(controller.run().recordTimerActive());
+    }
+    EXPECT_EQ(devices.loads, QStringList({"power 25 in 0"})) << "the warm-up load";
+    for (StaticLevel* level : {test->deepbreathing(), test->warmup()}) {
+        EXPECT_EQ(level->duration(), 12.0f);
+        EXPECT_NE(level->stresult(), nullptr);
+    }
+    // The library measured the pre-test phases, so the exercise starts at the demo's rate.
+    EXPECT_NEAR(controller.st().currentHR(), kDemoRestingHR, 3);
+    controller.runningStart();
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kExercise);
+    EXPECT_NEAR(recording.loadHRFor(0.0f), kDemoRestingHR, 3);
+}
+
 TEST_F(LiveTestRoad, StopWithoutRecoveryCompletesAtTheNextSecond)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
