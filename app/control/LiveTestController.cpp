@@ -44,7 +44,9 @@ LiveTestController::LiveTestController(const Parts& parts, QObject* parent)
 
 LiveTestController::~LiveTestController()
 {
-    // The simulated source must not call into the intake once it is gone.
+    // The simulated source must not call into the intake once it is gone: handing it no
+    // handlers waits for its feeding thread to leave the old ones.
+    parts_.demoECG.startECGDemoHandler({}, {});
     parts_.demoECG.stop();
 }
 
@@ -185,6 +187,9 @@ void LiveTestController::abandonTest()
 {
     run_.stopDevicesCollection(true);
     parts_.demoECG.stressECG_pause();
+    // Nothing may be written into the folder of a test that no longer exists.
+    parts_.recording.reStart();
+    parts_.recording.setCurrentStressTest(nullptr);
     if (currentTest_)
         Patient::removeStressTest(currentTest_);
     bind(nullptr);

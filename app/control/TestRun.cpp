@@ -208,6 +208,7 @@ void TestRun::advanceStageClock()
 
 void TestRun::startRecordTimer()
 {
+    stopRecordTimer();
     recordTimer_ = std::make_unique<QTimer>();
     recordTimer_->setInterval(kRecordIntervalMs);
     connect(recordTimer_.get(), &QTimer::timeout, this, &TestRun::recordExtInformation);
@@ -217,9 +218,11 @@ void TestRun::startRecordTimer()
 
 void TestRun::stopRecordTimer()
 {
-    if (recordTimer_)
-        recordTimer_->stop();
-    recordTimer_.reset();
+    if (!recordTimer_)
+        return;
+    recordTimer_->stop();
+    // The record step itself may complete the test from the timer's own firing.
+    recordTimer_.release()->deleteLater();
 }
 
 bool TestRun::recordTimerActive() const

@@ -150,6 +150,43 @@ TEST_F(LiveTestRoad, EndDuringTheExerciseKeepsTheTest)
     EXPECT_EQ(test->myLevels().back()->duration_space(), 10.0f) << "the recovery never ran";
 }
 
+TEST_F(LiveTestRoad, EndDuringAPreTestPhaseDropsTheTest)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    Patient* patient = readyPatient();
+    controller.newSchemeWithPatient(patient);
+    StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
+    ASSERT_NE(test, nullptr);
+    const QString key = test->URI();
+    feed(rest, kRestingBatches, zkECGDemo::kBatchSamples);
+    controller.staticCompletedWithPosture(QStringLiteral("Sit"));
+    controller.breathPressed();
+    recordSecond(rest);
+
+    controller.state().endButtonAction();
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kHome);
+    EXPECT_EQ(controller.currentTest(), nullptr);
+    EXPECT_EQ(recording.currentStressTest(), nullptr);
+    EXPECT_EQ(Patient::stressTestFrom(key), nullptr);
+    EXPECT_FALSE(controller.run().recordTimerActive());
+    EXPECT_FALSE(controller.state().screenHeldAwake());
+    EXPECT_TRUE(devices.orders.contains(QStringLiteral("amplifier off")));
+    feed(rest, 10, zkECGDemo::kBatchSamples);
+    EXPECT_EQ(recording.duration(), 0.0f) << "nothing recorded at home";
+}
+
+// The record timer itself runs the stage clock to the end, and the test completes from its firing.
+TEST_F(LiveTestRoad, RecordTimerCompletesAOneSecondProtocol)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTestCreator::Protocol protocol = shortProtocol(false);
+    protocol.stress = {row(1, 50)};
+    ASSERT_NE(toExercise(rest, protocol), nullptr);
+    EXPECT_TRUE(controller.run().recordTimerActive());
+    EXPECT_TRUE(test::eventually([&] { return controller.state().currentState() == MainScreenState::kReview; }));
+    EXPECT_FALSE(controller.run().recordTimerActive());
+}
+
 // Opening or re-testing another test would abandon the one being recorded.
 TEST_F(LiveTestRoad, NoOtherTestOpensWhileOneRecords)
 {
