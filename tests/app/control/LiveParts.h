@@ -201,9 +201,9 @@ struct LiveParts : public Records
         return protocol;
     }
 
-    // Home to the exercise on the resting demo ECG: 25 s of resting ECG, the confirm screen's
-    // reference, Run. The record step has run once, at Run.
-    StressTest* toExercise(DemoRecording& source, const StressTestCreator::Protocol& protocol)
+    // Home to a stored resting level on the resting demo ECG: 25.6 s of resting ECG and the
+    // confirm screen's reference.
+    StressTest* toRestingStored(DemoRecording& source, const StressTestCreator::Protocol& protocol)
     {
         Patient* patient = readyPatient();
         controller.newSchemePreWithPatient(patient);
@@ -218,6 +218,16 @@ struct LiveParts : public Records
         feed(source, kRestingBatches, zkECGDemo::kBatchSamples);
         controller.staticCompletedWithPosture(QStringLiteral("Sit"));
         controller.makeStaticSTAnalisys(test->staticECG());
+        EXPECT_EQ(controller.state().currentState(), MainScreenState::kPhaseFinished);
+        return test;
+    }
+
+    // On to Run; the record step has run once, at Run.
+    StressTest* toExercise(DemoRecording& source, const StressTestCreator::Protocol& protocol)
+    {
+        StressTest* test = toRestingStored(source, protocol);
+        if (!test)
+            return nullptr;
         controller.runningStart();
         EXPECT_EQ(controller.state().currentState(), MainScreenState::kExercise);
         return test;

@@ -81,13 +81,8 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
 TEST_F(LiveTestRoad, DeepBreathingAndWarmUpThroughTheStartRowButtons)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    Patient* patient = readyPatient();
-    controller.newSchemeWithPatient(patient);
-    StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
+    StressTest* test = toRestingStored(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
-    feed(rest, kRestingBatches, zkECGDemo::kBatchSamples);
-    controller.staticCompletedWithPosture(QStringLiteral("Stand"));
-    controller.makeStaticSTAnalisys(test->staticECG());
 
     const std::pair<bool (LiveTestController::*)(), int64_t> phases[] = {
         {&LiveTestController::breathPressed, MainScreenState::kDeepBreathing},
@@ -153,13 +148,9 @@ TEST_F(LiveTestRoad, EndDuringTheExerciseKeepsTheTest)
 TEST_F(LiveTestRoad, EndDuringAPreTestPhaseDropsTheTest)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    Patient* patient = readyPatient();
-    controller.newSchemeWithPatient(patient);
-    StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
+    StressTest* test = toRestingStored(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     const QString key = test->URI();
-    feed(rest, kRestingBatches, zkECGDemo::kBatchSamples);
-    controller.staticCompletedWithPosture(QStringLiteral("Sit"));
     controller.breathPressed();
     recordSecond(rest);
 
