@@ -31,6 +31,8 @@ public:
     virtual void stopSpO2() = 0;
     // A blood-pressure measurement, as the request button asks for it.
     virtual void requestBP() = 0;
+    // Drops the time-out of a pending blood-pressure request: the test no longer waits for it.
+    virtual void cancelBPTimeout() = 0;
     virtual void startAmplifier() = 0;
     virtual void stopAmplifier() = 0;
     virtual Values currentValues() const = 0;

@@ -179,6 +179,7 @@ void LiveTestController::stopTimersAndDevice()
 {
     run_.stopRecordTimer();
     run_.cancelExistTimers();
+    parts_.devices.cancelBPTimeout();
     parts_.devices.stopDevice();
     parts_.mainPanels.stopTimersAndDevice();
 }

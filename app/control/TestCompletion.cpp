@@ -30,6 +30,7 @@ void TestCompletion::completedStressTest(StressTest* test)
 {
     parts_.run.stopRecordTimer();
     parts_.run.cancelExistTimers();
+    parts_.run.devices().cancelBPTimeout();
     parts_.state.releaseScreen();
     parts_.run.stopDevicesCollection(true);
     parts_.demo.ecg().stressECG_pause();

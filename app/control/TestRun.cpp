@@ -151,10 +151,17 @@ void TestRun::recordExtInformation()
     const DeviceControl::Values device = parts_.devices.currentValues();
     parts_.recording.appendTreanmillSpeed(device.treadmillSpeed, device.treadmillGrade, device.ergometerPower,
                                           device.ergometerRPM);
-    const std::vector<std::vector<int16_t>> templates(st.templates.begin(), st.templates.end());
-    parts_.buffer.writeSTtemplates(templates, toVector(st.STuv), toVector(st.STslope), st.posZ, st.posJ, st.posJms);
-    parts_.recording.appendSTtemplates(templates, toVector(st.STuv), toVector(st.STslope), st.posZ, st.posJ,
-                                       st.posJms);
+    // Without a measurement the second's ST record holds no templates and no values.
+    std::vector<std::vector<int16_t>> templates;
+    std::vector<int16_t> uvs;
+    std::vector<float> slopes;
+    if (measured) {
+        templates.assign(st.templates.begin(), st.templates.end());
+        uvs = toVector(st.STuv);
+        slopes = toVector(st.STslope);
+    }
+    parts_.buffer.writeSTtemplates(templates, uvs, slopes, st.posZ, st.posJ, st.posJms);
+    parts_.recording.appendSTtemplates(templates, uvs, slopes, st.posZ, st.posJ, st.posJms);
     if (!exercising || !test_)
         return;
     checkEvents(st.STuv, measured);

@@ -63,6 +63,7 @@ public:
     ~TestRun() override;
 
     void setTest(StressTest* test) { test_ = test; }
+    DeviceControl& devices() { return parts_.devices; }
     StressTest* test() const { return test_; }
 
     void runningStart();

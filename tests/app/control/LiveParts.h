@@ -89,6 +89,7 @@ public:
     void startSpO2(std::function<void(float)> handler) override { spO2 = std::move(handler); }
     void stopSpO2() override { spO2 = nullptr; }
     void requestBP() override { orders << QStringLiteral("BP"); }
+    void cancelBPTimeout() override { orders << QStringLiteral("BP time-out dropped"); }
     void startAmplifier() override { orders << QStringLiteral("amplifier on"); }
     void stopAmplifier() override { orders << QStringLiteral("amplifier off"); }
     Values currentValues() const override { return values; }

@@ -40,6 +40,7 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
     EXPECT_EQ(devices.loads, QStringList({"power 50 in 0", "power 100 in 0", "power 25 in 0"}))
         << "one load per stage that exists, none past the last";
     EXPECT_TRUE(devices.orders.contains(QStringLiteral("amplifier off")));
+    EXPECT_TRUE(devices.orders.contains(QStringLiteral("BP time-out dropped")));
     EXPECT_FALSE(controller.run().recordTimerActive());
     EXPECT_EQ(controller.run().pendingTimers(), 0u);
 
