@@ -56,8 +56,13 @@ TEST_F(DemoTest, PreparedAtOnceOnTheDemoECG)
     EXPECT_TRUE(test::eventually([&] { return screen.shownSpO2 == 97; })) << "0.97 shows as 97";
     EXPECT_EQ(controller.run().spO2(), 97);
 
-    controller.state().homepageButtonAction();
+    // Start: the feeding thread now fills the resting collector while the main thread goes on.
+    StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(test::eventually([&] { return screen.viewed[LiveTestPanels::kPostureButton] >= 1.0f; }));
+    controller.state().endButtonAction();
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kHome);
+    EXPECT_TRUE(demoECG.pauseStaticDemoECG());
 }
 
 TEST_F(DemoTest, DeviceCheckWaitsForTheScreenOnTop)

@@ -179,6 +179,24 @@ TEST_F(LiveTestRoad, RecordTimerCompletesAOneSecondProtocol)
     EXPECT_FALSE(controller.run().recordTimerActive());
 }
 
+TEST_F(LiveTestRoad, OpeningFromAPreparedTestShowsEveryStageClosed)
+{
+    StressTest* stored = newTest(readyPatient(QStringLiteral("Stored")));
+    stage(stored, 1, QStringLiteral("Stress 1"), 60);
+    stage(stored, 2, QStringLiteral("Recovery 1"), 60);
+    ASSERT_TRUE(stored->save());
+    controller.newSchemeWithPatient(readyPatient());
+    ASSERT_EQ(controller.state().currentState(), MainScreenState::kPrepared);
+
+    EXPECT_TRUE(controller.showExistStressTest(stored));
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+    EXPECT_EQ(controller.currentTest(), stored);
+    EXPECT_EQ(recording.currentStressTest(), stored);
+    for (StressTestLevel* level : stored->myLevels())
+        EXPECT_EQ(level->state(), 3) << "also the stages that never ran";
+    EXPECT_TRUE(controller.state().screenHeldAwake()) << "the hold stays as it was";
+}
+
 // Opening or re-testing another test would abandon the one being recorded.
 TEST_F(LiveTestRoad, NoOtherTestOpensWhileOneRecords)
 {
