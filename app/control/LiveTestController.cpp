@@ -91,7 +91,18 @@ StressTest* LiveTestController::staticStartWithPatient(Patient* patient, const S
                                                        const StressTestCreator::Recording& recording,
                                                        const StressTestCreator::Ramp& ramp)
 {
-    StressTest* test = starter_.staticStartWithPatient(patient, protocol, recording, ramp);
+    return started(starter_.staticStartWithPatient(patient, protocol, recording, ramp));
+}
+
+StressTest* LiveTestController::rampAnswered(Patient* patient, const StressTestCreator::Protocol& protocol,
+                                             const StressTestCreator::Recording& recording, QSettings& defaults,
+                                             float power, int minutes)
+{
+    return started(starter_.rampAnswered(patient, protocol, recording, defaults, power, minutes));
+}
+
+StressTest* LiveTestController::started(StressTest* test)
+{
     if (test) {
         bind(test);
         parts_.recording.setCurrentStressTest(test);

@@ -59,7 +59,6 @@ public:
 
     MainScreenState& state() { return state_; }
     PretestPhases& phases() { return phases_; }
-    StressTestStarter& starter() { return starter_; }
     ECGIntake& intake() { return intake_; }
     TestRun& run() { return run_; }
     LiveSTAnalysis& st() { return st_; }
@@ -73,6 +72,10 @@ public:
     StressTest* staticStartWithPatient(Patient* patient, const StressTestCreator::Protocol& protocol,
                                        const StressTestCreator::Recording& recording,
                                        const StressTestCreator::Ramp& ramp);
+    // The ramp dialog's answer.
+    StressTest* rampAnswered(Patient* patient, const StressTestCreator::Protocol& protocol,
+                             const StressTestCreator::Recording& recording, QSettings& defaults, float power,
+                             int minutes);
     void staticCompletedWithPosture(const QString& posture);
     // The start row's Breath and Warm Up: true when the press completed the phase.
     bool breathPressed();
@@ -111,6 +114,8 @@ private:
     bool phaseButtonPressed(int64_t recording, PhaseStep start, PhaseStep complete);
     void startDemoSingle();
     void bind(StressTest* test);
+    // A test made by Start: the controller and the recording files take it.
+    StressTest* started(StressTest* test);
 
     Parts parts_;
     MainScreenState state_;

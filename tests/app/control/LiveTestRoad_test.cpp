@@ -5,6 +5,8 @@
 #include "app/records/StaticSTResult.h"
 #include "tests/app/control/LiveParts.h"
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +111,25 @@ TEST_F(LiveTestRoad, DeepBreathingAndWarmUpThroughTheStartRowButtons)
     controller.runningStart();
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kExercise);
     EXPECT_NEAR(recording.loadHRFor(0.0f), kDemoRestingHR, 3);
+}
+
+TEST_F(LiveTestRoad, RampProtocolStartsOnceTheDialogAnswers)
+{
+    StressTestCreator::Protocol protocol = shortProtocol();
+    protocol.name = StressTestCreator::kRampAutoName;
+    Patient* patient = readyPatient();
+    controller.newSchemeWithPatient(patient);
+    EXPECT_EQ(controller.staticStartWithPatient(patient, protocol, {}, {}), nullptr);
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("ask ramp")));
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kPrepared);
+
+    QSettings defaults(QDir(docs.path()).filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    StressTest* test = controller.rampAnswered(patient, protocol, {}, defaults, 120.0f, 8);
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(controller.currentTest(), test);
+    EXPECT_EQ(recording.currentStressTest(), test);
+    EXPECT_EQ(controller.state().currentState(), MainScreenState::kResting);
+    EXPECT_EQ(test->myLevels().front()->duration(), 480.0f);
 }
 
 TEST_F(LiveTestRoad, StopWithoutRecoveryCompletesAtTheNextSecond)
