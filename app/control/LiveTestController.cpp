@@ -35,6 +35,9 @@ LiveTestController::LiveTestController(const Parts& parts, QObject* parent)
     , completion_({state_, parts.recording, run_, demo_, parts.panels})
 {
     connect(&run_, &TestRun::completed, this, &LiveTestController::completedStressTest);
+    deviceCheckRetry_.setSingleShot(true);
+    deviceCheckRetry_.setInterval(kDeviceCheckRetryMs);
+    connect(&deviceCheckRetry_, &QTimer::timeout, this, [this] { newSchemePreWithPatient(waitingPatient_); });
     connect(&intake_, &ECGIntake::receivedOnMainThread, this, [this](const QString& warning) { alert(warning); });
     // The library's heart rate changes on the intake's thread; the screen shows it on the main one.
     st_.setHeartRateChanged([this](int64_t heartRate) {
@@ -59,9 +62,12 @@ void LiveTestController::newSchemePreWithPatient(Patient* patient)
         newSchemeWithPatient(patient);
         return;
     }
+    // Only the latest patient waits for the device check.
+    deviceCheckRetry_.stop();
     if (!parts_.startPanels.deviceCheckCanShow()) {
         qCInfo(lcControl) << "rootVC not ViewController, waiting 0.2 second.";
-        QTimer::singleShot(kDeviceCheckRetryMs, this, [this, patient] { newSchemePreWithPatient(patient); });
+        waitingPatient_ = patient;
+        deviceCheckRetry_.start();
         return;
     }
     qCInfo(lcControl) << "Device checking view showed.";

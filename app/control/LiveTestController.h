@@ -14,6 +14,7 @@
 #include "app/control/TestRun.h"
 
 #include <QObject>
+#include <QTimer>
 
 namespace corvana {
 
@@ -129,6 +130,8 @@ private:
     TestRun run_;
     TestCompletion completion_;
     StressTest* currentTest_ = nullptr;
+    QTimer deviceCheckRetry_;
+    Patient* waitingPatient_ = nullptr;
 };
 
 } // namespace corvana

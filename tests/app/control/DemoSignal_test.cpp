@@ -46,7 +46,7 @@ TEST_F(DemoTest, PreparedAtOnceOnTheDemoECG)
     controller.newSchemePreWithPatient(patient);
 
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kPrepared);
-    EXPECT_FALSE(screen.steps.contains(QStringLiteral("device check")));
+    EXPECT_TRUE(screen.steps.filter(QStringLiteral("device check")).isEmpty());
     EXPECT_TRUE(screen.steps.contains(QStringLiteral("start row")));
     EXPECT_TRUE(demoECG.isRunning());
     EXPECT_FALSE(demoECG.pauseStaticDemoECG()) << "the resting recording plays once the test is prepared";
@@ -68,13 +68,15 @@ TEST_F(DemoTest, PreparedAtOnceOnTheDemoECG)
 TEST_F(DemoTest, DeviceCheckWaitsForTheScreenOnTop)
 {
     screen.deviceCheckFree = false;
-    controller.newSchemePreWithPatient(readyPatient());
-    EXPECT_FALSE(screen.steps.contains(QStringLiteral("device check")));
+    controller.newSchemePreWithPatient(readyPatient(QStringLiteral("First")));
+    controller.newSchemePreWithPatient(readyPatient()); // chosen again: only this one waits
+    EXPECT_TRUE(screen.steps.filter(QStringLiteral("device check")).isEmpty());
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kHome);
 
     screen.deviceCheckFree = true;
-    EXPECT_TRUE(test::eventually([&] { return screen.steps.contains(QStringLiteral("device check")); }));
-    EXPECT_EQ(screen.steps.count(QStringLiteral("device check")), 1);
+    EXPECT_TRUE(test::eventually([&] { return !screen.steps.filter(QStringLiteral("device check")).isEmpty(); }));
+    EXPECT_EQ(screen.steps.filter(QStringLiteral("device check")), QStringList({"device check Keller"}))
+        << "the earlier choice no longer waits";
 }
 
 } // namespace

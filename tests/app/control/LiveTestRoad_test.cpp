@@ -23,7 +23,7 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
     StressTest* test = toExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
-    EXPECT_TRUE(screen.steps.contains(QStringLiteral("device check")));
+    EXPECT_TRUE(screen.steps.contains(QStringLiteral("device check Keller")));
     EXPECT_EQ(screen.deviceInfo, QStringLiteral("QORVA12345"));
     EXPECT_EQ(screen.viewed[LiveTestPanels::kPostureButton], 25.0f);
     EXPECT_TRUE(screen.enough[LiveTestPanels::kPostureButton]);

@@ -3,6 +3,7 @@
 #include "app/control/MainScreenPanels.h"
 #include "app/control/PretestPhasePanels.h"
 #include "app/control/TestStartPanels.h"
+#include "app/records/Patient.h"
 
 #include <QStringList>
 
@@ -46,7 +47,7 @@ public:
         steps << QStringLiteral("alert %1: %2").arg(title, message);
     }
     bool deviceCheckCanShow() const override { return deviceCheckFree; }
-    void showDeviceCheck(Patient*) override { steps << QStringLiteral("device check"); }
+    void showDeviceCheck(Patient* patient) override { steps << QStringLiteral("device check ") + patient->lastname(); }
 
     bool deviceCheckFree = true;
     std::vector<MainScreenControls> applied;
