@@ -91,7 +91,8 @@ public:
     void makeStaticSTAnalisys(StaticLevel* level) override;
 
 private:
-    // MainScreenPanels: the controller's part of End and Home, the rest passed to the screen.
+    // MainScreenPanels: the controller does its part of End and Home and passes each call on to
+    // the screen (top panel, start row, labels), except completeTest(), which is its own.
     void applyControls(const MainScreenControls& controls) override;
     void stopTimersAndDevice() override;
     void abandonTest() override;
