@@ -71,6 +71,25 @@ TEST_F(Intake, RoutesEachBatchByState)
     }
 }
 
+// The main thread waits here for the amplifier's thread: an intake that waited for the main
+// thread (for the start row, the labels, the heart rate) would never return.
+TEST_F(Intake, NeverWaitsForTheMainThread)
+{
+    for (const int64_t state : {MainScreenState::kResting, MainScreenState::kDeepBreathing, MainScreenState::kExercise}) {
+        controller.state().setPhaseState(state);
+        std::thread amplifier([&] {
+            for (int i = 0; i < 50; ++i) {
+                controller.intake().appendECG(source_.next(80), kRate, i % 10 == 9);
+                controller.intake().heartBeatRateDetected(70);
+            }
+        });
+        amplifier.join();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.realtimeSamples, 3u * 50u * 80u);
+    EXPECT_EQ(screen.shownHR, 70);
+}
+
 TEST_F(Intake, FillerThrowsAwayWhatThePreTestPhaseCollected)
 {
     controller.state().setPhaseState(MainScreenState::kResting);
