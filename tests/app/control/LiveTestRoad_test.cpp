@@ -58,9 +58,13 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
     const auto rates = recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning);
     ASSERT_TRUE(rates.has_value());
     ASSERT_EQ(int(rates->size()), seconds);
-    // The library needs a few beats before its mean; from then on it is the demo's rate.
-    for (int s = 10; s < seconds; ++s)
-        EXPECT_NEAR((*rates)[std::size_t(s)], kDemoRestingHR, 3) << "second " << s;
+    // The library needs a few beats before its first mean; from then on it is the demo's rate.
+    std::size_t firstMean = 0;
+    while (firstMean < rates->size() && (*rates)[firstMean] == 0)
+        ++firstMean;
+    EXPECT_LE(firstMean, 5u);
+    for (std::size_t s = firstMean; s < rates->size(); ++s)
+        EXPECT_NEAR((*rates)[s], kDemoRestingHR, 3) << "second " << s;
     EXPECT_EQ(recording.durationWithType(NSStressTestDataManager::kRunning), float(seconds - 1))
         << "the first record is written at Run, before any exercise ECG";
 
