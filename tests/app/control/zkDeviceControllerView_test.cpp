@@ -1,0 +1,332 @@
+#include "app/control/DeviceRamp.h"
+#include "app/control/zkDeviceControllerView.h"
+#include "tests/app/control/DeviceRig.h"
+#include "tests/support/TempDocuments.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+
+namespace {
+
+using namespace corvana::test;
+
+// TM-400V2 frames: 0x23, five fields, a check byte. Heard as "start", "stop", "speed <km/h>",
+// "grade <%>".
+void tm400Treadmill(HeardCommands& heard, QByteArray& inbox)
+{
+    constexpr int kFrame = 7;
+    while (inbox.size() >= kFrame) {
+        if (uint8_t(inbox[0]) != 0x23) {
+            inbox.remove(0, 1);
+            continue;
+        }
+        const auto b = [&](int i) { return uint8_t(inbox[i]); };
+        if (b(1) == 0xE3 && b(2) == 0x10)
+            heard.add(b(4) == 0x10 ? QStringLiteral("start") : QStringLiteral("stop"));
+        else if (b(1) == 0xE3 && b(3) == 0x61)
+            heard.add(QStringLiteral("speed %1").arg(b(4) / 10.0));
+        else if (b(1) == 0xE4 && b(3) == 0x63)
+            heard.add(QStringLiteral("grade %1").arg(b(5)));
+        inbox.remove(0, kFrame);
+    }
+}
+
+// Ergometrics letter commands, each ending CR: "S" start, "F" stop, three digits of watts;
+// the load queries "W" and "D" go unanswered and unheard.
+void ergometricsErgometer(HeardCommands& heard, QByteArray& inbox)
+{
+    for (qsizetype end = inbox.indexOf('\r'); end >= 0; end = inbox.indexOf('\r')) {
+        const QByteArray command = inbox.left(end);
+        inbox.remove(0, end + 1);
+        if (command == "S")
+            heard.add(QStringLiteral("start"));
+        else if (command == "F")
+            heard.add(QStringLiteral("stop"));
+        else if (!command.isEmpty() && command.front() >= '0' && command.front() <= '9')
+            heard.add(QStringLiteral("power %1").arg(command.toInt()));
+    }
+}
+
+// ---- the ramp arithmetic
+
+struct RampCase
+{
+    const char* name;
+    bool treadmill;
+    float startSpeedOrPower, startGrade, speedOrPower, grade, seconds, speedStep;
+    std::vector<zkDeviceTargetObject> expected;
+};
+
+std::vector<zkDeviceTargetObject> gradeRamp()
+{
+    std::vector<zkDeviceTargetObject> points;
+    for (int i = 0; i < 12; ++i)
+        points.push_back({.targetSpeed = 3.0f, .targetGrade = float(i + 1), .date = 15.0 * i});
+    return points;
+}
+
+void PrintTo(const RampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeviceRampTable : public ::testing::TestWithParam<RampCase>
+{
+};
+
+TEST_P(DeviceRampTable, SetPointsAndTheirSeconds)
+{
+    const RampCase& c = GetParam();
+    const auto points = c.treadmill ? DeviceRamp::treadmill(c.startSpeedOrPower, c.startGrade, c.speedOrPower, c.grade,
+                                                            c.seconds, c.speedStep, 1.0f)
+                                    : DeviceRamp::ergometer(c.startSpeedOrPower, c.speedOrPower, c.seconds);
+    ASSERT_EQ(points.size(), c.expected.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].targetSpeed, c.expected[i].targetSpeed, 1e-4) << i;
+        EXPECT_NEAR(points[i].targetGrade, c.expected[i].targetGrade, 1e-4) << i;
+        EXPECT_NEAR(points[i].targetPower, c.expected[i].targetPower, 1e-4) << i;
+        EXPECT_NEAR(points[i].date, c.expected[i].date, 1e-4) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DeviceRampTable,
+    ::testing::Values(
+        RampCase{"gradeTo12In180s", true, 3.0f, 0.0f, 3.0f, 12.0f, 180.0f, 0.1f, gradeRamp()},
+        // 0.79999995 / 0.1 in single precision truncates to 7.
+        RampCase{"speed1_7To2_5In60s", true, 1.7f, 0.0f, 2.5f, 0.0f, 60.0f, 0.1f,
+                 {{1.8143f, 0, 0, 0.0}, {1.9286f, 0, 0, 8.5714f}, {2.0429f, 0, 0, 17.1429f}, {2.1571f, 0, 0, 25.7143f},
+                  {2.2714f, 0, 0, 34.2857f}, {2.3857f, 0, 0, 42.8571f}, {2.5f, 0, 0, 51.4286f}}},
+        // The named model's larger step: 0.48 km/h is three steps of 0.16.
+        RampCase{"trackMasterStep", true, 2.0f, 0.0f, 2.48f, 0.0f, 30.0f, 0.16f,
+                 {{2.16f, 0, 0, 0.0}, {2.32f, 0, 0, 10.0}, {2.48f, 0, 0, 20.0}}},
+        // More steps than seconds: one point a second less one.
+        RampCase{"cappedBySpan", true, 0.0f, 0.0f, 0.0f, 10.0f, 4.0f, 0.1f,
+                 {{0, 10.0f / 3, 0, 0.0}, {0, 20.0f / 3, 0, 4.0f / 3}, {0, 10.0f, 0, 8.0f / 3}}},
+        RampCase{"belowOneStep", true, 3.0f, 5.0f, 3.05f, 5.5f, 60.0f, 0.1f, {}},
+        RampCase{"power50To100In5s", false, 50.0f, 0.0f, 100.0f, 0.0f, 5.0f, 0.0f,
+                 {{0, 0, 60, 0}, {0, 0, 70, 1}, {0, 0, 80, 2}, {0, 0, 90, 3}, {0, 0, 100, 4}}},
+        RampCase{"powerDown", false, 100.0f, 0.0f, 40.0f, 0.0f, 3.0f, 0.0f,
+                 {{0, 0, 80, 0}, {0, 0, 60, 1}, {0, 0, 40, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceRampSpan, ShortSpansGoToTheTargetAtOnce)
+{
+    for (const float seconds : {0.0f, 1.0f, 1.5f, 1.99f})
+        EXPECT_TRUE(DeviceRamp::goesAtOnce(seconds)) << seconds;
+    EXPECT_FALSE(DeviceRamp::goesAtOnce(2.0f));
+}
+
+// ---- the controller with simulated devices
+
+class DeviceControllerTest : public ::testing::Test
+{
+protected:
+    void start(const QString& model, PtyDevice::Responder responder)
+    {
+        plugged = std::make_unique<PluggedDevice>(std::move(responder));
+        settings.set({.deviceName = model, .devicePort = plugged->portName()});
+        makeController();
+    }
+    void makeController()
+    {
+        auto owned = std::make_unique<SteppedClock>();
+        clock = owned.get();
+        controller = std::make_unique<zkDeviceControllerView>(settings, manager, std::move(owned));
+    }
+    static PtyDevice::Responder treadmill(HeardCommands& heard)
+    {
+        return [&heard](PtyDevice&, QByteArray& inbox) { tm400Treadmill(heard, inbox); };
+    }
+    static PtyDevice::Responder ergometer(HeardCommands& heard)
+    {
+        return [&heard](PtyDevice&, QByteArray& inbox) { ergometricsErgometer(heard, inbox); };
+    }
+    // Stops, steps one turn and waits for the stop to arrive: whatever arrived before it is
+    // everything the order sent.
+    QStringList stopAndCollect(const QStringList& stopTail)
+    {
+        controller->stopDevice();
+        EXPECT_TRUE(clock->step());
+        EXPECT_TRUE(waitUntil([&] { return heard.endsWith(stopTail); })) << heard.lines().join(", ").toStdString();
+        QStringList all = heard.lines();
+        return all.mid(0, all.size() - stopTail.size());
+    }
+    QString deviceLog() const
+    {
+        QFile file(controller->logPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    TempDocuments documents;
+    HeardCommands heard;
+    FixedDeviceSettings settings;
+    StressECGDeviceManager manager;
+    std::unique_ptr<PluggedDevice> plugged;
+    SteppedClock* clock = nullptr;
+    std::unique_ptr<zkDeviceControllerView> controller;
+};
+
+const QStringList kTreadmillStop{"speed 0", "grade 0", "stop"};
+const QStringList kErgometerStop{"power 0", "stop", "stop"};
+
+struct ReachCase
+{
+    const char* name;
+    bool treadmill;
+    float speedOrPower, grade, seconds;
+    QStringList heard; // after the start command
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SetPointsReachTheDevice : public DeviceControllerTest, public ::testing::WithParamInterface<ReachCase>
+{
+};
+
+TEST_P(SetPointsReachTheDevice, InOrderAndWithinTheModelsLimits)
+{
+    const ReachCase& c = GetParam();
+    if (c.treadmill) {
+        start(QStringLiteral("TM-400V2"), treadmill(heard));
+        controller->letSpeed(c.speedOrPower, c.grade, c.seconds);
+    } else {
+        start(QStringLiteral("ErgometricsK2.4P3"), ergometer(heard));
+        controller->letPower(c.speedOrPower, c.seconds);
+    }
+    ASSERT_TRUE(clock->run(c.seconds + 1.0));
+    QStringList expected{"start"};
+    expected << c.heard;
+    EXPECT_EQ(stopAndCollect(c.treadmill ? kTreadmillStop : kErgometerStop), expected);
+    EXPECT_TRUE(controller->schedule().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SetPointsReachTheDevice,
+    ::testing::Values(
+        ReachCase{"treadmillRamp", true, 0.5f, 5.0f, 10.0f,
+                  {"speed 0.1", "grade 1", "speed 0.2", "grade 2", "speed 0.3", "grade 3", "speed 0.4", "grade 4",
+                   "speed 0.5", "grade 5"}},
+        ReachCase{"treadmillAtOnce", true, 4.0f, 7.0f, 0.0f, {"speed 4", "grade 7"}},
+        // A span between one and two seconds used to queue nothing: the stage load never went out.
+        ReachCase{"treadmillOneAndAHalfSeconds", true, 3.0f, 2.0f, 1.5f, {"speed 3", "grade 2"}},
+        ReachCase{"treadmillAboveItsMaximum", true, 30.0f, 40.0f, 0.0f, {"speed 25.5", "grade 25"}},
+        ReachCase{"treadmillBelowZero", true, -5.0f, -3.0f, 0.0f, {"speed 0", "grade 0"}},
+        ReachCase{"ergometerRamp", false, 100.0f, 0.0f, 5.0f,
+                  {"power 20", "power 40", "power 60", "power 80", "power 100"}},
+        ReachCase{"ergometerAboveItsMaximum", false, 1500.0f, 0.0f, 1.0f, {"power 999"}},
+        ReachCase{"ergometerBelowZero", false, -40.0f, 0.0f, 0.0f, {"power 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The stop arrives at the next turn of the loop, ahead of any further set point, and the rest
+// of the ramp is gone: the next thing the treadmill hears is the next test's start.
+TEST_F(DeviceControllerTest, EmergencyStopReachesTheDeviceAtTheNextTurnAndDropsTheRamp)
+{
+    start(QStringLiteral("TM-400V2"), treadmill(heard));
+    controller->letSpeed(3.0f, 12.0f, 180.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return heard.lines().size() >= 3; }));
+    EXPECT_EQ(heard.lines(), QStringList({"start", "speed 0.1", "grade 0"}));
+    EXPECT_EQ(controller->schedule().size(), 29u);
+
+    controller->stopDevice();
+    EXPECT_EQ(controller->currentTreanmillSpeed(), 0.0f);
+    EXPECT_TRUE(controller->schedule().empty());
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return heard.endsWith(kTreadmillStop); }));
+    EXPECT_EQ(heard.lines().size(), 6);
+
+    ASSERT_TRUE(clock->run(30.0));
+    controller->letSpeed(1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return heard.lines().size() >= 9; }));
+    EXPECT_EQ(heard.lines().mid(6), QStringList({"start", "speed 1", "grade 0"}));
+}
+
+// A new order drops what is left of the old ramp.
+TEST_F(DeviceControllerTest, NewOrderReplacesTheRampInProgress)
+{
+    start(QStringLiteral("ErgometricsK2.4P3"), ergometer(heard));
+    controller->letPower(100.0f, 10.0f);
+    ASSERT_TRUE(clock->run(1.0));
+    ASSERT_TRUE(waitUntil([&] { return heard.lines().size() >= 2; }));
+    controller->letPower(30.0f, 0.0f);
+    ASSERT_TRUE(clock->run(12.0));
+    EXPECT_EQ(stopAndCollect(kErgometerStop), QStringList({"start", "power 10", "power 20", "power 30"}));
+}
+
+// A model the device library does not know used to end the loop for good, so that the stop of
+// the test, and every later order, vanished.
+TEST_F(DeviceControllerTest, UnknownModelKeepsTheLoopAndReportsTheDeviceUnavailable)
+{
+    start(QStringLiteral("NoSuchTreadmill"), treadmill(heard));
+    QStringList unavailable;
+    QObject::connect(controller.get(), &zkDeviceControllerView::deviceUnavailable,
+                     [&](const QString& name) { unavailable << name; });
+    controller->letSpeed(3.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return unavailable.size() == 1; }));
+    EXPECT_EQ(unavailable.front(), "NoSuchTreadmill");
+    EXPECT_TRUE(deviceLog().contains("Device result is nil."));
+
+    settings.edit([](FixedDeviceSettings::Values& v) { v.deviceName = QStringLiteral("TM-400V2"); });
+    controller->letSpeed(2.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return heard.lines().size() >= 3; }));
+    EXPECT_EQ(heard.lines(), QStringList({"start", "speed 2", "grade 1"}));
+}
+
+// The demo drives no port: each set point comes back as the device's report, with a pedal rate.
+TEST_F(DeviceControllerTest, DemoEchoesSetPointsWithoutAnyDevice)
+{
+    settings.set({.deviceName = QString(), .openDemo = true});
+    makeController();
+    std::vector<int> rpm;
+    QObject::connect(controller.get(), &zkDeviceControllerView::pedalRateReported, [&](int rate) { rpm.push_back(rate); });
+    controller->letPower(80.0f, 0.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return rpm.size() == 1; }));
+    EXPECT_EQ(controller->currentErgometerPower(), 80.0f);
+    EXPECT_EQ(controller->currentTreanmillSpeed(), -1.0f);
+    const int rate = rpm.front();
+    EXPECT_GE(rate, 50);
+    EXPECT_LE(rate, 59);
+    EXPECT_FALSE(deviceLog().contains("Device Name:")) << "no port step in the demo";
+}
+
+TEST_F(DeviceControllerTest, DeviceLogStartsWithAnEmptyLineAndItsHeader)
+{
+    settings.set({});
+    makeController();
+    controller->logWithString(QStringLiteral("one more"));
+    const QStringList lines = deviceLog().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].isEmpty());
+    EXPECT_TRUE(lines[1].endsWith("  Device log file created.")) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].indexOf("  "), 17) << "yyyyMMdd-HH:mm:ss, then two blanks";
+    EXPECT_TRUE(lines[2].contains("  Corvana version is "));
+    EXPECT_TRUE(lines[3].endsWith("  one more"));
+    EXPECT_TRUE(controller->logPath().contains(QRegularExpression("/device_\\d{8}-\\d{6}\\.log$")));
+}
+
+TEST(DeviceKinds, StoredKindsAndSteps)
+{
+    const std::pair<QVariant, int> kinds[] = {{1, 1}, {2, 2}, {QStringLiteral("1"), 1}, {QStringLiteral("2"), 2},
+                                              {0, 0}, {7, 0}, {QStringLiteral("x"), 0}, {QVariant(), 0}};
+    for (const auto& [stored, kind] : kinds)
+        EXPECT_EQ(zkDeviceControllerView::deviceTypeWith(stored), kind) << stored.toString().toStdString();
+    EXPECT_FLOAT_EQ(zkDeviceControllerView::stepSpeedFor("TrackMaster"), 0.16f);
+    EXPECT_FLOAT_EQ(zkDeviceControllerView::stepSpeedFor("TM-400V2"), 0.1f);
+    EXPECT_FLOAT_EQ(zkDeviceControllerView::stepGradeFor("TrackMaster"), 1.0f);
+}
+
+} // namespace
+
+} // namespace corvana
