@@ -9,6 +9,7 @@
 #include "app/records/StressTestLevel.h"
 #include "devices/StressECGDeviceManager.h"
 #include "devices/ZKStressDevice.h"
+#include "devices/drivers/BPDevice.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -443,6 +444,10 @@ void zkDeviceControllerView::onReceivedErgometerRpmWithRpm(float rpm)
 void zkDeviceControllerView::onReceivedBPWithSysBP(float systolic, float diastolic, int status)
 {
     logWithString(QString::asprintf("Received BP with: %.0f/%.0f", systolic, diastolic));
+    if (systolic == 0.0f && diastolic == 0.0f && awaitingInit_.exchange(false)) {
+        logWithString(QStringLiteral("BP device initialised."));
+        return;
+    }
     // The monitor reports a failed or initialising measurement with a zero pressure: that is
     // no reading and must not be stored as one.
     const bool measured = systolic > 0.0f && diastolic > 0.0f;
@@ -516,7 +521,14 @@ bool zkDeviceControllerView::getBP(BPHandler handler)
     manager_.selectedPortWithPort(port, PortTypeBP);
     const bool opened = manager_.openPortWithType(PortTypeBP);
     logWithString(opened ? QStringLiteral("Open BP device success.") : QStringLiteral("Open BP device failed."));
-    becomeDelegateOf(manager_.BPD());
+    const auto monitor = manager_.BPD();
+    becomeDelegateOf(monitor);
+    // A freshly opened monitor takes its first start as initialisation and answers it with a
+    // zero pressure: initialise, ignore that answer, and measure at once.
+    if (const auto tango = std::dynamic_pointer_cast<BPDevice>(monitor); tango && tango->isINIT()) {
+        awaitingInit_ = true;
+        manager_.startBPWithIsPeripheral(true);
+    }
     logWithString(QStringLiteral("Request BP test start."));
     manager_.startBPWithIsPeripheral(true);
     bpDeviceOpend_ = opened;

@@ -153,6 +153,8 @@ private:
 
     std::atomic<bool> working_{false};
     std::atomic<bool> bpDeviceOpend_{false};
+    // The monitor's initialisation answer is still to come.
+    std::atomic<bool> awaitingInit_{false};
     std::atomic<bool> deviceOpend_{false};
     std::atomic<float> speed_{0.0f};
     std::atomic<float> grade_{0.0f};
