@@ -546,6 +546,8 @@ bool zkDeviceControllerView::startSpO2(SpO2Handler handler)
         return false;
     }
     const QString port = settings_.spo2DevicePort();
+    // The port list may not be loaded yet when exercise begins: the loop loads it on its thread.
+    manager_.getPortWithIsSpO2(true);
     manager_.selectedPortWithPort(port, PortTypeSpO2);
     if (!manager_.openPortWithType(PortTypeSpO2)) {
         onMain([this, name, port] {

@@ -1,5 +1,6 @@
 #include "app/control/DeviceRamp.h"
 #include "app/control/zkDeviceControllerView.h"
+#include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/support/TempDocuments.h"
 
@@ -126,6 +127,8 @@ TEST(DeviceRampSpan, ShortSpansGoToTheTargetAtOnce)
 class DeviceControllerTest : public ::testing::Test
 {
 protected:
+    DeviceControllerTest() { qtApp(); }
+
     void start(const QString& model, PtyDevice::Responder responder)
     {
         plugged = std::make_unique<PluggedDevice>(std::move(responder));
@@ -314,6 +317,103 @@ TEST_F(DeviceControllerTest, DeviceLogStartsWithAnEmptyLineAndItsHeader)
     EXPECT_TRUE(lines[2].contains("  Corvana version is "));
     EXPECT_TRUE(lines[3].endsWith("  one more"));
     EXPECT_TRUE(controller->logPath().contains(QRegularExpression("/device_\\d{8}-\\d{6}\\.log$")));
+}
+
+// The sensor streams its frames (0x25 0x95 at bytes 4-5, the SpO2 at byte 8); a lost signal
+// never reaches the handler.
+TEST_F(DeviceControllerTest, SpO2ReadingsReachTheHandlerButALostSignalDoesNot)
+{
+    plugged = std::make_unique<PluggedDevice>([](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
+    settings.set({.spo2DeviceName = QStringLiteral("MEDXINGPort"), .spo2DevicePort = plugged->portName()});
+    makeController();
+    QList<float> readings;
+    ASSERT_TRUE(controller->startSpO2([&](float spO2) { readings << spO2; }));
+    const auto frame = [](uint8_t spO2) { return QByteArray::fromHex("AA550F0825950000") + char(spO2) + char(0); };
+    // One frame at a time, each once it was handled, as the sensor sends them a second apart.
+    plugged->device.reply(frame(0x61));
+    ASSERT_TRUE(waitUntil([&] { return readings.size() == 1; }));
+    plugged->device.reply(frame(0x7F));
+    ASSERT_TRUE(waitUntil([&] { return deviceLog().contains("SpO2 lost result:-1.00"); }));
+    plugged->device.reply(frame(0x60));
+    ASSERT_TRUE(waitUntil([&] { return readings.size() >= 2; }));
+    EXPECT_EQ(readings, QList<float>({97.0f, 96.0f}));
+}
+
+TEST_F(DeviceControllerTest, SpO2SensorThatCannotStart)
+{
+    QStringList alerts;
+    const auto listen = [&] {
+        QObject::connect(controller.get(), &zkDeviceControllerView::alertRequested,
+                         [&](const QString& text) { alerts << text; });
+    };
+    settings.set({.spo2DeviceName = QStringLiteral("NoSuchSensor")});
+    makeController();
+    EXPECT_FALSE(controller->startSpO2([](float) {}));
+    EXPECT_TRUE(deviceLog().contains("SpO2 device is nil."));
+
+    settings.set({.spo2DeviceName = QStringLiteral("MEDXINGPort"), .spo2DevicePort = QStringLiteral("nowhere")});
+    listen();
+    EXPECT_FALSE(controller->startSpO2([](float) {}));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts, QStringList({"Open SpO2 device failed, name:MEDXINGPort port:nowhere"}));
+
+    settings.set({});
+    EXPECT_FALSE(controller->startSpO2([](float) {})) << "no sensor configured";
+}
+
+// After a manual hold the stage's target comes back over the stage's whole target span, unless
+// 10 s or less of the stage are left.
+class StopFrozenTest : public Records
+{
+protected:
+    StressTest* runningTest(int64_t deviceType, float secondsRun)
+    {
+        StressTest* test = newTest(readyPatient());
+        test->device_Type = deviceType;
+        StressTestLevel* level = stage(test, 1, QStringLiteral("Stress 1"), 60.0f);
+        level->targetSpeed = 4.0f;
+        level->targetGrade = 3.0f;
+        level->targetPower = 75.0f;
+        level->targetDuration = 20.0f;
+        bool refresh = false;
+        bool isNew = false;
+        test->isCompletedAfterAppendHR(90, true, refresh, isNew);
+        level->duration_real = secondsRun;
+        return test;
+    }
+    std::unique_ptr<zkDeviceControllerView> controller()
+    {
+        return std::make_unique<zkDeviceControllerView>(settings, manager, std::make_unique<SteppedClock>());
+    }
+
+    FixedDeviceSettings settings;
+    StressECGDeviceManager manager;
+};
+
+TEST_F(StopFrozenTest, OrdersTheStageTargetAgain)
+{
+    settings.set({.deviceName = QStringLiteral("TM-400V2")});
+    auto devices = controller();
+    devices->stopFrozen(runningTest(1, 49.0f));
+    const auto treadmill = devices->schedule();
+    ASSERT_EQ(treadmill.size(), 19u) << "from standstill, 40 speed steps capped at 20 s - 1";
+    EXPECT_FLOAT_EQ(treadmill.back().targetSpeed, 4.0f);
+    EXPECT_FLOAT_EQ(treadmill.back().targetGrade, 3.0f);
+
+    settings.edit([](FixedDeviceSettings::Values& v) { v.deviceName = QStringLiteral("ZKBicycle"); });
+    devices->stopFrozen(runningTest(2, 0.0f));
+    const auto ergometer = devices->schedule();
+    ASSERT_EQ(ergometer.size(), 20u);
+    EXPECT_FLOAT_EQ(ergometer.back().targetPower, 75.0f);
+}
+
+TEST_F(StopFrozenTest, TenSecondsOrLessLeftKeepsTheLoad)
+{
+    auto devices = controller();
+    devices->stopFrozen(runningTest(1, 50.0f));
+    devices->stopFrozen(nullptr);
+    EXPECT_TRUE(devices->schedule().empty());
+    EXPECT_FALSE(devices->working());
 }
 
 TEST(DeviceKinds, StoredKindsAndSteps)
