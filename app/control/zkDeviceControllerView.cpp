@@ -587,4 +587,21 @@ void zkDeviceControllerView::reloadDeviceType()
     emit pedalRateReported(0);
 }
 
+void zkDeviceControllerView::longPress()
+{
+    if (sweepTimer_)
+        return;
+    sweepTimer_ = new QTimer(this);
+    connect(sweepTimer_, &QTimer::timeout, this, [this] {
+        if (rpm_ < kSweepTopRpm) {
+            onReceivedErgometerRpmWithRpm(rpm_ + 1.0f);
+            return;
+        }
+        onReceivedErgometerRpmWithRpm(0.0f);
+        sweepTimer_->deleteLater();
+        sweepTimer_ = nullptr;
+    });
+    sweepTimer_->start(kSweepStepMs);
+}
+
 } // namespace corvana

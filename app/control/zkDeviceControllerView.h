@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+class QTimer;
+
 namespace corvana {
 
 class DeviceSettings;
@@ -48,6 +50,8 @@ public:
     static constexpr int kDemoEchoDelayMs = 100;
     // A stage with this much or less left keeps the load it has after a manual hold.
     static constexpr float kFrozenKeepSeconds = 10.0f;
+    static constexpr int kSweepStepMs = 500;
+    static constexpr float kSweepTopRpm = 120.0f;
 
     // Device kinds, as stored with a test.
     static constexpr int kNoDevice = 0;
@@ -108,6 +112,10 @@ public:
     void checkDeviceWith(DeviceCheckHandler handler);
     // The configured kind again (for the status icon), and the current values cleared.
     void reloadDeviceType();
+    // Walks the pedal-rate gauge up one a half second from the present rate to 120, then hides
+    // it; ignored while a sweep runs. Main thread.
+    void longPress();
+    bool testing() const { return sweepTimer_ != nullptr; }
 
     // Device reports; any thread.
     void onReceivedTreadmillLoadWithSpeed(float speedKmh, float gradePercent);
@@ -170,6 +178,8 @@ private:
     BPHandler bpHandler_;
     SpO2Handler spO2Handler_;
     DeviceCheckHandler deviceCheckHandler_;
+
+    QTimer* sweepTimer_ = nullptr;
 
     std::atomic<bool> quit_{false};
     std::thread thread_;

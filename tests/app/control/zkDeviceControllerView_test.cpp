@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace corvana {
 
 namespace {
@@ -317,6 +319,64 @@ TEST_F(DeviceControllerTest, DeviceLogStartsWithAnEmptyLineAndItsHeader)
     EXPECT_TRUE(lines[2].contains("  Corvana version is "));
     EXPECT_TRUE(lines[3].endsWith("  one more"));
     EXPECT_TRUE(controller->logPath().contains(QRegularExpression("/device_\\d{8}-\\d{6}\\.log$")));
+}
+
+// A Lode treadmill answering its speed and elevation queries with 50 and 25, counting the
+// speed queries: one per load poll.
+void lodeTreadmillAnswering(std::atomic<int>& polls, PtyDevice& device, QByteArray& inbox)
+{
+    while (inbox.size() >= 3 && inbox.size() >= 6 + uint8_t(inbox[2])) {
+        const auto command = uint8_t(inbox[1]);
+        if (command == 0x08) {
+            ++polls;
+            device.reply(QByteArray::fromHex("0208800200 32E9F6"));
+        } else if (command == 0x0A) {
+            device.reply(QByteArray::fromHex("020A800200 19D029"));
+        } else if (command == 0x05) {
+            device.reply(QByteArray::fromHex("0205800070 79"));
+        }
+        inbox.remove(0, 6 + uint8_t(inbox[2]));
+    }
+}
+
+// Once the port is open the loop polls the load at most every 1.1 s; the report becomes the
+// current treadmill values, marks the ergometer's as not reporting and reaches the top panel.
+TEST_F(DeviceControllerTest, LoadPollsAndReports)
+{
+    std::atomic<int> polls{0};
+    start(QStringLiteral("LodeTreadmill"),
+          [&polls](PtyDevice& device, QByteArray& inbox) { lodeTreadmillAnswering(polls, device, inbox); });
+    std::vector<std::pair<float, float>> shown;
+    QObject::connect(controller.get(), &zkDeviceControllerView::treadmillLoadReported,
+                     [&](float speed, float grade) { shown.emplace_back(speed, grade); });
+    controller->letSpeed(5.0f, 2.0f, 0.0f);
+    ASSERT_TRUE(clock->run(5.5));
+    ASSERT_TRUE(waitUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.front(), std::pair(50.0f, 25.0f)) << "as the driver passes them on";
+    EXPECT_EQ(controller->currentTreanmillSpeed(), 50.0f);
+    EXPECT_EQ(controller->currentErgometerPower(), -1.0f);
+    EXPECT_EQ(controller->currentErgometerRPM(), -1.0f);
+    // 5.5 s of loop time after the open hold polls at 0, 1.1, ... 4.4 s at the most.
+    EXPECT_GE(polls.load(), 1);
+    EXPECT_LE(polls.load(), 5);
+}
+
+// The gauge sweep walks up from the present rate to 120 and ends by hiding the gauge; a second
+// press meanwhile is ignored.
+TEST_F(DeviceControllerTest, GaugeSweepEndsAtZero)
+{
+    settings.set({});
+    makeController();
+    std::vector<int> shown;
+    QObject::connect(controller.get(), &zkDeviceControllerView::pedalRateReported, [&](int rpm) { shown.push_back(rpm); });
+    controller->onReceivedErgometerRpmWithRpm(118.6f);
+    controller->longPress();
+    controller->longPress();
+    EXPECT_TRUE(controller->testing());
+    ASSERT_TRUE(waitUntil([&] { return !controller->testing(); }));
+    ASSERT_TRUE(waitUntil([&] { return shown.size() >= 4; }));
+    EXPECT_EQ(shown, std::vector<int>({118, 119, 120, 0})) << "118.6 shows as 118, and 119.6 is still below 120";
+    EXPECT_EQ(controller->currentTreanmillSpeed(), -1.0f);
 }
 
 // The sensor streams its frames (0x25 0x95 at bytes 4-5, the SpO2 at byte 8); a lost signal
