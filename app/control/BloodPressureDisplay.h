@@ -1,0 +1,20 @@
+#pragma once
+
+namespace corvana {
+
+// Where a stored blood pressure shows on the main screen. The screen implements it.
+class BloodPressureDisplay
+{
+public:
+    virtual ~BloodPressureDisplay() = default;
+
+    // The left panel's two labels.
+    virtual void showBP(int diastolic, int systolic) = 0;
+    virtual void enableBPTo(bool enabled) = 0;
+    // The automatic blood-pressure event: its sound and its marker.
+    virtual void addAutoBPEvent(float systolic, float diastolic) = 0;
+    // The progress bar records the result at the current second and draws its bar.
+    virtual void addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest) = 0;
+};
+
+} // namespace corvana
