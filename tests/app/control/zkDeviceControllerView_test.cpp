@@ -361,6 +361,25 @@ TEST_F(DeviceControllerTest, LoadPollsAndReports)
     EXPECT_LE(polls.load(), 5);
 }
 
+// The device check's question is answered once; a later load answer is only a load report.
+TEST_F(DeviceControllerTest, ReadinessIsAnsweredOnce)
+{
+    start(QStringLiteral("TrackMaster"), [](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
+    controller->letSpeed(0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return controller->deviceOpend(); }));
+    int loads = 0;
+    QObject::connect(controller.get(), &zkDeviceControllerView::treadmillLoadReported, [&] { ++loads; });
+    QList<bool> answers;
+    controller->checkDeviceWith([&](bool ready) { answers << ready; });
+    const QByteArray atRest = QByteArray::fromHex("D130303030D230303030");
+    plugged->device.reply(atRest);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 1; }));
+    plugged->device.reply(atRest);
+    ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
+    EXPECT_EQ(answers, QList<bool>({true}));
+}
+
 // The gauge sweep walks up from the present rate to 120 and ends by hiding the gauge; a second
 // press meanwhile is ignored.
 TEST_F(DeviceControllerTest, GaugeSweepEndsAtZero)
