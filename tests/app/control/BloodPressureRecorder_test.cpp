@@ -1,11 +1,10 @@
 #include "acquisition/sim/zkBPDemo.h"
-#include "app/control/BloodPressureDisplay.h"
-#include "app/control/BloodPressurePanels.h"
 #include "app/control/BloodPressureRecorder.h"
 #include "app/control/BloodPressureRequest.h"
 #include "app/control/MainScreenState.h"
 #include "app/records/BPResult.h"
 #include "app/records/StaticLevel.h"
+#include "tests/app/control/BloodPressureScreen.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/app/control/ScreenLog.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -17,31 +16,6 @@ namespace corvana {
 namespace {
 
 using namespace corvana::test;
-
-// The screen side, as the steps it was asked for.
-class DisplayLog : public BloodPressureDisplay, public BloodPressurePanels
-{
-public:
-    void showBP(int diastolic, int systolic) override { steps << QStringLiteral("show %1/%2").arg(systolic).arg(diastolic); }
-    void enableBPTo(bool enabled) override { steps << (enabled ? "BP on" : "BP off"); }
-    void addAutoBPEvent(float systolic, float diastolic) override
-    {
-        steps << QStringLiteral("event %1/%2").arg(systolic).arg(diastolic);
-    }
-    void addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest) override
-    {
-        steps << QStringLiteral("bar %1/%2%3%4")
-                     .arg(systolic)
-                     .arg(diastolic)
-                     .arg(inputByDoctor ? " typed" : "")
-                     .arg(schemeTest ? " scheduled" : "");
-    }
-    void alert(const QString& text) override { steps << "alert " + text; }
-    void presentManualEntry(std::function<void(int, int)>, std::function<void()>) override {}
-    bool manualEntryShown() const override { return false; }
-
-    QStringList steps;
-};
 
 class BloodPressureRecorderTest : public Records
 {
@@ -65,7 +39,7 @@ protected:
 
     ScreenLog screen;
     MainScreenState screenState{screen};
-    DisplayLog display;
+    BloodPressureScreen display;
     StressTest* test = nullptr;
     EventThresholds thresholds{.bpOn = true, .bpSys = 150, .bpDia = 100};
     BloodPressureRecorder recorder{screenState, [this] { return test; }, [this] { return thresholds; }, display};

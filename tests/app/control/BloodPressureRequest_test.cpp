@@ -1,8 +1,8 @@
 #include "acquisition/sim/zkBPDemo.h"
 #include "app/control/BPManualEntry.h"
-#include "app/control/BloodPressurePanels.h"
 #include "app/control/BloodPressureRequest.h"
 #include "app/control/BloodPressureResults.h"
+#include "tests/app/control/BloodPressureScreen.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/support/TempDocuments.h"
 
@@ -58,19 +58,10 @@ private:
     std::atomic<int> starts_{0};
 };
 
-// The screen side: what the request did to the controls, its alerts and the dialog it opened.
-class BPScreen : public BloodPressurePanels, public BloodPressureResults
+// The screen side, and the controller's result as one more step.
+class BPScreen : public BloodPressureScreen, public BloodPressureResults
 {
 public:
-    void enableBPTo(bool enabled) override { steps << (enabled ? "BP on" : "BP off"); }
-    void alert(const QString& text) override { steps << "alert " + text; }
-    void presentManualEntry(std::function<void(int, int)> entered, std::function<void()> cancelled) override
-    {
-        steps << "dialog";
-        dialog = std::make_unique<BPManualEntry>(std::move(entered), std::move(cancelled));
-        dialog->appeared();
-    }
-    bool manualEntryShown() const override { return dialog && !dialog->finished(); }
     void BPTestResult(int diastolic, int systolic, bool schemeTest, bool manualInput) override
     {
         steps << QStringLiteral("result %1/%2%3%4")
@@ -79,9 +70,6 @@ public:
                      .arg(schemeTest ? " scheduled" : "")
                      .arg(manualInput ? " typed" : "");
     }
-
-    QStringList steps;
-    std::unique_ptr<BPManualEntry> dialog;
 };
 
 // Simulated measurements without real waiting: each "delay" passes as soon as asked.
