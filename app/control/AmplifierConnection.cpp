@@ -140,6 +140,7 @@ void AmplifierConnection::linkLost(const QString& error)
             [this] { alertStop(); });
     }
     startFiller();
+    waitingForAmplifier_ = true;
 }
 
 std::optional<int> AmplifierConnection::fillerIntervalMs(int rate)
@@ -172,7 +173,6 @@ void AmplifierConnection::startFiller()
     fillerTimer_ = new QTimer(this);
     fillerTimer_->setTimerType(Qt::PreciseTimer);
     connect(fillerTimer_, &QTimer::timeout, this, &AmplifierConnection::fillerTick);
-    waitingForAmplifier_ = true;
     fillerTimer_->start(*interval);
 }
 

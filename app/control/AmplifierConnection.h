@@ -86,7 +86,7 @@ private:
     QTimer* fillerTimer_ = nullptr;
     int fillerRate_ = 0;
     std::future<void> fillerHandOver_;
-    // Set while the filler runs, read on the Bluetooth queue.
+    // Set from a drop that warned until the first batch after it; read on the Bluetooth queue.
     std::atomic<bool> waitingForAmplifier_{false};
 };
 

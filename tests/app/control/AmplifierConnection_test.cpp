@@ -190,6 +190,7 @@ TEST_F(AmplifierConnectionTest, LinkLostBeforeTheRateIsKnownStartsNoFiller)
     EXPECT_FALSE(connection.fillerRunning());
     amplifier->setFailsServiceDiscovery(false);
     back();
+    EXPECT_TRUE(waitUntil([&] { return !panels.alertUp; })) << "the first batch closes the warning";
     EXPECT_EQ(owner.fillers, 0);
 }
 
