@@ -207,6 +207,14 @@ void zkDeviceControllerView::stopDevice()
     onMain([this] { emit deviceOpenChanged(false); });
 }
 
+void zkDeviceControllerView::emergencyStop()
+{
+    if (treadmillNow())
+        letSpeed(0.0f, 0.0f, 0.0f);
+    else
+        letPower(0.0f, 0.0f);
+}
+
 void zkDeviceControllerView::stopFrozen(const StressTest* test)
 {
     const StressTestLevel* stage = test ? test->currentLevel() : nullptr;

@@ -80,6 +80,9 @@ public:
     // load and the stop command, the blood-pressure measurement is broken off, the SpO2 sensor
     // stopped, and the current values read 0 when this returns.
     void stopDevice();
+    // The load panels' emergency stop: the ramp in progress is dropped and zero load goes to the
+    // device at the loop's next turn; the device stays started.
+    void emergencyStop();
     // After a manual hold: the current stage's target again, unless 10 s or less are left.
     void stopFrozen(const StressTest* test);
 

@@ -255,6 +255,19 @@ TEST_F(DeviceControllerTest, EmergencyStopReachesTheDeviceAtTheNextTurnAndDropsT
     EXPECT_EQ(heard.lines().mid(6), QStringList({"start", "speed 1", "grade 0"}));
 }
 
+TEST_F(DeviceControllerTest, PanelEmergencyStopSendsZeroAtTheNextTurn)
+{
+    start(QStringLiteral("ErgometricsK2.4P3"), ergometer(heard));
+    controller->letPower(150.0f, 60.0f);
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return heard.lines().size() >= 2; }));
+    controller->emergencyStop();
+    ASSERT_TRUE(clock->step());
+    ASSERT_TRUE(waitUntil([&] { return heard.lines().size() >= 3; }));
+    ASSERT_TRUE(clock->run(5.0));
+    EXPECT_EQ(stopAndCollect(kErgometerStop), QStringList({"start", "power 2", "power 0"}));
+}
+
 // A new order drops what is left of the old ramp.
 TEST_F(DeviceControllerTest, NewOrderReplacesTheRampInProgress)
 {
