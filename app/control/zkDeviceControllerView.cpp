@@ -310,17 +310,16 @@ double zkDeviceControllerView::turn()
     return kTurnSeconds;
 }
 
-bool zkDeviceControllerView::pollLoadIfDue()
+void zkDeviceControllerView::pollLoadIfDue()
 {
     if (!deviceOpend_ || settings_.openDemo())
-        return false;
+        return;
     const double now = clock_->now();
     if (lastRequestLoad_ && now - *lastRequestLoad_ < kRequestLoadSpace)
-        return false;
+        return;
     logWithString(QStringLiteral("Request load."));
     manager_.requestLoad();
     lastRequestLoad_ = now;
-    return true;
 }
 
 void zkDeviceControllerView::becomeDelegateOf(const std::shared_ptr<ZKStressDevice>& driver)

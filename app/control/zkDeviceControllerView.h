@@ -23,6 +23,7 @@ namespace corvana {
 class DeviceSettings;
 class StressECGDeviceManager;
 class StressTest;
+class ZKStressDevice;
 
 // The one way the test drives the exercise device, and the requests to the blood-pressure
 // monitor and the SpO2 sensor. Callers place orders (reach this speed and grade, or this power,
@@ -145,14 +146,15 @@ private:
     void controlLoopThread();
     // One turn; answers how long to sleep after it.
     double turn();
-    bool pollLoadIfDue();
+    // Under mutex_.
+    void pollLoadIfDue();
     bool openDeviceIfNeeded();
     void applySetPoint(const zkDeviceTargetObject& point);
     void finishStop();
     void demoEcho(const zkDeviceTargetObject& point, bool treadmill);
     bool treadmillNow() const;
     void replaceSchedule(std::vector<zkDeviceTargetObject> points);
-    void becomeDelegateOf(const std::shared_ptr<class ZKStressDevice>& driver);
+    void becomeDelegateOf(const std::shared_ptr<ZKStressDevice>& driver);
     void onMain(std::function<void()> call);
     static void setIfNegativeToZero(std::atomic<float>& value);
 
