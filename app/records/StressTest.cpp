@@ -721,26 +721,8 @@ QList<STStressResult*> StressTest::stResultsPrintOnly() const
 float StressTest::runningDurationWithReal(bool real) const
 {
     float seconds = 0.0f;
-    for (const StressTestLevel* stage : myLevels()) {
-        switch (stage->state()) {
-        case 0:
-            seconds += stage->duration();
-            break;
-        case 1:
-            seconds += std::max(stage->duration(), stage->duration_real());
-            break;
-        case 2:
-            seconds += stage->duration_real();
-            break;
-        case 3:
-            seconds += std::max(stage->duration_real(), 0.0f);
-            if (!real)
-                seconds += std::max(stage->duration_space(), 0.0f);
-            break;
-        default:
-            break;
-        }
-    }
+    for (const StressTestLevel* stage : myLevels())
+        seconds += stage->laidOutSeconds(real);
     return seconds;
 }
 

@@ -100,6 +100,22 @@ bool StressTestLevel::isNextLevel() const
     return test && test->nextLevel() == this;
 }
 
+float StressTestLevel::laidOutSeconds(bool real) const
+{
+    switch (state()) {
+    case 0:
+        return duration();
+    case 1:
+        return std::max(duration(), duration_real());
+    case 2:
+        return duration_real();
+    case 3:
+        return std::max(duration_real(), 0.0f) + (real ? 0.0f : std::max(duration_space(), 0.0f));
+    default:
+        return 0.0f;
+    }
+}
+
 float StressTestLevel::METs() const
 {
     return LoadMETs::of(stresstest(), targetSpeed(), targetGrade(), targetPower());

@@ -45,6 +45,10 @@ public:
     float beginSecond() const;
     float endSecond() const { return beginSecond() + duration_real() - 0.1f; }
     bool isNextLevel() const;
+    // Seconds the stage takes on the test's time line: planned while pending, the longer of
+    // planned and performed while running, performed when finished; a closed stage adds its
+    // left-over time unless only what was performed counts (`real`).
+    float laidOutSeconds(bool real) const;
 
     float METs() const;
     float fromMET() const;

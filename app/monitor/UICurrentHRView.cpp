@@ -1,0 +1,93 @@
+#include "app/monitor/UICurrentHRView.h"
+
+#include "app/records/StressTest.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/UIStandardArrowLabel.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QLabel>
+
+namespace corvana {
+
+namespace {
+
+constexpr qreal kTagWidth = 177;
+constexpr qreal kTagHeight = 66;
+constexpr qreal kTagBodyWidth = 160;
+constexpr qreal kTagFontSize = 54;
+constexpr qreal kLineHeight = 2;
+constexpr qreal kLineLeft = 2;
+const QString kViewColor = QStringLiteral("00aaae");
+
+} // namespace
+
+UICurrentHRView::UICurrentHRView(const QRectF& frame, float scale, QWidget* parent)
+    : QWidget(parent)
+    , scale_(scale)
+    , label_(new UIStandardArrowLabel(QRectF(0, 0, kTagWidth * scale, kTagHeight * scale), this))
+    , lineView_(new QWidget(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->setBgColor(Tolvane::colorFromHEXString(kViewColor));
+    label_->setBgWidth(float(kTagBodyWidth * scale));
+    label_->setStyle(1);
+    label_->textLabel()->setFont(StandardFonts::semiBold(kTagFontSize * scale));
+    label_->textLabel()->setText(QStringLiteral("88%"));
+    lineView_->setAutoFillBackground(true);
+    QPalette palette = lineView_->palette();
+    palette.setColor(QPalette::Window, Tolvane::colorFromHEXString(kViewColor));
+    lineView_->setPalette(palette);
+    setGeometry(frame.toRect());
+}
+
+void UICurrentHRView::setCurrentStressTest(StressTest* test)
+{
+    currentStressTest_ = test;
+    hide();
+}
+
+void UICurrentHRView::setShowingHR(int64_t heartRate)
+{
+    showingHR_ = heartRate;
+    show();
+    place();
+}
+
+QString UICurrentHRView::percentText(int64_t heartRate, float predictedMaximum)
+{
+    if (predictedMaximum <= 0.0f)
+        return QStringLiteral("--%");
+    return QString::asprintf("%.0f%%", double(float(heartRate) * 100.0f / predictedMaximum));
+}
+
+qreal UICurrentHRView::lineY() const
+{
+    return height() - qreal(showingHR_) * hr1Pix_;
+}
+
+QString UICurrentHRView::tagText() const
+{
+    return label_->textLabel()->text();
+}
+
+void UICurrentHRView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void UICurrentHRView::place()
+{
+    const float predicted = currentStressTest_ ? float(currentStressTest_->predMaxHR()) : 0.0f;
+    label_->textLabel()->setText(percentText(showingHR_, predicted));
+    const qreal y = lineY();
+    const qreal tagWidth = kTagWidth * scale_;
+    const qreal tagHeight = kTagHeight * scale_;
+    label_->setFrame(QRectF(width() - tagWidth, y - tagHeight / 2, tagWidth, tagHeight));
+    const qreal lineHeight = qMax<qreal>(1.0, kLineHeight * scale_);
+    lineView_->setGeometry(QRectF(kLineLeft * scale_, y - lineHeight / 2, width() - tagWidth - kLineLeft * scale_,
+                                  lineHeight)
+                               .toRect());
+}
+
+} // namespace corvana

@@ -1,0 +1,131 @@
+#include "app/monitor/UILevelCellView.h"
+
+#include "app/records/StressTestLevel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace corvana {
+
+namespace {
+
+constexpr int64_t kPending = 0;
+constexpr int64_t kRunning = 1;
+constexpr int64_t kClosed = 3;
+
+// The part after the first blank; empty when there is none or it leads.
+QString afterFirstBlank(const QString& text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    return blank <= 0 ? QString() : text.mid(blank + 1);
+}
+
+} // namespace
+
+UILevelCellView::UILevelCellView(const QRectF& frame, float scale, QWidget* parent)
+    : StageBlockView(frame, scale, parent)
+    , spaceView_(new QWidget(this))
+{
+    nameLabel()->setWordWrap(true);
+    metLabel()->setWordWrap(true);
+    spaceView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    spaceView_->setAutoFillBackground(true);
+    QPalette palette = spaceView_->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0xf7 / 255.0f, 0xfa / 255.0f, 0xfc / 255.0f, 0.6f));
+    spaceView_->setPalette(palette);
+    spaceView_->setGeometry(0, 0, 0, height());
+}
+
+qreal UILevelCellView::leftOverCoverWidth(const StressTestLevel& stage, qreal blockWidth)
+{
+    if (stage.state() != kClosed || stage.duration_space() <= 0.0f)
+        return 0.0;
+    if (stage.duration_real() <= 0.0f || stage.duration() <= 0.0f)
+        return blockWidth;
+    return std::min(blockWidth, blockWidth * qreal(float(stage.duration_space() / stage.duration())));
+}
+
+void UILevelCellView::setSLevel(StressTestLevel* stage)
+{
+    sLevel_ = stage;
+    const qreal cover = leftOverCoverWidth(*stage, width());
+    spaceView_->setGeometry(int(width() - cover), 0, int(cover), height());
+    nameLabel()->setText(stage->stringName());
+    setToolTip(stage->stringName() + u'\n' + stage->stringMETsVO2());
+    nameLabel()->setToolTip(nameLabel()->text());
+    if (textWidth(nameLabel(), nameLabel()->text()) >= width()) {
+        nameLabel()->setText(textWidth(nameLabel(), stage->name()) < width() ? stage->name()
+                                                                             : stage->stringShortName());
+    }
+    metLabel()->setText(stage->stringMETsVO2());
+    metLabel()->setToolTip(metLabel()->text());
+    if (textWidth(metLabel(), metLabel()->text()) >= width())
+        metLabel()->setText(stage->stringShortMETsVO2());
+    update();
+}
+
+void UILevelCellView::setGradualBg(bool gradual)
+{
+    setGradualBgFlag(gradual);
+    update();
+}
+
+void UILevelCellView::frameChanged()
+{
+    spaceView_->resize(spaceView_->width(), height());
+    fitTexts();
+}
+
+// Texts only shrink on a narrower block; a new stage brings them back.
+void UILevelCellView::fitTexts()
+{
+    if (!sLevel_)
+        return;
+    if (!metLabel()->text().isEmpty() && textWidth(metLabel(), metLabel()->text()) >= width())
+        metLabel()->setText(sLevel_->stringShortMETsVO2());
+    if (!nameLabel()->text().isEmpty() && textWidth(nameLabel(), nameLabel()->text()) >= width())
+        nameLabel()->setText(afterFirstBlank(nameLabel()->text()));
+}
+
+void UILevelCellView::pressAction(qreal x)
+{
+    if (!handler_ || !sLevel_ || width() <= 0)
+        return;
+    const float seconds = std::max(sLevel_->duration(), sLevel_->duration_real());
+    handler_(this, float(x * qreal(seconds) / width()));
+}
+
+void UILevelCellView::jumpAction()
+{
+    if (!jumpHandler_ || !sLevel_ || sLevel_->duration_real() >= 0.0f)
+        return;
+    if (sLevel_->canJumpToLevel() || sLevel_->isNextLevel())
+        jumpHandler_(this);
+}
+
+void UILevelCellView::mousePressEvent(QMouseEvent* event)
+{
+    pressAction(event->position().x());
+}
+
+void UILevelCellView::mouseDoubleClickEvent(QMouseEvent*)
+{
+    jumpAction();
+}
+
+std::optional<QPolygonF> UILevelCellView::profile() const
+{
+    if (!sLevel_ || (sLevel_->state() != kPending && sLevel_->state() != kRunning))
+        return std::nullopt;
+    return profileLine(width(), height(), met1Pix(), sLevel_->fromMET(), sLevel_->METs(), sLevel_->targetDuration(),
+                       sLevel_->duration());
+}
+
+QColor UILevelCellView::backgroundColor() const
+{
+    return sLevel_ ? sLevel_->bgColor() : QColor(Qt::white);
+}
+
+} // namespace corvana

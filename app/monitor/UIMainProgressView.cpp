@@ -1,0 +1,847 @@
+#include "app/monitor/UIMainProgressView.h"
+
+#include "app/monitor/PaintOverlay.h"
+#include "app/monitor/PretestPhaseBlock.h"
+#include "app/monitor/ProgressBarHost.h"
+#include "app/monitor/ProgressLog.h"
+#include "app/monitor/ProgressTimeAxis.h"
+#include "app/monitor/UICurrentHRView.h"
+#include "app/monitor/UILevelCellView.h"
+#include "app/monitor/UIProtocalLevelView.h"
+#include "app/records/LoadMETs.h"
+#include "app/records/BPEvent.h"
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
+#include "app/records/STEvent.h"
+#include "app/records/STTopEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/util/Tolvane.h"
+#include "libs/stagora/ProtocolDBManager.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#include <algorithm>
+
+namespace corvana {
+
+namespace {
+
+constexpr qreal kLabelRowHeight = 46;
+constexpr qreal kLabelTop = 10;
+constexpr qreal kLabelHeight = 26;
+constexpr int kLabelWidth = 60; // not scaled
+constexpr qreal kLabelFontSize = 22;
+constexpr qreal kMarkerSize = 60;
+constexpr qreal kBPBarWidth = 13;
+constexpr float kBPTop = 240.0f;
+constexpr int kRescaleMillis = 600;
+constexpr int kGridLines = 12;
+constexpr int kExercisePhase = 3;
+constexpr int64_t kTreadmill = 1;
+constexpr int64_t kErgometer = 2;
+
+QColor hex(const char* code, float alpha = 1.0f)
+{
+    return Tolvane::colorFromHEXString(QString::fromLatin1(code), alpha);
+}
+
+QPen dashedPen(const QColor& colour, qreal width, qreal on, qreal off)
+{
+    QPen pen(colour, width);
+    pen.setDashPattern({on / width, off / width});
+    return pen;
+}
+
+} // namespace
+
+UIMainProgressView::UIMainProgressView(const QRectF& frame, float scale, QWidget* parent)
+    : QWidget(parent)
+    , scale_(scale)
+    , barWidth_(float(frame.width()))
+    , scales_(ProgressScales::forHeight(float(frame.height())))
+    , curvesOverlay_(new PaintOverlay([this](QPainter& painter) { paintCurves(painter); }, this))
+    , currentHRView_(new UICurrentHRView(QRectF(0, 0, frame.width(), frame.height()), scale, this))
+{
+    setGeometry(QRectF(frame.x(), frame.y(), frame.width(), frame.height() + kLabelRowHeight * scale).toRect());
+    curvesOverlay_->setGeometry(0, 0, int(frame.width()), int(frame.height()));
+    currentHRView_->setHr1Pix(scales_.hr1Pix);
+    currentHRView_->hide();
+}
+
+UIMainProgressView::~UIMainProgressView() = default;
+
+int64_t UIMainProgressView::hostState() const
+{
+    return host_ ? host_->currentState() : -1;
+}
+
+// ---- Layout ----
+
+void UIMainProgressView::letProtocolWith(const std::optional<ProtocolElements>& stress,
+                                         const ProtocolElements& pretest, const ProtocolElements& recovery)
+{
+    letProtocolWith(stress, pretest, recovery, ProtocolDBManager::share().currentDeviceType(),
+                    ProtocolLayout::rampFromUserDefaults());
+}
+
+void UIMainProgressView::letProtocolWith(const std::optional<ProtocolElements>& stress,
+                                         const ProtocolElements& pretest, const ProtocolElements& recovery,
+                                         DeviceType device, const ProtocolLayout::Ramp& ramp)
+{
+    removeExistViews();
+    currentStressTest_ = nullptr;
+    const ProtocolLayout layout =
+        ProtocolLayout::make(stress, pretest, recovery, device, ramp, QSizeF(barWidth_, barHeight()));
+    widthPerSecond_ = layout.widthPerSecond;
+    zeroSecondX_ = layout.zeroSecondX;
+    for (const ProtocolLayout::Block& spec : layout.blocks) {
+        auto* block = new UIProtocalLevelView(spec.frame, scale_, this);
+        if (spec.withMETScale)
+            block->setMet1Pix(scales_.met1Pix);
+        block->setDuration(spec.duration);
+        block->setTimeToTarget(spec.timeToTarget);
+        block->setFromSpeed(spec.fromSpeed);
+        block->setFromGrade(spec.fromGrade);
+        block->setFromPower(spec.fromPower);
+        block->setSpeed(spec.speed);
+        block->setGrade(spec.grade);
+        block->setPower(spec.power);
+        block->setGradualBg(spec.gradualBg);
+        block->setName(spec.name);
+        block->show();
+        block->lower();
+        protocalsLevelArray_.append(block);
+    }
+    refreshTimeLabels();
+    update();
+}
+
+void UIMainProgressView::setCurrentStressTest(StressTest* test)
+{
+    removeExistViews();
+    currentStressTest_ = test;
+    isRecording_ = false;
+    if (!test)
+        return;
+    currentHRView_->setCurrentStressTest(test);
+    const float total = test->durationWithReal(false);
+    qCInfo(lcProgress, "Open StressTest is: %0.f seconds.", double(total));
+    loadSeries(test);
+    widthPerSecond_ = ProgressTimeAxis::widthPerSecondFor(barWidth_, total);
+    zeroSecondX_ = addPretestBlocks(test);
+    addStageBlocks(test, zeroSecondX_);
+    placeAllMarkers(true);
+    refreshTimeLabels();
+    update();
+}
+
+float UIMainProgressView::addPretestBlocks(StressTest* test)
+{
+    const std::pair<StaticLevel*, QString> phases[] = {{test->staticECG(), ProtocolLayout::pretestName(0)},
+                                                       {test->deepbreathing(), ProtocolLayout::pretestName(1)},
+                                                       {test->warmup(), ProtocolLayout::pretestName(2)}};
+    float x = 0.0f;
+    for (const auto& [level, name] : phases) {
+        if (!level)
+            continue;
+        const float width = level->duration() * widthPerSecond_;
+        auto* block = new PretestPhaseBlock(level, name, scale_, this);
+        block->setGeometry(QRectF(x, 0, width, barHeight()).toRect());
+        block->setTapHandler([this](PretestPhaseBlock* tapped, float second) {
+            qCInfo(lcProgress, "Show %s ecg at %.1f sec.", qPrintable(tapped->name()), double(second));
+            emit staticReviewRequested(tapped, second);
+        });
+        block->show();
+        block->lower();
+        x += width;
+    }
+    return x;
+}
+
+void UIMainProgressView::addStageBlocks(StressTest* test, float x)
+{
+    const QList<StressTestLevel*> stages = test->myLevels();
+    for (qsizetype i = 0; i < stages.size(); ++i) {
+        StressTestLevel* stage = stages[i];
+        const float width = ProgressTimeAxis::stageWidth(*stage, false, widthPerSecond_);
+        auto* block = new UILevelCellView(QRectF(x, 0, width, barHeight()), scale_, this);
+        block->setMet1Pix(scales_.met1Pix);
+        // A lone stage, or one followed by recovery, is a ramp.
+        if (i == 0 && (stages.size() == 1 || stages[1]->isRecoveryLevel()))
+            block->setGradualBg(true);
+        block->setSLevel(stage);
+        block->setHandler([this](UILevelCellView* tapped, float offset) {
+            const float second = tapped->sLevel()->beginSecond() + offset;
+            if (second < recordedSeconds())
+                emit reviewRequested(second);
+        });
+        block->setJumpHandler([this](UILevelCellView* tapped) { jumpToLevel(tapped->sLevel()); });
+        block->show();
+        block->lower();
+        x += width;
+    }
+}
+
+QList<UILevelCellView*> UIMainProgressView::stageBlocks() const
+{
+    return findChildren<UILevelCellView*>(Qt::FindDirectChildrenOnly);
+}
+
+QList<PretestPhaseBlock*> UIMainProgressView::pretestBlocks() const
+{
+    return findChildren<PretestPhaseBlock*>(Qt::FindDirectChildrenOnly);
+}
+
+void UIMainProgressView::reDrawLevelsViewWithAnimated(bool animated)
+{
+    if (!currentStressTest_)
+        return;
+    widthPerSecond_ = ProgressTimeAxis::widthPerSecondFor(barWidth_, currentStressTest_->durationWithReal(true));
+    float x = 0.0f;
+    for (PretestPhaseBlock* block : pretestBlocks()) {
+        const float width = block->level()->duration() * widthPerSecond_;
+        block->setGeometry(QRectF(x, 0, width, barHeight()).toRect());
+        x += width;
+    }
+    zeroSecondX_ = x;
+    if (preTestLabel_)
+        preTestLabel_->resize(int(x), preTestLabel_->height());
+    for (UILevelCellView* block : stageBlocks()) {
+        // The same per-state rule as the total, so the last block ends at the bar's end.
+        const float width = ProgressTimeAxis::stageWidth(*block->sLevel(), true, widthPerSecond_);
+        const QRect frame = QRectF(x, 0, width, barHeight()).toRect();
+        if (animated) {
+            auto* move = new QPropertyAnimation(block, "geometry", block);
+            move->setDuration(kRescaleMillis);
+            move->setEndValue(frame);
+            move->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            block->setGeometry(frame);
+        }
+        x += width;
+    }
+    refreshTimeLabels();
+    placeAllMarkers(false);
+    update();
+}
+
+QLabel* UIMainProgressView::timeLabelFor(int second)
+{
+    if (QLabel* label = timeLabels_.value(second))
+        return label;
+    auto* label = new QLabel(ProgressTimeAxis::minuteText(second), this);
+    label->setGeometry(QRectF(0, barHeight() + kLabelTop * scale_, kLabelWidth, kLabelHeight * scale_).toRect());
+    label->setFont(second % 180 == 0 ? StandardFonts::semiBold(kLabelFontSize * scale_)
+                                     : StandardFonts::regular(kLabelFontSize * scale_));
+    label->setAlignment(Qt::AlignCenter);
+    label->hide();
+    timeLabels_.insert(second, label);
+    return label;
+}
+
+void UIMainProgressView::removeMoreLengthTimeLabels(int second)
+{
+    for (auto it = timeLabels_.lowerBound(second); it != timeLabels_.end();) {
+        delete it.value();
+        it = timeLabels_.erase(it);
+    }
+}
+
+void UIMainProgressView::refreshTimeLabels()
+{
+    if (!preTestLabel_) {
+        preTestLabel_ = new QLabel(QStringLiteral("PreTest"), this);
+        preTestLabel_->setGeometry(
+            QRectF(0, barHeight() + kLabelTop * scale_, kLabelWidth, kLabelHeight * scale_).toRect());
+        preTestLabel_->setFont(StandardFonts::regular(kLabelFontSize * scale_));
+        preTestLabel_->setStyleSheet(QStringLiteral("color: #606972;"));
+        preTestLabel_->show();
+    }
+    minuteLinesX_.clear();
+    const float reached = currentStressTest_ ? currentStressTest_->runningDurationWithReal(true) : -1.0f;
+    const auto marks = ProgressTimeAxis::minuteMarks(barWidth_, zeroSecondX_, widthPerSecond_, reached);
+    for (const ProgressTimeAxis::MinuteMark& mark : marks) {
+        QLabel* label = timeLabelFor(mark.second);
+        label->move(int(mark.x - label->width() / 2.0), label->y());
+        label->setStyleSheet(mark.pale ? QStringLiteral("color: rgba(96, 105, 114, 128);")
+                                       : QStringLiteral("color: #606972;"));
+        label->show();
+        minuteLinesX_.push_back(mark.x);
+    }
+    // A bar with nothing laid out shows no minutes.
+    removeMoreLengthTimeLabels(marks.empty() ? 0 : marks.back().second + 60);
+    curvesOverlay_->update();
+}
+
+void UIMainProgressView::removeExistViews()
+{
+    qDeleteAll(protocalsLevelArray_);
+    protocalsLevelArray_.clear();
+    qDeleteAll(stageBlocks());
+    qDeleteAll(pretestBlocks());
+    for (auto it = markers_.begin(); it != markers_.end(); ++it)
+        qDeleteAll(it.value());
+    markers_.clear();
+    delete maxHREventView_;
+    maxHREventView_ = nullptr;
+    heartRates_.clear();
+    spO2s_.clear();
+    mets_.clear();
+    currentHRView_->hide();
+    reviewingInRecording_ = false;
+}
+
+void UIMainProgressView::gotoHome()
+{
+    // The newest-second line and dots are drawn only while recording; home shows none.
+    update();
+}
+
+// ---- Per-second series ----
+
+void UIMainProgressView::appendHR(int64_t heartRate, int64_t spo2, const std::vector<int16_t>& /*stValues*/,
+                                  float treadmillSpeed, float treadmillGrade, float ergometerPower,
+                                  float /*ergometerSpeed*/)
+{
+    heartRates_.push_back(int16_t(heartRate));
+    spO2s_.push_back(int16_t(spo2));
+    isRecording_ = true;
+    // The test's stored body weight, as the stored series are reloaded with.
+    mets_.push_back(LoadMETs::of(currentStressTest_, treadmillSpeed, treadmillGrade, ergometerPower));
+    const bool atNewest = !host_ || host_->lineAtCurrentHR();
+    currentHRView_->setShowingHR(atNewest ? heartRate : *std::max_element(heartRates_.begin(), heartRates_.end()));
+    currentHRView_->raise();
+    update();
+    curvesOverlay_->update();
+}
+
+void UIMainProgressView::loadSeries(StressTest* test)
+{
+    NSStressTestDataManager& files = recordings_ ? *recordings_ : NSStressTestDataManager::shared();
+    if (auto rates = files.existHeartRatesArrayWithType(kExercisePhase))
+        heartRates_ = std::move(*rates);
+    if (auto values = files.existSpO2sArrayWithType(kExercisePhase))
+        spO2s_ = std::move(*values);
+    maximumMET_ = maximumMETAtSecond_ = maximumSpeed_ = maximumSlope_ = maximumPower_ = 0.0f;
+    mets_.clear();
+    const auto device = files.existSpeedArrayWithType(kExercisePhase);
+    if (!device)
+        return;
+    for (std::size_t i = 0; i < device->size(); ++i) {
+        const NSSpeedObject& second = (*device)[i];
+        const float mets = LoadMETs::of(test, second.treanmillSpeed, second.treanmillSlope, second.power);
+        mets_.push_back(mets);
+        if (mets > maximumMET_) {
+            maximumMET_ = mets;
+            maximumMETAtSecond_ = float(i);
+            maximumSpeed_ = second.treanmillSpeed;
+            maximumSlope_ = second.treanmillSlope;
+            maximumPower_ = second.power;
+        }
+    }
+}
+
+QString UIMainProgressView::maximumLoad() const
+{
+    if (currentStressTest_ && currentStressTest_->device_Type() == kErgometer)
+        return QString::asprintf("%.0f Watt", double(maximumPower_));
+    return QString::asprintf("%.0f km/h  %.0f%%", double(maximumSpeed_), double(maximumSlope_));
+}
+
+ProgressCurves::Axis UIMainProgressView::curveAxis() const
+{
+    return {zeroSecondX_, widthPerSecond_, barWidth_, scales_};
+}
+
+// ---- Drawing ----
+
+void UIMainProgressView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, 0, barWidth_, barHeight()), Qt::white);
+}
+
+void UIMainProgressView::paintGrid(QPainter& painter) const
+{
+    const qreal h = barHeight();
+    const qreal lineWidth = qMax<qreal>(1.0, scale_);
+    painter.setPen(dashedPen(hex("cfe3e3"), lineWidth, 8 * scale_, 5 * scale_));
+    for (int k = 0; k < kGridLines; ++k)
+        painter.drawLine(QPointF(0, h * k / kGridLines), QPointF(barWidth_, h * k / kGridLines));
+    painter.setPen(dashedPen(hex("cfe3e3"), lineWidth, 4 * scale_, 4 * scale_));
+    for (const double x : minuteLinesX_)
+        painter.drawLine(QPointF(x, 0), QPointF(x, h));
+    painter.setPen(QPen(hex("cfe3e3"), lineWidth));
+    painter.drawLine(QPointF(0, h - lineWidth), QPointF(barWidth_, h - lineWidth));
+}
+
+void UIMainProgressView::paintCurves(QPainter& painter)
+{
+    paintGrid(painter);
+    const ProgressCurves::Axis axis = curveAxis();
+    const auto hr = ProgressCurves::heartRate(heartRates_, axis);
+    if (hr.shown) {
+        // The area under the curve fades from its highest point to the base line.
+        QLinearGradient fade(0, 0, 0, barHeight());
+        fade.setColorAt(std::clamp(hr.highestY / barHeight(), 0.0, 1.0), hex("48a092", 0.6f));
+        fade.setColorAt(1.0, hex("178082", 0.0f));
+        painter.fillPath(hr.fill, fade);
+        painter.strokePath(hr.line, QPen(hex("188083"), 5 * scale_));
+    }
+    const auto spo2 = ProgressCurves::spO2(spO2s_, axis);
+    if (spo2.shown)
+        painter.strokePath(spo2.line, QPen(hex("5a85d1"), 4 * scale_));
+    const auto mets = ProgressCurves::mets(mets_, axis);
+    if (mets.shown)
+        painter.strokePath(mets.line, QPen(hex("5eb2ad"), 4 * scale_));
+    if (hostState() == ProgressBarHost::kExerciseState && isRecording_ && !reviewingInRecording_)
+        paintNewestSecond(painter, hr, spo2, mets);
+}
+
+void UIMainProgressView::paintNewestSecond(QPainter& painter, const ProgressCurves::HeartRateCurve& hr,
+                                           const ProgressCurves::Curve& spo2,
+                                           const ProgressCurves::Curve& mets) const
+{
+    painter.fillRect(QRectF(hr.last.x() - 1.5 * scale_, 0, 3 * scale_, barHeight()), hex("178082"));
+    const auto dot = [&](const QPointF& at, qreal outer, qreal inner, const char* colour) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(hex(colour));
+        painter.drawEllipse(at, outer / 2, outer / 2);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(at, inner / 2, inner / 2);
+    };
+    dot(hr.last, 30 * scale_, 10 * scale_, "188083");
+    dot(mets.last, 20 * scale_, 6 * scale_, "5eb2ad");
+    dot(spo2.last, 20 * scale_, 6 * scale_, "5a85d1");
+}
+
+// ---- Events and blood-pressure results ----
+
+bool UIMainProgressView::needsBoundTest(const char* what) const
+{
+    if (currentStressTest_)
+        return true;
+    qCWarning(lcProgress, "%s not recorded: no test on the bar.", what);
+    return false;
+}
+
+float UIMainProgressView::secondNow(bool whileReviewing) const
+{
+    return whileReviewing && reviewingInRecording_ ? reviewTo_ : recordedSeconds();
+}
+
+STEvent* UIMainProgressView::addAutoSTEvent(const QString& note, float continuedSeconds)
+{
+    if (!needsBoundTest("ST Event"))
+        return nullptr;
+    // An episode still open ends where the new one is raised, so no stored episode stays open.
+    stopSTEvent();
+    STEvent* event = Patient::createSTEvent();
+    event->test = currentStressTest_;
+    const float n = recordedSeconds();
+    event->startSecond = std::max(n - continuedSeconds, 0.0f);
+    event->atSecond = n;
+    event->stopSecond = 0.0f;
+    event->note = note;
+    event->save();
+    reDrawSTEvent(event);
+    currentSTEvent_ = event;
+    return event;
+}
+
+void UIMainProgressView::stopSTEvent()
+{
+    if (!currentSTEvent_)
+        return;
+    currentSTEvent_->stopSecond = recordedSeconds();
+    currentSTEvent_->save();
+    currentSTEvent_ = nullptr;
+}
+
+SpO2Event* UIMainProgressView::addAutoSpO2EventAction(float spo2)
+{
+    if (!needsBoundTest("SpO2 Event"))
+        return nullptr;
+    SpO2Event* event = Patient::createSpo2Event();
+    event->test = currentStressTest_;
+    event->second = recordedSeconds();
+    event->spo2 = spo2;
+    event->save();
+    if (!reDrawSpO2Event(event))
+        qCInfo(lcProgress) << "SpO2 Event add failed.";
+    return event;
+}
+
+BPEvent* UIMainProgressView::addAutoBPEventSystolic(float systolic, float diastolic)
+{
+    if (!needsBoundTest("BP Event"))
+        return nullptr;
+    BPEvent* event = Patient::createBPEvent();
+    event->test = currentStressTest_;
+    event->second = recordedSeconds();
+    event->heartRate = heartRates_.empty() ? 0.0f : float(heartRates_.back());
+    event->systolic = systolic;
+    event->diastolic = diastolic;
+    event->save();
+    if (!reDrawBPEvent(event))
+        qCInfo(lcProgress) << "BP Event add failed.";
+    return event;
+}
+
+ManualEvent* UIMainProgressView::addManualEventAction()
+{
+    if (!needsBoundTest("Manual Event"))
+        return nullptr;
+    ManualEvent* event = Patient::createManualEvent();
+    event->test = currentStressTest_;
+    event->second = secondNow(true);
+    event->print = true;
+    event->save();
+    if (ProgressMarker* marker = reDrawManualEvent(event))
+        marker->showDetail();
+    return event;
+}
+
+BPResult* UIMainProgressView::addBPsystolic(float systolic, float diastolic, bool inputByDoctor, bool schemeTest)
+{
+    if (!needsBoundTest("BP result"))
+        return nullptr;
+    BPResult* result = Patient::createBPResult();
+    result->test = currentStressTest_;
+    result->systolic = systolic;
+    result->diastolic = diastolic;
+    const float newest = heartRates_.empty() ? 0.0f : float(heartRates_.back());
+    const float second = secondNow(inputByDoctor);
+    const auto index = std::size_t(second);
+    result->second = second;
+    result->heartRate = second < recordedSeconds() ? float(heartRates_[index]) : newest;
+    result->manualInput = inputByDoctor;
+    result->schemeTest = schemeTest;
+    result->save();
+    reDrawBPResult(result);
+    return result;
+}
+
+BPResult* UIMainProgressView::recordBloodPressure(float systolic, float diastolic, bool inputByDoctor,
+                                                  bool schemeTest, bool eventAccepted)
+{
+    if (hostState() != ProgressBarHost::kExerciseState) {
+        qCInfo(lcProgress, "Blood pressure %.0f/%.0f outside the exercise: no result on the bar.", double(systolic),
+               double(diastolic));
+        return nullptr;
+    }
+    BPResult* result = addBPsystolic(systolic, diastolic, inputByDoctor, schemeTest);
+    if (result && eventAccepted)
+        addAutoBPEventSystolic(systolic, diastolic);
+    return result;
+}
+
+// ---- Markers ----
+
+QRectF UIMainProgressView::bpResultFrame(float x, float systolic, float diastolic) const
+{
+    const float top = std::clamp(systolic, 0.0f, kBPTop);
+    const float bottom = std::clamp(diastolic, 0.0f, top);
+    const qreal width = kBPBarWidth * scale_;
+    return QRectF(x - width / 2, scales_.bpY(top), width, (top - bottom) * scales_.bp1Pix);
+}
+
+ProgressMarker* UIMainProgressView::newMarker(ProgressMarker::Kind kind, StoredObject* record)
+{
+    ProgressMarker* marker = markerFactory_ ? markerFactory_(kind, this) : new ProgressMarker(kind, this);
+    marker->setRecord(record);
+    marker->setRemoveHandler([this, marker] { removeMarker(marker); });
+    marker->resize(QSizeF(kMarkerSize * scale_, kMarkerSize * scale_).toSize());
+    marker->show();
+    return marker;
+}
+
+ProgressMarker* UIMainProgressView::place(ProgressMarker::Kind kind, StoredObject* record, float second)
+{
+    QList<ProgressMarker*>& list = markers_[kind];
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [record](const ProgressMarker* marker) { return marker->record() == record; });
+    ProgressMarker* marker = found != list.end() ? *found : nullptr;
+    if (!marker) {
+        marker = newMarker(kind, record);
+        list.append(marker);
+    }
+    const float x = xOfSecond(second);
+    if (kind == ProgressMarker::Kind::BPResult) {
+        const auto* result = static_cast<BPResult*>(record);
+        marker->setGeometry(bpResultFrame(x, result->systolic(), result->diastolic()).toRect());
+    } else {
+        marker->move(QPointF(x - marker->width() / 2.0, barHeight() - kMarkerSize * scale_).toPoint());
+    }
+    marker->raise();
+    return marker;
+}
+
+ProgressMarker* UIMainProgressView::reDrawSTEvent(STEvent* event)
+{
+    return place(ProgressMarker::Kind::STEvent, event, event->atSecond());
+}
+
+ProgressMarker* UIMainProgressView::reDrawSTTopEvent(STTopEvent* event)
+{
+    return place(ProgressMarker::Kind::TopSTEvent, event, event->second());
+}
+
+ProgressMarker* UIMainProgressView::reDrawManualEvent(ManualEvent* event)
+{
+    return place(ProgressMarker::Kind::ManualEvent, event, event->second());
+}
+
+ProgressMarker* UIMainProgressView::reDrawSpO2Event(SpO2Event* event)
+{
+    return place(ProgressMarker::Kind::SpO2Event, event, event->second());
+}
+
+ProgressMarker* UIMainProgressView::reDrawBPEvent(BPEvent* event)
+{
+    return place(ProgressMarker::Kind::BPEvent, event, event->second());
+}
+
+ProgressMarker* UIMainProgressView::reDrawBPResult(BPResult* result)
+{
+    return place(ProgressMarker::Kind::BPResult, result, result->second());
+}
+
+void UIMainProgressView::clearMarkers(ProgressMarker::Kind kind)
+{
+    qDeleteAll(markers_.value(kind));
+    markers_.remove(kind);
+}
+
+template <typename Record, typename Place>
+static void rebuild(UIMainProgressView& bar, const QList<Record*>& records, Place place)
+{
+    for (Record* record : records)
+        (bar.*place)(record);
+}
+
+void UIMainProgressView::reDrawSTEvents()
+{
+    clearMarkers(ProgressMarker::Kind::STEvent);
+    if (currentStressTest_)
+        rebuild(*this, currentStressTest_->STEvents(), &UIMainProgressView::reDrawSTEvent);
+}
+
+void UIMainProgressView::reDrawSTTopEvents()
+{
+    clearMarkers(ProgressMarker::Kind::TopSTEvent);
+    if (currentStressTest_)
+        rebuild(*this, currentStressTest_->topEvents(), &UIMainProgressView::reDrawSTTopEvent);
+}
+
+void UIMainProgressView::reDrawManualEvents()
+{
+    clearMarkers(ProgressMarker::Kind::ManualEvent);
+    if (currentStressTest_)
+        rebuild(*this, currentStressTest_->myManualevents(), &UIMainProgressView::reDrawManualEvent);
+}
+
+void UIMainProgressView::redrawSpO2Events()
+{
+    clearMarkers(ProgressMarker::Kind::SpO2Event);
+    if (currentStressTest_)
+        rebuild(*this, currentStressTest_->mySpO2s(), &UIMainProgressView::reDrawSpO2Event);
+}
+
+void UIMainProgressView::redrawBPEvents()
+{
+    clearMarkers(ProgressMarker::Kind::BPEvent);
+    if (currentStressTest_)
+        rebuild(*this, currentStressTest_->myBPEvents(), &UIMainProgressView::reDrawBPEvent);
+}
+
+void UIMainProgressView::reDrawBPResults()
+{
+    clearMarkers(ProgressMarker::Kind::BPResult);
+    if (currentStressTest_)
+        rebuild(*this, currentStressTest_->myBPs(), &UIMainProgressView::reDrawBPResult);
+}
+
+void UIMainProgressView::redrawMaximumHREvent()
+{
+    MaxHREvent* event = currentStressTest_ ? currentStressTest_->maxHREvent() : nullptr;
+    if (!event) {
+        if (maxHREventView_)
+            maxHREventView_->hide();
+        return;
+    }
+    if (!maxHREventView_) {
+        maxHREventView_ = newMarker(ProgressMarker::Kind::MaxHREvent, event);
+        maxHREventView_->move(maxHREventView_->x(), int(barHeight() - kMarkerSize * scale_));
+    }
+    maxHREventView_->setRecord(event);
+    // Its left edge, not its centre, stands at the second.
+    maxHREventView_->move(int(xOfSecond(event->second())), maxHREventView_->y());
+    maxHREventView_->show();
+    maxHREventView_->raise();
+}
+
+void UIMainProgressView::placeAllMarkers(bool withMaximumHR)
+{
+    reDrawBPResults();
+    redrawBPEvents();
+    reDrawManualEvents();
+    redrawSpO2Events();
+    if (withMaximumHR)
+        redrawMaximumHREvent();
+    reDrawSTEvents();
+    reDrawSTTopEvents();
+}
+
+void UIMainProgressView::freshAfterReportView()
+{
+    placeAllMarkers(true);
+    update();
+}
+
+const QList<ProgressMarker*>& UIMainProgressView::markers(ProgressMarker::Kind kind) const
+{
+    static const QList<ProgressMarker*> none;
+    const auto found = markers_.constFind(kind);
+    return found == markers_.constEnd() ? none : found.value();
+}
+
+bool UIMainProgressView::deleteRecordOf(ProgressMarker* marker)
+{
+    StressTest* test = currentStressTest_;
+    StoredObject* record = marker->record();
+    switch (marker->kind()) {
+    case ProgressMarker::Kind::STEvent:
+        if (record == currentSTEvent_)
+            currentSTEvent_ = nullptr;
+        return test->removeSTEvent(static_cast<STEvent*>(record));
+    case ProgressMarker::Kind::TopSTEvent:
+        return test->removeTopSTEvent(static_cast<STTopEvent*>(record));
+    case ProgressMarker::Kind::ManualEvent:
+        return test->removeManualEvent(static_cast<ManualEvent*>(record));
+    case ProgressMarker::Kind::SpO2Event:
+        return test->removeSpO2Event(static_cast<SpO2Event*>(record));
+    case ProgressMarker::Kind::BPEvent:
+        return test->removeBPEvent(static_cast<BPEvent*>(record));
+    case ProgressMarker::Kind::BPResult:
+        return test->removeBPResult(static_cast<BPResult*>(record));
+    case ProgressMarker::Kind::MaxHREvent:
+        return test->removeMaxHREvent();
+    }
+    return false;
+}
+
+void UIMainProgressView::removeMarker(ProgressMarker* marker)
+{
+    if (!currentStressTest_)
+        return;
+    if (marker == maxHREventView_)
+        maxHREventView_ = nullptr; // a later maximum gets a marker of its own
+    else
+        markers_[marker->kind()].removeOne(marker);
+    marker->hide();
+    if (!deleteRecordOf(marker))
+        qCWarning(lcProgress) << "Removing an event was not saved.";
+    marker->deleteLater();
+}
+
+// ---- Review hooks ----
+
+void UIMainProgressView::reviewShowed(float from, float to)
+{
+    reviewingInRecording_ = true;
+    reviewTo_ = to;
+    curvesOverlay_->update();
+    if (showReviewHandler_)
+        showReviewHandler_(from, to);
+}
+
+void UIMainProgressView::staticReviewShowed(PretestPhaseBlock* block, float from, float to)
+{
+    if (showStaticHandler_)
+        showStaticHandler_(block, from, to);
+}
+
+void UIMainProgressView::reviewClosed()
+{
+    reviewingInRecording_ = false;
+    curvesOverlay_->update();
+    if (closeReviewHandler_)
+        closeReviewHandler_();
+}
+
+// ---- Stage jump and emergency stop ----
+
+void UIMainProgressView::commandLoadOf(const StressTestLevel& stage)
+{
+    if (!host_)
+        return;
+    if (currentStressTest_->deviceType() == kTreadmill)
+        host_->letSpeed(stage.targetSpeed(), stage.targetGrade(), stage.targetDuration());
+    else
+        host_->letPower(stage.targetPower(), stage.targetDuration());
+}
+
+void UIMainProgressView::jumpToLevel(StressTestLevel* stage)
+{
+    if (!currentStressTest_ || !stage)
+        return;
+    if (host_) {
+        host_->cancelExistTimers();
+        host_->unlockWhenComeInNewLevel();
+    }
+    frozen_ = false;
+    qCInfo(lcProgress, "Jump to %s level by user action.", qPrintable(stage->name()));
+    if (!currentStressTest_->jumpToLevel(stage)) {
+        qCWarning(lcProgress, "Cannot jump to %s: it is not after the current stage.", qPrintable(stage->name()));
+        if (host_)
+            host_->createTimersForCurrentLevel();
+        return;
+    }
+    commandLoadOf(*currentStressTest_->currentLevel());
+    if (host_)
+        host_->createTimersForCurrentLevel();
+    reDrawLevelsViewWithAnimated(true);
+}
+
+void UIMainProgressView::emergencyStop()
+{
+    if (host_)
+        host_->cancelExistTimers();
+    frozen_ = false;
+    StressTest* test = currentStressTest_;
+    StressTestLevel* current = test ? test->currentLevel() : nullptr;
+    // In recovery (or with no stage running) the stop only ends the stage's timers.
+    if (!current || current->canJumpToLevel())
+        return;
+    StressTestLevel* recovery = test->firstRecoveryLevel();
+    if (!recovery) {
+        qCWarning(lcProgress) << "Emergency stop: the test has no recovery stage; the stage timers are cancelled.";
+        return;
+    }
+    if (!test->jumpToLevel(recovery)) {
+        qCWarning(lcProgress) << "Emergency stop: cannot move into recovery.";
+        return;
+    }
+    const QList<StressTestLevel*> stages = test->myLevels();
+    for (qsizetype i = stages.indexOf(recovery); i < stages.size(); ++i) {
+        stages[i]->targetPower = 0.0f;
+        stages[i]->targetSpeed = 0.0f;
+        stages[i]->targetGrade = 0.0f;
+    }
+    if (host_)
+        host_->createTimersForCurrentLevel();
+    reDrawLevelsViewWithAnimated(true);
+}
+
+} // namespace corvana

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "app/monitor/ProgressCurves.h"
+#include "app/monitor/ProgressMarker.h"
+#include "app/monitor/ProgressScales.h"
+#include "app/monitor/ProtocolLayout.h"
+
+#include <QList>
+#include <QMap>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+
+namespace corvana {
+
+class BPEvent;
+class BPResult;
+class ManualEvent;
+class MaxHREvent;
+class NSStressTestDataManager;
+class PaintOverlay;
+class PretestPhaseBlock;
+class ProgressBarHost;
+class STEvent;
+class STTopEvent;
+class SpO2Event;
+class StoredObject;
+class StressTest;
+class StressTestLevel;
+class UICurrentHRView;
+class UILevelCellView;
+class UIProtocalLevelView;
+
+// The progress bar of the whole test: pre-test phases, exercise and recovery stages on one time
+// scale filling its width, the heart-rate, SpO2 and METs curves of the exercise seconds, the
+// events and blood-pressure results at their seconds, stage jumps and the emergency stop.
+// Before a test it shows the chosen protocol; bound to a test it shows the test and grows
+// second by second while the exercise runs. Exercise second s lies at
+// zeroSecondX() + s × widthPerSecond(). The widget is the bar's frame plus a row of minute
+// labels beneath it. Main thread.
+class UIMainProgressView : public QWidget
+{
+    Q_OBJECT
+public:
+    using ReviewHandler = std::function<void(float from, float to)>;
+    using StaticReviewHandler = std::function<void(PretestPhaseBlock* block, float from, float to)>;
+    using CloseReviewHandler = std::function<void()>;
+
+    // `frame` is the bar without its label row.
+    UIMainProgressView(const QRectF& frame, float scale, QWidget* parent = nullptr);
+    ~UIMainProgressView() override;
+
+    void setHost(ProgressBarHost* host) { host_ = host; }
+    // The recording files read for a bound test; the shared data manager unless set.
+    void setRecordings(NSStressTestDataManager* recordings) { recordings_ = recordings; }
+    void setMarkerFactory(ProgressMarker::Factory factory) { markerFactory_ = std::move(factory); }
+
+    float barWidth() const { return barWidth_; }
+    float barHeight() const { return scales_.height; }
+    float scale() const { return scale_; }
+    const ProgressScales& scales() const { return scales_; }
+    float widthPerSecond() const { return widthPerSecond_; }
+    float zeroSecondX() const { return zeroSecondX_; }
+    float xOfSecond(float second) const { return zeroSecondX_ + second * widthPerSecond_; }
+
+    // Layout.
+    // `stress` empty for the automatic ramp; the device kind from the protocol database and the
+    // ramp from the user defaults.
+    void letProtocolWith(const std::optional<ProtocolElements>& stress, const ProtocolElements& pretest,
+                         const ProtocolElements& recovery);
+    void letProtocolWith(const std::optional<ProtocolElements>& stress, const ProtocolElements& pretest,
+                         const ProtocolElements& recovery, DeviceType device, const ProtocolLayout::Ramp& ramp);
+    void setCurrentStressTest(StressTest* test);
+    StressTest* currentStressTest() const { return currentStressTest_; }
+    void reDrawLevelsViewWithAnimated(bool animated);
+    void refreshTimeLabels();
+    QLabel* timeLabelFor(int second);
+    void removeMoreLengthTimeLabels(int second);
+    void removeExistViews();
+    void gotoHome();
+    bool frozen() const { return frozen_; }
+    void setFrozen(bool frozen) { frozen_ = frozen; }
+
+    const QList<UIProtocalLevelView*>& protocolBlocks() const { return protocalsLevelArray_; }
+    QList<UILevelCellView*> stageBlocks() const;
+    QList<PretestPhaseBlock*> pretestBlocks() const;
+    // The minute labels shown, by second.
+    const QMap<int, QLabel*>& timeLabels() const { return timeLabels_; }
+    QLabel* preTestLabel() const { return preTestLabel_; }
+    UICurrentHRView* currentHRView() const { return currentHRView_; }
+
+    // Per-second series.
+    void appendHR(int64_t heartRate, int64_t spo2, const std::vector<int16_t>& stValues, float treadmillSpeed,
+                  float treadmillGrade, float ergometerPower, float ergometerSpeed);
+    const std::vector<int16_t>& existHeartRatesArray() const { return heartRates_; }
+    const std::vector<int16_t>& existSpO2sArray() const { return spO2s_; }
+    const std::vector<float>& existMETsArray() const { return mets_; }
+    bool isRecording() const { return isRecording_; }
+    float maximumMET() const { return maximumMET_; }
+    float maximumMETAtSecond() const { return maximumMETAtSecond_; }
+    // The load at the highest METs: "150 Watt" or "5 km/h  12%".
+    QString maximumLoad() const;
+    ProgressCurves::Axis curveAxis() const;
+
+    // Events and blood-pressure results; each needs a bound test.
+    STEvent* addAutoSTEvent(const QString& note, float continuedSeconds);
+    void stopSTEvent();
+    STEvent* currentSTEvent() const { return currentSTEvent_; }
+    SpO2Event* addAutoSpO2EventAction(float spo2);
+    BPEvent* addAutoBPEventSystolic(float systolic, float diastolic);
+    ManualEvent* addManualEventAction();
+    BPResult* addBPsystolic(float systolic, float diastolic, bool inputByDoctor, bool schemeTest);
+    // One measured or typed blood pressure of the exercise phase: one result, and a
+    // high-pressure event when the event check accepted it. Nothing outside the exercise.
+    BPResult* recordBloodPressure(float systolic, float diastolic, bool inputByDoctor, bool schemeTest,
+                                  bool eventAccepted);
+
+    ProgressMarker* reDrawSTEvent(STEvent* event);
+    ProgressMarker* reDrawSTTopEvent(STTopEvent* event);
+    ProgressMarker* reDrawManualEvent(ManualEvent* event);
+    ProgressMarker* reDrawSpO2Event(SpO2Event* event);
+    ProgressMarker* reDrawBPEvent(BPEvent* event);
+    ProgressMarker* reDrawBPResult(BPResult* result);
+    void reDrawSTEvents();
+    void reDrawSTTopEvents();
+    void reDrawManualEvents();
+    void redrawSpO2Events();
+    void redrawBPEvents();
+    void reDrawBPResults();
+    void redrawMaximumHREvent();
+    void freshAfterReportView();
+    // Takes the marker off the bar and deletes its record.
+    void removeMarker(ProgressMarker* marker);
+    const QList<ProgressMarker*>& markers(ProgressMarker::Kind kind) const;
+    ProgressMarker* maxHREventView() const { return maxHREventView_; }
+    // Frame of a result's bar: from the systolic value (at most 240) down to the diastolic one,
+    // which lies between 0 and the systolic value; centred on x.
+    QRectF bpResultFrame(float x, float systolic, float diastolic) const;
+
+    // Review hooks: the review window reports what it shows and the bar passes it on.
+    void setShow_review_handler(ReviewHandler handler) { showReviewHandler_ = std::move(handler); }
+    void setShow_staticECG_review_handler(StaticReviewHandler handler) { showStaticHandler_ = std::move(handler); }
+    void setClose_review_handler(CloseReviewHandler handler) { closeReviewHandler_ = std::move(handler); }
+    void reviewShowed(float from, float to);
+    void staticReviewShowed(PretestPhaseBlock* block, float from, float to);
+    void reviewClosed();
+    bool reviewingInRecording() const { return reviewingInRecording_; }
+    void setReview_duration(float seconds) { reviewDuration_ = seconds; }
+    float review_duration() const { return reviewDuration_; }
+
+    // Stage actions and the stop into recovery.
+    void jumpToLevel(StressTestLevel* stage);
+    void emergencyStop();
+
+signals:
+    // A tap on a stage block at a recorded second, or on a pre-test phase block: the review
+    // window opens there.
+    void reviewRequested(float second);
+    void staticReviewRequested(PretestPhaseBlock* block, float second);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintCurves(QPainter& painter);
+    void paintGrid(QPainter& painter) const;
+    void paintNewestSecond(QPainter& painter, const ProgressCurves::HeartRateCurve& hr,
+                           const ProgressCurves::Curve& spo2, const ProgressCurves::Curve& mets) const;
+    void addStageBlocks(StressTest* test, float x);
+    float addPretestBlocks(StressTest* test);
+    void loadSeries(StressTest* test);
+    void placeAllMarkers(bool withMaximumHR);
+    ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
+    ProgressMarker* newMarker(ProgressMarker::Kind kind, StoredObject* record);
+    void clearMarkers(ProgressMarker::Kind kind);
+    bool deleteRecordOf(ProgressMarker* marker);
+    float recordedSeconds() const { return float(heartRates_.size()); }
+    // Second and heart rate for a record added now: while reviewing, the review's last second.
+    float secondNow(bool whileReviewing) const;
+    bool needsBoundTest(const char* what) const;
+    void commandLoadOf(const StressTestLevel& stage);
+    int64_t hostState() const;
+
+    float scale_;
+    float barWidth_;
+    ProgressScales scales_;
+    float widthPerSecond_ = 1.0f;
+    float zeroSecondX_ = 0.0f;
+    bool frozen_ = false;
+    bool isRecording_ = false;
+    bool reviewingInRecording_ = false;
+    float reviewTo_ = 0.0f;
+    float reviewDuration_ = 0.0f;
+    ProgressBarHost* host_ = nullptr;
+    NSStressTestDataManager* recordings_ = nullptr;
+    ProgressMarker::Factory markerFactory_;
+    StressTest* currentStressTest_ = nullptr;
+    STEvent* currentSTEvent_ = nullptr;
+
+    std::vector<int16_t> heartRates_;
+    std::vector<int16_t> spO2s_;
+    std::vector<float> mets_;
+    float maximumMET_ = 0.0f;
+    float maximumMETAtSecond_ = 0.0f;
+    float maximumSpeed_ = 0.0f;
+    float maximumSlope_ = 0.0f;
+    float maximumPower_ = 0.0f;
+
+    QList<UIProtocalLevelView*> protocalsLevelArray_;
+    QMap<int, QLabel*> timeLabels_;
+    QLabel* preTestLabel_ = nullptr;
+    std::vector<double> minuteLinesX_;
+    QMap<ProgressMarker::Kind, QList<ProgressMarker*>> markers_;
+    ProgressMarker* maxHREventView_ = nullptr;
+    PaintOverlay* curvesOverlay_;
+    UICurrentHRView* currentHRView_;
+    ReviewHandler showReviewHandler_;
+    StaticReviewHandler showStaticHandler_;
+    CloseReviewHandler closeReviewHandler_;
+};
+
+} // namespace corvana

@@ -1,0 +1,134 @@
+#include "app/monitor/UIProtocalLevelView.h"
+
+#include "ecgtools/util/Tolvane.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace corvana {
+
+namespace {
+
+constexpr float kProtocolBodyWeightKg = 70.0f;
+constexpr float kVO2PerMET = 3.5f;
+
+} // namespace
+
+UIProtocalLevelView::UIProtocalLevelView(const QRectF& frame, float scale, QWidget* parent)
+    : StageBlockView(frame, scale, parent)
+{
+    nameLabel()->setTextFormat(Qt::PlainText);
+    metLabel()->setWordWrap(true);
+}
+
+float UIProtocalLevelView::METof(float speed, float grade, float power)
+{
+    if (speed < 0.0f)
+        return Tolvane::METwithErgometerPower(power, kProtocolBodyWeightKg);
+    return Tolvane::METwithTreanmillSpeed(speed, grade);
+}
+
+float UIProtocalLevelView::MET() const
+{
+    return METof(speed_, grade_, power_);
+}
+
+float UIProtocalLevelView::fromMET() const
+{
+    return METof(fromSpeed_, fromGrade_, fromPower_);
+}
+
+QString UIProtocalLevelView::stringMETsVO2() const
+{
+    return QString::asprintf("METs: %.0f  Vo2: %.1f", double(MET()), double(MET() * kVO2PerMET));
+}
+
+QString UIProtocalLevelView::stringShortMETsVO2() const
+{
+    return QString::asprintf("%.0f  %.1f", double(MET()), double(MET() * kVO2PerMET));
+}
+
+QString UIProtocalLevelView::stringMETsValueOnly() const
+{
+    return QString::asprintf("%.0f", double(MET()));
+}
+
+void UIProtocalLevelView::setName(const QString& name)
+{
+    name_ = name;
+    refreshNameLabel();
+}
+
+void UIProtocalLevelView::setSpeed(float speed)
+{
+    speed_ = speed;
+    refreshMETLabel();
+}
+
+void UIProtocalLevelView::setGrade(float grade)
+{
+    grade_ = grade;
+    refreshMETLabel();
+}
+
+void UIProtocalLevelView::setPower(float power)
+{
+    power_ = power;
+    refreshMETLabel();
+}
+
+void UIProtocalLevelView::setGradualBg(bool gradual)
+{
+    setGradualBgFlag(gradual);
+    refreshBgColor();
+}
+
+void UIProtocalLevelView::refreshNameLabel()
+{
+    nameLabel()->setToolTip(name_);
+    const QString load = speed_ >= 0.0f ? QString::asprintf("(%.1fkm/h %.0f%%)", double(speed_), double(grade_))
+                                        : QString::asprintf("(%.0fw)", double(power_));
+    // The longest text that fits the block; none when not even the name does.
+    for (const QString& candidate : {name_ + load, name_}) {
+        if (textWidth(nameLabel(), candidate) < width()) {
+            nameLabel()->setText(candidate);
+            return;
+        }
+    }
+    nameLabel()->setText(QString());
+}
+
+void UIProtocalLevelView::refreshMETLabel()
+{
+    QString text = stringMETsVO2();
+    metLabel()->setToolTip(text);
+    if (metLabel()->width() <= textWidth(metLabel(), text)) {
+        text = stringShortMETsVO2();
+        if (textWidth(metLabel(), text) >= metLabel()->width() / 1.2)
+            text = stringMETsValueOnly();
+    }
+    metLabel()->setText(text);
+    refreshBgColor();
+    refreshNameLabel();
+    update();
+}
+
+void UIProtocalLevelView::refreshBgColor()
+{
+    update();
+}
+
+QColor UIProtocalLevelView::backgroundColor() const
+{
+    // Darker the harder the stage: 1 MET faint, 22 METs at 0.9.
+    const float alpha = std::clamp((MET() - 1.0f) / 21.0f * 0.8f + 0.1f, 0.0f, 1.0f);
+    return Tolvane::colorFromHEXString(QStringLiteral("23a3a6"), alpha);
+}
+
+std::optional<QPolygonF> UIProtocalLevelView::profile() const
+{
+    return profileLine(width(), height(), met1Pix(), fromMET(), MET(), timeToTarget_, duration_);
+}
+
+} // namespace corvana
