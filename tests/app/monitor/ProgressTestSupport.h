@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/monitor/ProgressBarHost.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StaticLevel.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace corvana::test {
+
+// The live screen around the bar as the bar sees it: a test state, and a note of every stage
+// timer, load and hold call in order.
+class NotingHost : public ProgressBarHost
+{
+public:
+    int64_t currentState() const override { return state; }
+    void cancelExistTimers() override { calls << QStringLiteral("cancel timers"); }
+    void createTimersForCurrentLevel() override { calls << QStringLiteral("arm timers"); }
+    void letSpeed(float speed, float grade, float seconds) override
+    {
+        calls << QString::asprintf("speed %.1f %.0f in %.0f", double(speed), double(grade), double(seconds));
+    }
+    void letPower(float power, float seconds) override
+    {
+        calls << QString::asprintf("power %.0f in %.0f", double(power), double(seconds));
+    }
+    void unlockWhenComeInNewLevel() override { calls << QStringLiteral("unlock"); }
+    bool lineAtCurrentHR() const override { return atCurrentHR; }
+
+    int64_t state = kExerciseState;
+    bool atCurrentHR = true;
+    QStringList calls;
+};
+
+// A treadmill test in a temporary store with a 180-s resting phase, two 180-s stress stages and
+// a 150-s recovery stage, and a 1000 × 600 bar at scale 1 in the exercise state.
+class ProgressBar : public Records
+{
+protected:
+    static constexpr float kBarWidth = 1000.0f;
+    static constexpr float kBarHeight = 600.0f;
+
+    void SetUp() override
+    {
+        Records::SetUp();
+        test = newTest(readyPatient());
+        test->device_Type = 1;
+        StaticLevel* resting = Patient::createStaticLevel();
+        resting->duration = 180.0f;
+        test->staticECG = resting;
+        stress1 = stage(test, 1.0f, QStringLiteral("Stress 1"), 180.0f);
+        stress2 = stage(test, 2.0f, QStringLiteral("Stress 2"), 180.0f);
+        recovery = stage(test, 3.0f, QStringLiteral("Recovery 1"), 150.0f);
+        recovery->setCanJumpToLevel(true);
+        stress2->targetSpeed = 5.4f;
+        stress2->targetGrade = 12.0f;
+        stress2->targetDuration = 20.0f;
+        recovery->targetSpeed = 2.0f;
+        test->save();
+        bar = std::make_unique<UIMainProgressView>(QRectF(0, 0, kBarWidth, kBarHeight), 1.0f);
+        bar->setHost(&host);
+        bar->setRecordings(&files);
+    }
+
+    // The first stage running since the exercise began.
+    void startExercise()
+    {
+        bool refresh = false;
+        bool isNew = false;
+        test->isCompletedAfterAppendHR(100, false, refresh, isNew);
+        stress1->setState(1);
+    }
+    // Seconds appended as the record step does, at a rate of 100 and SpO2 98.
+    void appendSeconds(int seconds, int16_t rate = 100)
+    {
+        for (int s = 0; s < seconds; ++s)
+            bar->appendHR(rate, 98, std::vector<int16_t>(12, 0), 5.4f, 12.0f, -1.0f, -1.0f);
+    }
+
+    NotingHost host;
+    NSStressTestDataManager files;
+    StressTest* test = nullptr;
+    StressTestLevel* stress1 = nullptr;
+    StressTestLevel* stress2 = nullptr;
+    StressTestLevel* recovery = nullptr;
+    std::unique_ptr<UIMainProgressView> bar;
+};
+
+} // namespace corvana::test
