@@ -163,6 +163,7 @@ float UIMainProgressView::addPretestBlocks(StressTest* test)
         });
         block->show();
         block->lower();
+        pretestBlocks_.append(block);
         x += width;
     }
     return x;
@@ -188,18 +189,9 @@ void UIMainProgressView::addStageBlocks(StressTest* test, float x)
         block->setJumpHandler([this](UILevelCellView* tapped) { jumpToLevel(tapped->sLevel()); });
         block->show();
         block->lower();
+        stageBlocks_.append(block);
         x += width;
     }
-}
-
-QList<UILevelCellView*> UIMainProgressView::stageBlocks() const
-{
-    return findChildren<UILevelCellView*>(Qt::FindDirectChildrenOnly);
-}
-
-QList<PretestPhaseBlock*> UIMainProgressView::pretestBlocks() const
-{
-    return findChildren<PretestPhaseBlock*>(Qt::FindDirectChildrenOnly);
 }
 
 void UIMainProgressView::reDrawLevelsViewWithAnimated(bool animated)
@@ -287,8 +279,10 @@ void UIMainProgressView::removeExistViews()
 {
     qDeleteAll(protocalsLevelArray_);
     protocalsLevelArray_.clear();
-    qDeleteAll(stageBlocks());
-    qDeleteAll(pretestBlocks());
+    qDeleteAll(stageBlocks_);
+    stageBlocks_.clear();
+    qDeleteAll(pretestBlocks_);
+    pretestBlocks_.clear();
     for (auto it = markers_.begin(); it != markers_.end(); ++it)
         qDeleteAll(it.value());
     markers_.clear();

@@ -87,8 +87,9 @@ public:
     void setFrozen(bool frozen) { frozen_ = frozen; }
 
     const QList<UIProtocalLevelView*>& protocolBlocks() const { return protocalsLevelArray_; }
-    QList<UILevelCellView*> stageBlocks() const;
-    QList<PretestPhaseBlock*> pretestBlocks() const;
+    // Left to right.
+    const QList<UILevelCellView*>& stageBlocks() const { return stageBlocks_; }
+    const QList<PretestPhaseBlock*>& pretestBlocks() const { return pretestBlocks_; }
     // The minute labels shown, by second.
     const QMap<int, QLabel*>& timeLabels() const { return timeLabels_; }
     QLabel* preTestLabel() const { return preTestLabel_; }
@@ -212,6 +213,8 @@ private:
     float maximumPower_ = 0.0f;
 
     QList<UIProtocalLevelView*> protocalsLevelArray_;
+    QList<PretestPhaseBlock*> pretestBlocks_;
+    QList<UILevelCellView*> stageBlocks_;
     QMap<int, QLabel*> timeLabels_;
     QLabel* preTestLabel_ = nullptr;
     std::vector<double> minuteLinesX_;
