@@ -175,9 +175,10 @@ TEST_F(RecordedTest, LaysOutEveryPhaseAndStageOnOneScale)
     panel.setAutoFillBackground(true);
     panel.setPalette(QPalette(Qt::white));
     UILeftUnitView column(QRectF(0, 0, 48, 806 * kScale), kScale, &panel);
-    bar->setParent(&panel);
-    bar->move(54, int(166 * kScale));
-    bar->currentHRView()->setShowingHR(180);
+    UIMainProgressView* shown = bar.release(); // the panel owns it from here
+    shown->setParent(&panel);
+    shown->move(54, int(166 * kScale));
+    shown->currentHRView()->setShowingHR(180);
     panel.show();
     const QImage image = panel.grab().toImage();
     saveArtefact(image, QStringLiteral("RecordedTest"));
@@ -198,7 +199,7 @@ TEST_F(RecordedTest, ReviewSpansAndTapsReportTheRecordedSecond)
     UILevelCellView* recovery1 = bar->stageBlocks()[3];
     recovery1->pressAction(recovery1->width() / 2.0);
     ASSERT_EQ(taps.size(), 1u);
-    EXPECT_NEAR(taps[0], 330.0f + 75.0f, 1.0f) << "Recovery 1 begins after 180 + 120 + 30 s";
+    EXPECT_NEAR(taps[0], 300.0f + 75.0f, 1.0f) << "recorded seconds: Recovery 1 begins after 180 + 120 performed";
     bar->reviewShowed(400.0f, 410.0f);
     EXPECT_TRUE(bar->reviewingInRecording());
     bar->reviewClosed();
