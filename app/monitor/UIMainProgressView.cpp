@@ -22,6 +22,7 @@
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "ecgtools/util/Tolvane.h"
 #include "libs/stagora/ProtocolDBManager.h"
 
@@ -48,6 +49,10 @@ constexpr int kRescaleMillis = 600;
 constexpr int kGridLines = 12;
 constexpr int kExercisePhase = 3;
 constexpr int64_t kTreadmill = 1;
+constexpr qreal kLoadLabelHeight = 48;
+constexpr qreal kTreadmillLabelWidth = 220;
+constexpr qreal kErgometerLabelWidth = 106;
+constexpr qreal kLoadLabelTip = 17;
 constexpr int64_t kErgometer = 2;
 
 QColor hex(const char* code, float alpha = 1.0f)
@@ -298,7 +303,39 @@ void UIMainProgressView::removeExistViews()
 void UIMainProgressView::gotoHome()
 {
     // The newest-second line and dots are drawn only while recording; home shows none.
+    delete metArrowLabel_;
+    metArrowLabel_ = nullptr;
     update();
+}
+
+void UIMainProgressView::controlRecordingViews()
+{
+    if (hostState() != ProgressBarHost::kExerciseState || mets_.empty())
+        return;
+    const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
+    const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(host_->currentTreanmillSpeed()),
+                                                       double(host_->currentTreanmillGrade()))
+                                   : QString::asprintf("%.0fw", double(host_->currentErgometerPower()));
+    placeLoadLabel(ProgressCurves::mets(mets_, curveAxis()).last, text, treadmill);
+    metArrowLabel_->setBgColor(hex("5eb2ad", reviewingInRecording_ ? 0.3f : 1.0f));
+}
+
+void UIMainProgressView::placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill)
+{
+    const qreal width = (treadmill ? kTreadmillLabelWidth : kErgometerLabelWidth) * scale_;
+    const qreal height = kLoadLabelHeight * scale_;
+    if (!metArrowLabel_) {
+        metArrowLabel_ = new UIStandardArrowLabel(QRectF(100, 0, width, height), this);
+        metArrowLabel_->textLabel()->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        metArrowLabel_->textLabel()->setFont(StandardFonts::semiBold(30 * scale_));
+        metArrowLabel_->setRadius(float(6 * scale_));
+        metArrowLabel_->show();
+    }
+    // The arrow's tip stands just left of the point.
+    metArrowLabel_->setBgWidth(float(width - 8 * scale_));
+    metArrowLabel_->setFrame(QRectF(anchor.x() - kLoadLabelTip * scale_ - width, anchor.y() - height / 2, width, height));
+    metArrowLabel_->textLabel()->setText(text);
+    metArrowLabel_->raise();
 }
 
 // ---- Per-second series ----
@@ -315,6 +352,7 @@ void UIMainProgressView::appendHR(int64_t heartRate, int64_t spo2, const std::ve
     const bool atNewest = !host_ || host_->lineAtCurrentHR();
     currentHRView_->setShowingHR(atNewest ? heartRate : *std::max_element(heartRates_.begin(), heartRates_.end()));
     currentHRView_->raise();
+    controlRecordingViews();
     update();
     curvesOverlay_->update();
 }
@@ -577,7 +615,7 @@ ProgressMarker* UIMainProgressView::place(ProgressMarker::Kind kind, StoredObjec
     } else {
         marker->move(QPointF(x - marker->width() / 2.0, barHeight() - kMarkerSize * scale_).toPoint());
     }
-    marker->raise();
+    restackMarkers();
     return marker;
 }
 
@@ -695,6 +733,19 @@ void UIMainProgressView::placeAllMarkers(bool withMaximumHR)
         redrawMaximumHREvent();
     reDrawSTEvents();
     reDrawSTTopEvents();
+    restackMarkers();
+}
+
+void UIMainProgressView::restackMarkers()
+{
+    using Kind = ProgressMarker::Kind;
+    for (const Kind kind : {Kind::BPResult, Kind::ManualEvent, Kind::SpO2Event, Kind::BPEvent, Kind::STEvent,
+                            Kind::TopSTEvent}) {
+        for (ProgressMarker* marker : markers(kind))
+            marker->raise();
+    }
+    if (maxHREventView_ && maxHREventView_->isVisibleTo(this))
+        maxHREventView_->raise();
 }
 
 void UIMainProgressView::freshAfterReportView()

@@ -35,6 +35,7 @@ class StressTestLevel;
 class UICurrentHRView;
 class UILevelCellView;
 class UIProtocalLevelView;
+class UIStandardArrowLabel;
 
 // The progress bar of the whole test: pre-test phases, exercise and recovery stages on one time
 // scale filling its width, the heart-rate, SpO2 and METs curves of the exercise seconds, the
@@ -107,6 +108,9 @@ public:
     // The load at the highest METs: "150 Watt" or "5 km/h  12%".
     QString maximumLoad() const;
     ProgressCurves::Axis curveAxis() const;
+    // The load label beside the newest METs point while the exercise records; none otherwise.
+    UIStandardArrowLabel* metArrowLabel() const { return metArrowLabel_; }
+    void controlRecordingViews();
 
     // Events and blood-pressure results; each needs a bound test.
     STEvent* addAutoSTEvent(const QString& note, float continuedSeconds);
@@ -176,6 +180,9 @@ private:
     float addPretestBlocks(StressTest* test);
     void loadSeries(StressTest* test);
     void placeAllMarkers(bool withMaximumHR);
+    // Markers over the curves, in a fixed order from the pressure bars up to the maximum.
+    void restackMarkers();
+    void placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill);
     ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
     ProgressMarker* newMarker(ProgressMarker::Kind kind, StoredObject* record);
     void clearMarkers(ProgressMarker::Kind kind);
@@ -221,6 +228,7 @@ private:
     QMap<ProgressMarker::Kind, QList<ProgressMarker*>> markers_;
     ProgressMarker* maxHREventView_ = nullptr;
     PaintOverlay* curvesOverlay_;
+    UIStandardArrowLabel* metArrowLabel_ = nullptr;
     UICurrentHRView* currentHRView_;
     ReviewHandler showReviewHandler_;
     StaticReviewHandler showStaticHandler_;

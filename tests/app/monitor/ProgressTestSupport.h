@@ -30,9 +30,15 @@ public:
     }
     void unlockWhenComeInNewLevel() override { calls << QStringLiteral("unlock"); }
     bool lineAtCurrentHR() const override { return atCurrentHR; }
+    float currentTreanmillSpeed() const override { return speed; }
+    float currentTreanmillGrade() const override { return grade; }
+    float currentErgometerPower() const override { return power; }
 
     int64_t state = kExerciseState;
     bool atCurrentHR = true;
+    float speed = 5.4f;
+    float grade = 12.0f;
+    float power = 150.0f;
     QStringList calls;
 };
 
