@@ -655,53 +655,46 @@ void UIMainProgressView::clearMarkers(ProgressMarker::Kind kind)
     markers_.remove(kind);
 }
 
-template <typename Record, typename Place>
-static void rebuild(UIMainProgressView& bar, const QList<Record*>& records, Place place)
+template <typename Record>
+void UIMainProgressView::rebuildKind(ProgressMarker::Kind kind, QList<Record*> (StressTest::*list)() const,
+                                     ProgressMarker* (UIMainProgressView::*placeOne)(Record*))
 {
-    for (Record* record : records)
-        (bar.*place)(record);
+    clearMarkers(kind);
+    if (!currentStressTest_)
+        return;
+    for (Record* record : (currentStressTest_->*list)())
+        (this->*placeOne)(record);
 }
 
 void UIMainProgressView::reDrawSTEvents()
 {
-    clearMarkers(ProgressMarker::Kind::STEvent);
-    if (currentStressTest_)
-        rebuild(*this, currentStressTest_->STEvents(), &UIMainProgressView::reDrawSTEvent);
+    rebuildKind(ProgressMarker::Kind::STEvent, &StressTest::STEvents, &UIMainProgressView::reDrawSTEvent);
 }
 
 void UIMainProgressView::reDrawSTTopEvents()
 {
-    clearMarkers(ProgressMarker::Kind::TopSTEvent);
-    if (currentStressTest_)
-        rebuild(*this, currentStressTest_->topEvents(), &UIMainProgressView::reDrawSTTopEvent);
+    rebuildKind(ProgressMarker::Kind::TopSTEvent, &StressTest::topEvents, &UIMainProgressView::reDrawSTTopEvent);
 }
 
 void UIMainProgressView::reDrawManualEvents()
 {
-    clearMarkers(ProgressMarker::Kind::ManualEvent);
-    if (currentStressTest_)
-        rebuild(*this, currentStressTest_->myManualevents(), &UIMainProgressView::reDrawManualEvent);
+    rebuildKind(ProgressMarker::Kind::ManualEvent, &StressTest::myManualevents,
+                &UIMainProgressView::reDrawManualEvent);
 }
 
 void UIMainProgressView::redrawSpO2Events()
 {
-    clearMarkers(ProgressMarker::Kind::SpO2Event);
-    if (currentStressTest_)
-        rebuild(*this, currentStressTest_->mySpO2s(), &UIMainProgressView::reDrawSpO2Event);
+    rebuildKind(ProgressMarker::Kind::SpO2Event, &StressTest::mySpO2s, &UIMainProgressView::reDrawSpO2Event);
 }
 
 void UIMainProgressView::redrawBPEvents()
 {
-    clearMarkers(ProgressMarker::Kind::BPEvent);
-    if (currentStressTest_)
-        rebuild(*this, currentStressTest_->myBPEvents(), &UIMainProgressView::reDrawBPEvent);
+    rebuildKind(ProgressMarker::Kind::BPEvent, &StressTest::myBPEvents, &UIMainProgressView::reDrawBPEvent);
 }
 
 void UIMainProgressView::reDrawBPResults()
 {
-    clearMarkers(ProgressMarker::Kind::BPResult);
-    if (currentStressTest_)
-        rebuild(*this, currentStressTest_->myBPs(), &UIMainProgressView::reDrawBPResult);
+    rebuildKind(ProgressMarker::Kind::BPResult, &StressTest::myBPs, &UIMainProgressView::reDrawBPResult);
 }
 
 void UIMainProgressView::redrawMaximumHREvent()

@@ -186,6 +186,10 @@ private:
     ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
     ProgressMarker* newMarker(ProgressMarker::Kind kind, StoredObject* record);
     void clearMarkers(ProgressMarker::Kind kind);
+    // Every marker of a kind placed anew from the test's list of that kind.
+    template <typename Record>
+    void rebuildKind(ProgressMarker::Kind kind, QList<Record*> (StressTest::*list)() const,
+                     ProgressMarker* (UIMainProgressView::*placeOne)(Record*));
     bool deleteRecordOf(ProgressMarker* marker);
     float recordedSeconds() const { return float(heartRates_.size()); }
     // Second and heart rate for a record added now: while reviewing, the review's last second.

@@ -12,24 +12,26 @@
 namespace corvana {
 namespace {
 
+// A protocol row; a pre-test phase when `post` is 0 or more.
+std::shared_ptr<ZKStressProtocolElement> element(int post, int seconds, float load, float grade, int toTarget)
+{
+    auto made = std::make_shared<ZKStressProtocolElement>();
+    made->pretestPost = post;
+    (post >= 0 ? made->saving : made->second) = seconds;
+    made->kmh_or_w = load;
+    made->grade = grade;
+    made->toTarget = toTarget;
+    return made;
+}
+
 std::shared_ptr<ZKStressProtocolElement> pretest(int post, int seconds, float load = 0.0f, float grade = 0.0f)
 {
-    auto element = std::make_shared<ZKStressProtocolElement>();
-    element->pretestPost = post;
-    element->saving = seconds;
-    element->kmh_or_w = load;
-    element->grade = grade;
-    return element;
+    return element(post, seconds, load, grade, 0);
 }
 
 std::shared_ptr<ZKStressProtocolElement> stage(int seconds, float load, float grade = 0.0f, int toTarget = 0)
 {
-    auto element = std::make_shared<ZKStressProtocolElement>();
-    element->second = seconds;
-    element->kmh_or_w = load;
-    element->grade = grade;
-    element->toTarget = toTarget;
-    return element;
+    return element(-1, seconds, load, grade, toTarget);
 }
 
 const ProtocolElements kPretest = {pretest(0, 180, 0.0f), pretest(2, 120, 2.0f, 1.0f)};
