@@ -48,6 +48,8 @@ constexpr float kBPTop = 240.0f;
 constexpr int kRescaleMillis = 600;
 constexpr int kGridLines = 12;
 constexpr int kExercisePhase = 3;
+constexpr int kWarmUpPhase = 1;
+constexpr int kDeepBreathingPhase = 2;
 constexpr int64_t kTreadmill = 1;
 constexpr qreal kLoadLabelHeight = 48;
 constexpr qreal kTreadmillLabelWidth = 220;
@@ -144,6 +146,7 @@ void UIMainProgressView::setCurrentStressTest(StressTest* test)
     loadSeries(test);
     widthPerSecond_ = ProgressTimeAxis::widthPerSecondFor(barWidth_, total);
     zeroSecondX_ = addPretestBlocks(test);
+    showStripsTheRecording(recordings_ ? *recordings_ : NSStressTestDataManager::shared());
     addStageBlocks(test, zeroSecondX_);
     placeAllMarkers(true);
     refreshTimeLabels();
@@ -213,6 +216,7 @@ void UIMainProgressView::reDrawLevelsViewWithAnimated(bool animated)
     zeroSecondX_ = x;
     if (preTestLabel_)
         preTestLabel_->resize(int(x), preTestLabel_->height());
+    handStripsTheScale();
     for (UILevelCellView* block : stageBlocks()) {
         // The same per-state rule as the total, so the last block ends at the bar's end.
         const float width = ProgressTimeAxis::stageWidth(*block->sLevel(), true, widthPerSecond_);
@@ -296,8 +300,39 @@ void UIMainProgressView::removeExistViews()
     heartRates_.clear();
     spO2s_.clear();
     mets_.clear();
+    forEachStrip([](ProgressSTStrip& strip) {
+        strip.showExistSTResult(std::nullopt);
+        strip.showPretestSTResult(std::nullopt);
+    });
     currentHRView_->hide();
     reviewingInRecording_ = false;
+}
+
+void UIMainProgressView::reloadUnitSettings()
+{
+    forEachStrip([](ProgressSTStrip& strip) { strip.reloadUnitSettings(); });
+}
+
+void UIMainProgressView::handStripsTheScale()
+{
+    forEachStrip([this](ProgressSTStrip& strip) {
+        strip.setWidthPerSecond(widthPerSecond_);
+        strip.setZeroRunningStart(zeroSecondX_);
+    });
+}
+
+void UIMainProgressView::showStripsTheRecording(NSStressTestDataManager& files)
+{
+    const ProgressSTStrip::LeadSeries exercise = files.existSTsArrayWithType(kExercisePhase);
+    ProgressSTStrip::LeadSeries pretest = files.existSTsArrayWithType(kDeepBreathingPhase);
+    const ProgressSTStrip::LeadSeries warmUp = files.existSTsArrayWithType(kWarmUpPhase);
+    for (std::size_t lead = 0; lead < pretest.size(); ++lead)
+        pretest[lead].insert(pretest[lead].end(), warmUp[lead].begin(), warmUp[lead].end());
+    handStripsTheScale();
+    forEachStrip([&](ProgressSTStrip& strip) {
+        strip.showExistSTResult(exercise);
+        strip.showPretestSTResult(pretest);
+    });
 }
 
 void UIMainProgressView::gotoHome()
@@ -340,13 +375,15 @@ void UIMainProgressView::placeLoadLabel(const QPointF& anchor, const QString& te
 
 // ---- Per-second series ----
 
-void UIMainProgressView::appendHR(int64_t heartRate, int64_t spo2, const std::vector<int16_t>& /*stValues*/,
+void UIMainProgressView::appendHR(int64_t heartRate, int64_t spo2, const std::vector<int16_t>& stValues,
                                   float treadmillSpeed, float treadmillGrade, float ergometerPower,
                                   float /*ergometerSpeed*/)
 {
     heartRates_.push_back(int16_t(heartRate));
     spO2s_.push_back(int16_t(spo2));
     isRecording_ = true;
+    forEachStrip([this](ProgressSTStrip& strip) { strip.setWidthPerSecond(widthPerSecond_); });
+    forEachStrip([&stValues](ProgressSTStrip& strip) { strip.appendSTData(stValues); });
     // The test's stored body weight, as the stored series are reloaded with.
     mets_.push_back(LoadMETs::of(currentStressTest_, treadmillSpeed, treadmillGrade, ergometerPower));
     const bool atNewest = !host_ || host_->lineAtCurrentHR();
@@ -880,6 +917,7 @@ void UIMainProgressView::emergencyStop()
     if (host_)
         host_->createTimersForCurrentLevel();
     reDrawLevelsViewWithAnimated(true);
+    handStripsTheScale();
 }
 
 } // namespace corvana

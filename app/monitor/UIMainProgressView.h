@@ -2,6 +2,7 @@
 
 #include "app/monitor/ProgressCurves.h"
 #include "app/monitor/ProgressMarker.h"
+#include "app/monitor/ProgressSTStrip.h"
 #include "app/monitor/ProgressScales.h"
 #include "app/monitor/ProtocolLayout.h"
 
@@ -60,6 +61,11 @@ public:
     // The recording files read for a bound test; the shared data manager unless set.
     void setRecordings(NSStressTestDataManager* recordings) { recordings_ = recordings; }
     void setMarkerFactory(ProgressMarker::Factory factory) { markerFactory_ = std::move(factory); }
+    // The two ST trend strips under the bar (all leads, one lead); either may be unset.
+    void setStAllView(ProgressSTStrip* strip) { stAllView_ = strip; }
+    void setStLeadView(ProgressSTStrip* strip) { stLeadView_ = strip; }
+    // The ST unit changed: the strips relabel.
+    void reloadUnitSettings();
 
     float barWidth() const { return barWidth_; }
     float barHeight() const { return scales_.height; }
@@ -182,6 +188,17 @@ private:
     void placeAllMarkers(bool withMaximumHR);
     // Markers over the curves, in a fixed order from the pressure bars up to the maximum.
     void restackMarkers();
+    // Runs `step` on the all-leads strip, then the one-lead strip.
+    template <typename Step>
+    void forEachStrip(Step&& step)
+    {
+        for (ProgressSTStrip* strip : {stAllView_, stLeadView_}) {
+            if (strip)
+                step(*strip);
+        }
+    }
+    void handStripsTheScale();
+    void showStripsTheRecording(NSStressTestDataManager& files);
     void placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill);
     ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
     ProgressMarker* newMarker(ProgressMarker::Kind kind, StoredObject* record);
@@ -211,6 +228,8 @@ private:
     ProgressBarHost* host_ = nullptr;
     NSStressTestDataManager* recordings_ = nullptr;
     ProgressMarker::Factory markerFactory_;
+    ProgressSTStrip* stAllView_ = nullptr;
+    ProgressSTStrip* stLeadView_ = nullptr;
     StressTest* currentStressTest_ = nullptr;
     STEvent* currentSTEvent_ = nullptr;
 

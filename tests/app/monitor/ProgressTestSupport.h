@@ -42,6 +42,35 @@ public:
     QStringList calls;
 };
 
+// An ST strip that notes what the bar hands it, in order.
+class NotingStrip : public ProgressSTStrip
+{
+public:
+    void setWidthPerSecond(float widthPerSecond) override { calls << QString::asprintf("width %.4f", double(widthPerSecond)); }
+    void setZeroRunningStart(float zeroSecondX) override { calls << QString::asprintf("zero %.1f", double(zeroSecondX)); }
+    void showExistSTResult(const std::optional<LeadSeries>& series) override
+    {
+        exercise = series;
+        calls << QStringLiteral("exercise");
+    }
+    void showPretestSTResult(const std::optional<LeadSeries>& series) override
+    {
+        pretest = series;
+        calls << QStringLiteral("pretest");
+    }
+    void appendSTData(const std::vector<int16_t>& levels) override
+    {
+        appended.push_back(levels);
+        calls << QStringLiteral("append");
+    }
+    void reloadUnitSettings() override { calls << QStringLiteral("unit"); }
+
+    QStringList calls;
+    std::optional<LeadSeries> exercise;
+    std::optional<LeadSeries> pretest;
+    std::vector<std::vector<int16_t>> appended;
+};
+
 // A treadmill test in a temporary store with a 180-s resting phase, two 180-s stress stages and
 // a 150-s recovery stage, and a 1000 × 600 bar at scale 1 in the exercise state.
 class ProgressBar : public Records
