@@ -145,7 +145,11 @@ void UIMainProgressView::setCurrentStressTest(StressTest* test)
     qCInfo(lcProgress, "Open StressTest is: %0.f seconds.", double(total));
     loadSeries(test);
     widthPerSecond_ = ProgressTimeAxis::widthPerSecondFor(barWidth_, total);
+    if (reviewWindow_)
+        reviewWindow_->setWidthPerSecond(widthPerSecond_);
     zeroSecondX_ = addPretestBlocks(test);
+    if (reviewWindow_)
+        reviewWindow_->setFrame(exercisePart());
     showStripsTheRecording(recordings_ ? *recordings_ : NSStressTestDataManager::shared());
     addStageBlocks(test, zeroSecondX_);
     placeAllMarkers(true);
@@ -165,10 +169,7 @@ float UIMainProgressView::addPretestBlocks(StressTest* test)
         const float width = level->duration() * widthPerSecond_;
         auto* block = new PretestPhaseBlock(level, name, scale_, this);
         block->setGeometry(QRectF(x, 0, width, barHeight()).toRect());
-        block->setTapHandler([this](PretestPhaseBlock* tapped, float second) {
-            qCInfo(lcProgress, "Show %s ecg at %.1f sec.", qPrintable(tapped->name()), double(second));
-            emit staticReviewRequested(tapped, second);
-        });
+        block->setTapHandler([this](PretestPhaseBlock* tapped, float second) { pretestTapped(tapped, second); });
         block->show();
         block->lower();
         pretestBlocks_.append(block);
@@ -189,11 +190,7 @@ void UIMainProgressView::addStageBlocks(StressTest* test, float x)
         if (i == 0 && (stages.size() == 1 || stages[1]->isRecoveryLevel()))
             block->setGradualBg(true);
         block->setSLevel(stage);
-        block->setHandler([this](UILevelCellView* tapped, float offset) {
-            const float second = tapped->sLevel()->beginSecond() + offset;
-            if (second < recordedSeconds())
-                emit reviewRequested(second);
-        });
+        block->setHandler([this](UILevelCellView* tapped, float offset) { stageTapped(tapped, offset); });
         block->setJumpHandler([this](UILevelCellView* tapped) { jumpToLevel(tapped->sLevel()); });
         block->show();
         block->lower();
@@ -217,6 +214,8 @@ void UIMainProgressView::reDrawLevelsViewWithAnimated(bool animated)
     if (preTestLabel_)
         preTestLabel_->resize(int(x), preTestLabel_->height());
     handStripsTheScale();
+    if (reviewWindow_)
+        reviewWindow_->setFrame(exercisePart());
     for (UILevelCellView* block : stageBlocks()) {
         // The same per-state rule as the total, so the last block ends at the bar's end.
         const float width = ProgressTimeAxis::stageWidth(*block->sLevel(), true, widthPerSecond_);
@@ -305,6 +304,8 @@ void UIMainProgressView::removeExistViews()
         strip.showPretestSTResult(std::nullopt);
     });
     currentHRView_->hide();
+    if (reviewWindow_)
+        reviewWindow_->cancelReviewAction();
     reviewingInRecording_ = false;
 }
 
@@ -384,6 +385,8 @@ void UIMainProgressView::appendHR(int64_t heartRate, int64_t spo2, const std::ve
     isRecording_ = true;
     forEachStrip([this](ProgressSTStrip& strip) { strip.setWidthPerSecond(widthPerSecond_); });
     forEachStrip([&stValues](ProgressSTStrip& strip) { strip.appendSTData(stValues); });
+    if (reviewWindow_ && reviewWindow_->isReviewing())
+        reviewWindow_->availableECGChanged();
     // The test's stored body weight, as the stored series are reloaded with.
     mets_.push_back(LoadMETs::of(currentStressTest_, treadmillSpeed, treadmillGrade, ergometerPower));
     const bool atNewest = !host_ || host_->lineAtCurrentHR();
@@ -853,6 +856,73 @@ void UIMainProgressView::reviewClosed()
     curvesOverlay_->update();
     if (closeReviewHandler_)
         closeReviewHandler_();
+}
+
+void UIMainProgressView::setReviewWindow(ProgressReviewWindow* window)
+{
+    reviewWindow_ = window;
+    if (window)
+        window->setReview_duration(reviewDuration_);
+}
+
+void UIMainProgressView::setReview_duration(float seconds)
+{
+    reviewDuration_ = seconds;
+    if (reviewWindow_)
+        reviewWindow_->setReview_duration(seconds);
+}
+
+QRectF UIMainProgressView::exercisePart() const
+{
+    return QRectF(zeroSecondX_, 0, barWidth_ - zeroSecondX_, barHeight());
+}
+
+void UIMainProgressView::stageTapped(UILevelCellView* block, float offset)
+{
+    const float second = block->sLevel()->beginSecond() + offset;
+    if (!reviewWindow_ || second >= recordedSeconds())
+        return;
+    reviewWindow_->setCursorType(hostState() == ProgressBarHost::kReviewState ? ProgressReviewWindow::kFinishedTest
+                                                                              : ProgressReviewWindow::kExercise);
+    reviewWindow_->setWidthPerSecond(widthPerSecond_);
+    reviewWindow_->showAtSecond(second, nullptr);
+}
+
+void UIMainProgressView::pretestTapped(PretestPhaseBlock* block, float second)
+{
+    const StressTest* test = currentStressTest_;
+    const bool breathing = test && block->level() == test->deepbreathing();
+    const bool warmUp = test && block->level() == test->warmup();
+    qCInfo(lcProgress, "Show %s ecg at %.1f sec.", breathing ? "deep breathing" : warmUp ? "Warm up" : "static",
+           double(second));
+    if (!reviewWindow_)
+        return;
+    // The resting phase keeps the cursor kind it has.
+    if (breathing)
+        reviewWindow_->setCursorType(ProgressReviewWindow::kDeepBreathing);
+    else if (warmUp)
+        reviewWindow_->setCursorType(ProgressReviewWindow::kWarmUp);
+    reviewWindow_->setWidthPerSecond(widthPerSecond_);
+    reviewWindow_->showAtSecond(second, block);
+}
+
+void UIMainProgressView::moveReviewECG(float seconds)
+{
+    moveReviewStaticECG(seconds, nullptr);
+}
+
+void UIMainProgressView::moveReviewStaticECG(float seconds, PretestPhaseBlock* block)
+{
+    if (reviewWindow_)
+        reviewWindow_->showAtSecond(reviewWindow_->middleECGSeconds() + seconds, block);
+}
+
+void UIMainProgressView::showingFrom(float second)
+{
+    if (!reviewWindow_)
+        return;
+    reviewWindow_->setFrame(exercisePart());
+    reviewWindow_->showAtSecond(second, nullptr);
 }
 
 // ---- Stage jump and emergency stop ----

@@ -2,6 +2,7 @@
 
 #include "app/monitor/ProgressCurves.h"
 #include "app/monitor/ProgressMarker.h"
+#include "app/monitor/ProgressReviewWindow.h"
 #include "app/monitor/ProgressSTStrip.h"
 #include "app/monitor/ProgressScales.h"
 #include "app/monitor/ProtocolLayout.h"
@@ -64,6 +65,7 @@ public:
     // The two ST trend strips under the bar (all leads, one lead); either may be unset.
     void setStAllView(ProgressSTStrip* strip) { stAllView_ = strip; }
     void setStLeadView(ProgressSTStrip* strip) { stLeadView_ = strip; }
+    void setReviewWindow(ProgressReviewWindow* window);
     // The ST unit changed: the strips relabel.
     void reloadUnitSettings();
 
@@ -161,18 +163,17 @@ public:
     void staticReviewShowed(PretestPhaseBlock* block, float from, float to);
     void reviewClosed();
     bool reviewingInRecording() const { return reviewingInRecording_; }
-    void setReview_duration(float seconds) { reviewDuration_ = seconds; }
+    void setReview_duration(float seconds);
     float review_duration() const { return reviewDuration_; }
+    // The review window one step on, in the exercise or in a pre-test phase.
+    void moveReviewECG(float seconds);
+    void moveReviewStaticECG(float seconds, PretestPhaseBlock* block);
+    // An opened test: the review window over the exercise part, at a second.
+    void showingFrom(float second);
 
     // Stage actions and the stop into recovery.
     void jumpToLevel(StressTestLevel* stage);
     void emergencyStop();
-
-signals:
-    // A tap on a stage block at a recorded second, or on a pre-test phase block: the review
-    // window opens there.
-    void reviewRequested(float second);
-    void staticReviewRequested(PretestPhaseBlock* block, float second);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -198,6 +199,9 @@ private:
         }
     }
     void handStripsTheScale();
+    void stageTapped(UILevelCellView* block, float offset);
+    void pretestTapped(PretestPhaseBlock* block, float second);
+    QRectF exercisePart() const;
     void showStripsTheRecording(NSStressTestDataManager& files);
     void placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill);
     ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
@@ -228,6 +232,7 @@ private:
     ProgressBarHost* host_ = nullptr;
     NSStressTestDataManager* recordings_ = nullptr;
     ProgressMarker::Factory markerFactory_;
+    ProgressReviewWindow* reviewWindow_ = nullptr;
     ProgressSTStrip* stAllView_ = nullptr;
     ProgressSTStrip* stLeadView_ = nullptr;
     StressTest* currentStressTest_ = nullptr;

@@ -266,17 +266,15 @@ TEST_F(Stop, JumpCommandsTheNewStagesLoad)
 
 TEST_F(Stop, TappingBeyondTheRecordedSecondsShowsNothing)
 {
-    std::vector<float> shown;
-    QObject::connect(bar.get(), &UIMainProgressView::reviewRequested, [&](float second) { shown.push_back(second); });
+    test::NotingReviewWindow window;
+    bar->setReviewWindow(&window);
     ASSERT_EQ(bar->stageBlocks().size(), 3);
-    for (UILevelCellView* block : bar->stageBlocks()) {
-        if (block->sLevel() == stress1)
-            block->pressAction(block->width() / 9.0); // 20 s in
-        if (block->sLevel() == stress2)
-            block->pressAction(block->width() / 2.0);
-    }
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NEAR(shown[0], 20.0f, 0.5f);
+    bar->stageBlocks()[0]->pressAction(bar->stageBlocks()[0]->width() / 9.0); // 20 s in
+    bar->stageBlocks()[1]->pressAction(bar->stageBlocks()[1]->width() / 2.0);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_NEAR(window.shown[0], 20.0f, 0.5f);
+    EXPECT_EQ(window.cursor, ProgressReviewWindow::kExercise);
+    EXPECT_EQ(window.perSecond, bar->widthPerSecond());
 }
 
 } // namespace

@@ -71,6 +71,43 @@ public:
     std::vector<std::vector<int16_t>> appended;
 };
 
+// A review window that shows what it is asked to, notes it, and reports each span to the bar
+// the way the window over the bar does: `reviewDuration` seconds around the second.
+class NotingReviewWindow : public ProgressReviewWindow
+{
+public:
+    bool isReviewing() const override { return reviewing; }
+    float middleECGSeconds() const override { return middle; }
+    void showAtSecond(float second, PretestPhaseBlock* block) override
+    {
+        reviewing = true;
+        middle = second;
+        shownBlock = block;
+        shown.push_back(second);
+        if (bar && block)
+            bar->staticReviewShowed(block, second - reviewDuration / 2, second + reviewDuration / 2);
+        else if (bar)
+            bar->reviewShowed(second - reviewDuration / 2, second + reviewDuration / 2);
+    }
+    void setCursorType(CursorType type) override { cursor = type; }
+    void setWidthPerSecond(float widthPerSecond) override { perSecond = widthPerSecond; }
+    void setFrame(const QRectF& rect) override { frame = rect; }
+    void setReview_duration(float seconds) override { reviewDuration = seconds; }
+    void availableECGChanged() override { ++moreRecorded; }
+    void cancelReviewAction() override { reviewing = false; }
+
+    UIMainProgressView* bar = nullptr;
+    bool reviewing = false;
+    float middle = 0.0f;
+    PretestPhaseBlock* shownBlock = nullptr;
+    std::vector<float> shown;
+    std::optional<CursorType> cursor;
+    float perSecond = 0.0f;
+    QRectF frame;
+    float reviewDuration = 0.0f;
+    int moreRecorded = 0;
+};
+
 // A treadmill test in a temporary store with a 180-s resting phase, two 180-s stress stages and
 // a 150-s recovery stage, and a 1000 × 600 bar at scale 1 in the exercise state.
 class ProgressBar : public Records

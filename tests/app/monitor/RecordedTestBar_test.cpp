@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -187,25 +188,61 @@ TEST_F(RecordedTest, LaysOutEveryPhaseAndStageOnOneScale)
     EXPECT_NE(stress1, QColor(Qt::white));
 }
 
-TEST_F(RecordedTest, ReviewSpansAndTapsReportTheRecordedSecond)
+TEST_F(RecordedTest, ReviewWindowSpansTheRecordedSeconds)
 {
-    bar->setCurrentStressTest(test);
+    test::NotingReviewWindow window;
+    window.bar = bar.get();
+    bar->setReview_duration(10.0f);
+    bar->setReviewWindow(&window);
+    EXPECT_EQ(window.reviewDuration, 10.0f);
     std::vector<std::pair<float, float>> shown;
     bar->setShow_review_handler([&](float from, float to) { shown.emplace_back(from, to); });
     bool closed = false;
     bar->setClose_review_handler([&] { closed = true; });
-    std::vector<float> taps;
-    QObject::connect(bar.get(), &UIMainProgressView::reviewRequested, [&](float second) { taps.push_back(second); });
+
+    bar->setCurrentStressTest(test);
+    EXPECT_EQ(window.frame, QRectF(bar->zeroSecondX(), 0, kWidth - bar->zeroSecondX(), kHeight));
+    bar->showingFrom(0.0f);
     UILevelCellView* recovery1 = bar->stageBlocks()[3];
     recovery1->pressAction(recovery1->width() / 2.0);
-    ASSERT_EQ(taps.size(), 1u);
-    EXPECT_NEAR(taps[0], 300.0f + 75.0f, 1.0f) << "recorded seconds: Recovery 1 begins after 180 + 120 performed";
-    bar->reviewShowed(400.0f, 410.0f);
+    EXPECT_EQ(window.cursor, ProgressReviewWindow::kFinishedTest);
+    bar->moveReviewECG(1.0f);
+    bar->moveReviewECG(-1.0f);
+    // Recorded seconds: Recovery 1 begins after 180 + 120 performed.
+    const std::vector<float> seconds = {0.0f, 375.0f, 376.0f, 375.0f};
+    ASSERT_EQ(window.shown.size(), seconds.size());
+    for (std::size_t i = 0; i < seconds.size(); ++i)
+        EXPECT_NEAR(window.shown[i], seconds[i], 1.0f);
     EXPECT_TRUE(bar->reviewingInRecording());
+    EXPECT_NEAR(shown.back().second, 380.0f, 1.0f);
     bar->reviewClosed();
     EXPECT_FALSE(bar->reviewingInRecording());
-    EXPECT_EQ(shown, (std::vector<std::pair<float, float>>{{400.0f, 410.0f}}));
     EXPECT_TRUE(closed);
+
+    // A pre-test phase shows its own ECG, with its block and cursor kind.
+    std::vector<float> pretestShown;
+    bar->setShow_staticECG_review_handler(
+        [&](PretestPhaseBlock*, float from, float) { pretestShown.push_back(from); });
+    PretestPhaseBlock* breathing = bar->pretestBlocks()[1];
+    const struct
+    {
+        PretestPhaseBlock* block;
+        ProgressReviewWindow::CursorType cursor;
+    } phases[] = {{breathing, ProgressReviewWindow::kDeepBreathing},
+                  {bar->pretestBlocks()[2], ProgressReviewWindow::kWarmUp},
+                  {bar->pretestBlocks()[0], ProgressReviewWindow::kWarmUp}}; // resting keeps the kind
+    for (const auto& phase : phases) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(phase.block->width() / 2.0, 10), QPointF(),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(phase.block, &press);
+        EXPECT_EQ(window.shownBlock, phase.block);
+        EXPECT_EQ(window.cursor, phase.cursor);
+    }
+    EXPECT_NEAR(window.shown[window.shown.size() - 3], 30.0f, 1.0f) << "the middle of the 60-s deep breathing";
+    ASSERT_EQ(pretestShown.size(), 3u) << "passed on to the pre-test handler";
+    EXPECT_NEAR(pretestShown[0], 25.0f, 1.0f);
+    bar->moveReviewStaticECG(1.0f, breathing);
+    EXPECT_EQ(window.shownBlock, breathing);
 }
 
 class LiveRescale : public test::ProgressBar
