@@ -208,6 +208,32 @@ TEST_F(Events, ALaterMaximumHeartRateGetsAVisibleMarkerAfterADelete)
     EXPECT_EQ(bar->maxHREventView()->record(), later);
 }
 
+// A marker kind that notes when its pop-over is asked for.
+class PopOverMarker : public ProgressMarker
+{
+public:
+    using ProgressMarker::ProgressMarker;
+    void showDetail() override { ++opened; }
+    int opened = 0;
+};
+
+TEST_F(Events, ANewManualMarkOpensItsPopOverAtOnce)
+{
+    std::vector<PopOverMarker*> made;
+    bar->setMarkerFactory([&](ProgressMarker::Kind kind, QWidget* parent) {
+        made.push_back(new PopOverMarker(kind, parent));
+        return made.back();
+    });
+    appendSeconds(12);
+    ManualEvent* mark = bar->addManualEventAction();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->record(), mark);
+    EXPECT_EQ(made[0]->opened, 1);
+    EXPECT_TRUE(mark->print());
+    bar->addAutoSpO2EventAction(88.0f);
+    EXPECT_EQ(made[1]->opened, 0) << "other events open nothing";
+}
+
 class Stop : public Events
 {
 protected:
