@@ -44,16 +44,23 @@ StageBlockView::StageBlockView(const QRectF& frame, float scale, QWidget* parent
 void StageBlockView::setFrame(const QRectF& frame)
 {
     setGeometry(frame.toRect());
+    // A hidden block hears of its size only when shown; its texts are fitted before that.
+    layoutLines();
 }
 
 void StageBlockView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutLines();
+    frameChanged();
+}
+
+void StageBlockView::layoutLines()
+{
     const int lineWidth = qMax(0, int(width() - kTextRightMargin * scale_));
     nameLabel_->setGeometry(0, int(kTextTop * scale_), lineWidth, int(kTextHeight * scale_));
     metLabel_->setGeometry(0, nameLabel_->geometry().bottom() + 1 + int(kTextTop * scale_), lineWidth,
                            int(kTextHeight * scale_));
-    frameChanged();
 }
 
 qreal StageBlockView::textWidth(const QLabel* label, const QString& text)

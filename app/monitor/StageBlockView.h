@@ -46,6 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutLines();
     void paintBackground(QPainter& painter) const;
     void paintEdges(QPainter& painter) const;
 

@@ -3,8 +3,6 @@
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "tests/app/monitor/ProgressTestSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -62,10 +60,8 @@ TEST_F(LiveBar, RendersTheRunningTest)
     stress2->duration_real = 20.0f;
     bar->reDrawLevelsViewWithAnimated(false);
     bar->show();
-    const QDir dir(QCoreApplication::applicationDirPath() + "/../artefacts/monitor");
-    QDir().mkpath(dir.path());
     const QImage image = bar->grab().toImage();
-    EXPECT_TRUE(image.save(dir.filePath(QStringLiteral("LiveExercise.png"))));
+    EXPECT_TRUE(test::saveArtefact(image, QStringLiteral("LiveExercise")));
     // The newest-second line stands at the newest heart rate.
     const int x = int(bar->xOfSecond(199));
     EXPECT_EQ(image.pixelColor(x, 5), QColor(0x17, 0x80, 0x82));

@@ -3,7 +3,7 @@
 #include "app/monitor/ProtocolLayout.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UIProtocalLevelView.h"
-#include "tests/support/QtApp.h"
+#include "tests/app/monitor/ProgressTestSupport.h"
 
 #include <QLabel>
 
@@ -140,14 +140,17 @@ TEST(ProgressTimeAxis, MinuteMarksCoverTheSecondsThatFit)
 TEST(ProgressBarProtocol, ShowsTheProtocolBlocksAndMinuteLabels)
 {
     test::qtApp();
-    UIMainProgressView bar(QRectF(0, 0, 1000, 600), 1.0f);
+    UIMainProgressView bar(QRectF(0, 0, 1000, 300), 0.5f);
     bar.letProtocolWith(kStress, kPretest, kRecovery, DeviceType::Treadmill, {});
     ASSERT_EQ(bar.protocolBlocks().size(), 5);
     EXPECT_NEAR(bar.protocolBlocks()[2]->x(), 370, 1);
-    EXPECT_EQ(bar.protocolBlocks()[2]->met1Pix(), 25.0f);
+    EXPECT_EQ(bar.protocolBlocks()[2]->met1Pix(), 12.5f);
     EXPECT_EQ(bar.protocolBlocks()[0]->met1Pix(), 0.0f);
     EXPECT_EQ(bar.timeLabels().size(), 9);
     EXPECT_TRUE(bar.timeLabels().value(180)->font().weight() > bar.timeLabels().value(60)->font().weight());
+
+    bar.show();
+    EXPECT_TRUE(test::saveArtefact(bar.grab().toImage(), QStringLiteral("Protocol")));
 
     // A shorter protocol afterwards drops the minutes that no longer fit.
     bar.letProtocolWith(ProtocolElements{stage(100, 3.0f)}, {}, {}, DeviceType::Treadmill, {});

@@ -6,11 +6,22 @@
 #include "app/records/StaticLevel.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QStringList>
 
 #include <memory>
 
 namespace corvana::test {
+
+// Saved beside the test program (build-folder/artefacts/monitor) for a person to look at.
+inline bool saveArtefact(const QImage& image, const QString& name)
+{
+    const QDir dir(QCoreApplication::applicationDirPath() + "/../artefacts/monitor");
+    QDir().mkpath(dir.path());
+    return image.save(dir.filePath(name + ".png"));
+}
 
 // The live screen around the bar as the bar sees it: a test state, and a note of every stage
 // timer, load and hold call in order.

@@ -23,14 +23,6 @@
 namespace corvana {
 namespace {
 
-// Saved beside the test program (build-folder/artefacts/monitor) for a person to look at.
-void saveArtefact(const QImage& image, const QString& name)
-{
-    const QDir dir(QCoreApplication::applicationDirPath() + "/../artefacts/monitor");
-    QDir().mkpath(dir.path());
-    EXPECT_TRUE(image.save(dir.filePath(name + ".png")));
-}
-
 // A finished treadmill test as the store and the recording folder keep it: resting 180 s, deep
 // breathing 60 s, warm-up 120 s; Stress 1 ran its 180 s, Stress 2 was left after 120 of 180 s,
 // Stress 3 was skipped with 30 s left over, Recovery 1 ran 150 s and Recovery 2 90 of 120 s.
@@ -182,7 +174,7 @@ TEST_F(RecordedTest, LaysOutEveryPhaseAndStageOnOneScale)
     shown->currentHRView()->setShowingHR(180);
     panel.show();
     const QImage image = panel.grab().toImage();
-    saveArtefact(image, QStringLiteral("RecordedTest"));
+    EXPECT_TRUE(test::saveArtefact(image, QStringLiteral("RecordedTest")));
     // The finished Stress 1 block keeps its own colour where no curve crosses it.
     const QColor stress1 = image.pixelColor(54 + int(blocks[0]->x() + 5), int(166 * kScale + kHeight / 2));
     EXPECT_NE(stress1, QColor(Qt::white));

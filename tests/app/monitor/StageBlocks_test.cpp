@@ -58,6 +58,7 @@ TEST(ProtocolBlock, NameShrinksToWhatFits)
     wide.setGrade(10.0f);
     wide.setName(QStringLiteral("Stress 1"));
     EXPECT_EQ(wide.nameLabel()->text(), QStringLiteral("Stress 1(2.7km/h 10%)"));
+    EXPECT_EQ(wide.metLabel()->text(), wide.stringMETsVO2()) << "fitted before the block is first shown";
     UIProtocalLevelView narrow(QRectF(0, 0, 3, 600), 1.0f);
     narrow.setName(QStringLiteral("Stress 1"));
     EXPECT_TRUE(narrow.nameLabel()->text().isEmpty());
