@@ -1,0 +1,265 @@
+#include "app/report/NSMarkerReport.h"
+
+#include "app/report/UIReportBaseObject.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/review/zkECGPath.h"
+#include "ecgtools/review/zkTextAttributes.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace corvana {
+
+namespace {
+
+constexpr float kTemplatePixelsPerSecond = 295.275f;   // 25 mm/s
+constexpr float kSTValueTop = 211.244f;
+constexpr float kMarkerInset = 59.055f;                 // 5 mm
+constexpr float kMarkerHeight = 118.11f;                // 10 mm
+constexpr qreal kCaptionFontSize = 30;
+constexpr qreal kValueFontSize = 22;
+constexpr qreal kTextBlockFontSize = 34;
+constexpr qreal kTextRowTop = 20;
+constexpr qreal kTextRowHeight = 76;
+constexpr qreal kTextColumnWidth = 400;
+
+using LeadCopies = std::array<std::vector<float>, 12>;
+
+QColor hex(const char* digits, float alpha = 1.0f)
+{
+    return Tolvane::colorFromHEXString(QString::fromLatin1(digits), alpha);
+}
+
+zkTextAttributes textStyle(const char* face, qreal size, Qt::Alignment alignment)
+{
+    return zkTextAttributes(StandardFonts::font(QString::fromLatin1(face), size), hex("294559"), alignment);
+}
+
+// The twelve leads cut to the shortest of them, so that no lead is read past its end; all
+// empty when fewer than twelve are given.
+LeadCopies equalLeads(const zkECGLeads& ecgs)
+{
+    LeadCopies copies;
+    if (ecgs.count() < copies.size())
+        return copies;
+    std::size_t samples = ecgs.length(0);
+    for (std::size_t i = 1; i < copies.size(); ++i)
+        samples = std::min(samples, ecgs.length(i));
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const zkECGLead lead = ecgs.lead(i);
+        copies[i].resize(samples);
+        for (std::size_t k = 0; k < samples; ++k)
+            copies[i][k] = float(lead[k]);
+    }
+    return copies;
+}
+
+// The first sample of the short leads, moved back on a short record so that a column
+// never runs past its last sample.
+int32_t columnStart(std::size_t samples, int columns, float pointPerPoint)
+{
+    const auto perColumn = int64_t(samples) / columns;
+    const auto pulse = int64_t(std::trunc(zkECGPath::kPulseWidthMm * NSMarkerReport::kPixelsPerMm / pointPerPoint));
+    const int64_t shown = std::max<int64_t>(0, perColumn - pulse);
+    return int32_t(std::clamp<int64_t>(int64_t(samples) - shown, 0, NSMarkerReport::kColumnStartIndex));
+}
+
+void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color, qreal width)
+{
+    painter.strokePath(path, QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+QImage transparentImage(const QSizeF& size)
+{
+    QImage image(QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull())
+        image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+NSMarkerReport::NSMarkerReport(PrintPageSettings settings)
+    : settings_(std::move(settings))
+{
+}
+
+float NSMarkerReport::rowSpacing(int64_t layout, qreal height)
+{
+    const float rows = layout == PrintPageSettings::kLayout6x2 ? 7.33f
+                       : layout == PrintPageSettings::kLayout3x4 ? 4.33f
+                                                                : 12.33f;
+    return (float(height) - kZeroY) / rows;
+}
+
+QString NSMarkerReport::captionText(float xspeed, float yrate, const QString& deviceInfo)
+{
+    const char* format = xspeed == 12.5f ? "%.1f mm/s %.0f mm/mV" : "%.0f mm/s %.0f mm/mV";
+    return QString::asprintf(format, double(xspeed), double(yrate)) + QStringLiteral("    ") + deviceInfo;
+}
+
+QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, const QString& deviceInfo,
+                                           float xspeed, float yrate, const QSizeF& size, const STOverlay* st) const
+{
+    QImage image = transparentImage(size);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF area(QPointF(0, 0), size);
+    strokePath(painter, zkECGPath::buildBg_mmLinesIn(area, kPixelsPerMm), hex("ebecf0"), 1);
+    strokePath(painter, zkECGPath::buildBg_5mmLinesIn(area, kPixelsPerMm), hex("c2c8da"), 2);
+    strokePath(painter, zkECGPath::buildBg_10mmLinesIn(area, kPixelsPerMm), hex("67babd"), 2);
+
+    // A rate of 0 would put every sample at infinity: grid and caption only.
+    const bool drawable = std::isfinite(rate) && rate > 0 && std::isfinite(xspeed) && xspeed > 0;
+    const float pointPerPoint = drawable ? xspeed * kPixelsPerMm / rate : 0;
+    const LeadCopies copies = drawable ? equalLeads(ecgs) : LeadCopies{};
+    if (drawable)
+        drawTraces(painter, zkECGLeads(copies), pointPerPoint, yrate, size);
+    if (drawable && st && settings_.layout == PrintPageSettings::kLayout12x1)
+        drawSTOverlay(painter, *st, rate, pointPerPoint, yrate, size);
+
+    const zkTextAttributes caption = textStyle("PingFangSC-Regular", kCaptionFontSize, Qt::AlignLeft);
+    caption.draw(painter, QRectF(kZeroX, size.height() - 63.622, 800, 40), captionText(xspeed, yrate, deviceInfo));
+    return image;
+}
+
+void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
+                                const QSizeF& size) const
+{
+    const int64_t layout = settings_.layout;
+    const float spacing = rowSpacing(layout, size.height());
+    const std::size_t samples = leads.length(0);
+    const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
+    const int64_t full = settings_.fullLead;
+    const bool continuous = settings_.continuous;
+    QPainterPath traces;
+    if (layout == PrintPageSettings::kLayout12x1) {
+        traces = zkECGPath::build12x1Path(leads, kZeroX, pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm);
+    } else if (layout == PrintPageSettings::kLayout6x2) {
+        traces = continuous ? zkECGPath::build6x2ContinuncePath(leads, full, kZeroX, pointPerPoint, kZeroY, yrate,
+                                                                spacing, kPixelsPerMm)
+                            : zkECGPath::build6x2Path(leads, full, columnStart(samples, 2, pointPerPoint), kZeroX,
+                                                      pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm);
+    } else if (layout == PrintPageSettings::kLayout3x4) {
+        traces = continuous ? zkECGPath::build3x4ContinuncePath(leads, full, kZeroX, pointPerPoint, kZeroY, yrate,
+                                                                spacing, kPixelsPerMm)
+                            : zkECGPath::build3x4Path(leads, full, columnStart(samples, 4, pointPerPoint), kZeroX,
+                                                      pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm)
+                                  .value_or(QPainterPath());
+    } else {
+        return;
+    }
+    strokePath(painter, traces, hex("1f3b4d"), 3);
+
+    if (layout == PrintPageSettings::kLayout12x1) {
+        zkECGPath::draw12x1LeadName(painter, names, kZeroX, kZeroY, spacing, kPixelsPerMm);
+        return;
+    }
+    const bool sixByTwo = layout == PrintPageSettings::kLayout6x2;
+    const float share = sixByTwo ? 0.5f : 0.25f;
+    const float columnWidth = float(samples) * pointPerPoint * share;
+    if (sixByTwo)
+        zkECGPath::draw6x2LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
+    else
+        zkECGPath::draw3x4LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
+    if (!continuous)
+        drawColumnMarker(painter, pointPerPoint, spacing, samples, columnStart(samples, sixByTwo ? 2 : 4, pointPerPoint),
+                         share, sixByTwo ? 6.66f : 3.66f);
+}
+
+// The box on the rhythm lead that shows which stretch the short leads above it print.
+void NSMarkerReport::drawColumnMarker(QPainter& painter, float pointPerPoint, float spacing, std::size_t samples,
+                                      int32_t startIndex, float columnShare, float longLeadRow) const
+{
+    const float columnWidth = float(samples) * pointPerPoint * columnShare;
+    const QRectF box(float(startIndex) * pointPerPoint + kMarkerInset, longLeadRow * spacing + kZeroY - kMarkerInset,
+                     columnWidth - kMarkerInset, kMarkerHeight);
+    painter.save();
+    painter.setPen(QPen(hex("047b7c"), 2));
+    painter.setBrush(hex("047b7c", 0.05f));
+    painter.drawRect(box);
+    painter.restore();
+}
+
+void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, float rate, float pointPerPoint,
+                                   float yrate, const QSizeF& size) const
+{
+    const LeadCopies templates = equalLeads(st.templates);
+    const std::size_t samples = templates[0].size();
+    if (samples == 0)
+        return;
+    const float spacing = rowSpacing(PrintPageSettings::kLayout12x1, size.height());
+    const float templateWidth = float(samples) * kTemplatePixelsPerSecond / rate;
+    const float x0 = float(size.width()) - templateWidth - kZeroX;
+    const auto jms = int64_t(st.posJ) + int64_t(float(st.posJms) * rate / 1000.0f);
+    const QPainterPath path = zkECGPath::build12x1STPath(zkECGLeads(templates), st.posZ, st.posJ, jms, x0, kZeroY,
+                                                         yrate, pointPerPoint, spacing, kPixelsPerMm);
+    strokePath(painter, path, hex("1f3b4d"), 2.8);
+    zkECGPath::draw12x1STValue(painter, textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignRight),
+                               textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignLeft), st.uvs,
+                               settings_.stUnit, st.slopes, x0, kSTValueTop, templateWidth, spacing);
+}
+
+QImage NSMarkerReport::createImageWithECGs(const EcgBatch& ecgs, float rate, const QString& device) const
+{
+    const QSizeF page = UIReportBaseObject::pageSize(settings_.paperMm);
+    return createImageWithECGs(ecgs, rate, device, UIReportBaseObject::ecgContentSize(page));
+}
+
+QImage NSMarkerReport::createImageWithECGs(const EcgBatch& ecgs, float rate, const QString& device,
+                                           const QSizeF& size) const
+{
+    return createImageWithECGs(zkECGLeads(ecgs), rate, device, kPaperSpeed, kGain, size, nullptr);
+}
+
+QImage NSMarkerReport::createImageWithECGs(const EcgBatch& ecgs, float rate, const QString& deviceInfo, float xspeed,
+                                           float yrate, const QSizeF& size, const StColumn& st) const
+{
+    if (st.templates.isEmpty())
+        return createImageWithECGs(zkECGLeads(ecgs), rate, deviceInfo, xspeed, yrate, size, nullptr);
+    STOverlay overlay;
+    std::vector<zkECGLead> templates;
+    for (const QList<int16_t>& lead : st.templates)
+        templates.emplace_back(std::span<const int16_t>(lead.constData(), std::size_t(lead.size())));
+    overlay.templates = zkECGLeads(templates);
+    for (std::size_t i = 0; i < overlay.uvs.size(); ++i) {
+        overlay.uvs[i] = i < std::size_t(st.uvs.size()) ? float(st.uvs[qsizetype(i)]) : 0.0f;
+        overlay.slopes[i] = i < std::size_t(st.slopes.size()) ? st.slopes[qsizetype(i)] : 0.0f;
+    }
+    overlay.posZ = int16_t(st.z);
+    overlay.posJ = int16_t(st.j);
+    overlay.posJms = int16_t(st.jms);
+    return createImageWithECGs(zkECGLeads(ecgs), rate, deviceInfo, xspeed, yrate, size, &overlay);
+}
+
+QImage NSMarkerReport::buildTextImageForECGPage(const QList<QStringList>& rows, const QSizeF& size) const
+{
+    QImage image = transparentImage(size);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(StandardFonts::font(QStringLiteral("PingFangSC-Regular"), kTextBlockFontSize));
+    painter.setPen(hex("294559"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (qsizetype j = 0; j < rows[i].size(); ++j) {
+            const QRectF rect(kZeroX + kTextColumnWidth * qreal(j), kTextRowTop + kTextRowHeight * qreal(i),
+                              size.width(), kTextRowHeight);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, rows[i][j]);
+        }
+    }
+    return image;
+}
+
+} // namespace corvana

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+
+
+namespace corvana {
+
+// Hands single printed pages (live ECG prints, event pop-over prints) to the local print
+// service: one file per multipart upload to port 9898 of this machine. The upload runs in
+// the background; the user hears of it only when it fails, through one "Print Error" alert
+// per upload (no listener, a broken connection or an HTTP error status).
+// Main thread: uploads start there and their completion arrives there.
+class PelkPoster : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kBoundary = "Corvana_PrintControl_PostRequest";
+    static constexpr const char* kUploadPath = "/jQueryUpload/upload/";
+    static constexpr uint32_t kDefaultPort = 9898;
+    static constexpr const char* kErrorTitle = "Print Error";
+
+    // Made on first use, kept for the life of the process.
+    static PelkPoster& shared();
+
+    explicit PelkPoster(QObject* parent = nullptr);
+
+    // The job name is not sent: the service prints each upload as a job of its own.
+    void postData(const QByteArray& data, const QString& name, const QString& jobName);
+
+    // The request body, byte for byte as the service expects it.
+    static QByteArray multipartBody(const QByteArray& data, const QString& name);
+    // The name as it may stand inside the quoted header values: CR, LF and quotes removed,
+    // so that it can neither end the header nor the quoted value.
+    static QString headerSafeName(const QString& name);
+
+    QUrl uploadUrl() const;
+    QString targetDomain() const { return targetDomain_; }
+    void setTargetDomain(const QString& domain) { targetDomain_ = domain; }
+    uint32_t port() const { return port_; }
+    void setPort(uint32_t port) { port_ = port; }
+    // The upload most recently started; null once it has finished.
+    QNetworkReply* task() const { return task_; }
+
+signals:
+    // Once per upload; the message is empty on success.
+    void uploadFinished(bool ok, const QString& message);
+
+private:
+    void didComplete(QNetworkReply* reply);
+    static void showPrintError(const QString& message);
+
+    QNetworkAccessManager manager_;
+    QPointer<QNetworkReply> task_;
+    QString targetDomain_;
+    uint32_t port_ = kDefaultPort;
+};
+
+} // namespace corvana

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+namespace corvana {
+
+class StressTest;
+struct PrintPageSettings;
+
+// The blank sheet every printed page starts from (corner art, report title, patient header)
+// and the composition rules all page kinds share: where content starts, the room kept free
+// at the bottom and the page-number label. Everything is in page pixels at 300 dpi.
+// Main thread; no state between calls.
+class UIReportBaseObject
+{
+public:
+    // The six items of the patient header, as printed after their labels.
+    struct PageHeader
+    {
+        QString identifier;
+        QString department;
+        QString testTime;
+        QString name;
+        QString gender;
+        QString age;
+
+        static PageHeader fromTest(const StressTest& test);
+    };
+
+    static constexpr float kPixelsPerMm = 11.811f;
+    static constexpr qreal kPortraitContentTop = 390;
+    static constexpr qreal kLandscapeContentTop = 310;
+    static constexpr qreal kECGBottomReserve = 100;
+    static constexpr qreal kPageLabelWidth = 200;
+    static constexpr qreal kPageLabelHeight = 55;
+
+    UIReportBaseObject() = delete;
+
+    // The sheet for the test from the current print settings.
+    static QImage buildBaseImageWithStress(const StressTest& test);
+    static QImage buildBaseImage(const PageHeader& header, const QString& title, const QSizeF& paperMm);
+
+    // Page size in pixels of a paper size in mm; the bitmap is this rounded up.
+    static QSizeF pageSize(const QSizeF& paperMm);
+    static bool isLandscape(const QSizeF& page) { return page.width() > page.height(); }
+    static qreal contentTop(const QSizeF& page);
+    // The content area of an ECG page: the page width, from the content top to 100 px above
+    // the bottom edge.
+    static QSizeF ecgContentSize(const QSizeF& page);
+    static QRectF pageLabelRect(const QSizeF& page);
+    // "number/total" right-aligned in the bottom-right corner.
+    static void drawPageNumber(QPainter& painter, const QSizeF& page, int number, int total);
+    // The sheet, the content at the content top and, when number > 0, the page number.
+    static QImage composePage(const QImage& sheet, const QImage& content, int number = 0, int total = 0);
+
+    // The corner art by name ("top_left", "top_right", "top_right_horizontal",
+    // "bottom_left", "bottom_right"); a null image for any other name.
+    static QImage cornerImage(const QString& name);
+
+private:
+    static void drawCorners(QPainter& painter, const QSizeF& page);
+    static void drawHeader(QPainter& painter, const PageHeader& header, const QSizeF& page);
+};
+
+} // namespace corvana

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdlib>
+
+namespace corvana::test {
+
+// Counts the pixels of a region whose colour lies within `tolerance` of `rgb` on every
+// channel (alpha ignored; transparent pixels never count).
+inline int countColor(const QImage& image, const QRect& region, QRgb rgb, int tolerance = 24)
+{
+    const QRect r = region.intersected(image.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = qUnpremultiply(image.pixel(x, y));
+            if (qAlpha(p) > 128 && std::abs(qRed(p) - qRed(rgb)) <= tolerance &&
+                std::abs(qGreen(p) - qGreen(rgb)) <= tolerance && std::abs(qBlue(p) - qBlue(rgb)) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+// Saves the picture for a look at it when CORVANA_PAGE_PNG names a folder.
+inline void keepForLooking(const QImage& image, const QString& name)
+{
+    const QByteArray folder = qgetenv("CORVANA_PAGE_PNG");
+    if (!folder.isEmpty())
+        image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace corvana::test
