@@ -120,8 +120,9 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     strokePath(painter, zkECGPath::buildBg_5mmLinesIn(area, kPixelsPerMm), hex("c2c8da"), 2);
     strokePath(painter, zkECGPath::buildBg_10mmLinesIn(area, kPixelsPerMm), hex("67babd"), 2);
 
-    // A rate of 0 would put every sample at infinity: grid and caption only.
-    const bool drawable = std::isfinite(rate) && rate > 0 && std::isfinite(xspeed) && xspeed > 0;
+    // A rate of 0 would put every sample at infinity, a missing lead leaves the page
+    // incomplete: grid and caption only.
+    const bool drawable = ecgs.count() >= 12 && std::isfinite(rate) && rate > 0 && std::isfinite(xspeed) && xspeed > 0;
     const float pointPerPoint = drawable ? xspeed * kPixelsPerMm / rate : 0;
     const LeadCopies copies = drawable ? equalLeads(ecgs) : LeadCopies{};
     if (drawable)

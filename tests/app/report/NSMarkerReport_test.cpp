@@ -169,7 +169,8 @@ TEST_F(MarkerReport, ZeroRateOrMissingLeadsDrawNoTraces)
             const NSMarkerReport renderer(layoutSettings(layout));
             const QImage page =
                 renderer.createImageWithECGs(zkECGLeads(*c.leads), c.rate, QString(), 25, 10, kPortraitContent, nullptr);
-            const QRect traceArea(100, 200, page.width() - 200, page.height() - 300);
+            // Traces and calibration pulses alike; the caption sits in the lowest 64 px.
+            const QRect traceArea(0, 0, page.width(), page.height() - 64);
             EXPECT_EQ(countColor(page, traceArea, kTraceInk, 6), 0) << c.name << " layout " << layout;
             // The 10 mm grid is still there.
             EXPECT_GT(countColor(page, QRect(0, 0, page.width(), page.height()), 0x67babd, 6), 1000) << c.name;
