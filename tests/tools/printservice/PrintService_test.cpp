@@ -1,0 +1,168 @@
+#include "app/report/PelkPoster.h"
+#include "tools/printservice/PrintService.h"
+#include "tests/support/QtApp.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+namespace {
+
+// A small page with something on it: a white sheet with a dark bar.
+QByteArray pagePng()
+{
+    QImage page(QSize(120, 80), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    for (int y = 30; y < 40; ++y)
+        for (int x = 10; x < 110; ++x)
+            page.setPixel(x, y, qRgb(0x1f, 0x3b, 0x4d));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return png;
+}
+
+class PrintServiceUpload : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::qtApp(); }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->close();
+        QApplication::processEvents();
+    }
+
+    // A service on a free port keeping its pages in `kept`.
+    std::unique_ptr<PrintService> startService(PrintService::PrintMode mode = PrintService::PrintMode::Keep,
+                                               qint64 maxBodyBytes = 1024 * 1024)
+    {
+        PrintService::Options options;
+        options.folder = kept();
+        options.port = 0;
+        options.maxBodyBytes = maxBodyBytes;
+        options.print = mode;
+        auto service = std::make_unique<PrintService>(options);
+        port_ = service->start();
+        EXPECT_NE(port_, 0);
+        return service;
+    }
+
+    // Uploads through the application's client; true when it reported success.
+    bool upload(const QByteArray& data, const QString& name)
+    {
+        PelkPoster poster;
+        poster.setPort(port_);
+        std::optional<bool> result;
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString&) { result = ok; });
+        poster.postData(data, name, QStringLiteral("Corvana"));
+        EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+        return result.value_or(false);
+    }
+
+    QString kept() const { return root_.filePath(QStringLiteral("kept")); }
+    QStringList keptFiles(const QString& pattern = QStringLiteral("*")) const
+    {
+        return QDir(kept()).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir root_;
+    quint16 port_ = 0;
+};
+
+TEST_F(PrintServiceUpload, KeepsEachUploadedPageAsItsOwnPng)
+{
+    const auto service = startService();
+    const QByteArray png = pagePng();
+    ASSERT_TRUE(upload(png, QStringLiteral("autoPrint.png")));
+    ASSERT_TRUE(upload(png, QStringLiteral("autoPrint.png")));
+    const QStringList files = keptFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(u',').toStdString();
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.endsWith(QStringLiteral("_autoPrint.png"))) << file.toStdString();
+        const QImage stored(QDir(kept()).filePath(file));
+        EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), QImage::fromData(png).convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+TEST_F(PrintServiceUpload, RefusesWhatItMustNotKeep)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray data;
+        QString fileName;
+    };
+    const QByteArray png = pagePng();
+    const auto service = startService(PrintService::PrintMode::Keep, png.size() + 300);
+    for (const Case& c : {Case{"name leaving the folder", png, QStringLiteral("../escape.png")},
+                          Case{"name with a folder", png, QStringLiteral("sub/page.png")},
+                          Case{"parent folder", png, QStringLiteral("..")},
+                          Case{"not an image", QByteArray("plain text"), QStringLiteral("page.png")},
+                          Case{"empty page", QByteArray(), QStringLiteral("page.png")},
+                          Case{"body over the limit", png + QByteArray(400, 'x'), QStringLiteral("page.png")}}) {
+        EXPECT_FALSE(upload(c.data, c.fileName)) << c.name;
+        EXPECT_TRUE(keptFiles().isEmpty()) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(root_.filePath(QStringLiteral("escape.png"))));
+    // The limit leaves room for a page of its size.
+    EXPECT_TRUE(upload(png, QStringLiteral("page.png")));
+}
+
+// The size is refused from the request head: the answer comes before any body is sent.
+TEST_F(PrintServiceUpload, AnswersAnOversizedHeadWith413)
+{
+    const auto service = startService(PrintService::PrintMode::Keep, 1000);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port_);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
+                 "Content-Length: 50000000\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(test::waitUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.constData();
+}
+
+TEST_F(PrintServiceUpload, OtherPathsAreNotFound)
+{
+    const auto service = startService();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port_);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(test::waitUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << answer.constData();
+}
+
+TEST_F(PrintServiceUpload, PrintsEachPageWhenAsked)
+{
+    const auto service = startService(PrintService::PrintMode::Pdf);
+    ASSERT_TRUE(upload(pagePng(), QStringLiteral("event.png")));
+    const QStringList pdfs = keptFiles(QStringLiteral("*.pdf"));
+    ASSERT_EQ(pdfs.size(), 1);
+    QFile pdf(QDir(kept()).filePath(pdfs.first()));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    EXPECT_EQ(keptFiles(QStringLiteral("*.png")).size(), 1);
+}
+
+} // namespace
+} // namespace corvana

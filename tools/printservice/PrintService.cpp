@@ -1,0 +1,113 @@
+#include "tools/printservice/PrintService.h"
+
+#include "tools/printservice/LoopbackUploadServer.h"
+#include "tools/printservice/MultipartUpload.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace corvana {
+
+namespace {
+
+using Status = QHttpServerResponse::StatusCode;
+
+QHttpServerResponse refuse(const char* why, Status status)
+{
+    qWarning("Upload refused: %s", why);
+    return QHttpServerResponse(QByteArray(why), status);
+}
+
+} // namespace
+
+PrintService::PrintService(Options options, QObject* parent)
+    : QObject(parent)
+    , options_(std::move(options))
+    , listener_(new LoopbackUploadServer(options_.maxBodyBytes, this))
+{
+    http_.route(QString::fromLatin1(kUploadPath), QHttpServerRequest::Method::Post,
+                [this](const QHttpServerRequest& request) { return upload(request); });
+}
+
+PrintService::~PrintService() = default;
+
+quint16 PrintService::start()
+{
+    if (!QDir().mkpath(options_.folder) || !listener_->listen(QHostAddress::LocalHost, options_.port))
+        return 0;
+    http_.bind(listener_);
+    return listener_->serverPort();
+}
+
+QHttpServerResponse PrintService::upload(const QHttpServerRequest& request)
+{
+    if (!request.remoteAddress().isLoopback())
+        return refuse("not from this machine", Status::Forbidden);
+    if (request.body().size() > options_.maxBodyBytes)
+        return refuse("body too large", Status::PayloadTooLarge);
+    const auto part = MultipartUpload::parse(request.value("Content-Type"), request.body());
+    if (!part)
+        return refuse("no file part", Status::BadRequest);
+    const QString name = MultipartUpload::safeFileName(part->fileName);
+    if (name.isEmpty())
+        return refuse("file name is not a plain name", Status::BadRequest);
+    const QImage page = QImage::fromData(part->data);
+    if (page.isNull())
+        return refuse("not an image", Status::UnsupportedMediaType);
+
+    const QString path = storedPath(name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") || !file.commit())
+        return refuse("the page could not be kept", Status::InternalServerError);
+    if (options_.print != PrintMode::Keep && !print(page, path))
+        return refuse("the page could not be printed", Status::InternalServerError);
+    emit pageStored(path);
+    QJsonObject stored{{QStringLiteral("name"), QFileInfo(path).fileName()}};
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("files"), QJsonArray{stored}}});
+}
+
+// Every upload is kept: the time and a running number go before the name the client gave.
+QString PrintService::storedPath(const QString& safeName)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = QFileInfo(safeName).completeBaseName();
+    QString path;
+    do {
+        const QString number = QStringLiteral("%1").arg(++counter_, 4, 10, QLatin1Char('0'));
+        path = QDir(options_.folder).filePath(QStringLiteral("%1-%2_%3.png").arg(stamp, number, base));
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+bool PrintService::print(const QImage& page, const QString& path) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Corvana"));
+    if (options_.print == PrintMode::Pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QFileInfo png(path);
+        printer.setOutputFileName(png.dir().filePath(png.completeBaseName() + QStringLiteral(".pdf")));
+    } else if (!options_.printerName.isEmpty()) {
+        printer.setPrinterName(options_.printerName);
+    }
+    printer.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect area = painter.viewport();
+    const QSize fitted = page.size().scaled(area.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(area.topLeft(), fitted), page);
+    return painter.end();
+}
+
+} // namespace corvana

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHttpServer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QHttpServerRequest;
+class QHttpServerResponse;
+
+namespace corvana {
+
+class LoopbackUploadServer;
+
+// The local print service: accepts one page per multipart upload at
+// "/jQueryUpload/upload/" on the loopback port, keeps it as a PNG file in its folder and,
+// when asked to, prints it (on a printer, or into a PDF file beside the PNG).
+// Main thread (Qt's HTTP server runs on the event loop).
+class PrintService : public QObject
+{
+    Q_OBJECT
+public:
+    enum class PrintMode { Keep, Printer, Pdf };
+
+    struct Options
+    {
+        QString folder;
+        quint16 port = 9898;                    // 0: any free port
+        qint64 maxBodyBytes = 32 * 1024 * 1024;
+        PrintMode print = PrintMode::Keep;
+        QString printerName;                    // empty: the default printer
+    };
+
+    static constexpr const char* kUploadPath = "/jQueryUpload/upload/";
+
+    explicit PrintService(Options options, QObject* parent = nullptr);
+    ~PrintService() override;
+
+    // Listens on 127.0.0.1; the port listened on, or 0 when it could not.
+    quint16 start();
+
+signals:
+    // A page was kept (and printed when asked) under this path.
+    void pageStored(const QString& path);
+
+private:
+    QHttpServerResponse upload(const QHttpServerRequest& request);
+    QString storedPath(const QString& safeName);
+    bool print(const QImage& page, const QString& path) const;
+
+    Options options_;
+    QHttpServer http_;
+    LoopbackUploadServer* listener_;
+    int counter_ = 0;
+};
+
+} // namespace corvana

@@ -1,0 +1,91 @@
+// printservice: the local print service that receives single printed pages from Corvana.
+//
+// Corvana uploads each live ECG print and each event print as one PNG file in a multipart
+// form POST to http://127.0.0.1:9898/jQueryUpload/upload/ (boundary and part as the upload
+// client writes them). The service keeps every page as a PNG file in its folder, named
+// "<yyyyMMdd-HHmmss>-<n>_<name>.png" so that no page overwrites another, and answers
+// {"files":[{"name":"<kept file>"}]}. With --print it prints each page at once through the
+// system print system (--printer NAME, else the default printer); with --pdf it writes the
+// printed page as a PDF beside the PNG instead, for checking without a printer.
+//
+// It listens on the loopback address only and also refuses, per request:
+//   403  a connection that is not from this machine (closed at once);
+//   413  a body over --max-bytes (default 32 MiB) or of undeclared length, before it is read;
+//   400  no file part, or a file name that is not a plain name (a path, "..", control chars);
+//   415  a part that is not an image;
+//   500  a page that could not be kept or printed (the client then shows "Print Error").
+//
+// Usage: printservice [--port N] [--folder DIR] [--max-bytes N] [--print [--printer NAME] | --pdf]
+//   --port 0 picks a free port; the port listened on is printed on the first line of output.
+//   The folder defaults to "Corvana Prints" in the Documents folder ($CORVANA_DOCUMENTS when set).
+//   On a machine without a display it runs on Qt's offscreen platform.
+
+#include "tools/printservice/PrintService.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+QString defaultFolder()
+{
+    const QByteArray documents = qgetenv("CORVANA_DOCUMENTS");
+    const QString base = documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                             : QString::fromLocal8Bit(documents);
+    return QDir(base).filePath(QStringLiteral("Corvana Prints"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("printservice"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Receives Corvana's printed pages on the loopback port."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free)."),
+                                  QStringLiteral("N"), QStringLiteral("9898"));
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Folder the pages are kept in."),
+                                    QStringLiteral("DIR"), defaultFolder());
+    const QCommandLineOption maxBytes(QStringLiteral("max-bytes"), QStringLiteral("Largest request body accepted."),
+                                      QStringLiteral("N"), QString::number(32 * 1024 * 1024));
+    const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print each page as it arrives."));
+    const QCommandLineOption printer(QStringLiteral("printer"), QStringLiteral("Printer to print on."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Print each page into a PDF beside it."));
+    parser.addOptions({port, folder, maxBytes, print, printer, pdf});
+    parser.process(app);
+
+    corvana::PrintService::Options options;
+    options.folder = parser.value(folder);
+    options.port = quint16(parser.value(port).toUShort());
+    options.maxBodyBytes = parser.value(maxBytes).toLongLong();
+    options.printerName = parser.value(printer);
+    options.print = parser.isSet(pdf) ? corvana::PrintService::PrintMode::Pdf
+                    : parser.isSet(print) ? corvana::PrintService::PrintMode::Printer
+                                          : corvana::PrintService::PrintMode::Keep;
+    if (options.maxBodyBytes <= 0) {
+        std::fprintf(stderr, "printservice: --max-bytes must be a positive number\n");
+        return 2;
+    }
+
+    corvana::PrintService service(options);
+    const quint16 listening = service.start();
+    if (listening == 0) {
+        std::fprintf(stderr, "printservice: cannot listen on 127.0.0.1:%s or use %s\n", qPrintable(parser.value(port)),
+                     qPrintable(options.folder));
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%u, keeping pages in %s\n", unsigned(listening), qPrintable(options.folder));
+    std::fflush(stdout);
+    return app.exec();
+}
