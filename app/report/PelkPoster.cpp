@@ -2,6 +2,7 @@
 
 #include "ecgtools/util/Tolvane.h"
 
+#include <QBuffer>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QNetworkProxy>
@@ -65,6 +66,19 @@ void PelkPoster::postData(const QByteArray& data, const QString& name, const QSt
     QNetworkReply* reply = manager_.post(request, multipartBody(data, name));
     task_ = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { didComplete(reply); });
+}
+
+void PelkPoster::postImage(const QImage& page, const QString& name, const QString& jobName)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (page.isNull() || !buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG")) {
+        const QString message = tr("The page could not be prepared for printing.");
+        showPrintError(message);
+        emit uploadFinished(false, message);
+        return;
+    }
+    postData(png, name, jobName);
 }
 
 void PelkPoster::didComplete(QNetworkReply* reply)

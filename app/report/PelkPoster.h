@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -34,6 +35,8 @@ public:
 
     // The job name is not sent: the service prints each upload as a job of its own.
     void postData(const QByteArray& data, const QString& name, const QString& jobName);
+    // The page as PNG; a page that cannot be encoded is reported like a failed upload.
+    void postImage(const QImage& page, const QString& name, const QString& jobName);
 
     // The request body, byte for byte as the service expects it.
     static QByteArray multipartBody(const QByteArray& data, const QString& name);

@@ -113,6 +113,10 @@ QImage UIReportBaseObject::buildBaseImage(const PageHeader& header, const QStrin
     if (sheet.isNull())
         return sheet;
     sheet.fill(Qt::white);
+    // 300 dpi, so that a printer or PDF reading the file gets the paper size back.
+    const int dotsPerMeter = qRound(kPixelsPerMm * 1000);
+    sheet.setDotsPerMeterX(dotsPerMeter);
+    sheet.setDotsPerMeterY(dotsPerMeter);
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
