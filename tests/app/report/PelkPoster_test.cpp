@@ -1,4 +1,5 @@
 #include "app/report/PelkPoster.h"
+#include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/app/report/RawHttpListener.h"
 #include "tests/support/QtApp.h"
 
@@ -12,25 +13,11 @@ namespace {
 
 using test::RawHttpListener;
 
-QList<QMessageBox*> printErrors()
-{
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->windowTitle() == "Print Error")
-            boxes.append(box);
-    return boxes;
-}
-
 class Upload : public ::testing::Test
 {
 protected:
     void SetUp() override { test::qtApp(); }
-    void TearDown() override
-    {
-        for (QMessageBox* box : printErrors())
-            box->close();
-        QApplication::processEvents();
-    }
+    void TearDown() override { test::closePrintErrorAlerts(); }
 
     // Posts each upload and waits until all have finished.
     QList<bool> post(PelkPoster& poster, const QList<QPair<QByteArray, QString>>& uploads)
@@ -93,7 +80,7 @@ TEST_F(Upload, SendsTheExactMultipartRequest)
         EXPECT_EQ(RawHttpListener::header(request.head, "Host"), "127.0.0.1:" + QByteArray::number(listener.port()));
         EXPECT_EQ(request.body, c.body) << c.name;
     }
-    EXPECT_TRUE(printErrors().isEmpty());
+    EXPECT_TRUE(test::printErrorAlerts().isEmpty());
 }
 
 TEST_F(Upload, DefaultsToPort9898OnLoopback)
@@ -108,8 +95,10 @@ TEST_F(Upload, TwoQuickUploadsAreBothSent)
     PelkPoster poster;
     poster.setPort(listener.port());
     poster.postData("first", QStringLiteral("a.png"), QString());
+    const QNetworkReply* first = poster.task();
     poster.postData("second", QStringLiteral("b.png"), QString());
     ASSERT_NE(poster.task(), nullptr);
+    EXPECT_NE(poster.task(), first);
     EXPECT_EQ(poster.task()->request().url(), poster.uploadUrl());
     EXPECT_TRUE(test::waitUntil([&] { return listener.requests().size() == 2; }));
     QList<QByteArray> bodies;
@@ -142,12 +131,9 @@ TEST_F(Upload, EachFailedUploadShowsOnePrintError)
         poster.setPort(port);
         const QList<bool> results = post(poster, {{"page", QStringLiteral("a.png")}, {"page", QStringLiteral("b.png")}});
         EXPECT_EQ(results, QList<bool>({c.ok, c.ok})) << c.name;
-        EXPECT_EQ(printErrors().size(), c.ok ? 0 : 2) << c.name;
-        for (QMessageBox* box : printErrors()) {
-            EXPECT_FALSE(box->text().isEmpty());
-            box->close();
-        }
-        QApplication::processEvents();
+        for (const QMessageBox* box : test::printErrorAlerts())
+            EXPECT_FALSE(box->text().isEmpty()) << c.name;
+        EXPECT_EQ(test::closePrintErrorAlerts(), c.ok ? 0 : 2) << c.name;
     }
 }
 

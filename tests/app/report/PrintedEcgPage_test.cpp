@@ -4,11 +4,9 @@
 #include "app/report/UIReportBaseObject.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/app/report/RawHttpListener.h"
 #include "tests/support/SyntheticEcg.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -89,13 +87,7 @@ TEST_F(PrintedEcgPage, APageThatCannotBeEncodedIsAPrintError)
     QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString&) { result = ok; });
     poster.postImage(QImage(), QStringLiteral("autoPrint.png"), QString());
     EXPECT_EQ(result, std::optional<bool>(false));
-    int errors = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->windowTitle() == "Print Error") {
-            ++errors;
-            box->close();
-        }
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(test::closePrintErrorAlerts(), 1);
 }
 
 } // namespace

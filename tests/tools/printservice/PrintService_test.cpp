@@ -1,13 +1,12 @@
 #include "app/report/PelkPoster.h"
 #include "tools/printservice/PrintService.h"
+#include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/support/QtApp.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMessageBox>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -35,13 +34,7 @@ class PrintServiceUpload : public ::testing::Test
 {
 protected:
     void SetUp() override { test::qtApp(); }
-    void TearDown() override
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget))
-                box->close();
-        QApplication::processEvents();
-    }
+    void TearDown() override { test::closePrintErrorAlerts(); }
 
     // A service on a free port keeping its pages in `kept`.
     std::unique_ptr<PrintService> startService(PrintService::PrintMode mode = PrintService::PrintMode::Keep,
