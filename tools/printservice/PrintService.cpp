@@ -50,10 +50,7 @@ quint16 PrintService::start()
 
 QHttpServerResponse PrintService::upload(const QHttpServerRequest& request)
 {
-    if (!request.remoteAddress().isLoopback())
-        return refuse("not from this machine", Status::Forbidden);
-    if (request.body().size() > options_.maxBodyBytes)
-        return refuse("body too large", Status::PayloadTooLarge);
+    // Origin and size were checked by the listener before the request was read.
     const auto part = MultipartUpload::parse(request.value("Content-Type"), request.body());
     if (!part)
         return refuse("no file part", Status::BadRequest);

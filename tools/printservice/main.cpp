@@ -8,8 +8,8 @@
 // system print system (--printer NAME, else the default printer); with --pdf it writes the
 // printed page as a PDF beside the PNG instead, for checking without a printer.
 //
-// It listens on the loopback address only and also refuses, per request:
-//   403  a connection that is not from this machine (closed at once);
+// It listens on the loopback address only, closes at once any connection that is not from
+// this machine, and refuses, per request:
 //   413  a body over --max-bytes (default 32 MiB) or of undeclared length, before it is read;
 //   400  no file part, or a file name that is not a plain name (a path, "..", control chars);
 //   415  a part that is not an image;

@@ -1,4 +1,5 @@
 #include "app/report/PelkPoster.h"
+#include "tools/printservice/LoopbackUploadServer.h"
 #include "tools/printservice/PrintService.h"
 #include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/support/QtApp.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -155,6 +157,27 @@ TEST_F(PrintServiceUpload, PrintsEachPageWhenAsked)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
     EXPECT_EQ(keptFiles(QStringLiteral("*.png")).size(), 1);
+}
+
+// A connection from another address is closed before anything is read. Run on this
+// machine's own network address, as no other machine is at hand.
+TEST(LoopbackUploadServer, ClosesConnectionsFromOtherAddresses)
+{
+    test::qtApp();
+    QHostAddress outside;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            outside = address;
+    if (outside.isNull())
+        GTEST_SKIP() << "no network address besides loopback";
+    LoopbackUploadServer server(1000);
+    ASSERT_TRUE(server.listen(outside, 0));
+    QTcpSocket socket;
+    socket.connectToHost(outside, server.serverPort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(test::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(server.hasPendingConnections());
 }
 
 } // namespace
