@@ -135,46 +135,56 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     return image;
 }
 
+QPainterPath NSMarkerReport::tracePath(const zkECGLeads& leads, float pointPerPoint, float yrate, float spacing) const
+{
+    const int64_t full = settings_.fullLead;
+    const std::size_t samples = leads.length(0);
+    switch (settings_.layout) {
+    case PrintPageSettings::kLayout12x1:
+        return zkECGPath::build12x1Path(leads, kZeroX, pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm);
+    case PrintPageSettings::kLayout6x2:
+        if (settings_.continuous)
+            return zkECGPath::build6x2ContinuncePath(leads, full, kZeroX, pointPerPoint, kZeroY, yrate, spacing,
+                                                     kPixelsPerMm);
+        return zkECGPath::build6x2Path(leads, full, columnStart(samples, 2, pointPerPoint), kZeroX, pointPerPoint,
+                                       kZeroY, yrate, spacing, kPixelsPerMm);
+    case PrintPageSettings::kLayout3x4:
+        if (settings_.continuous)
+            return zkECGPath::build3x4ContinuncePath(leads, full, kZeroX, pointPerPoint, kZeroY, yrate, spacing,
+                                                     kPixelsPerMm);
+        return zkECGPath::build3x4Path(leads, full, columnStart(samples, 4, pointPerPoint), kZeroX, pointPerPoint,
+                                       kZeroY, yrate, spacing, kPixelsPerMm)
+            .value_or(QPainterPath());
+    default:
+        return {};
+    }
+}
+
 void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
                                 const QSizeF& size) const
 {
     const int64_t layout = settings_.layout;
-    const float spacing = rowSpacing(layout, size.height());
-    const std::size_t samples = leads.length(0);
-    const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
-    const int64_t full = settings_.fullLead;
-    const bool continuous = settings_.continuous;
-    QPainterPath traces;
-    if (layout == PrintPageSettings::kLayout12x1) {
-        traces = zkECGPath::build12x1Path(leads, kZeroX, pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm);
-    } else if (layout == PrintPageSettings::kLayout6x2) {
-        traces = continuous ? zkECGPath::build6x2ContinuncePath(leads, full, kZeroX, pointPerPoint, kZeroY, yrate,
-                                                                spacing, kPixelsPerMm)
-                            : zkECGPath::build6x2Path(leads, full, columnStart(samples, 2, pointPerPoint), kZeroX,
-                                                      pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm);
-    } else if (layout == PrintPageSettings::kLayout3x4) {
-        traces = continuous ? zkECGPath::build3x4ContinuncePath(leads, full, kZeroX, pointPerPoint, kZeroY, yrate,
-                                                                spacing, kPixelsPerMm)
-                            : zkECGPath::build3x4Path(leads, full, columnStart(samples, 4, pointPerPoint), kZeroX,
-                                                      pointPerPoint, kZeroY, yrate, spacing, kPixelsPerMm)
-                                  .value_or(QPainterPath());
-    } else {
+    if (layout != PrintPageSettings::kLayout12x1 && layout != PrintPageSettings::kLayout6x2 &&
+        layout != PrintPageSettings::kLayout3x4)
         return;
-    }
-    strokePath(painter, traces, hex("1f3b4d"), 3);
+    const float spacing = rowSpacing(layout, size.height());
+    strokePath(painter, tracePath(leads, pointPerPoint, yrate, spacing), hex("1f3b4d"), 3);
 
+    const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
     if (layout == PrintPageSettings::kLayout12x1) {
         zkECGPath::draw12x1LeadName(painter, names, kZeroX, kZeroY, spacing, kPixelsPerMm);
         return;
     }
+    const std::size_t samples = leads.length(0);
     const bool sixByTwo = layout == PrintPageSettings::kLayout6x2;
     const float share = sixByTwo ? 0.5f : 0.25f;
     const float columnWidth = float(samples) * pointPerPoint * share;
+    const int64_t full = settings_.fullLead;
     if (sixByTwo)
         zkECGPath::draw6x2LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
     else
         zkECGPath::draw3x4LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
-    if (!continuous)
+    if (!settings_.continuous)
         drawColumnMarker(painter, pointPerPoint, spacing, samples, columnStart(samples, sixByTwo ? 2 : 4, pointPerPoint),
                          share, sixByTwo ? 6.66f : 3.66f);
 }

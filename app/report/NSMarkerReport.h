@@ -5,6 +5,7 @@
 #include "ecgtools/review/zkECGLeads.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -67,6 +68,7 @@ public:
     const PrintPageSettings& settings() const { return settings_; }
 
 private:
+    QPainterPath tracePath(const zkECGLeads& leads, float pointPerPoint, float yrate, float spacing) const;
     void drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
                     const QSizeF& size) const;
     void drawColumnMarker(QPainter& painter, float pointPerPoint, float spacing, std::size_t samples,

@@ -152,6 +152,33 @@ TEST_F(MarkerReport, ColumnStartIsClampedOnAShortRecord)
     EXPECT_NEAR(boxLeft, 140 * p + 59.055f, 3.0);
 }
 
+// Every layout draws traces; the box marking the short leads' stretch on the rhythm lead
+// belongs to the simultaneous 6x2 and 3x4 prints only.
+TEST_F(MarkerReport, EachLayoutDrawsTracesAndMarksTheSimultaneousStretch)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t layout;
+        bool continuous;
+        bool marker;
+    };
+    const auto ecg = flatLeads(std::vector<std::size_t>(12, 3000));
+    for (const Case& c : {Case{"12x1", PrintPageSettings::kLayout12x1, false, false},
+                          Case{"6x2", PrintPageSettings::kLayout6x2, false, true},
+                          Case{"6x2_continuous", PrintPageSettings::kLayout6x2, true, false},
+                          Case{"3x4", PrintPageSettings::kLayout3x4, false, true},
+                          Case{"3x4_continuous", PrintPageSettings::kLayout3x4, true, false},
+                          Case{"unknown", 7, false, false}}) {
+        const NSMarkerReport renderer(layoutSettings(c.layout, c.continuous));
+        const QImage page = renderer.createImageWithECGs(zkECGLeads(ecg), 500, QString(), 25, 10, kPortraitContent, nullptr);
+        test::keepForLooking(page, QStringLiteral("ecg_%1").arg(QLatin1String(c.name)));
+        const bool known = c.layout != 7;
+        EXPECT_EQ(countColor(page, page.rect(), kTraceInk, 6) > 1000, known) << c.name;
+        EXPECT_EQ(countColor(page, page.rect(), kMarkerInk, 20) > 100, c.marker) << c.name;
+    }
+}
+
 // No rate, no usable sample step: the page keeps its grid and caption and draws no trace.
 TEST_F(MarkerReport, ZeroRateOrMissingLeadsDrawNoTraces)
 {
