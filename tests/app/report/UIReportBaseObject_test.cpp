@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace corvana {
 namespace {
 
@@ -42,6 +44,11 @@ struct SheetCase
     // Teal at this x of the top edge only when the wide landscape corner is drawn.
     bool wideTopRightCorner;
 };
+
+void PrintTo(const SheetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BaseSheet : public ::testing::TestWithParam<SheetCase>
 {
