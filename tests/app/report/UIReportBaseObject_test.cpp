@@ -1,4 +1,5 @@
 #include "app/records/Patient.h"
+#include "app/records/RecordedValues.h"
 #include "app/records/StressTest.h"
 #include "app/report/UIReportBaseObject.h"
 #include "tests/app/report/PageImages.h"
