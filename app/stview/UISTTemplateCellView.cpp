@@ -1,0 +1,241 @@
+#include "app/stview/UISTTemplateCellView.h"
+
+#include "app/stview/STDisplaySettings.h"
+#include "app/stview/STTraceGeometry.h"
+#include "app/stview/STViewLog.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardGeometry.h"
+#include "ecgtools/controls/StandardPalette.h"
+#include "ecgtools/controls/StandardTextLabel.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace corvana {
+
+namespace {
+
+constexpr float kMarkHalfLengthMm = 2.5f;
+constexpr float kCaptionWidth = 48;
+constexpr float kValueWidth = 76;
+constexpr float kUnitWidth = 65;
+constexpr float kUnitGap = 8;
+
+} // namespace
+
+UISTTemplateCellView::UISTTemplateCellView(const QRectF& frame, float scale, QWidget* parent)
+    : QWidget(parent)
+    , exceptionSTColor_(STDisplaySettings::exceptionColor())
+    , normalTextColor_(STDisplaySettings::normalTextColor())
+    , pixPermm_(11 * scale)
+    , middle_(float(frame.height()) / 2)
+{
+    setGeometry(widgetRect(frame));
+    setAttribute(Qt::WA_TranslucentBackground);
+    const float w = float(frame.width());
+    const QFont font = StandardFonts::font(StandardFonts::Face::Helvetica, 26 * scale);
+    const auto label = [&](const QRectF& rect, Qt::Alignment alignment, const QString& text) {
+        QLabel* made = makeStandardTextLabel(this, rect, "294559", text, alignment, font);
+        made->setVisible(false);
+        return made;
+    };
+    const qreal row = 28 * scale;
+    const qreal slpTop = 10 * scale + row + 3 * scale;
+    nameLabel_ = label(QRectF(10 * scale, 10 * scale, 8 * pixPermm_, row), Qt::AlignLeft | Qt::AlignVCenter, {});
+    lvlLabel_ = label(QRectF(w / 2, 10 * scale, kCaptionWidth * scale, row), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("LVL"));
+    lvlValueLabel_ = label(QRectF(w / 2, 10 * scale, kValueWidth * scale, row), Qt::AlignRight | Qt::AlignVCenter,
+                           QStringLiteral("--"));
+    lvlUnitLabel_ = label(QRectF(w / 2, 10 * scale, kUnitWidth * scale, row), Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("mV"));
+    slpLabel_ = label(QRectF(w / 2, slpTop, kCaptionWidth * scale, row), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("SLP"));
+    slpValueLabel_ = label(QRectF(w / 2, slpTop, kValueWidth * scale, row), Qt::AlignRight | Qt::AlignVCenter,
+                           QStringLiteral("--"));
+    slpUnitLabel_ = label(QRectF(w / 2, slpTop, kUnitWidth * scale, row), Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("mV/s"));
+}
+
+void UISTTemplateCellView::setLeadName(const QString& name)
+{
+    leadName_ = name;
+    nameLabel_->setText(name);
+}
+
+void UISTTemplateCellView::setStaticTemplatesArray(const STTemplate& samples)
+{
+    staticTemplatesArray_ = samples;
+    setNeedsDisplay();
+}
+
+void UISTTemplateCellView::setShowingTemplatesArray(const STTemplate& samples)
+{
+    showingTemplatesArray_ = samples;
+    setNeedsDisplay();
+}
+
+void UISTTemplateCellView::setRateECG(float rate)
+{
+    rateECG_ = rate;
+    if (rate == 0) {
+        lvlValueLabel_->setText(QString());
+        slpValueLabel_->setText(QString());
+    }
+    setNeedsDisplay();
+}
+
+void UISTTemplateCellView::setShowingSTuv(int16_t uv)
+{
+    showingSTuv_ = uv;
+    const STDisplaySettings settings = STDisplaySettings::current();
+    const float mv = float(uv) / 1000.0f;
+    setIsSTNormal(!settings.isAbnormal(mv));
+    lvlUnitLabel_->setText(settings.unitText());
+    lvlValueLabel_->setText(settings.valueText(mv));
+}
+
+void UISTTemplateCellView::setShowingSTslope(float slope)
+{
+    showingSTslope_ = slope;
+    refresh();
+    const STDisplaySettings settings = STDisplaySettings::current();
+    slpUnitLabel_->setText(settings.slopeUnitText());
+    slpValueLabel_->setText(settings.valueText(slope));
+}
+
+void UISTTemplateCellView::setIsSTNormal(bool normal)
+{
+    isSTNormal_ = normal;
+    stColor_ = normal ? normalTextColor_ : exceptionSTColor_;
+    refresh();
+}
+
+void UISTTemplateCellView::refresh()
+{
+    for (QLabel* label : levelLabels()) {
+        // Before the first level there is no level colour: the labels keep theirs.
+        if (stColor_)
+            palette::setTextColor(label, *stColor_);
+        label->setVisible(true);
+    }
+    palette::setTextColor(nameLabel_, normalTextColor_);
+    nameLabel_->setVisible(true);
+    const QColor slopeColor = showingSTslope_ < 0 ? exceptionSTColor_ : normalTextColor_;
+    for (QLabel* label : slopeLabels()) {
+        palette::setTextColor(label, slopeColor);
+        label->setVisible(true);
+    }
+}
+
+void UISTTemplateCellView::empty()
+{
+    for (QLabel* label : levelLabels() + slopeLabels())
+        palette::setTextColor(label, normalTextColor_);
+}
+
+STTraceGeometry UISTTemplateCellView::geometry() const
+{
+    return STTraceGeometry(pixPermm_, speedX_, rateY_, rateECG_);
+}
+
+UISTTemplateCellView::Drawing UISTTemplateCellView::drawing() const
+{
+    Drawing result;
+    const STTraceGeometry geo = geometry();
+    if (staticTemplatesArray_.isEmpty() || !geo.isDrawable())
+        return result;
+    result.visible = true;
+    result.pointsPerSample = geo.pointsPerSample();
+    result.x0 = geo.centredX0(float(width()), staticTemplatesArray_.size());
+    result.x1 = float(width()) - result.x0;
+    if (showingTemplatesArray_.isEmpty())
+        return result;
+    const auto current = STLists::sampleAt(showingTemplatesArray_, posZ_);
+    const auto resting = STLists::sampleAt(staticTemplatesArray_, posZ_);
+    if (!current || !resting) {
+        result.zOutside = true;
+        return result;
+    }
+    result.currentShift = geo.height(float(*current - *resting));
+    if (posZ_ > 0)
+        result.marks.append(geo.xOf(result.x0, posZ_));
+    if (posJ_ > 0)
+        result.marks.append(geo.xOf(result.x0, posJ_));
+    if (posJms_ > 0)
+        result.marks.append(geo.xOf(result.x0, STTraceGeometry::jmsIndex(posJms_, posJ_, rateECG_)));
+    return result;
+}
+
+void UISTTemplateCellView::setNeedsDisplay()
+{
+    update();
+    if (layoutPending_)
+        return;
+    layoutPending_ = true;
+    QMetaObject::invokeMethod(this, &UISTTemplateCellView::layoutIfNeeded, Qt::QueuedConnection);
+}
+
+void UISTTemplateCellView::layoutIfNeeded()
+{
+    if (!layoutPending_)
+        return;
+    layoutPending_ = false;
+    const Drawing now = drawing();
+    for (QLabel* label : labels())
+        label->setVisible(now.visible);
+    if (now.visible)
+        placeLabels(now);
+}
+
+void UISTTemplateCellView::placeLabels(const Drawing& drawing)
+{
+    const auto moveX = [](QLabel* label, float x) { label->move(qRound(x), label->y()); };
+    nameLabel_->setGeometry(qRound(drawing.x0), nameLabel_->y(), qRound(float(width()) - drawing.x0),
+                            nameLabel_->height());
+    const float g = drawing.x1 - float(lvlLabel_->width() + lvlValueLabel_->width() + lvlUnitLabel_->width()) - kUnitGap;
+    for (QLabel* caption : {lvlLabel_, slpLabel_})
+        moveX(caption, g);
+    for (QLabel* value : {lvlValueLabel_, slpValueLabel_})
+        moveX(value, g + float(lvlLabel_->width()));
+    for (QLabel* unit : {lvlUnitLabel_, slpUnitLabel_})
+        moveX(unit, drawing.x1 - float(unit->width()));
+}
+
+void UISTTemplateCellView::paintEvent(QPaintEvent*)
+{
+    const Drawing now = drawing();
+    if (now.zOutside)
+        qCInfo(lcSTView) << kArrayOutLog;
+    if (!now.visible)
+        return;
+    const STTraceGeometry geo = geometry();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette::hex("4c84e6"), 3));
+    painter.drawPath(geo.polyline(staticTemplatesArray_, now.x0, middle_));
+    if (!now.currentShift)
+        return;
+    const QColor ink = palette::hex("1d2023");
+    painter.setPen(QPen(ink, 3));
+    painter.drawPath(geo.polyline(showingTemplatesArray_, now.x0, middle_, *now.currentShift));
+    painter.setPen(QPen(ink, 2));
+    for (float x : now.marks)
+        painter.drawPath(geo.tick(x, middle_, kMarkHalfLengthMm));
+}
+
+QList<QLabel*> UISTTemplateCellView::labels() const
+{
+    return QList<QLabel*>{nameLabel_} + levelLabels() + slopeLabels();
+}
+
+QList<QLabel*> UISTTemplateCellView::levelLabels() const
+{
+    return {lvlLabel_, lvlValueLabel_, lvlUnitLabel_};
+}
+
+QList<QLabel*> UISTTemplateCellView::slopeLabels() const
+{
+    return {slpLabel_, slpValueLabel_, slpUnitLabel_};
+}
+
+} // namespace corvana
