@@ -58,8 +58,13 @@ QString STDisplaySettings::slopeUnitText() const
 
 CustomWalls STDisplaySettings::customWalls()
 {
-    const auto walls = loadedSettings().customWallView()->customWallsArray();
+    const auto walls = customWallSection()->customWallsArray();
     return walls ? *walls : CustomWalls();
+}
+
+UISettingsCustomWallView* STDisplaySettings::customWallSection()
+{
+    return loadedSettings().customWallView();
 }
 
 QColor STDisplaySettings::exceptionColor()

@@ -9,6 +9,8 @@
 
 namespace corvana {
 
+class UISettingsCustomWallView;
+
 // What the ST views read of the settings when a value arrives: the ST thresholds (mV), the ST
 // unit, and the custom lead groups; with the texts and colours every ST view shares.
 // Main thread.
@@ -32,6 +34,8 @@ public:
     QString slopeUnitText() const;
 
     static CustomWalls customWalls();
+    // The settings section that announces saved groups.
+    static UISettingsCustomWallView* customWallSection();
 
     static QColor exceptionColor();
     static QColor normalTextColor();

@@ -17,6 +17,8 @@ public:
     static UIECGBackgroundView* make(QWidget* parent, const QRectF& frame, float pixPermm);
     // White, rounded by `radius`, clipping its children as the ST cards do.
     static void makeCard(QWidget* card, float radius);
+    // The rounded plate behind a pull-down in a card's corner.
+    static void makeSelectorBackdrop(QWidget* parent, const QRectF& frame);
 };
 
 } // namespace corvana
