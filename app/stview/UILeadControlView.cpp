@@ -32,6 +32,7 @@ QImage buttonPicture(Shape shape, const QColor& fill, const QColor& edge)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = 14;
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
     path.addRoundedRect(box, radius, radius);
     if (shape != Shape::Top)
