@@ -76,8 +76,11 @@ void UISTColorViewController::buildScales()
     for (float x = -15; x < w; x += 50)
         addLabel(x, 140, QStringLiteral("|\n%1").arg(double((x + 15) * kLightStep / s + kLightFrom), 0, 'f', 0));
     const float t = (w - 20) / 999.99994f;
-    for (float v = kStFrom; v <= kStTo + kStStep; v += 0.1f)
+    // Counted in tenths, so that the middle label reads 0.0 rather than a rounding's -0.0.
+    for (int tenth = -5; tenth <= 5; ++tenth) {
+        const float v = float(tenth) / 10;
         addLabel((v + 0.5f) * t / kStStep + kMargin - 25, 280, QStringLiteral("|\n%1").arg(double(v), 0, 'f', 1));
+    }
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "app/stview/UISTMainSingleLeadView.h"
 
 #include "app/settings/UnitFormatter.h"
+#include "app/stview/STCaptionLabel.h"
 #include "app/stview/STDisplaySettings.h"
 #include "app/stview/STPaper.h"
 #include "app/stview/STTraceGeometry.h"
@@ -26,6 +27,8 @@ constexpr float kTickHalfLengthMm = 2.5f;
 constexpr float kMarkTextGapMm = 5;
 constexpr float kMiddleMarginMm = 5;
 constexpr float kDotSize = 12;
+// The width of a blank in the captions, which leave gaps of blanks for the numbers.
+constexpr float kCaptionBlankWidth = 10.5f;
 
 // "Rest: LVL    mV     SLP     mV/s", the blanks leaving room for the numbers.
 QString caption(const QString& prefix, bool mm)
@@ -60,11 +63,16 @@ UISTMainSingleLeadView::UISTMainSingleLeadView(const QRectF& frame, float scale,
     };
     nameLabel_ = makeStandardTextLabel(this, s(60, 70, 300, 70), "294559", QStringLiteral("--"),
                                        Qt::AlignLeft | Qt::AlignVCenter, StandardFonts::semiBold(60 * scale));
-    const QFont captionFont = StandardFonts::regular(30 * scale);
     const QRectF restFrame(0, 70 * scale, w - 164 * scale, 34 * scale);
-    restLabel_ = makeStandardTextLabel(this, restFrame, "294559", {}, Qt::AlignRight | Qt::AlignVCenter, captionFont);
-    curLabel_ = makeStandardTextLabel(this, restFrame.translated(0, restFrame.height() + 60 * scale), "294559", {},
-                                      Qt::AlignRight | Qt::AlignVCenter, captionFont);
+    const auto makeCaption = [&](const QRectF& rect) {
+        auto* label = new STCaptionLabel(kCaptionBlankWidth * scale, this);
+        label->setGeometry(widgetRect(rect));
+        label->setFont(StandardFonts::regular(30 * scale));
+        palette::setTextColor(label, normalCurColor_);
+        return label;
+    };
+    restLabel_ = makeCaption(restFrame);
+    curLabel_ = makeCaption(restFrame.translated(0, restFrame.height() + 60 * scale));
     const QFont valueFont = StandardFonts::semiBold(54 * scale);
     const auto value = [&](const QRectF& rect, const char* color) {
         return makeStandardTextLabel(this, rect, color, QStringLiteral("--"), Qt::AlignRight | Qt::AlignVCenter,
