@@ -6,7 +6,6 @@
 #include "app/stview/UISTLeadInAllView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
-#include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 
 #include <QLabel>
@@ -24,10 +23,7 @@ UIST2AllView::UIST2AllView(const QRectF& frame, float scale, QWidget* parent)
     , scale_(scale)
 {
     setGeometry(widgetRect(frame));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, palette::hex("edf9f9"));
-    setPalette(background);
+    paintBackground(this);
     const float w = float(frame.width());
     for (int lead = 0; lead < STLists::kLeads; ++lead)
         leadsArray_.append(new UISTLeadInAllView(QRectF(0, (58 + 8 * lead) * scale, w, 6 * scale), this));

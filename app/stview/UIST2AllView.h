@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/stview/STLists.h"
+#include "app/stview/STStripTime.h"
 
 #include <QList>
 #include <QWidget>
@@ -14,7 +15,7 @@ class UISTLeadInAllView;
 // The all-leads ST trend strip under the progress bar: twelve thin bands, I at the top to V6 at
 // the bottom, each second coloured by its ST level, on the progress bar's time axis.
 // Main thread only.
-class UIST2AllView : public QWidget
+class UIST2AllView : public QWidget, public STStripTime
 {
 public:
     UIST2AllView(const QRectF& frame, float scale, QWidget* parent = nullptr);
@@ -29,9 +30,6 @@ public:
     void showExistSTResult(const QList<QList<float>>& series);
     void showPretestSTResult(const QList<QList<float>>& series);
 
-    float zeroSTstart() const { return zeroSTstart_; }
-    float zeroRunningStart() const { return zeroRunningStart_; }
-    float widthPerSecond() const { return widthPerSecond_; }
 
     const QList<UISTLeadInAllView*>& leadsArray() const { return leadsArray_; }
     const QList<QLabel*>& labelsArray() const { return labelsArray_; }
@@ -46,9 +44,6 @@ private:
     QLabel* nameLabel_;
     QList<QLabel*> labelsArray_;
     QList<UISTLeadInAllView*> leadsArray_;
-    float zeroRunningStart_ = 0;
-    float zeroSTstart_ = 0;
-    float widthPerSecond_ = 0;
 };
 
 } // namespace corvana

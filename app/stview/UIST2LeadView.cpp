@@ -32,10 +32,7 @@ UIST2LeadView::UIST2LeadView(const QRectF& frame, float scale, QWidget* parent)
     , pretestSTsArray_(STLists::kLeads)
 {
     setGeometry(widgetRect(frame));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, palette::hex("edf9f9"));
-    setPalette(background);
+    paintBackground(this);
     const float w = float(frame.width());
     const QImage colourScale = STColorScale::image(1, 256);
     mainSTView_ = new UIST2ImageView(QRectF(0, topSpace_ + 1 * scale, w, kPlotHeight * scale), this);

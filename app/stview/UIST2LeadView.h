@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/stview/STLists.h"
+#include "app/stview/STStripTime.h"
 
 #include <QLineF>
 #include <QList>
@@ -15,7 +16,7 @@ class UIST2ImageView;
 // The one-lead ST trend strip under the progress bar: one lead's ST level per second as a curve
 // around a zero line over a dashed grid with a line at every full minute of exercise. It keeps
 // the series of all twelve leads, so switching leads loses nothing. Main thread only.
-class UIST2LeadView : public QWidget
+class UIST2LeadView : public QWidget, public STStripTime
 {
 public:
     UIST2LeadView(const QRectF& frame, float scale, QWidget* parent = nullptr);
@@ -31,9 +32,6 @@ public:
     void showPretestSTResult(const QList<QList<float>>& series);
     void setCurrentLead(int64_t lead);
 
-    float zeroSTstart() const { return zeroSTstart_; }
-    float zeroRunningStart() const { return zeroRunningStart_; }
-    float widthPerSecond() const { return widthPerSecond_; }
     int64_t currentLead() const { return currentLead_; }
 
     // The zero line, the dashed horizontal grid lines and the minute lines.
@@ -65,9 +63,6 @@ private:
     QLabel* unitImageView_;
     UIST2ImageView* mainSTView_;
     QList<QLabel*> labelsArray_;
-    float zeroRunningStart_ = 0;
-    float zeroSTstart_ = 0;
-    float widthPerSecond_ = 0;
     int64_t currentLead_ = kOpeningLead;
 };
 

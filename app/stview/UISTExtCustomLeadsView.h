@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/NSCustomWallObject.h"
-#include "app/stview/STLists.h"
+#include "app/stview/STSecondValues.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -20,7 +20,7 @@ class UIStandardSelectButton;
 // ("Anterior", "Lateral", "Inferior") or a three-lead group from the settings, on one common zero
 // line. Its pull-down picks the group; after the groups are saved the list is renewed and the
 // chosen group is found again by its name. Main thread only.
-class UISTExtCustomLeadsView : public QWidget
+class UISTExtCustomLeadsView : public QWidget, public STSecondValues
 {
 public:
     UISTExtCustomLeadsView(const QRectF& frame, float scale, QWidget* parent = nullptr);
@@ -59,16 +59,9 @@ public:
 
     int64_t currentGroup() const { return currentGroup_; }
     CustomWalls customWallsArray() const { return customWallsArray_; }
-    int16_t posZ() const { return posZ_; }
-    int16_t posJ() const { return posJ_; }
-    int16_t posJms() const { return posJms_; }
     float speedX() const { return speedX_; }
     float rateY() const { return rateY_; }
     float pixPermm() const { return pixPermm_; }
-    StressTest* currentStressTest() const { return currentStressTest_; }
-    STTemplates showingTemplatesArray() const { return showingTemplatesArray_; }
-    STLevels showingSTuvsArray() const { return showingSTuvsArray_; }
-    STSlopes showingSTslopesArray() const { return showingSTslopesArray_; }
 
     UIStandardSelectButton* leadSelectButton() const { return leadSelectButton_; }
     std::array<UISTTemplateCellView*, 3> cells() const { return {cellA_, cellB_, cellC_}; }
@@ -86,15 +79,8 @@ private:
     UISTTemplateCellView* cellB_;
     UISTTemplateCellView* cellC_;
     CustomWalls customWallsArray_;
-    int16_t posZ_ = 0;
-    int16_t posJ_ = 0;
-    int16_t posJms_ = 0;
     float speedX_ = 25;
     float rateY_ = 10;
-    StressTest* currentStressTest_ = nullptr;
-    STTemplates showingTemplatesArray_;
-    STLevels showingSTuvsArray_;
-    STSlopes showingSTslopesArray_;
 };
 
 } // namespace corvana

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stview/STLists.h"
+#include "app/stview/STSecondValues.h"
 
 #include <QColor>
 #include <QList>
@@ -19,7 +19,7 @@ class UIStandardSelectButton;
 // lead, or of all twelve over each other, large on ECG paper with its Z, J and J+ms marks. Its own
 // pull-down picks the lead. The templates setter redraws, so marks and templates are of one
 // second. Main thread only.
-class UISTExtSingleLeadView : public QWidget
+class UISTExtSingleLeadView : public QWidget, public STSecondValues
 {
 public:
     UISTExtSingleLeadView(const QRectF& frame, float scale, QWidget* parent = nullptr);
@@ -54,13 +54,6 @@ public:
     float speedX() const { return speedX_; }
     float rateY() const { return rateY_; }
     float pixPermm() const { return pixPermm_; }
-    StressTest* currentStressTest() const { return currentStressTest_; }
-    STTemplates showingTemplatesArray() const { return showingTemplatesArray_; }
-    STLevels showingSTuvsArray() const { return showingSTuvsArray_; }
-    STSlopes showingSTslopesArray() const { return showingSTslopesArray_; }
-    int16_t posZ() const { return posZ_; }
-    int16_t posJ() const { return posJ_; }
-    int16_t posJms() const { return posJms_; }
 
     Drawing drawing() const;
     UIStandardSelectButton* leadSelectButton() const { return leadSelectButton_; }
@@ -77,16 +70,9 @@ private:
     UIECGBackgroundView* bgView_;
     QColor bColor_;
     QColor lColor_;
-    int16_t posZ_ = 0;
-    int16_t posJ_ = 0;
-    int16_t posJms_ = 0;
     float speedX_ = 25;
     float rateY_ = 10;
     float pixPermm_;
-    StressTest* currentStressTest_ = nullptr;
-    STTemplates showingTemplatesArray_;
-    STLevels showingSTuvsArray_;
-    STSlopes showingSTslopesArray_;
     int64_t currentLead_ = STLists::kAllLeads;
 };
 

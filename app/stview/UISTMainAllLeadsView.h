@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stview/STLists.h"
+#include "app/stview/STSecondValues.h"
 
 #include <QList>
 #include <QRectF>
@@ -15,7 +15,7 @@ class UISTTemplateCellView;
 // The twelve ST template cells of the live ST panel on calibrated paper, three to a row:
 // I, II, III / aVR, aVL, aVF / V1, V2, V3 / V4, V5, V6. Resting templates come from the bound
 // test; the current ones arrive once a second. Main thread only.
-class UISTMainAllLeadsView : public QWidget
+class UISTMainAllLeadsView : public QWidget, public STSecondValues
 {
 public:
     UISTMainAllLeadsView(const QRectF& frame, float scale, QWidget* parent = nullptr);
@@ -34,16 +34,9 @@ public:
     void setSpeedX(float speedX) { speedX_ = speedX; }
     void setRateY(float rateY) { rateY_ = rateY; }
 
-    StressTest* currentStressTest() const { return currentStressTest_; }
     float speedX() const { return speedX_; }
     float rateY() const { return rateY_; }
     float pixPermm() const { return pixPermm_; }
-    STTemplates showingTemplatesArray() const { return showingTemplatesArray_; }
-    STLevels showingSTuvsArray() const { return showingSTuvsArray_; }
-    STSlopes showingSTslopesArray() const { return showingSTslopesArray_; }
-    int16_t posZ() const { return posZ_; }
-    int16_t posJ() const { return posJ_; }
-    int16_t posJms() const { return posJms_; }
 
     const QList<UISTTemplateCellView*>& cellsArray() const { return cellsArray_; }
     UIECGBackgroundView* bgView() const { return bgView_; }
@@ -52,16 +45,9 @@ private:
     float space_;
     QList<UISTTemplateCellView*> cellsArray_;
     UIECGBackgroundView* bgView_;
-    int16_t posZ_ = 0;
-    int16_t posJ_ = 0;
-    int16_t posJms_ = 0;
     float speedX_ = 25;
     float rateY_ = 10;
     float pixPermm_;
-    StressTest* currentStressTest_ = nullptr;
-    STTemplates showingTemplatesArray_;
-    STLevels showingSTuvsArray_;
-    STSlopes showingSTslopesArray_;
 };
 
 } // namespace corvana

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stview/STLists.h"
+#include "app/stview/STSecondValues.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ class UISTMainSingleLeadView;
 // so either can be shown at once; it opens on V5. The host sends each second as Z, J, J+ms,
 // levels, slopes, then templates; to clear, no test and the same six calls with 0 and no lists.
 // Main thread only.
-class UISTMainView : public QWidget
+class UISTMainView : public QWidget, public STSecondValues
 {
 public:
     UISTMainView(const QRectF& frame, float scale, QWidget* parent = nullptr);
@@ -34,13 +34,6 @@ public:
     void setPosJms(int64_t jms);
 
     int64_t currentLead() const { return currentLead_; }
-    StressTest* currentStressTest() const { return currentStressTest_; }
-    STTemplates showingTemplatesArray() const { return showingTemplatesArray_; }
-    STLevels showingSTuvsArray() const { return showingSTuvsArray_; }
-    STSlopes showingSTslopesArray() const { return showingSTslopesArray_; }
-    int16_t posZ() const { return posZ_; }
-    int16_t posJ() const { return posJ_; }
-    int16_t posJms() const { return posJms_; }
 
     UISTMainAllLeadsView* allLeadsView() const { return allLeadsView_; }
     UISTMainSingleLeadView* oneLeadView() const { return oneLeadView_; }
@@ -50,14 +43,7 @@ private:
     QLabel* speed_rateLabel_;
     UISTMainAllLeadsView* allLeadsView_;
     UISTMainSingleLeadView* oneLeadView_;
-    int16_t posZ_ = 0;
-    int16_t posJ_ = 0;
-    int16_t posJms_ = 0;
     int64_t currentLead_ = kOpeningLead;
-    StressTest* currentStressTest_ = nullptr;
-    STTemplates showingTemplatesArray_;
-    STLevels showingSTuvsArray_;
-    STSlopes showingSTslopesArray_;
 };
 
 } // namespace corvana
