@@ -92,6 +92,9 @@ void UISTMainSingleLeadView::setCurrentStressTest(StressTest* test)
         std::scoped_lock lock(drawing_mutex);
         currentStressTest_ = test;
         resetValues();
+        // A bound resting reference shows at once, before the first second arrives.
+        if (reference_->lead(currentLead_))
+            fillRestingRow(STDisplaySettings::current());
     }
     update();
 }
@@ -196,20 +199,25 @@ void UISTMainSingleLeadView::refreshLabels()
     const STDisplaySettings settings = STDisplaySettings::current();
     const bool mm = settings.stUnit() == kSTUnitMm;
     nameLabel_->setText(Tolvane::leadName(currentLead_));
-    const STRestingReference::Lead* rest = reference_->lead(currentLead_);
-    restLabel_->setText(caption(QStringLiteral("Rest: "), mm));
-    if (rest) {
-        const float mv = float(rest->uv) / 1000.0f;
-        restLvlVolueLabel_->setText(settings.valueText(mv));
-        restSlpValueLabel_->setText(settings.valueText(rest->slope));
-        palette::setTextColor(restLvlVolueLabel_, settings.isAbnormal(mv) ? exceptionColor_ : normalRestColor_);
-    }
+    // Without a resting reference the resting row reads 0, as the current one does without levels.
+    const float restMv = fillRestingRow(settings);
+    palette::setTextColor(restLvlVolueLabel_, settings.isAbnormal(restMv) ? exceptionColor_ : normalRestColor_);
     const float mv = float(STLists::entry(showingSTuvsArray_, currentLead_).value_or(0)) / 1000.0f;
     const float slope = STLists::entry(showingSTslopesArray_, currentLead_).value_or(0.0f);
     curLabel_->setText(caption(QStringLiteral("Cur:  "), mm));
     curLvlVolueLabel_->setText(settings.valueText(mv));
     curSlpVolueLabel_->setText(settings.valueText(slope));
     palette::setTextColor(curLvlVolueLabel_, settings.isAbnormal(mv) ? exceptionColor_ : normalCurColor_);
+}
+
+float UISTMainSingleLeadView::fillRestingRow(const STDisplaySettings& settings)
+{
+    const STRestingReference::Lead* rest = reference_->lead(currentLead_);
+    const float mv = rest ? float(rest->uv) / 1000.0f : 0.0f;
+    restLabel_->setText(caption(QStringLiteral("Rest: "), settings.stUnit() == kSTUnitMm));
+    restLvlVolueLabel_->setText(settings.valueText(mv));
+    restSlpValueLabel_->setText(settings.valueText(rest ? rest->slope : 0.0f));
+    return mv;
 }
 
 STTraceGeometry UISTMainSingleLeadView::geometry() const

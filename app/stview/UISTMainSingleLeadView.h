@@ -14,6 +14,7 @@ class QLabel;
 
 namespace corvana {
 
+class STDisplaySettings;
 class StressTest;
 class STTraceGeometry;
 class UIECGBackgroundView;
@@ -87,6 +88,8 @@ private:
     void resetValues();
     void fetchReferenceIfMissing();
     void refreshLabels();
+    // The resting row's caption and numbers; answers the resting level in mV.
+    float fillRestingRow(const STDisplaySettings& settings);
     Drawing computeDrawing();
     float cMiddle() const;
     STTraceGeometry geometry() const;

@@ -85,13 +85,15 @@ TEST_F(OneLead, RestingAndCurrentRows)
 
 TEST_F(OneLead, ClearShowsZerosAndResetsThePositions)
 {
-    bind();
+    bind(500, beats(), 120);
+    EXPECT_EQ(view.restLvlVolueLabel()->text(), QStringLiteral("0.120")) << "shown as soon as bound";
     view.setCurrentStressTest(nullptr);
     view.setShowingSTuvsArray({});
     view.setShowingSTslopesArray({});
     EXPECT_EQ(view.posZ(), -1);
     EXPECT_EQ(view.curLvlVolueLabel()->text(), QStringLiteral("0.000"));
-    EXPECT_EQ(view.restLvlVolueLabel()->text(), QStringLiteral("--"));
+    EXPECT_EQ(view.restLvlVolueLabel()->text(), QStringLiteral("0.000"));
+    EXPECT_EQ(view.restLabel()->text(), QStringLiteral("Rest: LVL                    mV     SLP                     mV/s"));
     EXPECT_FALSE(view.drawing().drawsMarks);
 }
 
