@@ -12,7 +12,7 @@ class STCaptionLabel : public QLabel
 public:
     STCaptionLabel(float blankWidth, QWidget* parent = nullptr);
 
-    // The left edge of each word as drawn, right to left order reversed (left word first).
+    // The left edge of each word as drawn, in reading order.
     QList<qreal> wordPositions() const;
 
 protected:

@@ -91,7 +91,7 @@ UILeadControlView::UILeadControlView(const QRectF& frame, float scale, QWidget* 
         buttonsArray_.append(button);
         if (k < kLastButton) {
             auto* line = new QWidget(this);
-            line->setGeometry(widgetRect(QRectF(11, y + h, 64, kGap)));
+            line->setGeometry(widgetRect(QRectF(11 * scale, y + h, 64 * scale, kGap)));
             line->setAutoFillBackground(true);
             QPalette linePalette = line->palette();
             linePalette.setColor(QPalette::Window, palette::hex("eeeeee"));

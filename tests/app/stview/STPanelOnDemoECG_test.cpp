@@ -45,7 +45,7 @@ STTemplates templatesOf(const Orvale::Templates& made)
     return templates;
 }
 
-class DemoPanel : public STViews
+class DemoPanel : public STViews, public ::testing::WithParamInterface<float>
 {
 protected:
     void SetUp() override
@@ -82,16 +82,18 @@ protected:
     StressTest* test = nullptr;
 };
 
-TEST_F(DemoPanel, GridAndOneLeadShowTheDepression)
+// At the design's scale and at that of a 1920-point-wide screen.
+TEST_P(DemoPanel, GridAndOneLeadShowTheDepression)
 {
+    const float s = GetParam();
     QWidget host;
-    host.resize(1470 + 30 + 86, 1290 + 30 + 645);
-    UISTMainView panel(QRectF(0, 0, 1470, 1290), 1.0f, &host);
-    UILeadControlView selector(QRectF(1470 + 30, 100, 86, 1069), 1.0f, &host);
-    UISTExtSingleLeadView enlarged(QRectF(0, 1290 + 30, 1470, 645), 1.0f, &host);
-    enlarged.setPixPermm(31.1f);
-    UISTExtCustomLeadsView walls(QRectF(0, 1290 + 30, 1470, 645), 1.0f, &host);
-    walls.setPixPermm(12.42f);
+    host.resize(qRound((1470 + 30 + 86) * s), qRound((1290 + 30 + 645) * s));
+    UISTMainView panel(QRectF(0, 0, 1470 * s, 1290 * s), s, &host);
+    UILeadControlView selector(QRectF((1470 + 30) * s, 100 * s, 86 * s, 1069 * s), s, &host);
+    UISTExtSingleLeadView enlarged(QRectF(0, (1290 + 30) * s, 1470 * s, 645 * s), s, &host);
+    enlarged.setPixPermm(31.1f * s);
+    UISTExtCustomLeadsView walls(QRectF(0, (1290 + 30) * s, 1470 * s, 645 * s), s, &host);
+    walls.setPixPermm(12.42f * s);
     selector.setActionHandler([&](int lead) {
         panel.setCurrentLead(lead);
         enlarged.setVisible(lead == 12);
@@ -115,7 +117,7 @@ TEST_F(DemoPanel, GridAndOneLeadShowTheDepression)
     EXPECT_TRUE(panel.oneLeadView()->drawing().drawsCurrent);
     EXPECT_EQ(selector.buttonForLead(10)->titleColor(ControlState::Normal).name(), QStringLiteral("#ec6075"));
     EXPECT_EQ(selector.buttonForLead(0)->titleColor(ControlState::Normal).name(), QStringLiteral("#9ca8ba"));
-    savePng(&host, QStringLiteral("st-panel-one-lead"));
+    savePng(&host, QStringLiteral("st-panel-one-lead-%1").arg(s));
 
     selector.buttonForLead(12)->click();
     settle();
@@ -125,8 +127,10 @@ TEST_F(DemoPanel, GridAndOneLeadShowTheDepression)
     }
     EXPECT_FALSE(panel.allLeadsView()->cellsArray()[10]->isSTNormal());
     EXPECT_TRUE(enlarged.drawing().visible);
-    savePng(&host, QStringLiteral("st-panel-all-leads"));
+    savePng(&host, QStringLiteral("st-panel-all-leads-%1").arg(s));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, DemoPanel, ::testing::Values(1.0f, 0.375f));
 
 } // namespace
 } // namespace corvana
