@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace corvana {
 
@@ -33,6 +34,12 @@ public:
             return list.size() == kLeads ? list : List();
         logRefused(who, int(list.size()));
         return List();
+    }
+    // A list from an optional vector; none gives an empty list.
+    template <typename T>
+    static QList<T> fromOptional(const std::optional<std::vector<T>>& values)
+    {
+        return values ? QList<T>(values->begin(), values->end()) : QList<T>();
     }
     static bool isLead(int64_t lead) { return lead >= 0 && lead < kLeads; }
     // Sample `index` of a template, none outside it.
