@@ -1,0 +1,51 @@
+#include "app/shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool displayAvailable()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+// As wide as the screen allows while the whole window, menu bar included, stays on it.
+int windowWidth(const QScreen* screen)
+{
+    constexpr int kMenuAllowance = 40;
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    return std::min(available.width(), (available.height() - kMenuAllowance) * 16 / 9);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("Corvana needs a display: none is set (DISPLAY, WAYLAND_DISPLAY); run it under a virtual one "
+                   "with `xvfb-run -a build/bin/Corvana`.\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvana"));
+    QApplication::setApplicationName(QStringLiteral("Corvana"));
+
+    corvana::AppDelegate delegate;
+    delegate.launch(QApplication::applicationDirPath(), windowWidth(QApplication::primaryScreen()));
+    delegate.window()->show();
+    delegate.startDemo();
+    const int status = QApplication::exec();
+    delegate.stopDemo();
+    return status;
+}

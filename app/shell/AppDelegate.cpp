@@ -1,0 +1,229 @@
+#include "app/shell/AppDelegate.h"
+
+#include "acquisition/sim/zkECGDemo.h"
+#include "app/control/MainScreenState.h"
+#include "app/records/Patient.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingDemoSignalView.h"
+#include "app/shell/PrintServiceLauncher.h"
+#include "app/shell/SafeFileName.h"
+#include "app/shell/ShellLog.h"
+#include "app/shell/ViewController.h"
+#include "ecgtools/util/Tolvane.h"
+#include "libs/stagora/ProtocolDBManager.h"
+#include "platform/documents/DocumentsFolder.h"
+#include "platform/plist/PropertyList.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace corvana {
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    stopDemo();
+    delete window_;
+}
+
+void AppDelegate::launch(const QString& programFolder, int width)
+{
+    ProtocolDBManager::share().initDataBase();
+    SettingsViewController& settings = SettingsViewController::defaultSettings();
+
+    window_ = new QMainWindow;
+    window_->setWindowTitle(QStringLiteral("Corvana"));
+    viewController_ = new ViewController(width, settings, ProtocolDBManager::share(), window_);
+    window_->setCentralWidget(viewController_);
+    buildMenuBar();
+    window_->setFixedSize(window_->sizeHint());
+    connect(&viewController_->state(), &MainScreenState::stateChanged, this, &AppDelegate::validateCommands);
+    validateCommands();
+
+    if (!PrintServiceLauncher::ensureRunning(programFolder)) {
+        auto* box = new QMessageBox(QMessageBox::Warning, kPrinterTitle, kPrinterMessage, QMessageBox::Ok, window_);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
+    }
+}
+
+QAction* AppDelegate::addCommand(QMenu* menu, Command command, const QString& title, const QKeySequence& keys,
+                                 void (AppDelegate::*slot)())
+{
+    QAction* action = menu->addAction(title);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, slot);
+    actions_[command] = action;
+    return action;
+}
+
+void AppDelegate::buildMenuBar()
+{
+    QMenuBar* bar = window_->menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    addCommand(file, Command::Open, QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
+               &AppDelegate::openExistzkStressTestECG);
+    addCommand(file, Command::Tester, QStringLiteral("Tester"), QKeySequence(Qt::CTRL | Qt::Key_T),
+               &AppDelegate::testerMenuAction);
+    addCommand(file, Command::HomeFolder, QStringLiteral("Home Folder"), QKeySequence(Qt::CTRL | Qt::Key_H),
+               &AppDelegate::homeMenuAction);
+    addCommand(file, Command::ShowStatic, QStringLiteral("Show Static"), QKeySequence(Qt::CTRL | Qt::Key_S),
+               &AppDelegate::showStaticConfirmViewAction);
+    addCommand(file, Command::ExportPretestECG, QStringLiteral("Export Pretest ECG"),
+               QKeySequence(Qt::CTRL | Qt::Key_E), &AppDelegate::exportPretestECGAction);
+    file->addSeparator();
+    addCommand(file, Command::Patients, QStringLiteral("Patients"), QKeySequence(Qt::CTRL | Qt::Key_P),
+               &AppDelegate::patientsMenuAction);
+    addCommand(file, Command::LastOpened, QStringLiteral("Last Opend"), QKeySequence(Qt::CTRL | Qt::Key_L),
+               &AppDelegate::openHistory);
+    file->addSeparator();
+    addCommand(file, Command::Preferences, QStringLiteral("Preferences"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+               &AppDelegate::preferenceSettingsAction);
+    connect(file, &QMenu::aboutToShow, this, &AppDelegate::validateCommands);
+}
+
+bool AppDelegate::commandEnabled(Command command, int64_t state)
+{
+    const bool idle = state == MainScreenState::kHome || state == MainScreenState::kPrepared;
+    switch (command) {
+    case Command::Preferences:
+    case Command::Patients:
+        return idle || state == MainScreenState::kReview;
+    case Command::ShowStatic:
+        return state == MainScreenState::kReview;
+    default:
+        return true;
+    }
+}
+
+void AppDelegate::validateCommands()
+{
+    const int64_t state = viewController_->state().currentState();
+    for (const auto& [command, action] : actions_)
+        action->setEnabled(commandEnabled(command, state));
+}
+
+void AppDelegate::patientsMenuAction()
+{
+    viewController_->showPatients();
+}
+
+void AppDelegate::openHistory()
+{
+    viewController_->showHistory();
+}
+
+void AppDelegate::openExistzkStressTestECG()
+{
+    viewController_->iOSImportStressTest();
+}
+
+void AppDelegate::testerMenuAction()
+{
+    viewController_->showTester();
+}
+
+void AppDelegate::homeMenuAction()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(documentsFolder() + u'/'));
+}
+
+void AppDelegate::showStaticConfirmViewAction()
+{
+    if (StressTest* test = viewController_->currentTest())
+        viewController_->showStaticConfirm(test->staticECG());
+}
+
+void AppDelegate::preferenceSettingsAction()
+{
+    viewController_->showSettings();
+}
+
+QString AppDelegate::pretestECGFileName(const QString& patientName, float rate)
+{
+    return QStringLiteral("pretest_ECGs_%1_withRate%2.plist")
+        .arg(safeFileNamePart(patientName, QStringLiteral("patient")), QString::asprintf("%.0f", double(rate)));
+}
+
+QString AppDelegate::exportPretestECGs()
+{
+    StressTest* test = viewController_->currentTest();
+    if (!test) {
+        Tolvane::alertWith(kNoTest);
+        return {};
+    }
+    StaticLevel* resting = test->staticECG();
+    const std::optional<EcgBatch> ecg = resting ? resting->ecgsArray() : std::nullopt;
+    if (!ecg) {
+        Tolvane::alertWith(kNoRestingECG);
+        return {};
+    }
+    QVariantList leads;
+    for (const auto& lead : *ecg) {
+        QVariantList samples;
+        samples.reserve(qsizetype(lead.size()));
+        for (const int16_t sample : lead)
+            samples.append(int(sample));
+        leads.append(QVariant(samples));
+    }
+    const QString name = test->patient() ? test->patient()->name() : QString();
+    const QString path = documentsPath(pretestECGFileName(name, resting->rate()));
+    QString error;
+    if (!PropertyList::writeFile(path, leads, &error)) {
+        qCWarning(lcShell) << "pretest ECG export not written:" << error;
+        Tolvane::alertWith(kNoRestingECG);
+        return {};
+    }
+    return path;
+}
+
+void AppDelegate::exportPretestECGAction()
+{
+    const QString path = exportPretestECGs();
+    if (path.isEmpty())
+        return;
+    auto* picker = new QFileDialog(window_, QStringLiteral("Export Pretest ECG"), path);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setAcceptMode(QFileDialog::AcceptSave);
+    connect(picker, &QFileDialog::fileSelected, this, [path](const QString& target) {
+        // Never replaces a file the user already has there.
+        if (target != path && !QFile::rename(path, target))
+            qCWarning(lcShell) << "pretest ECG not moved to" << target;
+    });
+    picker->open();
+}
+
+bool AppDelegate::startDemo()
+{
+    const UISettingDemoSignalView* demo = SettingsViewController::defaultSettings().demoView();
+    if (!demo || !demo->openDemo())
+        return false;
+    zkECGDemo& source = zkECGDemo::defaultECG();
+    const int rate = source.rate();
+    demoRunning_ = source.startECGDemoHandler(
+        [this, rate](const EcgBatch& batch, bool disconnected) {
+            if (ecgSink_)
+                ecgSink_(batch, rate, disconnected);
+        },
+        [](int64_t) {});
+    return demoRunning_;
+}
+
+void AppDelegate::stopDemo()
+{
+    if (!demoRunning_)
+        return;
+    zkECGDemo::defaultECG().stop();
+    demoRunning_ = false;
+}
+
+} // namespace corvana

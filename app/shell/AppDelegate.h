@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ecgtools/util/EcgBatch.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+
+namespace corvana {
+
+class ViewController;
+
+// The first object of the program: the launch sequence (protocol database, settings, print
+// service), the one window with the main screen and its menu bar, the menu commands and
+// their enabling by the test state, the resting-ECG export and the demo signal.
+// Main thread only.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Command { Open, Tester, HomeFolder, ShowStatic, ExportPretestECG, Patients, LastOpened, Preferences };
+
+    // An ECG batch of the demo signal, on the demo's own thread.
+    using ECGSink = std::function<void(const EcgBatch& batch, int rate, bool fake)>;
+
+    static inline const QString kPrinterTitle = QStringLiteral("Warning Corvana_Printer Failed");
+    static inline const QString kPrinterMessage = QStringLiteral("Corvana_Printer not ready for your print task.\n");
+    static inline const QString kNoTest = QStringLiteral("open test result first.");
+    static inline const QString kNoRestingECG = QStringLiteral("export pretest ECG failed.");
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // Opens the protocol database, the settings and the print service (looked for in
+    // programFolder), then builds the window `width` points wide. Shows nothing yet.
+    void launch(const QString& programFolder, int width);
+    QMainWindow* window() const { return window_; }
+    ViewController* viewController() const { return viewController_; }
+
+    // Whether the command is offered in a state of the main screen.
+    static bool commandEnabled(Command command, int64_t state);
+    QAction* action(Command command) const { return actions_.at(command); }
+    void validateCommands();
+
+    // Writes the open test's resting ECG into Documents and offers to save it elsewhere; the
+    // file written, or empty (with an alert) when there is no test or no resting ECG.
+    QString exportPretestECGs();
+    // The export file's name for a patient and rate: pretest_ECGs_<name>_withRate<rate>.plist.
+    static QString pretestECGFileName(const QString& patientName, float rate);
+
+    // The demo signal plays while the settings ask for it; batches go to the sink.
+    void setECGSink(ECGSink sink) { ecgSink_ = std::move(sink); }
+    bool startDemo();
+    void stopDemo();
+
+private:
+    void buildMenuBar();
+    QAction* addCommand(QMenu* menu, Command command, const QString& title, const QKeySequence& keys,
+                        void (AppDelegate::*slot)());
+    void patientsMenuAction();
+    void openHistory();
+    void openExistzkStressTestECG();
+    void testerMenuAction();
+    void homeMenuAction();
+    void showStaticConfirmViewAction();
+    void exportPretestECGAction();
+    void preferenceSettingsAction();
+
+    QPointer<QMainWindow> window_;
+    ViewController* viewController_ = nullptr;
+    std::map<Command, QAction*> actions_;
+    ECGSink ecgSink_;
+    bool demoRunning_ = false;
+};
+
+} // namespace corvana

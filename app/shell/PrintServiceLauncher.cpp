@@ -1,0 +1,35 @@
+#include "app/shell/PrintServiceLauncher.h"
+
+#include "app/shell/ShellLog.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpSocket>
+
+namespace corvana {
+
+bool PrintServiceLauncher::running()
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, kPort);
+    return probe.waitForConnected(kProbeMs);
+}
+
+bool PrintServiceLauncher::ensureRunning(const QString& programFolder)
+{
+    if (running())
+        return true;
+    const QFileInfo program(programFolder + u'/' + QString::fromLatin1(kProgram));
+    if (!program.isFile() || !program.isExecutable()) {
+        qCWarning(lcShell) << "no print service at" << program.filePath();
+        return false;
+    }
+    if (!QProcess::startDetached(program.filePath(), {})) {
+        qCWarning(lcShell) << "the print service did not start:" << program.filePath();
+        return false;
+    }
+    return true;
+}
+
+} // namespace corvana

@@ -1,0 +1,87 @@
+#include "app/shell/UIProtocolListTableViewController.h"
+
+#include "ecgtools/controls/StandardFonts.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace corvana {
+
+namespace {
+
+constexpr qreal kTextSize = 26;
+constexpr qreal kCornerRadius = 10;
+constexpr qreal kRowInset = 10;
+constexpr qreal kTextInset = 30;
+
+} // namespace
+
+UIProtocolListTableViewController::UIProtocolListTableViewController(float scale, QWidget* parent)
+    : QWidget(parent, Qt::Popup)
+    , screenRadio_(scale)
+    , tableView_(new QListWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, int(15 * scale), 0, int(10 * scale));
+    layout->addWidget(tableView_);
+    setStyleSheet(QStringLiteral("background: #ffffff;"));
+    tableView_->setFont(StandardFonts::regular(kTextSize * scale));
+    tableView_->setFrameShape(QFrame::NoFrame);
+    tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableView_->setStyleSheet(
+        QStringLiteral("QListWidget { color: #294559; outline: 0; }"
+                       "QListWidget::item { height: %1px; padding-left: %2px; margin: 0 %3px; }"
+                       "QListWidget::item:selected { background: #f6f6f6; color: #294559; border-radius: %4px; }")
+            .arg(int(kRowHeight * scale))
+            .arg(int((kTextInset - kRowInset) * scale))
+            .arg(int(kRowInset * scale))
+            .arg(int(kCornerRadius * scale)));
+    connect(tableView_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(tableView_->row(item)); });
+}
+
+void UIProtocolListTableViewController::setAvailableItems(const NSItemObjects& items)
+{
+    availableItems_ = items;
+    tableView_->clear();
+    for (const NSItemObject& item : items)
+        tableView_->addItem(item.str());
+}
+
+void UIProtocolListTableViewController::setSelectedString(const QString& text)
+{
+    tableView_->clearSelection();
+    for (int row = 0; row < availableItems_.size(); ++row) {
+        if (availableItems_[row].str().compare(text, Qt::CaseInsensitive) == 0) {
+            tableView_->setCurrentRow(row);
+            tableView_->scrollToItem(tableView_->item(row), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+    tableView_->setCurrentRow(-1);
+}
+
+QSize UIProtocolListTableViewController::preferredSize() const
+{
+    const qreal s = screenRadio_;
+    const qreal height = std::min(kMaxHeight * s, kMargin * s + kRowHeight * s * qreal(availableItems_.size()));
+    return QSize(int(kWidth * s), int(height));
+}
+
+void UIProtocolListTableViewController::presentFrom(const QRect& anchor)
+{
+    const QSize size = preferredSize();
+    setGeometry(anchor.center().x() - size.width() / 2, anchor.bottom(), size.width(), size.height());
+    show();
+}
+
+void UIProtocolListTableViewController::pick(int row)
+{
+    if (row < 0 || row >= availableItems_.size())
+        return;
+    if (handler_)
+        handler_(availableItems_[row].str());
+    close();
+}
+
+} // namespace corvana

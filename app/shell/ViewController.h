@@ -1,0 +1,188 @@
+#pragma once
+
+#include "app/control/MainScreenPanels.h"
+#include "app/control/StressTestCreator.h"
+#include "app/control/PretestPhasePanels.h"
+#include "app/control/TestStartPanels.h"
+#include "app/settings/SettingsMainScreen.h"
+#include "app/settings/SettingsViewControllerDelegate.h"
+#include "app/settings/UITesterViewController.h"
+#include "app/shell/UIRampAutoAskViewController.h"
+#include "app/shell/UIStartControlView.h"
+#include "libs/stagora/ZKStressProtocolElement.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace corvana {
+
+class LiveScreenPanels;
+class MainScreenState;
+class PretestPhases;
+class ProtocolDBManager;
+class SettingsHeartRateTargets;
+class UITesterViewController;
+class SettingsViewController;
+class StressTest;
+class StressTestStarter;
+class UIProtocolButton;
+class UIRampAutoAskViewController;
+class UIStartControlView;
+
+// The main screen: the live panels in their places on the 5120-unit design canvas, the
+// protocol picker in the title band, the start row of a prepared test, and the test
+// controller's states behind them. The panels are hosted: each has a frame here and drops in
+// through its setter; what the screen asks of them goes through LiveScreenPanels.
+// Main thread only.
+class ViewController : public QWidget,
+                       public MainScreenPanels,
+                       public PretestPhasePanels,
+                       public TestStartPanels,
+                       public SettingsMainScreen,
+                       public SettingsViewControllerDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr qreal kCanvasWidth = 5120;
+    static constexpr qreal kTitleBarHeight = 30;
+    static constexpr int kRampDialogDelayMs = 300;
+    static constexpr int kOpenDelayMs = 400;
+    static inline const QString kRefusedWhileRecording =
+        QStringLiteral("A test is being recorded. End it before opening another test.");
+
+    // The window is `width` points wide and 9/16 of that high; every panel scales with it.
+    ViewController(int width, SettingsViewController& settings, ProtocolDBManager& protocols,
+                   QWidget* parent = nullptr);
+    ~ViewController() override;
+
+    // The one main screen while it exists.
+    static ViewController* shared();
+
+    float scale() const { return scale_; }
+    MainScreenState& state() { return *state_; }
+    int currentState() const override;
+    StressTest* currentTest() const { return currentTest_; }
+
+    // Non-owning; cleared with setLivePanels(nullptr) before it goes away.
+    void setLivePanels(LiveScreenPanels* panels) { live_ = panels; }
+
+    // Host slots: each panel fills its frame.
+    void setBottomView(QWidget* panel);
+    void setLeftView(QWidget* panel);
+    void setTopView(QWidget* panel);
+    void setBottomRightView(QWidget* panel);
+    QWidget* bottomHost() const { return bottomHost_; }
+    QWidget* leftHost() const { return leftHost_; }
+    QWidget* topHost() const { return topHost_; }
+    QWidget* bottomRightHost() const { return bottomRightHost_; }
+
+    void refreshAllViews();
+    void refreshProtocol();
+    void openRampAutoAskView();
+
+    UIProtocolButton* protocolSelectButton() const { return protocolSelectButton_; }
+    UIStartControlView* startControlView() const { return startControlView_; }
+    UIRampAutoAskViewController* rampDialog() const { return rampDialog_; }
+    QLabel* heartMetsLabel() const { return heartMetsLabel_; }
+    QWidget* titleImageView() const { return titleImageView_; }
+
+    // Opening a stored test, the history, a re-test or an import would drop the recording
+    // test: refused with an alert while one records.
+    bool refuseWhileRecording();
+    // The patient list's answers.
+    void newSchemeActionWithPatient(Patient* patient);
+    void showExistDelegateWithStressTest(StressTest* test);
+    void openStressTestWithURI(const QString& uri);
+    void retest(StressTest* test);
+    void showHistory();
+    void showPatients();
+
+    // Picks an archive, imports it and offers to open it.
+    void iOSImportStressTest();
+    // The import of a picked archive; the imported test, or nullptr (nothing shown).
+    StressTest* importArchive(const QString& path);
+    // The hidden menu of the tool screens (a long press on the title band).
+    void longPressedaction();
+    void showSettings();
+    void showTester();
+
+    // MainScreenPanels
+    void applyControls(const MainScreenControls& controls) override;
+    void stopTimersAndDevice() override;
+    void abandonTest() override;
+    void completeTest() override;
+    void removeStartRow() override;
+    void showHome() override;
+    void alert(const QString& text) override;
+
+    // PretestPhasePanels
+    void enableBPEntry(bool on) override;
+    void pauseCollection() override;
+    void resumeCollection(bool intoExercise) override;
+    void showStaticConfirm(StaticLevel* level) override;
+    void startRecordTimer() override;
+    void stopRecordTimer() override;
+    void armLevelTimers(StaticLevel* level) override;
+    void commandWarmUpLoad(const StaticLevel& level, bool treadmill) override;
+    void makeStaticSTAnalisys(StaticLevel* level) override;
+
+    // TestStartPanels
+    void showStartRow(Patient* patient) override;
+    void askRamp(Patient* patient) override;
+    void bindTest(StressTest* test) override;
+    void alertWithTitle(const QString& title, const QString& message) override;
+
+    // SettingsMainScreen
+    void reloadUnitSettings() override;
+    void runningProtocolChangeTo(const QString& name) override;
+
+    // SettingsViewControllerDelegate
+    void filterChanged() override;
+    void deviceChanged() override;
+
+    // True for a treadmill named in the settings, else an ergometer.
+    bool deviceIsTreadmill() const;
+
+private:
+    QRectF canvas(qreal x, qreal y, qreal width, qreal height) const;
+    QWidget* makeHost(const QRectF& frame);
+    static void place(QWidget* host, QWidget* panel);
+    void makeProtocolPicker();
+    void startPressed();
+    // Breath and Warm Up: completes the phase while it runs, else starts it.
+    bool phasePressed(int64_t runningState);
+    StressTestCreator::Protocol chosenProtocol() const;
+    StressTestCreator::Recording recording() const;
+    void presentRampDialog(Patient* patient, std::function<void(int minutes, float power)> handler);
+    void askToOpen(StressTest* test);
+
+    SettingsViewController& settings_;
+    ProtocolDBManager& protocols_;
+    float scale_;
+    LiveScreenPanels* live_ = nullptr;
+    std::unique_ptr<SettingsHeartRateTargets> targets_;
+    std::unique_ptr<MainScreenState> state_;
+    std::unique_ptr<PretestPhases> phases_;
+    std::unique_ptr<StressTestStarter> starter_;
+    StressTest* currentTest_ = nullptr;
+    Patient* startPatient_ = nullptr;
+
+    QWidget* titleImageView_ = nullptr;
+    QLabel* heartMetsLabel_ = nullptr;
+    QWidget* bottomHost_ = nullptr;
+    QWidget* leftHost_ = nullptr;
+    QWidget* topHost_ = nullptr;
+    QWidget* bottomRightHost_ = nullptr;
+    UIProtocolButton* protocolSelectButton_ = nullptr;
+    QPointer<UIStartControlView> startControlView_;
+    QPointer<UIRampAutoAskViewController> rampDialog_;
+    QPointer<UITesterViewController> tester_;
+};
+
+} // namespace corvana

@@ -1,0 +1,107 @@
+#pragma once
+
+// The real main screen on a fresh Documents folder, settings file, protocol database and user
+// defaults, offscreen at 1920 points wide; screenshots go into the build folder.
+
+#include "app/control/MainScreenState.h"
+#include "app/control/zkCatalystWindowControl.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/shell/ViewController.h"
+#include "libs/stagora/ProtocolDBManager.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvana::test {
+
+inline constexpr int kScreenWidth = 1920;
+
+// User defaults in a folder of the test's own.
+struct TempDefaults
+{
+    TempDefaults()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        QSettings().clear();
+    }
+    QTemporaryDir dir;
+};
+
+// Closes what a test left open: alerts, dialogs, pop-overs.
+inline void closeTopLevels()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && (qobject_cast<QDialog*>(w) || w->windowType() == Qt::Popup))
+            w->close();
+    }
+}
+
+// The visible alert's text, or empty.
+inline QString visibleAlert()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box->text();
+    }
+    return {};
+}
+
+inline void saveScreenshot(QWidget* widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral("screenshots"));
+    widget->grab().save(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
+}
+
+class ShellTest : public testing::Test
+{
+protected:
+    ShellTest()
+    {
+        qtApp();
+        QApplication::setOrganizationName(QStringLiteral("CorvanaTest"));
+        QApplication::setApplicationName(QStringLiteral("CorvanaTest"));
+        ProtocolDBManager::share().initDataBase();
+    }
+    ~ShellTest() override
+    {
+        closeTopLevels();
+        screen_.reset();
+        zkCatalystWindowControl::controlEnable(true);
+    }
+
+    SettingsViewController& settings()
+    {
+        if (!settings_)
+            settings_ = std::make_unique<SettingsViewController>(
+                std::make_unique<SettingsStore>(docs.filePath(QString::fromLatin1(SettingsStore::kFileName)),
+                                                QStringList{QStringLiteral(":/settings_default.plist")}),
+                float(kScreenWidth / ViewController::kCanvasWidth));
+        return *settings_;
+    }
+
+    ViewController& screen()
+    {
+        if (!screen_) {
+            screen_ = std::make_unique<ViewController>(kScreenWidth, settings(), ProtocolDBManager::share());
+            screen_->show();
+        }
+        return *screen_;
+    }
+
+    TempDocuments docs;
+    TempDefaults defaults;
+    std::unique_ptr<SettingsViewController> settings_;
+    std::unique_ptr<ViewController> screen_;
+};
+
+} // namespace corvana::test
