@@ -33,7 +33,7 @@ QImage canvas(const QSizeF& size)
 QRectF glyphBox(const QSizeF& size)
 {
     const qreal side = std::min(size.width() * 0.5, size.height() * 0.42);
-    return QRectF((size.width() - side) / 2, size.height() * 0.16, side, side);
+    return QRectF((size.width() - side) / 2, size.height() * 0.22, side, side);
 }
 
 QPainterPath figure(const QRectF& box, const QString& posture)

@@ -28,7 +28,10 @@ UIRampAutoAskViewController::UIRampAutoAskViewController(float scale, QWidget* p
     const qreal h = kHeight * s;
     setFixedSize(QSizeF(w, h).toSize());
     setWindowTitle(QStringLiteral("RampAuto"));
-    setStyleSheet(QStringLiteral("QDialog { background: #ffffff; }"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
 
     QLabel* title = label(QStringLiteral("RampAuto"), QRectF(0, 0, w, 45 * s), QStringLiteral("PingFangSC-Medium"), 24,
                           "4c565f");
