@@ -35,10 +35,10 @@ AppDelegate::~AppDelegate()
     delete window_;
 }
 
-void AppDelegate::launch(const QString& programFolder, int width)
+void AppDelegate::launch(const QString& programFolder, int width, SettingsViewController* settingsScreen)
 {
     ProtocolDBManager::share().initDataBase();
-    SettingsViewController& settings = SettingsViewController::defaultSettings();
+    SettingsViewController& settings = settingsScreen ? *settingsScreen : SettingsViewController::defaultSettings();
 
     window_ = new QMainWindow;
     window_->setWindowTitle(QStringLiteral("Corvana"));

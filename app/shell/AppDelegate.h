@@ -15,6 +15,7 @@ class QMenu;
 
 namespace corvana {
 
+class SettingsViewController;
 class ViewController;
 
 // The first object of the program: the launch sequence (protocol database, settings, print
@@ -38,9 +39,10 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
-    // Opens the protocol database, the settings and the print service (looked for in
-    // programFolder), then builds the window `width` points wide. Shows nothing yet.
-    void launch(const QString& programFolder, int width);
+    // Opens the protocol database, the settings (the program's own without `settings`) and the
+    // print service (looked for in programFolder), then builds the window `width` points wide.
+    // Shows nothing yet.
+    void launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr);
     QMainWindow* window() const { return window_; }
     ViewController* viewController() const { return viewController_; }
 

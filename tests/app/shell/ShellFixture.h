@@ -5,6 +5,8 @@
 
 #include "app/control/MainScreenState.h"
 #include "app/control/zkCatalystWindowControl.h"
+#include "app/records/Patient.h"
+#include "app/records/RecordStore.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/shell/ViewController.h"
 #include "libs/stagora/ProtocolDBManager.h"
@@ -71,12 +73,27 @@ protected:
         QApplication::setOrganizationName(QStringLiteral("CorvanaTest"));
         QApplication::setApplicationName(QStringLiteral("CorvanaTest"));
         ProtocolDBManager::share().initDataBase();
+        RecordStore::close();
     }
     ~ShellTest() override
     {
         closeTopLevels();
         screen_.reset();
         zkCatalystWindowControl::controlEnable(true);
+        RecordStore::close();
+    }
+
+    // A patient a test can be made for.
+    static Patient* readyPatient(const QString& lastname = QStringLiteral("Keller"))
+    {
+        Patient* patient = Patient::createPatient();
+        patient->lastname = lastname;
+        patient->firstname = QStringLiteral("Anna");
+        patient->birthday = QDate(1961, 4, 12);
+        patient->gender = 2;
+        patient->weight = 64.5f;
+        patient->height = 168.0f;
+        return patient;
     }
 
     SettingsViewController& settings()

@@ -1,0 +1,179 @@
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/UIStartControlButton.h"
+#include "app/shell/UIStartControlView.h"
+#include "platform/plist/PropertyList.h"
+#include "tests/app/shell/HeardPanels.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTest>
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+using Command = AppDelegate::Command;
+
+// The program as launched, on the test's settings, with no print service beside it.
+class MenuBarTest : public ShellTest
+{
+protected:
+    MenuBarTest()
+    {
+        delegate.launch(noPrograms.path(), kScreenWidth, &settings());
+        delegate.viewController()->setLivePanels(&heard);
+        delegate.window()->show();
+    }
+    ~MenuBarTest() override
+    {
+        closeTopLevels();
+        delegate.viewController()->setLivePanels(nullptr);
+    }
+
+    MainScreenState& state() { return delegate.viewController()->state(); }
+    void enter(int64_t wanted)
+    {
+        switch (wanted) {
+        case MainScreenState::kHome:
+            return state().systemInitOrHomeState();
+        case MainScreenState::kPrepared:
+            return state().systemNewStressWaitingStartState();
+        case MainScreenState::kResting:
+            return state().systemStartPressedState();
+        case MainScreenState::kExercise:
+            return state().systemRunButtonPressedState();
+        case MainScreenState::kReview:
+            return state().systemReviewStressState();
+        default:
+            return state().setPhaseState(wanted);
+        }
+    }
+    static bool fileDialogOpen()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QFileDialog*>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir noPrograms;
+    AppDelegate delegate;
+    HeardPanels heard;
+};
+
+struct StateCase
+{
+    int64_t state;
+    bool settingsAndPatients;
+    bool showStatic;
+};
+
+} // namespace
+
+// The settings and the patient list stay closed while a test records; the resting-ECG confirm
+// screen opens only for a test under review. The other commands are always offered.
+TEST_F(MenuBarTest, CommandsOfferedByState)
+{
+    const StateCase cases[] = {
+        {MainScreenState::kHome, true, false},           {MainScreenState::kPrepared, true, false},
+        {MainScreenState::kReview, true, true},          {MainScreenState::kResting, false, false},
+        {MainScreenState::kPhaseFinished, false, false}, {MainScreenState::kDeepBreathing, false, false},
+        {MainScreenState::kWarmUp, false, false},        {MainScreenState::kExercise, false, false},
+    };
+    for (const StateCase& c : cases) {
+        enter(c.state);
+        EXPECT_EQ(delegate.action(Command::Preferences)->isEnabled(), c.settingsAndPatients) << c.state;
+        EXPECT_EQ(delegate.action(Command::Patients)->isEnabled(), c.settingsAndPatients) << c.state;
+        EXPECT_EQ(delegate.action(Command::ShowStatic)->isEnabled(), c.showStatic) << c.state;
+        for (Command always : {Command::Open, Command::Tester, Command::HomeFolder, Command::ExportPretestECG,
+                               Command::LastOpened})
+            EXPECT_TRUE(delegate.action(always)->isEnabled()) << c.state << " command " << int(always);
+    }
+}
+
+TEST_F(MenuBarTest, WithoutThePrintServiceTheLaunchWarns)
+{
+    ASSERT_TRUE(waitUntil([] { return visibleAlert() == AppDelegate::kPrinterMessage; }));
+    saveScreenshot(delegate.window(), QStringLiteral("main_window"));
+}
+
+// Opening a stored test, the recent tests or a re-test rebinds the recording files and the ST
+// library: while a test records they are refused, and the recording goes on.
+TEST_F(MenuBarTest, OpeningAnotherTestIsRefusedWhileOneRecords)
+{
+    for (const int64_t recording : {MainScreenState::kResting, MainScreenState::kPhaseFinished,
+                                    MainScreenState::kDeepBreathing, MainScreenState::kWarmUp,
+                                    MainScreenState::kExercise}) {
+        enter(recording);
+        closeTopLevels();
+        delegate.action(Command::Open)->trigger();
+        EXPECT_FALSE(fileDialogOpen()) << recording;
+        EXPECT_EQ(visibleAlert(), ViewController::kRefusedWhileRecording) << recording;
+        delegate.action(Command::LastOpened)->trigger();
+        delegate.viewController()->retest(nullptr);
+        delegate.viewController()->openStressTestWithURI(QStringLiteral("/StressTest/p1"));
+        EXPECT_TRUE(heard.calls.isEmpty()) << heard.calls.join(u',').toStdString();
+        EXPECT_EQ(state().currentState(), recording);
+    }
+    for (const int64_t idle : {MainScreenState::kHome, MainScreenState::kReview}) {
+        enter(idle);
+        closeTopLevels();
+        delegate.action(Command::Open)->trigger();
+        EXPECT_TRUE(fileDialogOpen()) << idle;
+    }
+    delegate.action(Command::LastOpened)->trigger();
+    delegate.viewController()->openStressTestWithURI(QStringLiteral("/StressTest/p1"));
+    EXPECT_EQ(heard.calls.join(u',').toStdString(), "history,open /StressTest/p1");
+}
+
+TEST(PretestExportName, PatientNamesStayInsideTheDocumentsFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Anna Keller", "pretest_ECGs_Anna_Keller_withRate500.plist"},
+        {" ", "pretest_ECGs_patient_withRate500.plist"},
+        {"../../etc/x", "pretest_ECGs_.._.._etc_x_withRate500.plist"},
+        {"..", "pretest_ECGs_patient_withRate500.plist"},
+        {"a\\b:c", "pretest_ECGs_a_b_c_withRate500.plist"},
+    };
+    for (const auto& [name, file] : cases)
+        EXPECT_EQ(AppDelegate::pretestECGFileName(QString::fromUtf8(name), 500.0f).toStdString(), file);
+}
+
+TEST_F(MenuBarTest, ExportsTheRestingECGOfTheOpenTest)
+{
+    EXPECT_TRUE(delegate.exportPretestECGs().isEmpty());
+    EXPECT_EQ(visibleAlert(), AppDelegate::kNoTest);
+    closeTopLevels();
+
+    Patient* patient = readyPatient(QStringLiteral("../../Keller"));
+    ViewController& main = *delegate.viewController();
+    main.newSchemeActionWithPatient(patient);
+    QTest::mouseClick(main.startControlView()->startButton(), Qt::LeftButton);
+    ASSERT_NE(main.currentTest(), nullptr);
+    EXPECT_TRUE(delegate.exportPretestECGs().isEmpty());
+    EXPECT_EQ(visibleAlert(), AppDelegate::kNoRestingECG);
+
+    EcgBatch ecg;
+    for (std::size_t lead = 0; lead < ecg.size(); ++lead)
+        ecg[lead].assign(1000, int16_t(lead * 10));
+    main.currentTest()->staticECG()->duration = 2.0f;
+    main.currentTest()->staticECG()->setECG(ecg, 500);
+    const QString path = delegate.exportPretestECGs();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(docs.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("pretest_ECGs_Anna_.._.._Keller_withRate500.plist"));
+    const QVariantList leads = PropertyList::readFile(path).toList();
+    ASSERT_EQ(leads.size(), 12);
+    const EcgBatch stored = *main.currentTest()->staticECG()->ecgsArray();
+    EXPECT_EQ(leads[3].toList().size(), qsizetype(stored[3].size()));
+    EXPECT_EQ(leads[3].toList().last().toInt(), stored[3].back());
+}
+
+} // namespace test
+} // namespace corvana
