@@ -39,6 +39,7 @@ void AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
 {
     ProtocolDBManager::share().initDataBase();
     SettingsViewController& settings = settingsScreen ? *settingsScreen : SettingsViewController::defaultSettings();
+    settings_ = &settings;
 
     window_ = new QMainWindow;
     window_->setWindowTitle(QStringLiteral("Corvana"));
@@ -204,7 +205,7 @@ void AppDelegate::exportPretestECGAction()
 
 bool AppDelegate::startDemo()
 {
-    const UISettingDemoSignalView* demo = SettingsViewController::defaultSettings().demoView();
+    const UISettingDemoSignalView* demo = settings_ ? settings_->demoView() : nullptr;
     if (!demo || !demo->openDemo())
         return false;
     zkECGDemo& source = zkECGDemo::defaultECG();

@@ -76,6 +76,7 @@ private:
     void preferenceSettingsAction();
 
     QPointer<QMainWindow> window_;
+    SettingsViewController* settings_ = nullptr;
     ViewController* viewController_ = nullptr;
     std::map<Command, QAction*> actions_;
     ECGSink ecgSink_;

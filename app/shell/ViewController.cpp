@@ -171,10 +171,9 @@ void ViewController::refreshAllViews()
         leftHost_ = makeHost(QRectF(0, bandHeight, 320 * scale_, height() - bandHeight));
     if (!topHost_)
         topHost_ = makeHost(canvas(350, 30, 4737, 987));
-    if (!bottomRightHost_) {
-        const QRectF ecg = bottomHost_->geometry();
-        bottomRightHost_ = makeHost(QRectF(ecg.right() + 1 + 30 * scale_, ecg.top(), 1470 * scale_, ecg.height()));
-    }
+    // 30 units right of the ECG panel, as high as it.
+    if (!bottomRightHost_)
+        bottomRightHost_ = makeHost(canvas(350 + 3240 + 30, 1047, 1470, 1693));
     // The read-out lies over the top panel.
     heartMetsLabel_->raise();
     if (!protocolSelectButton_) {

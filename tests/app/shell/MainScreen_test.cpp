@@ -1,0 +1,139 @@
+#include "app/records/StressTest.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/UIProtocolButton.h"
+#include "app/shell/UIStartControlButton.h"
+#include "app/shell/UIStartControlView.h"
+#include "tests/app/shell/HeardPanels.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+class MainScreenTest : public ShellTest
+{
+protected:
+    ~MainScreenTest() override
+    {
+        if (screen_)
+            screen_->setLivePanels(nullptr);
+    }
+    ViewController& prepared(Patient* patient)
+    {
+        ViewController& main = screen();
+        main.setLivePanels(&heard);
+        main.newSchemeActionWithPatient(patient);
+        return main;
+    }
+    HeardPanels heard;
+};
+
+} // namespace
+
+TEST_F(MainScreenTest, PanelsTakeTheirPlacesOnTheCanvas)
+{
+    ViewController& main = screen();
+    const float s = main.scale();
+    const auto at = [s](qreal x, qreal y, qreal w, qreal h) {
+        return QRectF(x * s, y * s + ViewController::kTitleBarHeight, w * s, h * s).toRect();
+    };
+    EXPECT_EQ(main.bottomHost()->geometry(), at(350, 1047, 3240, 1693));
+    EXPECT_EQ(main.topHost()->geometry(), at(350, 30, 4737, 987));
+    EXPECT_EQ(main.bottomRightHost()->geometry(), at(3620, 1047, 1470, 1693));
+    EXPECT_EQ(main.leftHost()->geometry().top(), main.titleImageView()->geometry().bottom() + 1);
+    EXPECT_EQ(main.leftHost()->geometry().bottom(), main.height() - 1);
+
+    QWidget* ecg = new QWidget;
+    main.setBottomView(ecg);
+    EXPECT_EQ(ecg->parentWidget(), main.bottomHost());
+    EXPECT_EQ(ecg->geometry(), main.bottomHost()->rect());
+}
+
+// From a chosen patient through Start to the resting ECG, by the buttons of the row.
+TEST_F(MainScreenTest, StartBeginsTheRestingECGOfANewTest)
+{
+    ViewController& main = prepared(readyPatient());
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kPrepared);
+    UIStartControlView* row = main.startControlView();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(row->startButton()->isEnabled());
+    EXPECT_TRUE(main.protocolSelectButton()->isEnabled());
+    saveScreenshot(&main, QStringLiteral("main_prepared"));
+
+    QTest::mouseClick(row->startButton(), Qt::LeftButton);
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kResting);
+    ASSERT_NE(main.currentTest(), nullptr);
+    EXPECT_EQ(main.currentTest()->name(), QStringLiteral("Bruce"));
+    EXPECT_FALSE(main.protocolSelectButton()->isEnabled());
+    EXPECT_TRUE(row->startButton()->completed());
+    row->viewingDuration(8.2f, UIStartControlView::Static);
+    saveScreenshot(&main, QStringLiteral("main_resting"));
+
+    // Recording: the window refuses to close.
+    EXPECT_TRUE(zkCatalystWindowControl::locked());
+    EXPECT_FALSE(main.close());
+
+    main.state().endButtonAction();
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kHome);
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_FALSE(zkCatalystWindowControl::locked());
+}
+
+TEST_F(MainScreenTest, StartWithAnIncompletePatientAlertsAndOffersStartAgain)
+{
+    Patient* patient = readyPatient();
+    patient->weight = 0.0f;
+    ViewController& main = prepared(patient);
+    QTest::mouseClick(main.startControlView()->startButton(), Qt::LeftButton);
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kPrepared);
+    EXPECT_EQ(main.currentTest(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return main.startControlView()->startButton()->isEnabled(); }));
+}
+
+TEST_F(MainScreenTest, LongPressOnTheTitleBandOpensTheHiddenMenu)
+{
+    ViewController& main = screen();
+    QTest::mousePress(main.titleImageView(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return visibleAlert() == QStringLiteral("Which is your want?"); }));
+    QTest::mouseRelease(main.titleImageView(), Qt::LeftButton);
+    QMessageBox* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            menu = box;
+    }
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QAbstractButton* button : menu->buttons())
+        titles << button->text();
+    titles.sort();
+    EXPECT_EQ(titles.join(u',').toStdString(), "Cancel,History,Import,Paitents,Settings,Tester");
+    saveScreenshot(menu, QStringLiteral("hidden_menu"));
+}
+
+TEST_F(MainScreenTest, DemoSignalStreamsWhileTheSettingsAskForIt)
+{
+    settings();
+    AppDelegate delegate;
+    QTemporaryDir noPrograms;
+    delegate.launch(noPrograms.path(), kScreenWidth, &settings());
+    std::atomic<int> batches{0};
+    delegate.setECGSink([&](const EcgBatch& batch, int rate, bool) {
+        if (rate > 0 && !batch[0].empty())
+            ++batches;
+    });
+    ASSERT_TRUE(delegate.startDemo());
+    EXPECT_TRUE(waitUntil([&] { return batches.load() >= 3; }));
+    delegate.stopDemo();
+    closeTopLevels();
+}
+
+} // namespace test
+} // namespace corvana
