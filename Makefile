@@ -27,9 +27,9 @@ fuzz: build
 	@cd $(BUILD_DIR) && CORVANA_FUZZ_SECONDS=$(FUZZ_SECONDS) \
 	  ctest -L fuzz --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
+# Opens the window on the simulated amplifier's demo ECG with the default settings.
 run: build
-	@if [ -x $(BUILD_DIR)/bin/Corvana ]; then exec $(BUILD_DIR)/bin/Corvana; \
-	else echo "The Corvana program is not built yet: only its libraries and tests exist so far." >&2; exit 1; fi
+	@exec $(BUILD_DIR)/bin/Corvana
 
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do if [ -x "$$b" ]; then "$$b"; fi; done
