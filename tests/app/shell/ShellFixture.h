@@ -5,11 +5,10 @@
 
 #include "app/control/MainScreenState.h"
 #include "app/control/zkCatalystWindowControl.h"
-#include "app/records/Patient.h"
-#include "app/records/RecordStore.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/shell/ViewController.h"
 #include "libs/stagora/ProtocolDBManager.h"
+#include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 
@@ -64,7 +63,8 @@ inline void saveScreenshot(QWidget* widget, const QString& name)
     widget->grab().save(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
 }
 
-class ShellTest : public testing::Test
+// The records fixture gives each test an empty store and patients a test can be made for.
+class ShellTest : public Records
 {
 protected:
     ShellTest()
@@ -73,27 +73,12 @@ protected:
         QApplication::setOrganizationName(QStringLiteral("CorvanaTest"));
         QApplication::setApplicationName(QStringLiteral("CorvanaTest"));
         ProtocolDBManager::share().initDataBase();
-        RecordStore::close();
     }
     ~ShellTest() override
     {
         closeTopLevels();
         screen_.reset();
         zkCatalystWindowControl::controlEnable(true);
-        RecordStore::close();
-    }
-
-    // A patient a test can be made for.
-    static Patient* readyPatient(const QString& lastname = QStringLiteral("Keller"))
-    {
-        Patient* patient = Patient::createPatient();
-        patient->lastname = lastname;
-        patient->firstname = QStringLiteral("Anna");
-        patient->birthday = QDate(1961, 4, 12);
-        patient->gender = 2;
-        patient->weight = 64.5f;
-        patient->height = 168.0f;
-        return patient;
     }
 
     SettingsViewController& settings()
