@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QScreen>
 
@@ -45,6 +46,10 @@ int main(int argc, char* argv[])
     delegate.launch(QApplication::applicationDirPath(), windowWidth(QApplication::primaryScreen()));
     delegate.window()->show();
     delegate.startDemo();
+    for (const QString& path : QApplication::arguments().mid(1)) {
+        if (QFileInfo(path).isFile())
+            delegate.openFile(path);
+    }
     const int status = QApplication::exec();
     delegate.stopDemo();
     return status;

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace corvana {
@@ -90,6 +91,17 @@ void AppDelegate::buildMenuBar()
     addCommand(file, Command::Preferences, QStringLiteral("Preferences"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
                &AppDelegate::preferenceSettingsAction);
     connect(file, &QMenu::aboutToShow, this, &AppDelegate::validateCommands);
+}
+
+void AppDelegate::openFile(const QString& path)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Import"),
+                                QStringLiteral("Do you want to import %1?").arg(path), QMessageBox::NoButton, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* import = box->addButton(QStringLiteral("Import"), QMessageBox::DestructiveRole);
+    connect(import, &QPushButton::clicked, viewController_, [this, path] { viewController_->importAndAsk(path); });
+    box->open();
 }
 
 bool AppDelegate::commandEnabled(Command command, int64_t state)

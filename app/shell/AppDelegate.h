@@ -46,6 +46,9 @@ public:
     QMainWindow* window() const { return window_; }
     ViewController* viewController() const { return viewController_; }
 
+    // A test archive handed to the program (on its command line): asks whether to import it.
+    void openFile(const QString& path);
+
     // Whether the command is offered in a state of the main screen.
     static bool commandEnabled(Command command, int64_t state);
     QAction* action(Command command) const { return actions_.at(command); }

@@ -559,10 +559,7 @@ void ViewController::iOSImportStressTest()
                                    QStringLiteral("Stress test archives (*.trevan);;All files (*)"));
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setFileMode(QFileDialog::ExistingFile);
-    connect(picker, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (StressTest* test = importArchive(path))
-            askToOpen(test);
-    });
+    connect(picker, &QFileDialog::fileSelected, this, &ViewController::importAndAsk);
     picker->open();
 }
 
@@ -579,8 +576,11 @@ StressTest* ViewController::importArchive(const QString& path)
     return test;
 }
 
-void ViewController::askToOpen(StressTest* test)
+void ViewController::importAndAsk(const QString& path)
 {
+    StressTest* test = importArchive(path);
+    if (!test)
+        return;
     auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Import Completed!"),
                                 QStringLiteral("Do you want to open it now?"), QMessageBox::NoButton, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -590,6 +590,39 @@ void ViewController::askToOpen(StressTest* test)
     connect(open, &QPushButton::clicked, this,
             [this, uri] { QTimer::singleShot(kOpenDelayMs, this, [this, uri] { openStressTestWithURI(uri); }); });
     box->open();
+}
+
+void ViewController::patientButtonAction()
+{
+    MainLog::shared().logWith(QStringLiteral("patient button clicked."));
+    if (live_)
+        live_->showPatientDetail();
+}
+
+void ViewController::reportButtonAction()
+{
+    if (live_ && currentTest_)
+        live_->showReport(currentTest_);
+}
+
+void ViewController::endButtonAction()
+{
+    state_->endButtonAction();
+}
+
+void ViewController::homepageButtonAction()
+{
+    state_->homepageButtonAction();
+}
+
+bool ViewController::muteButtonAction(bool selected)
+{
+    return MainScreenState::muteButtonAction(selected, settings_.store());
+}
+
+MainScreenState::Layout ViewController::ecgStyleButtonAction(int style)
+{
+    return MainScreenState::ecgStyleButtonAction(style, settings_.store());
 }
 
 void ViewController::longPressedaction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/MainScreenPanels.h"
+#include "app/control/MainScreenState.h"
 #include "app/control/StressTestCreator.h"
 #include "app/control/PretestPhasePanels.h"
 #include "app/control/TestStartPanels.h"
@@ -23,7 +24,6 @@ class QLabel;
 namespace corvana {
 
 class LiveScreenPanels;
-class MainScreenState;
 class PretestPhases;
 class ProtocolDBManager;
 class SettingsHeartRateTargets;
@@ -103,10 +103,22 @@ public:
     void showHistory();
     void showPatients();
 
+    // The left panel's buttons.
+    void patientButtonAction();
+    void reportButtonAction();
+    void endButtonAction();
+    void homepageButtonAction();
+    // The mute button's new selected state, kept in the settings.
+    bool muteButtonAction(bool selected);
+    // The layout after `style`, kept in the settings.
+    MainScreenState::Layout ecgStyleButtonAction(int style);
+
     // Picks an archive, imports it and offers to open it.
     void iOSImportStressTest();
-    // The import of a picked archive; the imported test, or nullptr (nothing shown).
+    // The import of a picked archive; the imported test, or nullptr (after an alert).
     StressTest* importArchive(const QString& path);
+    // Imports the archive and asks whether to open it.
+    void importAndAsk(const QString& path);
     // The hidden menu of the tool screens (a long press on the title band).
     void longPressedaction();
     void showSettings();
@@ -160,7 +172,6 @@ private:
     StressTestCreator::Protocol chosenProtocol() const;
     StressTestCreator::Recording recording() const;
     void presentRampDialog(Patient* patient, std::function<void(int minutes, float power)> handler);
-    void askToOpen(StressTest* test);
 
     SettingsViewController& settings_;
     ProtocolDBManager& protocols_;

@@ -1,11 +1,15 @@
+#include "app/control/StressTestStarter.h"
+#include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/UIProtocolButton.h"
+#include "app/shell/UIRampAutoAskViewController.h"
 #include "app/shell/UIStartControlButton.h"
 #include "app/shell/UIStartControlView.h"
 #include "tests/app/shell/HeardPanels.h"
 #include "tests/app/shell/ShellFixture.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -133,6 +137,88 @@ TEST_F(MainScreenTest, DemoSignalStreamsWhileTheSettingsAskForIt)
     EXPECT_TRUE(waitUntil([&] { return batches.load() >= 3; }));
     delegate.stopDemo();
     closeTopLevels();
+}
+
+} // namespace test
+} // namespace corvana
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+QMessageBox* visibleBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+void press(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == title)
+            return QTest::mouseClick(button, Qt::LeftButton);
+    }
+    ADD_FAILURE() << "no button " << title.toStdString();
+}
+
+} // namespace
+
+// Start with the automatic ramp asks for its values first and makes the test from the answer.
+TEST_F(MainScreenTest, StartWithTheRampAsksForItsValuesFirst)
+{
+    settings().store().setValue(QStringLiteral("device_last_type"), QStringLiteral("Ergometer"));
+    settings().store().setValue(QStringLiteral("device_last_name"), QStringLiteral("ZKBicycle"));
+    QSettings().setValue(StressTestStarter::kRampPowerKey, 120.0f);
+    ViewController& main = prepared(readyPatient());
+    main.protocolSelectButton()->setTitle(StressTestCreator::kRampAutoName);
+
+    QTest::mouseClick(main.startControlView()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(main.rampDialog());
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kPrepared);
+    main.rampDialog()->reject();
+    EXPECT_TRUE(main.startControlView()->startButton()->isEnabled());
+
+    QTest::mouseClick(main.startControlView()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(main.rampDialog());
+    QTest::mouseClick(main.rampDialog()->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kResting);
+    ASSERT_NE(main.currentTest(), nullptr);
+    EXPECT_EQ(main.currentTest()->name(), StressTestCreator::kRampAutoName);
+    EXPECT_EQ(QSettings().value(StressTestStarter::kRampDurationKey).toInt(), 15);
+}
+
+TEST_F(MainScreenTest, AnImportedArchiveOpensOnlyWhenAsked)
+{
+    ViewController& main = screen();
+    main.setLivePanels(&heard);
+    StressTest* test = newTest(readyPatient());
+    ASSERT_TRUE(test->save());
+    const QString archive = docs.filePath(QStringLiteral("test.trevan"));
+    QString error;
+    ASSERT_TRUE(StressImportExportObject::exportStressTest(*test, archive, &error)) << error.toStdString();
+
+    main.importAndAsk(archive);
+    QMessageBox* question = visibleBox();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QStringLiteral("Do you want to open it now?"));
+    press(question, QStringLiteral("Open Now!"));
+    ASSERT_TRUE(waitUntil([&] { return !heard.calls.isEmpty(); }));
+    EXPECT_TRUE(heard.calls.first().startsWith(QStringLiteral("open /StressTest/p")));
+    EXPECT_NE(heard.calls.first(), QStringLiteral("open ") + test->URI());
+
+    const QString damaged = docs.filePath(QStringLiteral("damaged.trevan"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an archive");
+    file.close();
+    closeTopLevels();
+    main.importAndAsk(damaged);
+    ASSERT_NE(visibleBox(), nullptr);
+    EXPECT_NE(visibleBox()->text(), QStringLiteral("Do you want to open it now?"));
 }
 
 } // namespace test
