@@ -23,19 +23,19 @@ UIProtocolListTableViewController::UIProtocolListTableViewController(float scale
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, int(15 * scale), 0, int(10 * scale));
     layout->addWidget(tableView_);
     setStyleSheet(QStringLiteral("background: #ffffff;"));
     tableView_->setFont(StandardFonts::regular(kTextSize * scale));
     tableView_->setFrameShape(QFrame::NoFrame);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows inset from the list's sides, the name further in.
+    layout->setContentsMargins(int(kRowInset * scale), int(15 * scale), int(kRowInset * scale), int(10 * scale));
     tableView_->setStyleSheet(
         QStringLiteral("QListWidget { color: #294559; outline: 0; }"
-                       "QListWidget::item { height: %1px; padding-left: %2px; margin: 0 %3px; }"
-                       "QListWidget::item:selected { background: #f6f6f6; color: #294559; border-radius: %4px; }")
+                       "QListWidget::item { height: %1px; padding-left: %2px; border: none; }"
+                       "QListWidget::item:selected { background: #f6f6f6; color: #294559; border-radius: %3px; }")
             .arg(int(kRowHeight * scale))
             .arg(int((kTextInset - kRowInset) * scale))
-            .arg(int(kRowInset * scale))
             .arg(int(kCornerRadius * scale)));
     connect(tableView_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(tableView_->row(item)); });
 }
@@ -70,7 +70,9 @@ QSize UIProtocolListTableViewController::preferredSize() const
 
 void UIProtocolListTableViewController::presentFrom(const QRect& anchor)
 {
-    const QSize size = preferredSize();
+    // The rows get their whole height; the header and footer come on top.
+    const QMargins margins = layout()->contentsMargins();
+    const QSize size = preferredSize() + QSize(0, margins.top() + margins.bottom());
     setGeometry(anchor.center().x() - size.width() / 2, anchor.bottom(), size.width(), size.height());
     show();
 }
