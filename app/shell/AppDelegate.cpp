@@ -221,13 +221,16 @@ bool AppDelegate::startDemo()
     if (!demo || !demo->openDemo())
         return false;
     zkECGDemo& source = zkECGDemo::defaultECG();
+    source.setDemoName(demo->demoName());
     const int rate = source.rate();
+    // The setting is read for each batch: switching the demo off stops the delivery at once.
     demoRunning_ = source.startECGDemoHandler(
-        [this, rate](const EcgBatch& batch, bool disconnected) {
-            if (ecgSink_)
+        [this, rate, demo](const EcgBatch& batch, bool disconnected) {
+            if (ecgSink_ && demo->openDemo())
                 ecgSink_(batch, rate, disconnected);
         },
         [](int64_t) {});
+    qCInfo(lcShell) << "demo signal" << source.demoName() << (demoRunning_ ? "started" : "did not start");
     return demoRunning_;
 }
 

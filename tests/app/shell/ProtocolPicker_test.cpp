@@ -91,6 +91,26 @@ TEST_F(ProtocolPickerTest, DisabledWhileATestRecordsAndOpensNoList)
     EXPECT_TRUE(main.protocolSelectButton()->isEnabled());
 }
 
+TEST_F(ProtocolPickerTest, ADeviceChangeRebuildsThePickerForTheNewKind)
+{
+    ViewController& main = wired();
+    UIProtocolButton* treadmillPicker = main.protocolSelectButton();
+    main.refreshAllViews();
+    EXPECT_EQ(main.protocolSelectButton(), treadmillPicker);
+
+    useErgometer();
+    // As the settings' Confirm does before it tells the main screen.
+    settings().reloadSettingsFromDictionary();
+    main.deviceChanged();
+    QStringList names;
+    for (const NSItemObject& item : main.protocolSelectButton()->availableItems())
+        names << item.str();
+    EXPECT_TRUE(names.contains(StressTestCreator::kRampAutoName));
+    EXPECT_FALSE(names.contains(QStringLiteral("Bruce")));
+    EXPECT_EQ(main.protocolSelectButton()->title(), names.first());
+    expectCentred(main.protocolSelectButton(), &main);
+}
+
 TEST(ProtocolList, HeightFollowsTheRowsUpToItsLimit)
 {
     qtApp();
