@@ -218,6 +218,8 @@ void UITesterViewController::showTop()
 
 void UITesterViewController::removePatients()
 {
+    if (removalRefusal_ && removalRefusal_())
+        return;
     SettingsAlert::confirm(tr("Remove Patients?"), localized(kRows[0].subtitle), tr("Remove"), [] {
         Patient::removeAllExistPatients();
         ObjectStore& store = RecordStore::shared();

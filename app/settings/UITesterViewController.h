@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
@@ -36,8 +38,10 @@ public:
     // A tap on the row of that identifier ("remove_patients", "st_test", ...).
     void didSelectRow(const QString& identifier);
 
-    // Asks first; then deletes every patient and saves the store.
+    // Asks first; then deletes every patient and saves the store. Nothing happens while the
+    // refusal answers true (it tells the user why): a recording test would lose its patient.
     void removePatients();
+    void setRemovalRefusal(std::function<bool()> refusal) { removalRefusal_ = std::move(refusal); }
     void createPatients();
     void testST();
     // Starts or stops the load on the main thread.
@@ -78,6 +82,7 @@ private:
     QCheckBox* switchButton_ = nullptr;
     // The shared ST page while it is shown here; it outlives this page.
     QPointer<STTestTableViewController> stPage_;
+    std::function<bool()> removalRefusal_;
 };
 
 } // namespace corvana

@@ -658,6 +658,7 @@ void ViewController::showTester()
         tester_ = new UITesterViewController(this);
         tester_->setWindowFlag(Qt::Window);
         tester_->setWindowTitle(QStringLiteral("Tester Tools"));
+        tester_->setRemovalRefusal([this] { return refuseWhileRecording(); });
     }
     tester_->show();
     tester_->raise();

@@ -92,8 +92,8 @@ public:
     QLabel* heartMetsLabel() const { return heartMetsLabel_; }
     QWidget* titleImageView() const { return titleImageView_; }
 
-    // Opening a stored test, the history, a re-test or an import would drop the recording
-    // test: refused with an alert while one records.
+    // Opening a stored test, the history, a re-test, an import or removing the patients would
+    // drop the recording test: refused with an alert while one records.
     bool refuseWhileRecording();
     // The patient list's answers.
     void newSchemeActionWithPatient(Patient* patient);
@@ -123,6 +123,7 @@ public:
     void longPressedaction();
     void showSettings();
     void showTester();
+    UITesterViewController* tester() const { return tester_; }
 
     // MainScreenPanels
     void applyControls(const MainScreenControls& controls) override;

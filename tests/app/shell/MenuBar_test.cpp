@@ -1,5 +1,6 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/settings/UITesterViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/UIStartControlButton.h"
 #include "app/shell/UIStartControlView.h"
@@ -130,6 +131,28 @@ TEST_F(MenuBarTest, OpeningAnotherTestIsRefusedWhileOneRecords)
     delegate.action(Command::LastOpened)->trigger();
     delegate.viewController()->openStressTestWithURI(QStringLiteral("/StressTest/p1"));
     EXPECT_EQ(heard.calls.join(u',').toStdString(), "history,open /StressTest/p1");
+}
+
+TEST_F(MenuBarTest, PatientsAreNotRemovedWhileATestRecords)
+{
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    enter(MainScreenState::kResting);
+    delegate.action(Command::Tester)->trigger();
+    UITesterViewController* tester = delegate.viewController()->tester();
+    ASSERT_NE(tester, nullptr);
+    closeTopLevels();
+    tester->removePatients();
+    EXPECT_EQ(visibleAlert(), ViewController::kRefusedWhileRecording);
+    ASSERT_TRUE(Patient::myPatients());
+    EXPECT_EQ(Patient::myPatients()->size(), 1);
+
+    // At home it asks as before.
+    enter(MainScreenState::kHome);
+    closeTopLevels();
+    tester->removePatients();
+    EXPECT_FALSE(visibleAlert().isEmpty());
+    EXPECT_NE(visibleAlert(), ViewController::kRefusedWhileRecording);
 }
 
 TEST(PretestExportName, PatientNamesStayInsideTheDocumentsFolder)

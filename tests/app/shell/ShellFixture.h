@@ -41,8 +41,13 @@ struct TempDefaults
 // Closes what a test left open: alerts, dialogs, pop-overs.
 inline void closeTopLevels()
 {
+    // A message box may refuse a close; a reject always hides it.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && (qobject_cast<QDialog*>(w) || w->windowType() == Qt::Popup))
+        if (!w->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else if (w->windowType() == Qt::Popup)
             w->close();
     }
 }
