@@ -13,6 +13,7 @@
 #include "app/settings/UISettingDemoSignalView.h"
 #include "app/settings/UISettingsDeviceView.h"
 #include "app/settings/UITesterViewController.h"
+#include "app/settings/zkStressTestGlobal.h"
 #include "app/shell/LiveScreenPanels.h"
 #include "app/shell/SettingsHeartRateTargets.h"
 #include "app/shell/ShellLog.h"
@@ -77,6 +78,8 @@ ViewController::ViewController(int width, SettingsViewController& settings, Prot
                                                        : QStringLiteral("real device signal"));
     settings_.setDelegate(this);
     settings_.setMainScreen(this);
+    zkStressTestGlobal::defaultGlobal();
+    qCInfo(lcShell) << "Global inited. scale" << zkStressTestGlobal::uiScaleFactor();
     refreshAllViews();
     state_->systemInitOrHomeState();
 }
