@@ -1,0 +1,91 @@
+#include "app/patients/UIPatientCollectionViewCell.h"
+
+#include "app/patients/PatientPictures.h"
+#include "app/records/Patient.h"
+#include "app/settings/UISettingsUnitView.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardStateButton.h"
+
+#include <QLabel>
+
+namespace corvana {
+
+namespace {
+
+constexpr qreal kLabelX = 50;
+constexpr qreal kLabelWidth = 150;
+constexpr qreal kLineHeight = 29;
+const char* const kCaptionColor = "a6b3c2";
+const char* const kValueColor = "4f6678";
+
+} // namespace
+
+UIPatientCollectionViewCell::UIPatientCollectionViewCell(const QSizeF& size, float scale, QWidget* parent)
+    : PatientCell(scale, parent)
+{
+    resize(size.toSize());
+    const qreal w = size.width() / scale;
+    const qreal h = size.height() / scale;
+    auto* background = new QLabel(this);
+    background->setGeometry(QRectF(-80 * scale, -50 * scale, 800 * scale, 800 * scale).toRect());
+    background->setPixmap(QPixmap::fromImage(PatientPictures::picture(QStringLiteral("patient_gird_bg"), background->size())));
+    makeFace(QRectF(50 * scale, 50 * scale, 141 * scale, 141 * scale), 4);
+    addButton_ = makeButton(QRectF((w - 190) * scale, 30 * scale, 80 * scale, 80 * scale), QStringLiteral("add_button"));
+    historyButton_ =
+        makeButton(QRectF((w - 110) * scale, 30 * scale, 80 * scale, 80 * scale), QStringLiteral("folder_button"));
+
+    const QFont light = StandardFonts::font(QStringLiteral("PingFangSC-Light"), 28 * scale);
+    nameLabel_ = label(QRectF(kLabelX, 50 + 141 + 60, w - kLabelX, 33), StandardFonts::medium(32 * scale), "000000");
+    const QStringList captions = {tr("Gender:"), tr("Age:"), tr("Height:"), tr("Weight:")};
+    QList<QLabel*> values;
+    qreal y = 50 + 141 + 60 + 33 + 50;
+    for (const QString& caption : captions) {
+        label(QRectF(kLabelX, y, kLabelWidth, kLineHeight), light, kCaptionColor, caption);
+        values.append(label(QRectF(kLabelX + kLabelWidth, y, w - kLabelX - kLabelWidth, kLineHeight), light, kValueColor));
+        y += kLineHeight + 30;
+    }
+    genderValueLabel_ = values[0];
+    ageValueLabel_ = values[1];
+    heightValueLabel_ = values[2];
+    weightValueLabel_ = values[3];
+    editButton_ = textButton(QRectF(50, h - 88, 150, 44), tr("Edit"), QStringLiteral("edit_button"));
+    deleteButton_ = textButton(QRectF(w - 180, h - 88, 150, 44), tr("Delete"), QStringLiteral("delete_button"));
+}
+
+QLabel* UIPatientCollectionViewCell::label(const QRectF& designFrame, const QFont& font, const char* color,
+                                           const QString& text)
+{
+    auto* view = new QLabel(text, this);
+    view->setGeometry(QRectF(designFrame.x() * scale_, designFrame.y() * scale_, designFrame.width() * scale_,
+                             designFrame.height() * scale_)
+                          .toRect());
+    view->setFont(font);
+    view->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(QLatin1String(color)));
+    return view;
+}
+
+StandardStateButton* UIPatientCollectionViewCell::textButton(const QRectF& designFrame, const QString& title,
+                                                             const QString& picture)
+{
+    const QRectF frame(designFrame.x() * scale_, designFrame.y() * scale_, designFrame.width() * scale_,
+                       designFrame.height() * scale_);
+    StandardStateButton* button = makeButton(frame, picture);
+    button->setBackgroundImage({}, ControlState::Normal);
+    button->setBackgroundImage({}, ControlState::Disabled);
+    button->setImage(PatientPictures::picture(picture, QSizeF(34 * scale_, 34 * scale_)), ControlState::Normal);
+    button->setTitle(title);
+    button->setFont(StandardFonts::font(QStringLiteral("PingFangSC-Light"), 26 * scale_));
+    button->setTitleColor(QColor(QStringLiteral("#") + QLatin1String(kValueColor)), ControlState::Normal);
+    return button;
+}
+
+void UIPatientCollectionViewCell::fillTexts(const Patient& patient)
+{
+    nameLabel_->setText(patient.name());
+    genderValueLabel_->setText(patient.genderString());
+    ageValueLabel_->setText(patient.ageString());
+    heightValueLabel_->setText(UISettingsUnitView::heightStringWith(patient.height()));
+    weightValueLabel_->setText(UISettingsUnitView::weightStringWith(patient.weight()));
+}
+
+} // namespace corvana
