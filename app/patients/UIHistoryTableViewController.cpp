@@ -5,6 +5,7 @@
 #include "app/patients/PatientsMainScreen.h"
 #include "app/patients/UIHistoryTableViewCell.h"
 #include "app/records/Patient.h"
+#include "app/records/StressTest.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
