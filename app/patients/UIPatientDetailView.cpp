@@ -101,7 +101,11 @@ void UIPatientDetailView::buildMenu()
     menuTableView_ = new QWidget(this);
     menuTableView_->setGeometry(
         QRectF(0, kFaceBackHeight * scale_, kLeftWidth * scale_, height() - kFaceBackHeight * scale_).toRect());
-    menuTableView_->setStyleSheet(QStringLiteral("background: #f7fafc;"));
+    // A palette, not a style sheet: the menu rows paint their own selected background.
+    menuTableView_->setAutoFillBackground(true);
+    QPalette p = menuTableView_->palette();
+    p.setColor(QPalette::Window, kPanelColor);
+    menuTableView_->setPalette(p);
     const QStringList names = {tr("Information"), tr("History")};
     const QStringList icons = {QStringLiteral("information"), QStringLiteral("history")};
     for (int row = 0; row < 2; ++row) {
