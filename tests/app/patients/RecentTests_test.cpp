@@ -1,0 +1,292 @@
+#include "app/patients/HistoryList.h"
+#include "app/patients/UIHistoryTableViewCell.h"
+#include "app/patients/UIHistoryTableViewController.h"
+#include "ecgtools/controls/UIStandardButton.h"
+#include "platform/plist/PropertyList.h"
+#include "tests/app/patients/PatientsTestSupport.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace corvana {
+namespace test {
+namespace {
+
+class RecentTests : public PatientScreens
+{
+protected:
+    static QVariant fileContent() { return PropertyList::readFile(HistoryList::file()); }
+    static QStringList keys(int count)
+    {
+        QStringList made;
+        for (int i = 1; i <= count; ++i)
+            made << QStringLiteral("/StressTest/p%1").arg(i);
+        return made;
+    }
+};
+
+struct InsertCase
+{
+    const char* name;
+    QStringList opened; // oldest first
+    QStringList kept;   // newest first
+};
+
+TEST_F(RecentTests, KeepsTenNewestFirstEachOnce)
+{
+    const QStringList eleven = keys(11);
+    QStringList lastTen;
+    for (int i = 10; i >= 1; --i)
+        lastTen << eleven[i];
+    const InsertCase cases[] = {
+        {"one", {eleven[0]}, {eleven[0]}},
+        {"same twice", {eleven[0], eleven[0]}, {eleven[0]}},
+        {"older again to the top", {eleven[0], eleven[1], eleven[0]}, {eleven[0], eleven[1]}},
+        {"eleven", eleven, lastTen},
+        {"empty key", {eleven[0], QString()}, {eleven[0]}},
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryList list;
+        list.clear();
+        for (const QString& key : c.opened)
+            EXPECT_TRUE(list.insert(key));
+        EXPECT_EQ(list.entries(), c.kept);
+        const QVariant stored = fileContent();
+        ASSERT_EQ(stored.typeId(), QMetaType::QVariantList);
+        EXPECT_EQ(stored.toStringList(), c.kept);
+        for (const QVariant& entry : stored.toList())
+            EXPECT_EQ(entry.typeId(), QMetaType::QString);
+    }
+}
+
+TEST_F(RecentTests, SurviveARestartAndTrashEmptiesThem)
+{
+    {
+        UIHistoryTableViewController screen;
+        screen.insertLastStressTest(keys(1).first());
+        screen.insertLastStressTest(keys(2).last());
+    }
+    UIHistoryTableViewController restarted;
+    EXPECT_EQ(restarted.testsArray(), (QStringList{keys(2).last(), keys(1).first()}));
+    restarted.show();
+    EXPECT_EQ(restarted.cells().size(), 2);
+    restarted.trashButton()->click();
+    EXPECT_TRUE(restarted.cells().isEmpty());
+    EXPECT_EQ(fileContent().toList(), QVariantList{});
+    EXPECT_TRUE(UIHistoryTableViewController().testsArray().isEmpty());
+}
+
+struct FileCase
+{
+    const char* name;
+    QByteArray content;
+    QStringList entries;
+};
+
+TEST_F(RecentTests, UnreadableFileIsAnEmptyList)
+{
+    const FileCase cases[] = {
+        {"missing", {}, {}},
+        {"no plist", "garbage", {}},
+        {"a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><dict/></plist>)", {}},
+        {"other values dropped",
+         R"(<?xml version="1.0"?><plist version="1.0"><array><string>/StressTest/p1</string><integer>3</integer>)"
+         R"(<string>/StressTest/p1</string><string>/StressTest/p2</string></array></plist>)",
+         {QStringLiteral("/StressTest/p1"), QStringLiteral("/StressTest/p2")}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(HistoryList::file());
+        if (!c.content.isEmpty()) {
+            QFile file(HistoryList::file());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        EXPECT_EQ(HistoryList().entries(), c.entries);
+    }
+}
+
+TEST_F(RecentTests, RowShowsItsTestAndRemovingKeepsTheTest)
+{
+    Patient* patient = readyPatient();
+    StressTest* test = savedTest(patient);
+    UIHistoryTableViewController screen;
+    screen.insertLastStressTest(test->URI());
+    screen.insertLastStressTest(QStringLiteral("/StressTest/p999"));
+    screen.show();
+    const QList<UIHistoryTableViewCell*> rows = screen.cells();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1]->test(), test);
+    EXPECT_EQ(rows[1]->patientNameLabel()->text(), QStringLiteral("Anna Keller"));
+    EXPECT_EQ(rows[1]->uriLabel()->text(), QStringLiteral("ID:") + test->URI());
+    EXPECT_EQ(rows[1]->folderButton()->title(), test->folder());
+
+    // The entry of a test that is gone can still be removed, and nothing else.
+    EXPECT_EQ(rows[0]->test(), nullptr);
+    EXPECT_FALSE(rows[0]->exportButton()->isEnabled());
+    rows[0]->removeButton()->click();
+    screen.cells().first()->removeButton()->click();
+    EXPECT_TRUE(screen.cells().isEmpty());
+    EXPECT_TRUE(HistoryList().entries().isEmpty());
+    restart();
+    EXPECT_EQ(Patient::myPatients()->first()->myStressTests().size(), 1);
+}
+
+TEST_F(RecentTests, TappedRowIsOpenedByTheMainScreen)
+{
+    UIHistoryTableViewController screen;
+    screen.insertLastStressTest(QStringLiteral("/StressTest/p7"));
+    screen.show();
+    emit screen.cells().first()->tapped(screen.cells().first());
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !mainScreen.requests.isEmpty(); }));
+    EXPECT_EQ(mainScreen.requests, QStringList{QStringLiteral("open /StressTest/p7")});
+}
+
+TEST_F(RecentTests, RetestAsksThenGoesToTheMainScreen)
+{
+    StressTest* test = savedTest(readyPatient());
+    UIHistoryTableViewController screen;
+    screen.insertLastStressTest(test->URI());
+    screen.show();
+    screen.cells().first()->reTestButton()->click();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "Are you sure? / This result may create by older version, this action will retest the "
+                              "ECG in this version.\n")});
+    answer(QStringLiteral("Re test"));
+    EXPECT_TRUE(waitUntil([&] { return !mainScreen.requests.isEmpty(); }));
+    EXPECT_EQ(mainScreen.requests, QStringList{QStringLiteral("retest ") + test->URI()});
+}
+
+// A deleted test's key is never given to a later test, so an old entry cannot open another
+// patient's test.
+TEST_F(RecentTests, KeyOfADeletedTestOpensNothingLater)
+{
+    Patient* first = readyPatient();
+    StressTest* deleted = savedTest(first);
+    const QString key = deleted->URI();
+    HistoryList().insert(key);
+    ASSERT_TRUE(Patient::removeStressTest(deleted));
+    StressTest* later = savedTest(readyPatient(QStringLiteral("Novak")));
+    EXPECT_NE(later->URI(), key);
+    restart();
+    EXPECT_EQ(Patient::stressTestFrom(key), nullptr);
+    UIHistoryTableViewController screen;
+    screen.show();
+    EXPECT_EQ(screen.cells().first()->test(), nullptr);
+}
+
+// Where the folder button goes: a text browser's setSource slot takes the opened URL.
+class FolderOpener : public QTextBrowser
+{
+public:
+    QList<QUrl> opened;
+
+protected:
+    void doSetSource(const QUrl& url, QTextDocument::ResourceType) override { opened << url; }
+};
+
+TEST_F(RecentTests, FolderButtonOpensOnlyAFolderInsideDocuments)
+{
+    FolderOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "setSource");
+    StressTest* test = savedTest(readyPatient());
+    const std::pair<QString, bool> folders[] = {
+        {test->folder(), true},
+        {QStringLiteral("../outside"), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("a/b"), false},
+        {QString(), false},
+    };
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    for (const auto& [folder, opens] : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        opener.opened.clear();
+        test->folder = folder;
+        row.setTest(test->URI(), test);
+        row.folderButtonAction();
+        QCoreApplication::processEvents();
+        if (opens) {
+            EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(docs.filePath(folder))});
+            EXPECT_TRUE(boxes().isEmpty());
+        } else {
+            EXPECT_TRUE(opener.opened.isEmpty());
+            EXPECT_EQ(boxes().size(), 1);
+            closeBoxes();
+        }
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+class Export : public RecentTests
+{
+protected:
+    // Answers the save dialog with the path.
+    static void chooseInSaveDialog(const QString& path)
+    {
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            }
+            return dialog != nullptr;
+        }));
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own check of the choice
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Export, ArchiveIsWrittenThenMovedWhereChosen)
+{
+    StressTest* test = savedTest(readyPatient());
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(QStringLiteral("keller.trevan"));
+
+    row.exportButtonAction();
+    const QString staged = docs.filePath(test->exportStressSuggestFileName());
+    EXPECT_EQ(row.exportZKStressFile(), staged);
+    EXPECT_TRUE(QFile::exists(staged));
+    chooseInSaveDialog(chosen);
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_FALSE(QFile::exists(staged));
+
+    // A second export writes its archive again although the first left one (moved back here).
+    ASSERT_TRUE(QFile::copy(chosen, staged));
+    row.exportButtonAction();
+    chooseInSaveDialog(elsewhere.filePath(QStringLiteral("again.trevan")));
+    EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("again.trevan"))));
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+// A move that fails is told, and the archive stays where it was written.
+TEST_F(Export, FailedMoveIsTold)
+{
+    StressTest* test = savedTest(readyPatient());
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    row.exportButtonAction();
+    closeBoxes();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget))
+            dialog->reject();
+    }
+    EXPECT_FALSE(row.moveExportTo(docs.filePath(QStringLiteral("no/such/folder/keller.trevan"))));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first()->text().startsWith(QStringLiteral("The archive could not be moved")));
+    EXPECT_TRUE(QFile::exists(row.exportZKStressFile()));
+}
+
+} // namespace
+} // namespace test
+} // namespace corvana
+
