@@ -4,16 +4,18 @@
 #include "platform/plist/PropertyList.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace corvana {
 
 HistoryList::HistoryList()
 {
+    if (!QFileInfo::exists(file()))
+        return;
     QString error;
     const QVariant read = PropertyList::readFile(file(), &error);
     if (read.typeId() != QMetaType::QVariantList) {
-        if (!error.isEmpty())
-            qInfo().noquote() << "history.plist not read:" << error;
+        qInfo().noquote() << "history.plist not read, starting empty:" << error;
         return;
     }
     wasRead_ = true;

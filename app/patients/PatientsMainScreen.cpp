@@ -3,7 +3,6 @@
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
 
-#include <QDebug>
 
 namespace corvana {
 
@@ -47,14 +46,6 @@ bool PatientsMainScreen::isInUse(const Patient* patient)
 {
     const StressTest* current = slot() ? slot()->currentTest() : nullptr;
     return patient && current && current->patient() == patient;
-}
-
-void PatientsMainScreen::log(const QString& line)
-{
-    if (slot())
-        slot()->logWith(line);
-    else
-        qInfo().noquote() << line;
 }
 
 } // namespace corvana

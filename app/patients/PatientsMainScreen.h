@@ -33,8 +33,6 @@ public:
     virtual void openStressTestWithURI(const QString& uri) = 0;
     // Analyses the test's recordings again into a new test and opens that one.
     virtual void retest(StressTest* test) = 0;
-    // A line for main.log.
-    virtual void logWith(const QString& line) = 0;
     // Composes the medical history from the stock phrases over `over`; `handler` gets the text
     // at every change and, on cancel, the text the picker started from.
     virtual void pickMedicalHistory(QWidget* over, const QString& text, std::function<void(const QString&)> handler) = 0;
@@ -50,7 +48,6 @@ public:
     // stay while the main screen shows them.
     static bool isInUse(const StressTest* test);
     static bool isInUse(const Patient* patient);
-    static void log(const QString& line);
 };
 
 } // namespace corvana

@@ -4,6 +4,7 @@
 #include "app/records/Patient.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardButton.h"
 #include "ecgtools/util/Tolvane.h"
@@ -35,10 +36,7 @@ UIHistoryTableViewCell::UIHistoryTableViewCell(const QSizeF& size, float scale, 
     , scale_(scale)
 {
     resize(size.toSize());
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SettingsSectionControls::makeWhite(this);
     durationLabel_ = makeLabel(QRectF(412, kFirstLine, 120, 50), "ff9945", "f5e8d4");
     schemeNameLabel_ = makeLabel(QRectF(572, kFirstLine, 120, 50), "1aabab", "d6f2f2");
     datetimeLabel_ = makeLabel(QRectF(30, kFirstLine, 352, 50), "000000", nullptr);

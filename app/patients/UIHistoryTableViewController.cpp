@@ -7,6 +7,7 @@
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/util/Tolvane.h"
@@ -44,10 +45,7 @@ UIHistoryTableViewController::UIHistoryTableViewController(QWidget* parent)
 {
     setWindowTitle(tr("Last Opend StressTest"));
     resize(preferredContentSize().toSize());
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SettingsSectionControls::makeWhite(this);
 
     auto* bar = new QLabel(tr("Last Opend StressTest"), this);
     bar->setGeometry(0, 0, width(), qRound(kBarHeight * scale_));

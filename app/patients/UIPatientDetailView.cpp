@@ -7,6 +7,7 @@
 #include "app/patients/UIPatientHistoryView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/records/Patient.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/util/Tolvane.h"
@@ -40,10 +41,7 @@ UIPatientDetailView::UIPatientDetailView(const QRectF& frame, float scale, QWidg
     , scale_(scale)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SettingsSectionControls::makeWhite(this);
     buildFace();
     buildMenu();
 

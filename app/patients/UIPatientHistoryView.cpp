@@ -6,6 +6,7 @@
 #include "app/patients/UIPatientHistoryTableViewCell.h"
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 
 #include <QLabel>
@@ -23,10 +24,7 @@ UIPatientHistoryView::UIPatientHistoryView(const QRectF& frame, float scale, QWi
     , scale_(scale)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SettingsSectionControls::makeWhite(this);
     nameLabel_ = new QLabel(tr("History"), this);
     nameLabel_->setGeometry(QRectF(112 * scale, 66 * scale, 800 * scale, 60 * scale).toRect());
     nameLabel_->setFont(StandardFonts::medium(48 * scale));

@@ -10,6 +10,7 @@
 #include "app/patients/UIPatientViewControllerDelegate.h"
 #include "app/records/Patient.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
@@ -43,10 +44,7 @@ UIPatientListViewController::UIPatientListViewController(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , scale_(uiScale())
 {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SettingsSectionControls::makeWhite(this);
     resize(QSize(qRound(zkStressTestGlobal::kDesignWidth * scale_), qRound(zkStressTestGlobal::kDesignWidth * scale_ * 9 / 16)));
     buildTopBar();
     const qreal barBottom = kTopBarTop + kTopBarHeight * scale_;

@@ -27,7 +27,6 @@ public:
     StressTest* currentTest() const override { return test; }
     void openStressTestWithURI(const QString& uri) override { requests << QStringLiteral("open ") + uri; }
     void retest(StressTest* retested) override { requests << QStringLiteral("retest ") + retested->URI(); }
-    void logWith(const QString& line) override { requests << QStringLiteral("log ") + line; }
     void pickMedicalHistory(QWidget*, const QString& text, std::function<void(const QString&)> handler) override
     {
         requests << QStringLiteral("pick ") + text;

@@ -224,7 +224,7 @@ TEST_F(RecentTests, FolderButtonOpensOnlyAFolderInsideDocuments)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
-class Export : public RecentTests
+class RecentTestExport : public RecentTests
 {
 protected:
     // Answers the save dialog with the path.
@@ -244,7 +244,7 @@ protected:
     }
 };
 
-TEST_F(Export, ArchiveIsWrittenThenMovedWhereChosen)
+TEST_F(RecentTestExport, ArchiveIsWrittenThenMovedWhereChosen)
 {
     StressTest* test = savedTest(readyPatient());
     UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
@@ -269,7 +269,7 @@ TEST_F(Export, ArchiveIsWrittenThenMovedWhereChosen)
 }
 
 // A move that fails is told, and the archive stays where it was written.
-TEST_F(Export, FailedMoveIsTold)
+TEST_F(RecentTestExport, FailedMoveIsTold)
 {
     StressTest* test = savedTest(readyPatient());
     UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
