@@ -2,7 +2,9 @@
 
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFile>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -202,6 +204,10 @@ QColor inkFor(const QString& base)
 
 QImage PatientPictures::picture(const QString& name, const QSizeF& size)
 {
+    // The faces are shared with the live screen's patient panel when its pictures are built in.
+    const QString shared = QStringLiteral(":/patient.bundle/%1.svg").arg(name);
+    if (QFile::exists(shared) && !size.isEmpty())
+        return QIcon(shared).pixmap(size.toSize()).toImage();
     const bool highlighted = name.endsWith(QLatin1String("_highlighted"));
     const bool disabled = name.endsWith(QLatin1String("_disabled"));
     const QString base = name.section(u'_', 0, -2);

@@ -9,7 +9,8 @@ namespace corvana {
 
 // The pictures of the patient screens ("patient" and "patientdetail" sets), drawn in the
 // screens' colours at the size asked for. A name ending in "_highlighted" or "_disabled" gives
-// the pressed or dimmed look of its base picture. Unknown names give a null image.
+// the pressed or dimmed look of its base picture. Unknown names give a null image. A picture the
+// program's "patient" resource set holds (the faces) is taken from there.
 class PatientPictures
 {
 public:

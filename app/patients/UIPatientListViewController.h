@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/patients/UIPatientCellDelegate.h"
+#include "app/patients/UIPatientDetailViewController.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +15,6 @@ class Patient;
 class PatientItemsView;
 class StandardStateButton;
 class UIPatientCollectionView;
-class UIPatientDetailViewController;
 class UIPatientTableView;
 class UIPatientViewControllerDelegate;
 
@@ -76,7 +77,7 @@ private:
     StandardStateButton* listButton_ = nullptr;
     UIPatientTableView* myTableView_ = nullptr;
     UIPatientCollectionView* collectionView_ = nullptr;
-    UIPatientDetailViewController* detail_ = nullptr;
+    QPointer<UIPatientDetailViewController> detail_;
 };
 
 } // namespace corvana
