@@ -2,6 +2,8 @@
 #include "app/patients/PatientPictures.h"
 #include "app/patients/UIPatientCollectionView.h"
 #include "app/patients/UIPatientDetailViewController.h"
+#include "app/patients/UIPatientHistoryTableViewCell.h"
+#include "app/patients/UIPatientHistoryView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/patients/UIPatientListViewController.h"
 #include "app/patients/UIPatientTableView.h"
@@ -197,10 +199,13 @@ TEST_F(PatientList, RequestsGoToTheMainScreen)
     PatientCell* tile = screen->collectionView()->cells().first();
     tile->addButton()->click();
     tile->historyButton()->click();
-    ASSERT_NE(screen->detailViewController(), nullptr);
-    UIPatientDetailView* detail = screen->detailViewController()->detailView();
-    EXPECT_TRUE(detail->isShowingHistory());
-    screen->open_exist_stresstest(test);
+    QPointer<UIPatientDetailViewController> detail = screen->detailViewController();
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->detailView()->isShowingHistory());
+    UIPatientHistoryTableViewCell* row = detail->detailView()->historyView()->cells().first();
+    emit row->tapped(row);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!detail || !detail->isVisible());
     EXPECT_EQ(mainScreen.requests,
               (QStringList{QStringLiteral("new Anna Keller"), QStringLiteral("show ") + test->URI()}));
 }
