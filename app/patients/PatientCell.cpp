@@ -8,6 +8,7 @@
 #include "ecgtools/controls/StandardStateButton.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace corvana {
@@ -59,6 +60,20 @@ void PatientCell::setPatient(Patient* patient)
         PatientPictures::circleFace(face, faceImageView_->width(), Qt::white, ring, ringWidth_ * scale_)));
     fillTexts(*patient);
     historyButton_->setEnabled(!patient->myStressTests().isEmpty());
+}
+
+void PatientCell::setBackgroundColor(const QColor& color)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+void PatientCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint()))
+        emit tapped(this);
 }
 
 void PatientCell::buttonAction(QAbstractButton* sender)

@@ -34,8 +34,13 @@ public:
 
     // The picture a patient's face shows: the stored photo, else one by gender.
     static QImage faceFor(const Patient& patient, const QSize& size);
+    void setBackgroundColor(const QColor& color);
+
+signals:
+    void tapped(PatientCell* cell);
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Sub-classes make the buttons and the face view, then fill their own labels here.
     virtual void fillTexts(const Patient& patient) = 0;
     StandardStateButton* makeButton(const QRectF& frame, const QString& picture);

@@ -20,7 +20,17 @@ QSizeF UIPatientTableView::rowSize() const
 
 PatientCell* UIPatientTableView::makeCell()
 {
-    return new UIPatientTableViewCell(rowSize(), scale_);
+    auto* row = new UIPatientTableViewCell(rowSize(), scale_);
+    connect(row, &PatientCell::tapped, this, &UIPatientTableView::select);
+    return row;
+}
+
+void UIPatientTableView::select(PatientCell* row)
+{
+    if (selected_)
+        selected_->setBackgroundColor(Qt::white);
+    selected_ = row;
+    row->setBackgroundColor(QColor::fromRgbF(0.96f, 0.99f, 0.98f));
 }
 
 QWidget* UIPatientTableView::makeHeader()

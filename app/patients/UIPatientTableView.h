@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/patients/PatientCell.h"
 #include "app/patients/PatientItemsView.h"
+
+#include <QPointer>
 
 namespace corvana {
 
@@ -13,6 +16,7 @@ public:
 
     // Rows shown, the header included.
     int numberOfRows() const { return int(items().size()); }
+    PatientCell* selectedRow() const { return selected_; }
 
 protected:
     PatientCell* makeCell() override;
@@ -20,6 +24,9 @@ protected:
 
 private:
     QSizeF rowSize() const;
+    void select(PatientCell* row);
+
+    QPointer<PatientCell> selected_;
 };
 
 } // namespace corvana

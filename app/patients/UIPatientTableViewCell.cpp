@@ -2,7 +2,6 @@
 
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
-#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
@@ -31,7 +30,7 @@ UIPatientTableViewCell::UIPatientTableViewCell(const QSizeF& size, float scale, 
     : PatientCell(scale, parent)
 {
     resize(size.toSize());
-    SettingsSectionControls::makeWhite(this);
+    setBackgroundColor(Qt::white);
     makeFace(QRectF(50 * scale, 44 * scale, 96 * scale, 96 * scale), 3);
     qreal x = (50 + 96 + 40) * scale;
     for (const Column& column : kColumns) {
