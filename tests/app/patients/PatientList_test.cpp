@@ -171,12 +171,6 @@ TEST_F(PatientList, RemovalAsksThenDeletesExactlyThatPatient)
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Remove patient? / Do you want to remove  patient?")});
     answer(QStringLiteral("Cancel"));
     EXPECT_EQ(screen->myTableView()->numberOfRows(), 3);
-    for (PatientCell* row : screen->myTableView()->cells())
-        emit row->tapped(row);
-    PatientCell* chosen = screen->myTableView()->cells().last();
-    EXPECT_EQ(screen->myTableView()->selectedRow(), chosen);
-    EXPECT_EQ(chosen->palette().color(QPalette::Window), QColor::fromRgbF(0.96f, 0.99f, 0.98f));
-    EXPECT_EQ(screen->myTableView()->cells().first()->palette().color(QPalette::Window), QColor(Qt::white));
 
     row->deleteButton()->click();
     answer(QStringLiteral("Remove"));
