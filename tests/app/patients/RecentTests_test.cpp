@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -227,6 +229,14 @@ TEST_F(RecentTests, FolderButtonOpensOnlyAFolderInsideDocuments)
 class RecentTestExport : public RecentTests
 {
 protected:
+    void SetUp() override
+    {
+        RecentTests::SetUp();
+        // The file dialog keeps its last folder in the user's Qt settings: keep those here.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
+    }
+
     // Answers the save dialog with the path.
     static void chooseInSaveDialog(const QString& path)
     {
@@ -242,6 +252,8 @@ protected:
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own check of the choice
         QCoreApplication::processEvents();
     }
+
+    QTemporaryDir settingsHome;
 };
 
 TEST_F(RecentTestExport, ArchiveIsWrittenThenMovedWhereChosen)
