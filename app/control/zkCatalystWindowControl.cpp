@@ -1,6 +1,7 @@
 #include "app/control/zkCatalystWindowControl.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QWidget>
 
@@ -13,14 +14,16 @@ constexpr Qt::WindowFlags kFrameButtons =
 const char* const kMinimumProperty = "corvanaUnlockedMinimumSize";
 const char* const kMaximumProperty = "corvanaUnlockedMaximumSize";
 
-// Swallows close requests (also from the window manager) while the windows are locked.
+// Swallows close requests (also from the window manager) while the windows are locked. Dialogs
+// close through a close event too (accept, reject), so alerts and entry dialogs are let through.
 class CloseGuard : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+            && !qobject_cast<QDialog*>(watched)) {
             event->ignore();
             return true;
         }

@@ -26,6 +26,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "libs/stagora/ProtocolDBManager.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -515,6 +516,17 @@ void ViewController::newSchemeActionWithPatient(Patient* patient)
 {
     if (refuseWhileRecording())
         return;
+    starter_->newSchemeWithPatient(patient);
+}
+
+bool ViewController::deviceCheckCanShow() const
+{
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+// Until the device check sheet exists the test is prepared at once.
+void ViewController::showDeviceCheck(Patient* patient)
+{
     starter_->newSchemeWithPatient(patient);
 }
 

@@ -150,6 +150,8 @@ public:
     void askRamp(Patient* patient) override;
     void bindTest(StressTest* test) override;
     void alertWithTitle(const QString& title, const QString& message) override;
+    bool deviceCheckCanShow() const override;
+    void showDeviceCheck(Patient* patient) override;
 
     // SettingsMainScreen
     void reloadUnitSettings() override;

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <memory>
@@ -55,6 +56,15 @@ TEST_F(WindowLock, LockedWindowsKeepTheirSizeAndIgnoreClose)
         EXPECT_FALSE(closes(*window));
     }
     EXPECT_EQ(mainWindow->size(), QSize(800, 600));
+}
+
+TEST_F(WindowLock, DialogsOpenedDuringATestStillClose)
+{
+    zkCatalystWindowControl::controlEnable(false);
+    QMessageBox box(QMessageBox::Warning, "Corvana", "BP request failed.", QMessageBox::Ok, mainWindow.get());
+    box.show();
+    box.accept();
+    EXPECT_FALSE(box.isVisible());
 }
 
 TEST_F(WindowLock, UnlockingGivesBackCloseAndTheFormerLimits)
