@@ -11,7 +11,7 @@
 #include "app/resting/UIStaticParameterView.h"
 #include "app/settings/BundlePicture.h"
 #include "app/settings/SettingsViewController.h"
-#include "app/settings/UISettingsStringsListView.h"
+#include "app/settings/SettingsStore.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgcodes/Kadrith.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -34,6 +34,12 @@ constexpr double kFigureSide = 110;
 QString bundlePath(const QString& name)
 {
     return QStringLiteral(":/%1.bundle/%2.svg").arg(QLatin1String(kBundle), name);
+}
+
+// Read from the store: the settings screen builds its sections only when it is first shown.
+QStringList customDiagnosisTerms()
+{
+    return SettingsViewController::defaultSettings().store().value(QStringLiteral("CustomDisagnosis_KEY")).toStringList();
 }
 
 NSItemObjects leadItems()
@@ -89,7 +95,7 @@ StaticECGConfirmViewController::StaticECGConfirmViewController(float scale, QWid
     diagnosticView_ = new UIStaticDiagnosticView(diagnosis, scale, this);
     const QRectF terms(diagnosis.right() + m, table.top(), 728 * s, table.height());
     commonTermView_ = new UIStaticCommonTermView(
-        terms, scale, SettingsViewController::defaultSettings().customDiagnosisView()->customStringsArray().value_or(QStringList()),
+        terms, scale, customDiagnosisTerms(),
         Kadrith::shareCodeExchange()->interpretationCodesGroupsArray(), this);
     commonTermView_->setHandler([this](const QString& term) { termChosen(term); });
 
@@ -150,8 +156,8 @@ void StaticECGConfirmViewController::showPosture()
                                                      {QStringLiteral("Stand"), QStringLiteral("diagnosis_stand")},
                                                      {QStringLiteral("Supine"), QStringLiteral("diagnosis_supine")}};
     const QString figure = kFigures.value(level_->posture());
-    QSvgRenderer picture(bundlePath(figure));
-    if (figure.isEmpty() || !picture.isValid()) {
+    QSvgRenderer picture;
+    if (figure.isEmpty() || !picture.load(bundlePath(figure))) {
         qCInfo(lcResting) << "TODO No posture Images for other type.";
         postureImageView_->clear();
         return;

@@ -69,6 +69,8 @@ UIStaticParameterView::UIStaticParameterView(const QRectF& frame, float scale, Q
     tableView_->setFocusPolicy(Qt::NoFocus);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A bar would cover the unit column; the wheel still scrolls.
+    tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     for (int row = 0; row < kRows; ++row) {
         auto* item = new QListWidgetItem(tableView_);
