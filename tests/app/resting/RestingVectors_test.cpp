@@ -80,10 +80,12 @@ TEST(RestingVectors, NumbersAndTextsOfTheConfirmScreen)
 }
 
 // A row shows its own record's text even where the row before showed another with a unit.
-TEST(RestingVectors, ARowNeverKeepsTheValueOfAnotherLead)
+class MeasurementRows : public test::Records
 {
-    test::qtApp();
-    test::TempDocuments docs;
+};
+
+TEST_F(MeasurementRows, ARowNeverKeepsTheValueOfAnotherLead)
+{
     StaticAnalisysResultLead* first = Patient::createStaticAnalisysResultLead();
     StaticAnalisysResultLead* second = Patient::createStaticAnalisysResultLead();
     first->qtdis = QStringLiteral("42 ms");

@@ -17,6 +17,7 @@
 #include "tests/support/LogWatch.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -204,6 +205,26 @@ TEST_F(ConfirmScreen, TheLeadPullDownShowsOneLeadAndAllLeadsAgain)
     EXPECT_EQ(screen->analisysView()->lead(), kAll);
     EXPECT_EQ(screen->parameterView()->lead(), level->result()->all());
     EXPECT_EQ(screen->leadButton()->title(), QStringLiteral("V1"));
+}
+
+// The main screen's way in: one call with the level and what Continue is to start.
+TEST_F(ConfirmScreen, PresentedOverTheMainScreenItRunsTheCallersStepAndGoesAway)
+{
+    QWidget mainScreen;
+    mainScreen.show();
+    int stReferences = 0;
+    QPointer<StaticECGConfirmViewController> shown =
+        StaticECGConfirmViewController::present(level, [&] { ++stReferences; }, &mainScreen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.data()));
+    EXPECT_TRUE(shown->isModal());
+    EXPECT_NE(level->result(), nullptr);
+    QTest::mouseClick(shown->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(stReferences, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return shown.isNull(); }));
+    const QString expected = level->diagnosis();
+    StaticLevel* stored = storedLevel();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->diagnosis(), expected);
 }
 
 TEST_F(ConfirmScreen, EscapeDoesNotLeaveWithoutStoring)
