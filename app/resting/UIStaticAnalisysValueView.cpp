@@ -30,6 +30,12 @@ void UIStaticAnalisysValueView::setSpan(double x, double width)
     update();
 }
 
+void UIStaticAnalisysValueView::setShown(bool shown)
+{
+    setVisible(shown);
+    nameLabel_->setVisible(shown);
+}
+
 QString UIStaticAnalisysValueView::text() const
 {
     return nameLabel_->text();

@@ -20,6 +20,8 @@ public:
     // From x over width points at the bar's own y; the label follows.
     void setSpan(double x, double width);
     QString text() const;
+    // With its label; hidden while the marks have nothing to measure.
+    void setShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

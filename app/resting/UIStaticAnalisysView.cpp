@@ -51,6 +51,7 @@ UIStaticAnalisysView::UIStaticAnalisysView(const QRectF& frame, float scale, QWi
         bars_[i] = new UIStaticAnalisysValueView(QString::fromLatin1(bars[i].first), msPerPix, bars[i].second * scale,
                                                  scale, this);
     speedRateLabel_ = makeCalibrationCaption(this, frame.size(), space_, scale);
+    disableMarks();
 }
 
 UIStaticAnalisysDropView* UIStaticAnalisysView::mark(Mark number) const
@@ -156,13 +157,14 @@ void UIStaticAnalisysView::disableMarks()
         mark->setCentreX(mark->width() / 2.0);
     }
     for (UIStaticAnalisysValueView* bar : bars_)
-        bar->setSpan(0, 0);
+        bar->setShown(false);
 }
 
 void UIStaticAnalisysView::layoutBars()
 {
     const auto span = [this](UIStaticAnalisysValueView* bar, Mark from, Mark to) {
         bar->setSpan(mark(from)->centreX(), mark(to)->centreX() - mark(from)->centreX());
+        bar->setShown(true);
     };
     span(bars_[0], kPStart, kPEnd);
     span(bars_[1], kPStart, kQrsStart);

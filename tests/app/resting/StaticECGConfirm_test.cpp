@@ -227,6 +227,24 @@ TEST_F(ConfirmScreen, PresentedOverTheMainScreenItRunsTheCallersStepAndGoesAway)
     EXPECT_EQ(stored->diagnosis(), expected);
 }
 
+TEST_F(ConfirmScreen, ALevelWithoutEcgShowsPaperNamesAndRowNamesOnly)
+{
+    level = Patient::createStaticLevel();
+    level->posture = QStringLiteral("Supine");
+    test::LogWatch notAnalysed(QStringLiteral("Debug"));
+    open();
+    EXPECT_TRUE(notAnalysed.seen());
+    EXPECT_EQ(level->result(), nullptr);
+    for (const UIStaticLeadPreView* cell : screen->leadsView()->leadsArray())
+        EXPECT_TRUE(cell->tracePath().isEmpty());
+    for (UIStaticAnalisysDropView* mark : screen->analisysView()->marks())
+        EXPECT_FALSE(mark->canMove());
+    EXPECT_TRUE(screen->analisysView()->chosenPath().isEmpty());
+    EXPECT_EQ(screen->parameterView()->cell(0)->key(), QStringLiteral("RR"));
+    EXPECT_TRUE(shownRow(0).isEmpty());
+    test::rendered(*screen, QStringLiteral("confirm_without_ecg"));
+}
+
 TEST_F(ConfirmScreen, EscapeDoesNotLeaveWithoutStoring)
 {
     open();
