@@ -36,7 +36,8 @@ AppDelegate::~AppDelegate()
     delete window_;
 }
 
-void AppDelegate::launch(const QString& programFolder, int width, SettingsViewController* settingsScreen)
+void AppDelegate::launch(const QString& programFolder, int width, SettingsViewController* settingsScreen,
+                         quint16 printPort)
 {
     ProtocolDBManager::share().initDataBase();
     SettingsViewController& settings = settingsScreen ? *settingsScreen : SettingsViewController::defaultSettings();
@@ -51,7 +52,7 @@ void AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     connect(&viewController_->state(), &MainScreenState::stateChanged, this, &AppDelegate::validateCommands);
     validateCommands();
 
-    if (!PrintServiceLauncher::ensureRunning(programFolder)) {
+    if (!PrintServiceLauncher::ensureRunning(programFolder, printPort)) {
         auto* box = new QMessageBox(QMessageBox::Warning, kPrinterTitle, kPrinterMessage, QMessageBox::Ok, window_);
         box->setAttribute(Qt::WA_DeleteOnClose);
         QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/PrintServiceLauncher.h"
 #include "ecgtools/util/EcgBatch.h"
 
 #include <QObject>
@@ -42,7 +43,9 @@ public:
     // Opens the protocol database, the settings (the program's own without `settings`) and the
     // print service (looked for in programFolder), then builds the window `width` points wide.
     // Shows nothing yet.
-    void launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr);
+    // Tests give a print port nothing else uses, so a service already running here does not count.
+    void launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr,
+                quint16 printPort = PrintServiceLauncher::kPort);
     QMainWindow* window() const { return window_; }
     ViewController* viewController() const { return viewController_; }
 

@@ -9,16 +9,16 @@
 
 namespace corvana {
 
-bool PrintServiceLauncher::running()
+bool PrintServiceLauncher::running(quint16 port)
 {
     QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, kPort);
+    probe.connectToHost(QHostAddress::LocalHost, port);
     return probe.waitForConnected(kProbeMs);
 }
 
-bool PrintServiceLauncher::ensureRunning(const QString& programFolder)
+bool PrintServiceLauncher::ensureRunning(const QString& programFolder, quint16 port)
 {
-    if (running())
+    if (running(port))
         return true;
     const QFileInfo program(programFolder + u'/' + QString::fromLatin1(kProgram));
     if (!program.isFile() || !program.isExecutable()) {

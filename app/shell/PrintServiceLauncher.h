@@ -14,8 +14,8 @@ public:
     static constexpr int kProbeMs = 300;
 
     // True when the service answers on its port or its program could be started.
-    static bool ensureRunning(const QString& programFolder);
-    static bool running();
+    static bool ensureRunning(const QString& programFolder, quint16 port = kPort);
+    static bool running(quint16 port = kPort);
 };
 
 } // namespace corvana

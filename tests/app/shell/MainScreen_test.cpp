@@ -127,7 +127,7 @@ TEST_F(MainScreenTest, DemoSignalStreamsWhileTheSettingsAskForIt)
     settings();
     AppDelegate delegate;
     QTemporaryDir noPrograms;
-    delegate.launch(noPrograms.path(), kScreenWidth, &settings());
+    delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
     std::atomic<int> batches{0};
     delegate.setECGSink([&](const EcgBatch& batch, int rate, bool) {
         if (rate > 0 && !batch[0].empty())

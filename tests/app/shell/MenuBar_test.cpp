@@ -26,7 +26,7 @@ class MenuBarTest : public ShellTest
 protected:
     MenuBarTest()
     {
-        delegate.launch(noPrograms.path(), kScreenWidth, &settings());
+        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
         delegate.viewController()->setLivePanels(&heard);
         delegate.window()->show();
     }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,15 @@ inline void closeTopLevels()
         else if (w->windowType() == Qt::Popup)
             w->close();
     }
+}
+
+// A loopback port that was free a moment ago: no print service answers there, even when one runs
+// on the real port of this machine.
+inline quint16 silentPrintPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 // The visible alert's text, or empty.
