@@ -9,8 +9,8 @@ namespace corvana {
 class StoredObject;
 
 // A marker of one event or blood-pressure result on the progress bar, standing at the x of the
-// record's second. The event marker kinds with their pop-overs derive from it; the bar keeps
-// them by kind and finds a record's marker by identity. Main thread.
+// record's second. The event markers with their pop-overs and the blood-pressure bars derive
+// from it; the bar keeps them by kind and finds a record's marker by identity. Main thread.
 class ProgressMarker : public QWidget
 {
     Q_OBJECT
@@ -26,12 +26,10 @@ public:
     virtual void setRecord(StoredObject* record) { record_ = record; }
     // Run once the clinician has confirmed the delete.
     void setRemoveHandler(std::function<void()> handler) { removeHandler_ = std::move(handler); }
+    // Runs the handler the first time only.
     void remove();
     // Opens the marker's pop-over; a new manual mark opens it at once.
     virtual void showDetail() {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     Kind kind_;

@@ -2,6 +2,7 @@
 
 #include "app/monitor/PaintOverlay.h"
 #include "app/monitor/PretestPhaseBlock.h"
+#include "app/monitor/UIEventMarkerView.h"
 #include "app/monitor/ProgressBarHost.h"
 #include "app/monitor/ProgressLog.h"
 #include "app/monitor/ProgressTimeAxis.h"
@@ -92,6 +93,11 @@ int64_t UIMainProgressView::hostState() const
     return host_ ? host_->currentState() : -1;
 }
 
+NSStressTestDataManager& UIMainProgressView::recordings() const
+{
+    return recordings_ ? *recordings_ : NSStressTestDataManager::shared();
+}
+
 // ---- Layout ----
 
 void UIMainProgressView::letProtocolWith(const std::optional<ProtocolElements>& stress,
@@ -150,7 +156,7 @@ void UIMainProgressView::setCurrentStressTest(StressTest* test)
     zeroSecondX_ = addPretestBlocks(test);
     if (reviewWindow_)
         reviewWindow_->setFrame(exercisePart());
-    showStripsTheRecording(recordings_ ? *recordings_ : NSStressTestDataManager::shared());
+    showStripsTheRecording(recordings());
     addStageBlocks(test, zeroSecondX_);
     placeAllMarkers(true);
     refreshTimeLabels();
@@ -399,7 +405,7 @@ void UIMainProgressView::appendHR(int64_t heartRate, int64_t spo2, const std::ve
 
 void UIMainProgressView::loadSeries(StressTest* test)
 {
-    NSStressTestDataManager& files = recordings_ ? *recordings_ : NSStressTestDataManager::shared();
+    NSStressTestDataManager& files = recordings();
     if (auto rates = files.existHeartRatesArrayWithType(kExercisePhase))
         heartRates_ = std::move(*rates);
     if (auto values = files.existSpO2sArrayWithType(kExercisePhase))
@@ -630,7 +636,7 @@ QRectF UIMainProgressView::bpResultFrame(float x, float systolic, float diastoli
 
 ProgressMarker* UIMainProgressView::newMarker(ProgressMarker::Kind kind, StoredObject* record)
 {
-    ProgressMarker* marker = markerFactory_ ? markerFactory_(kind, this) : new ProgressMarker(kind, this);
+    ProgressMarker* marker = markerFactory_ ? markerFactory_(kind, this) : UIEventMarkerView::make(kind, this);
     marker->setRecord(record);
     marker->setRemoveHandler([this, marker] { removeMarker(marker); });
     marker->resize(QSizeF(kMarkerSize * scale_, kMarkerSize * scale_).toSize());

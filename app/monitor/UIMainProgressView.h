@@ -61,6 +61,10 @@ public:
     void setHost(ProgressBarHost* host) { host_ = host; }
     // The recording files read for a bound test; the shared data manager unless set.
     void setRecordings(NSStressTestDataManager* recordings) { recordings_ = recordings; }
+    NSStressTestDataManager& recordings() const;
+    // The main screen's test state; -1 without a host.
+    int64_t hostState() const;
+    // The event markers unless set.
     void setMarkerFactory(ProgressMarker::Factory factory) { markerFactory_ = std::move(factory); }
     // The two ST trend strips under the bar (all leads, one lead); either may be unset.
     void setStAllView(ProgressSTStrip* strip) { stAllView_ = strip; }
@@ -217,7 +221,6 @@ private:
     float secondNow(bool whileReviewing) const;
     bool needsBoundTest(const char* what) const;
     void commandLoadOf(const StressTestLevel& stage);
-    int64_t hostState() const;
 
     float scale_;
     float barWidth_;

@@ -275,9 +275,46 @@ def top_view_pictures():
     return files
 
 
+# Event markers: 60 x 60, a pin in the event's colour with its letters.
+def event_marker(colour, letters):
+    size = 22 if len(letters) < 2 else 17
+    return svg(60, 60, f'  <path d="M30 56 L20 44 A20 20 0 1 1 40 44 Z" fill="{colour}"/>\n'
+                       f'  <text x="30" y="34" font-family="DejaVu Sans" font-weight="bold" font-size="{size}" '
+                       f'text-anchor="middle" fill="#ffffff">{letters}</text>\n')
+
+
+def print_button(colour):
+    return svg(60, 60, f'  <rect x="16" y="8" width="28" height="14" fill="none" stroke="{colour}" stroke-width="3"/>\n'
+                       f'  <rect x="6" y="22" width="48" height="22" rx="4" fill="{colour}"/>\n'
+                       f'  <rect x="16" y="36" width="28" height="18" fill="#ffffff" stroke="{colour}" stroke-width="3"/>\n')
+
+
+def delete_cross():
+    return svg(40, 40, '  <circle cx="20" cy="20" r="16" fill="#ffffff" fill-opacity="0.25"/>\n'
+                       '  <path d="M13 13 L27 27 M27 13 L13 27" stroke="#ffffff" stroke-width="4" stroke-linecap="round"/>\n')
+
+
+def event_pictures():
+    return {
+        "UITopView/stevent.svg": event_marker("#ec6075", "ST"),
+        "UITopView/maxSTevent.svg": event_marker("#c2185b", "M"),
+        "UITopView/event.svg": event_marker(INK, "E"),
+        "UITopView/spo2event.svg": event_marker(SPO2, "S"),
+        "UITopView/bpevent.svg": event_marker("#e08a00", "BP"),
+        "UITopView/maxHRevent.svg": event_marker("#188083", "H"),
+        "UITopView/print_enable.svg": print_button("#52b6b8"),
+        "UITopView/print_disable.svg": print_button(DISABLED),
+        "UITopView/delete.svg": delete_cross(),
+        # The review cursor's value box: a white card with a pale edge, stretched from its middle.
+        "UIReviewIndecateDetailView/bg.svg": svg(31, 31, '  <rect x="0.5" y="0.5" width="30" height="30" rx="6" '
+                                                         'fill="#ffffff" fill-opacity="0.92" stroke="#cfe3e3"/>\n'),
+    }
+
+
 def all_pictures():
     files = {}
-    for part in (left_view_pictures, patient_pictures, amplifier_pictures, bottom_pictures, top_view_pictures):
+    for part in (left_view_pictures, patient_pictures, amplifier_pictures, bottom_pictures, top_view_pictures,
+                 event_pictures):
         files.update(part())
     return files
 
