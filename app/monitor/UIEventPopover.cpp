@@ -5,8 +5,7 @@
 #include "app/records/STEvent.h"
 #include "app/records/STTopEvent.h"
 #include "app/records/SpO2Event.h"
-#include "app/settings/SettingsViewController.h"
-#include "app/settings/UISettingsUnitView.h"
+#include "app/stview/STDisplaySettings.h"
 #include "ecgtools/controls/StandardFonts.h"
 
 #include <QLabel>
@@ -83,7 +82,7 @@ QString topTitle(int64_t topType)
 
 int settingsSTUnit()
 {
-    return int(SettingsViewController::defaultSettings().unitView()->currentSTUnit());
+    return int(STDisplaySettings::current().stUnit());
 }
 
 } // namespace

@@ -20,8 +20,10 @@ const EventPopoverBase::Actions kActions = {"Remove Event?", "Do you want to rem
 NSItemObjects symptomItems()
 {
     NSItemObjects items;
-    const QStringList texts = SettingsViewController::defaultSettings().markView()->customStringsArray().value_or(
-        QStringList());
+    SettingsViewController& settings = SettingsViewController::defaultSettings();
+    // The section objects hold the lists; they exist once the screen has been built.
+    settings.viewDidLoad();
+    const QStringList texts = settings.markView()->customStringsArray().value_or(QStringList());
     for (qsizetype i = 0; i < texts.size(); ++i)
         items.append(NSItemObject(texts[i], float(i)));
     return items;
