@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QTimer>
@@ -36,7 +37,7 @@ QString colourSheet(const char* colour)
 
 EventPopoverBase::EventPopoverBase(ProgressMarker* marker, const Actions& actions, const QSizeF& designSize,
                                    float scale)
-    : QWidget(nullptr, Qt::Popup)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , marker_(marker)
     , actions_(actions)
     , scale_(scale)
@@ -50,6 +51,7 @@ EventPopoverBase::EventPopoverBase(ProgressMarker* marker, const Actions& action
     printButton_->setCheckable(true);
     printButton_->setChecked(true);
     printButton_->setFlat(true);
+    printButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     printButton_->setIconSize(QSize(int(side), int(side)));
     // Not a switch: a click prints and the button stays selected.
     connect(printButton_, &QPushButton::clicked, this, [this] {
@@ -152,6 +154,31 @@ void EventPopoverBase::printButtonAction()
     const QString name = QString::fromLatin1(actions_.fileName);
     const QString job = QString::fromLatin1(actions_.jobName);
     closeThen([page, name, job] { PelkPoster::shared().postImage(page, name, job); });
+}
+
+void EventPopoverBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void EventPopoverBase::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+// A pop-up window would close under its own delete question; this closes only at a press on a
+// screen window.
+bool EventPopoverBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* window = widget ? widget->window() : nullptr;
+        if (window && window != this && window->windowType() == Qt::Window)
+            close();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EventPopoverBase::paintEvent(QPaintEvent*)

@@ -14,9 +14,10 @@ class QPushButton;
 
 namespace corvana {
 
-// What every event pop-over shares: it opens beside its marker as a pop-up, asks before it
-// deletes and prints the event's page. Delete and a successful print close it first and then
-// act. Sizes are design points times the UI scale. Main thread.
+// What every event pop-over shares: it opens below its marker and closes at a press on the
+// screen outside it (not in its own questions or lists), asks before it deletes and prints
+// the event's page. Delete and a successful print close it first and then act. Sizes are
+// design points times the UI scale. Main thread.
 class EventPopoverBase : public QWidget
 {
     Q_OBJECT
@@ -58,6 +59,9 @@ protected:
     // Closes, then runs `then` once the pop-over has gone.
     void closeThen(std::function<void()> then);
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void removeConfirmed();
