@@ -32,9 +32,9 @@ public:
     // The pop-over open now, if any.
     EventPopoverBase* popover() const;
     float scale() const { return scale_; }
+    virtual float imageOpacity() const { return 1.0f; }
 
 protected:
-    virtual float imageOpacity() const { return 1.0f; }
     virtual EventPopoverBase* makePopover();
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

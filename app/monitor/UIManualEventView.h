@@ -15,9 +15,9 @@ public:
     UIManualEventView(QWidget* bar, float scale);
 
     ManualEvent* event() const;
+    float imageOpacity() const override;
 
 protected:
-    float imageOpacity() const override;
     EventPopoverBase* makePopover() override;
 };
 
