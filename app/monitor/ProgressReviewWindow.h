@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
+
+#include <optional>
 
 namespace corvana {
 
-class PretestPhaseBlock;
+class UIStaticLevelCellView;
 
 // What the progress bar asks of the review window over it: the span of recorded seconds shown
 // in the bottom ECG panel. The window reports each span it shows back through the bar's
@@ -20,7 +23,7 @@ public:
     virtual float middleECGSeconds() const = 0;
     // Opens the window when it is closed and shows the span around a second of a pre-test
     // phase (with its block) or, without a block, of the exercise.
-    virtual void showAtSecond(float second, PretestPhaseBlock* block) = 0;
+    virtual void showAtSecond(float second, UIStaticLevelCellView* block) = 0;
     virtual void setCursorType(CursorType type) = 0;
     virtual void setWidthPerSecond(float widthPerSecond) = 0;
     virtual void setFrame(const QRectF& frame) = 0;
@@ -28,6 +31,15 @@ public:
     // More of the exercise is recorded.
     virtual void availableECGChanged() {}
     virtual void cancelReviewAction() = 0;
+
+    // The second under the review cursor and its METs dot in the bar's coordinates, while
+    // reviewing.
+    struct ReviewedSecond
+    {
+        float second;
+        QPointF metCentre;
+    };
+    virtual std::optional<ReviewedSecond> reviewedSecond() const { return std::nullopt; }
 };
 
 } // namespace corvana

@@ -1,7 +1,8 @@
 #include "app/monitor/UIMainProgressView.h"
 
 #include "app/monitor/PaintOverlay.h"
-#include "app/monitor/PretestPhaseBlock.h"
+#include "app/monitor/UIStaticLevelCellView.h"
+#include "app/monitor/UIECGReviewControllerView.h"
 #include "app/monitor/UIEventMarkerView.h"
 #include "app/monitor/ProgressBarHost.h"
 #include "app/monitor/ProgressLog.h"
@@ -150,6 +151,8 @@ void UIMainProgressView::setCurrentStressTest(StressTest* test)
     const float total = test->durationWithReal(false);
     qCInfo(lcProgress, "Open StressTest is: %0.f seconds.", double(total));
     loadSeries(test);
+    if (!reviewWindow_)
+        setReviewWindow(new UIECGReviewControllerView(this));
     widthPerSecond_ = ProgressTimeAxis::widthPerSecondFor(barWidth_, total);
     if (reviewWindow_)
         reviewWindow_->setWidthPerSecond(widthPerSecond_);
@@ -165,17 +168,19 @@ void UIMainProgressView::setCurrentStressTest(StressTest* test)
 
 float UIMainProgressView::addPretestBlocks(StressTest* test)
 {
-    const std::pair<StaticLevel*, QString> phases[] = {{test->staticECG(), ProtocolLayout::pretestName(0)},
-                                                       {test->deepbreathing(), ProtocolLayout::pretestName(1)},
-                                                       {test->warmup(), ProtocolLayout::pretestName(2)}};
+    using Phase = UIStaticLevelCellView::Phase;
+    const std::pair<StaticLevel*, Phase> phases[] = {{test->staticECG(), Phase::Resting},
+                                                     {test->deepbreathing(), Phase::DeepBreathing},
+                                                     {test->warmup(), Phase::WarmUp}};
     float x = 0.0f;
-    for (const auto& [level, name] : phases) {
+    for (const auto& [level, phase] : phases) {
         if (!level)
             continue;
         const float width = level->duration() * widthPerSecond_;
-        auto* block = new PretestPhaseBlock(level, name, scale_, this);
+        auto* block = new UIStaticLevelCellView(level, phase, scale_, recordings(), this);
+        block->setScales(scales_);
         block->setGeometry(QRectF(x, 0, width, barHeight()).toRect());
-        block->setTapHandler([this](PretestPhaseBlock* tapped, float second) { pretestTapped(tapped, second); });
+        block->setTapHandler([this](UIStaticLevelCellView* tapped, float second) { pretestTapped(tapped, second); });
         block->show();
         block->lower();
         pretestBlocks_.append(block);
@@ -211,7 +216,7 @@ void UIMainProgressView::reDrawLevelsViewWithAnimated(bool animated)
         return;
     widthPerSecond_ = ProgressTimeAxis::widthPerSecondFor(barWidth_, currentStressTest_->durationWithReal(true));
     float x = 0.0f;
-    for (PretestPhaseBlock* block : pretestBlocks()) {
+    for (UIStaticLevelCellView* block : pretestBlocks()) {
         const float width = block->level()->duration() * widthPerSecond_;
         block->setGeometry(QRectF(x, 0, width, barHeight()).toRect());
         x += width;
@@ -362,12 +367,28 @@ void UIMainProgressView::controlRecordingViews()
     metArrowLabel_->setBgColor(hex("5eb2ad", reviewingInRecording_ ? 0.3f : 1.0f));
 }
 
+void UIMainProgressView::controlMETBlockForReviewing()
+{
+    const std::optional<ProgressReviewWindow::ReviewedSecond> reviewed =
+        reviewWindow_ ? reviewWindow_->reviewedSecond() : std::nullopt;
+    if (!reviewed)
+        return;
+    const NSSpeedObject load =
+        recordings().loadSpeedFor(reviewed->second, NSStressTestDataManager::kRunning).value_or(NSSpeedObject());
+    const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
+    const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(load.treanmillSpeed),
+                                                       double(load.treanmillSlope))
+                                   : QString::asprintf("%.0fw", double(load.power));
+    placeLoadLabel(reviewed->metCentre, text, treadmill);
+}
+
 void UIMainProgressView::placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill)
 {
     const qreal width = (treadmill ? kTreadmillLabelWidth : kErgometerLabelWidth) * scale_;
     const qreal height = kLoadLabelHeight * scale_;
     if (!metArrowLabel_) {
         metArrowLabel_ = new UIStandardArrowLabel(QRectF(100, 0, width, height), this);
+        metArrowLabel_->setBgColor(hex("5eb2ad", 1.0f));
         metArrowLabel_->textLabel()->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         metArrowLabel_->textLabel()->setFont(StandardFonts::semiBold(30 * scale_));
         metArrowLabel_->setRadius(float(6 * scale_));
@@ -846,11 +867,13 @@ void UIMainProgressView::reviewShowed(float from, float to)
     reviewingInRecording_ = true;
     reviewTo_ = to;
     curvesOverlay_->update();
+    if (hostState() == ProgressBarHost::kReviewState)
+        controlMETBlockForReviewing();
     if (showReviewHandler_)
         showReviewHandler_(from, to);
 }
 
-void UIMainProgressView::staticReviewShowed(PretestPhaseBlock* block, float from, float to)
+void UIMainProgressView::staticReviewShowed(UIStaticLevelCellView* block, float from, float to)
 {
     if (showStaticHandler_)
         showStaticHandler_(block, from, to);
@@ -894,7 +917,7 @@ void UIMainProgressView::stageTapped(UILevelCellView* block, float offset)
     reviewWindow_->showAtSecond(second, nullptr);
 }
 
-void UIMainProgressView::pretestTapped(PretestPhaseBlock* block, float second)
+void UIMainProgressView::pretestTapped(UIStaticLevelCellView* block, float second)
 {
     const StressTest* test = currentStressTest_;
     const bool breathing = test && block->level() == test->deepbreathing();
@@ -917,7 +940,7 @@ void UIMainProgressView::moveReviewECG(float seconds)
     moveReviewStaticECG(seconds, nullptr);
 }
 
-void UIMainProgressView::moveReviewStaticECG(float seconds, PretestPhaseBlock* block)
+void UIMainProgressView::moveReviewStaticECG(float seconds, UIStaticLevelCellView* block)
 {
     if (reviewWindow_)
         reviewWindow_->showAtSecond(reviewWindow_->middleECGSeconds() + seconds, block);

@@ -26,7 +26,7 @@ class ManualEvent;
 class MaxHREvent;
 class NSStressTestDataManager;
 class PaintOverlay;
-class PretestPhaseBlock;
+class UIStaticLevelCellView;
 class ProgressBarHost;
 class STEvent;
 class STTopEvent;
@@ -51,7 +51,7 @@ class UIMainProgressView : public QWidget
     Q_OBJECT
 public:
     using ReviewHandler = std::function<void(float from, float to)>;
-    using StaticReviewHandler = std::function<void(PretestPhaseBlock* block, float from, float to)>;
+    using StaticReviewHandler = std::function<void(UIStaticLevelCellView* block, float from, float to)>;
     using CloseReviewHandler = std::function<void()>;
 
     // `frame` is the bar without its label row.
@@ -69,7 +69,9 @@ public:
     // The two ST trend strips under the bar (all leads, one lead); either may be unset.
     void setStAllView(ProgressSTStrip* strip) { stAllView_ = strip; }
     void setStLeadView(ProgressSTStrip* strip) { stLeadView_ = strip; }
+    // The bar makes its own review window when it is given a test and has none.
     void setReviewWindow(ProgressReviewWindow* window);
+    ProgressReviewWindow* reviewWindow() const { return reviewWindow_; }
     // The ST unit changed: the strips relabel.
     void reloadUnitSettings();
 
@@ -102,7 +104,7 @@ public:
     const QList<UIProtocalLevelView*>& protocolBlocks() const { return protocalsLevelArray_; }
     // Left to right.
     const QList<UILevelCellView*>& stageBlocks() const { return stageBlocks_; }
-    const QList<PretestPhaseBlock*>& pretestBlocks() const { return pretestBlocks_; }
+    const QList<UIStaticLevelCellView*>& pretestBlocks() const { return pretestBlocks_; }
     // The minute labels shown, by second.
     const QMap<int, QLabel*>& timeLabels() const { return timeLabels_; }
     QLabel* preTestLabel() const { return preTestLabel_; }
@@ -123,6 +125,9 @@ public:
     // The load label beside the newest METs point while the exercise records; none otherwise.
     UIStandardArrowLabel* metArrowLabel() const { return metArrowLabel_; }
     void controlRecordingViews();
+    // While a finished test is reviewed: the load label at the review cursor's METs dot, with
+    // the load of the reviewed second.
+    void controlMETBlockForReviewing();
 
     // Events and blood-pressure results; each needs a bound test.
     STEvent* addAutoSTEvent(const QString& note, float continuedSeconds);
@@ -153,6 +158,9 @@ public:
     void freshAfterReportView();
     // Takes the marker off the bar and deletes its record.
     void removeMarker(ProgressMarker* marker);
+    // Markers over the curves and the review window, in a fixed order from the pressure bars
+    // up to the maximum.
+    void restackMarkers();
     const QList<ProgressMarker*>& markers(ProgressMarker::Kind kind) const;
     ProgressMarker* maxHREventView() const { return maxHREventView_; }
     // Frame of a result's bar: from the systolic value (at most 240) down to the diastolic one,
@@ -164,14 +172,14 @@ public:
     void setShow_staticECG_review_handler(StaticReviewHandler handler) { showStaticHandler_ = std::move(handler); }
     void setClose_review_handler(CloseReviewHandler handler) { closeReviewHandler_ = std::move(handler); }
     void reviewShowed(float from, float to);
-    void staticReviewShowed(PretestPhaseBlock* block, float from, float to);
+    void staticReviewShowed(UIStaticLevelCellView* block, float from, float to);
     void reviewClosed();
     bool reviewingInRecording() const { return reviewingInRecording_; }
     void setReview_duration(float seconds);
     float review_duration() const { return reviewDuration_; }
     // The review window one step on, in the exercise or in a pre-test phase.
     void moveReviewECG(float seconds);
-    void moveReviewStaticECG(float seconds, PretestPhaseBlock* block);
+    void moveReviewStaticECG(float seconds, UIStaticLevelCellView* block);
     // An opened test: the review window over the exercise part, at a second.
     void showingFrom(float second);
 
@@ -191,8 +199,6 @@ private:
     float addPretestBlocks(StressTest* test);
     void loadSeries(StressTest* test);
     void placeAllMarkers(bool withMaximumHR);
-    // Markers over the curves, in a fixed order from the pressure bars up to the maximum.
-    void restackMarkers();
     // Runs `step` on the all-leads strip, then the one-lead strip.
     template <typename Step>
     void forEachStrip(Step&& step)
@@ -204,7 +210,7 @@ private:
     }
     void handStripsTheScale();
     void stageTapped(UILevelCellView* block, float offset);
-    void pretestTapped(PretestPhaseBlock* block, float second);
+    void pretestTapped(UIStaticLevelCellView* block, float second);
     QRectF exercisePart() const;
     void showStripsTheRecording(NSStressTestDataManager& files);
     void placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill);
@@ -251,7 +257,7 @@ private:
     float maximumPower_ = 0.0f;
 
     QList<UIProtocalLevelView*> protocalsLevelArray_;
-    QList<PretestPhaseBlock*> pretestBlocks_;
+    QList<UIStaticLevelCellView*> pretestBlocks_;
     QList<UILevelCellView*> stageBlocks_;
     QMap<int, QLabel*> timeLabels_;
     QLabel* preTestLabel_ = nullptr;

@@ -89,7 +89,7 @@ class NotingReviewWindow : public ProgressReviewWindow
 public:
     bool isReviewing() const override { return reviewing; }
     float middleECGSeconds() const override { return middle; }
-    void showAtSecond(float second, PretestPhaseBlock* block) override
+    void showAtSecond(float second, UIStaticLevelCellView* block) override
     {
         reviewing = true;
         middle = second;
@@ -110,7 +110,7 @@ public:
     UIMainProgressView* bar = nullptr;
     bool reviewing = false;
     float middle = 0.0f;
-    PretestPhaseBlock* shownBlock = nullptr;
+    UIStaticLevelCellView* shownBlock = nullptr;
     std::vector<float> shown;
     std::optional<CursorType> cursor;
     float perSecond = 0.0f;

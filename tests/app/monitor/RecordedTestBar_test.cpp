@@ -1,4 +1,4 @@
-#include "app/monitor/PretestPhaseBlock.h"
+#include "app/monitor/UIStaticLevelCellView.h"
 #include "app/monitor/UICurrentHRView.h"
 #include "app/monitor/UILevelCellView.h"
 #include "app/monitor/UILeftUnitView.h"
@@ -132,7 +132,7 @@ TEST_F(RecordedTest, LaysOutEveryPhaseAndStageOnOneScale)
     EXPECT_NEAR(bar->widthPerSecond(), perSecond, 1e-5);
     EXPECT_NEAR(bar->zeroSecondX(), 360 * perSecond, 0.01);
 
-    const QList<PretestPhaseBlock*> phases = bar->pretestBlocks();
+    const QList<UIStaticLevelCellView*> phases = bar->pretestBlocks();
     ASSERT_EQ(phases.size(), 3);
     const QList<UILevelCellView*> blocks = bar->stageBlocks();
     ASSERT_EQ(blocks.size(), 5);
@@ -214,11 +214,11 @@ TEST_F(RecordedTest, ReviewWindowSpansTheRecordedSeconds)
     // A pre-test phase shows its own ECG, with its block and cursor kind.
     std::vector<float> pretestShown;
     bar->setShow_staticECG_review_handler(
-        [&](PretestPhaseBlock*, float from, float) { pretestShown.push_back(from); });
-    PretestPhaseBlock* breathing = bar->pretestBlocks()[1];
+        [&](UIStaticLevelCellView*, float from, float) { pretestShown.push_back(from); });
+    UIStaticLevelCellView* breathing = bar->pretestBlocks()[1];
     const struct
     {
-        PretestPhaseBlock* block;
+        UIStaticLevelCellView* block;
         ProgressReviewWindow::CursorType cursor;
     } phases[] = {{breathing, ProgressReviewWindow::kDeepBreathing},
                   {bar->pretestBlocks()[2], ProgressReviewWindow::kWarmUp},
