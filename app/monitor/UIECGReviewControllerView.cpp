@@ -159,7 +159,7 @@ std::optional<ProgressReviewWindow::ReviewedSecond> UIECGReviewControllerView::r
 {
     if (!reviewing_)
         return std::nullopt;
-    return ReviewedSecond{cursor_->seconds(), bar_->mapFrom(this, cursor_->pos() + cursor_->currentMetCenter())};
+    return ReviewedSecond{cursor_->seconds(), mapTo(bar_, cursor_->pos() + cursor_->currentMetCenter())};
 }
 
 void UIECGReviewControllerView::panBy(float dx)

@@ -77,8 +77,11 @@ protected:
                 files.appendECGs(batch);
             }
         }
-        if (finished)
-            files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+        if (!finished)
+            return;
+        files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+        // Bound again, as an opened test is: the exercise recording's length is known.
+        files.setCurrentStressTest(test);
     }
     void showTest()
     {
