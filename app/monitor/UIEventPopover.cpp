@@ -62,24 +62,6 @@ const Look& lookOf(Kind kind)
     return kLooks[0];
 }
 
-QString topTitle(int64_t topType)
-{
-    switch (topType) {
-    case 0:
-        return QString();
-    case 1:
-        return QStringLiteral("Max ST Depression");
-    case 2:
-        return QStringLiteral("Max ST Elevation");
-    case 3:
-        return QStringLiteral("Max DeltaST Depression");
-    case 4:
-        return QStringLiteral("Max DeltaST Elevation");
-    default:
-        return QString::fromLatin1(lookOf(Kind::TopSTEvent).title);
-    }
-}
-
 int settingsSTUnit()
 {
     return int(STDisplaySettings::current().stUnit());
@@ -109,8 +91,12 @@ UIEventPopover::UIEventPopover(ProgressMarker* marker, float scale)
 
 QString UIEventPopover::titleFor(ProgressMarker::Kind kind, StoredObject* record)
 {
-    if (kind == Kind::TopSTEvent && record)
-        return topTitle(static_cast<STTopEvent*>(record)->topType());
+    if (kind == Kind::TopSTEvent && record) {
+        const auto* top = static_cast<STTopEvent*>(record);
+        // Kind 0 is a search that found nothing: no title; an unknown kind keeps the plain one.
+        if (top->topType() >= 0 && top->topType() <= 4)
+            return top->styleDescription();
+    }
     return QString::fromLatin1(lookOf(kind).title);
 }
 
