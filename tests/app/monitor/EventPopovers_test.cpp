@@ -164,6 +164,8 @@ TEST_F(EventPopovers, PrintSendsThePageOfTheFilesOnShowOrTellsWhyNot)
             EXPECT_TRUE(pages.first().endsWith("STEvent.png")) << pages.first().toStdString();
             const QImage page(pages.first());
             EXPECT_FALSE(page.isNull());
+            EXPECT_TRUE(test::saveArtefact(page.scaledToWidth(1200, Qt::SmoothTransformation),
+                                           QStringLiteral("event-page")));
             EXPECT_TRUE(popover.isNull() || !popover->isVisible());
             EXPECT_FALSE(failure.seen());
         } else {
