@@ -1,0 +1,224 @@
+#include "app/report/TabularRowTexts.h"
+
+#include "app/records/BPEvent.h"
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/RecordedValues.h"
+#include "app/records/STEvent.h"
+#include "app/records/STTopEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/LeadingNumber.h"
+#include "app/settings/UnitFormatter.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+namespace corvana {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTabular, "corvana.report.tabular")
+
+constexpr int kExercisePhase = 3;
+constexpr int kWarmUpPhase = 1;
+constexpr int64_t kTreadmill = 1;
+constexpr int64_t kErgometer = 2;
+constexpr float kPretestKey = -10.0f;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TabularRowTexts", text);
+}
+
+QString positive(float value, const char* format)
+{
+    return value > 0.0f ? QString::asprintf(format, double(value)) : QStringLiteral("-");
+}
+
+QString countOrDash(uint16_t value)
+{
+    return value == 0 ? QStringLiteral("-") : QString::number(value);
+}
+
+// Load, grade (or pedal rate) and METs of the device record at a second; a missing record
+// reads as zeros.
+void fillDevice(TabularRowTexts& row, const StressTest& test, const RecordedValues& recorded, float second, int type,
+                const char* format)
+{
+    const NSSpeedObject values = recorded.loadSpeedFor(second, type).value_or(NSSpeedObject());
+    const bool treadmill = test.device_Type() == kTreadmill;
+    row.load = positive(treadmill ? values.treanmillSpeed : values.power, format);
+    row.grade = positive(treadmill ? values.treanmillSlope : values.rpm, format);
+    row.met = QString::asprintf("%.1f", double(values.MET(test.weight())));
+}
+
+// On screen an ergometer's load and pedal rate are whole numbers; printed, one decimal.
+const char* deviceFormat(const StressTest& test, TabularRowTexts::Form form, bool stage)
+{
+    if (form == TabularRowTexts::Form::Page || test.device_Type() == kTreadmill)
+        return "%.1f";
+    if (stage && test.device_Type() != kErgometer)
+        return "%.1f";
+    return "%.0f";
+}
+
+void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest& test, const RecordedValues& recorded,
+                uint32_t stUnit, TabularRowTexts::Form form)
+{
+    const bool page = form == TabularRowTexts::Form::Page;
+    if (&level == test.staticECG())
+        row.phase = page ? tr("PreTest") : tr("Pretest");
+    row.stage = level.posture();
+    row.time = TabularRowTexts::timeText(level.duration());
+    row.load = page ? QStringLiteral("-") : QStringLiteral("/");
+    row.grade = row.load;
+    if (!page && &level == test.warmup())
+        fillDevice(row, test, recorded, level.duration(), kWarmUpPhase, test.device_Type() == kTreadmill ? "%.1f" : "%.0f");
+    row.met = QString::asprintf("%.1f", double(level.METs()));
+    row.hr = QString::asprintf("%.0f", LeadingNumber::of(level.HR()));
+    row.bp = level.getBPString();
+    row.rpp = level.getBPHRString();
+    row.st = UnitFormatter::stValueText(level.maximumSTValue(), stUnit);
+}
+
+void fillStage(TabularRowTexts& row, const StressTestLevel& level, const StressTest& test,
+               const RecordedValues& recorded, uint32_t stUnit, TabularRowTexts::Form form)
+{
+    const bool page = form == TabularRowTexts::Form::Page;
+    const float end = level.beginSecond() + level.duration_real();
+    const QList<StressTestLevel*> levels = test.myLevels();
+    const bool first = page ? (!levels.isEmpty() && levels.first() == &level) : level.sort() == 1.0f;
+    if (first)
+        row.phase = test.name();
+    else if (level.name() == QLatin1String("Recovery 1"))
+        row.phase = test.nameRecovery();
+    row.stage = level.name();
+    row.time = TabularRowTexts::timeText(end);
+    fillDevice(row, test, recorded, end, kExercisePhase, deviceFormat(test, form, true));
+    const uint16_t hr = recorded.loadHRFor(end, kExercisePhase);
+    row.hr = page ? countOrDash(hr) : QString::number(hr);
+    row.spo2 = level.descriptionSpO2String(recorded);
+    row.st = UnitFormatter::stValueText(level.endSecondSTValue(recorded), stUnit);
+}
+
+QString topTip(const STTopEvent& event, uint32_t stUnit)
+{
+    const QString style = event.styleDescription();
+    return style.isEmpty() ? QString() : style + QLatin1Char('\n') + event.descriptionWithUnit(int(stUnit));
+}
+
+// Second, systolic pressure, blood pressure text and comment of an event; false for a record
+// that is no event.
+bool eventParts(const StoredObject* item, uint32_t stUnit, float& second, float& systolic, TabularRowTexts& row)
+{
+    systolic = 0.0f;
+    if (const auto* st = dynamic_cast<const STEvent*>(item)) {
+        second = st->atSecond();
+        row.comment = st->note();
+    } else if (const auto* manual = dynamic_cast<const ManualEvent*>(item)) {
+        second = manual->second();
+        row.comment = manual->symptom();
+    } else if (const auto* spo2 = dynamic_cast<const SpO2Event*>(item)) {
+        second = spo2->second();
+        row.comment = QStringLiteral("SpO2");
+    } else if (const auto* bpEvent = dynamic_cast<const BPEvent*>(item)) {
+        second = bpEvent->second();
+        systolic = bpEvent->systolic();
+        row.bp = bpEvent->BPdescription();
+        row.comment = QStringLiteral("BP");
+    } else if (const auto* bp = dynamic_cast<const BPResult*>(item)) {
+        second = bp->second();
+        systolic = bp->systolic();
+        row.bp = bp->BPdescription();
+    } else if (const auto* maxHR = dynamic_cast<const MaxHREvent*>(item)) {
+        second = maxHR->second();
+        row.comment = tr("Max HR");
+    } else if (const auto* top = dynamic_cast<const STTopEvent*>(item)) {
+        second = top->second();
+        row.comment = top->styleDescription();
+        row.tip = topTip(*top, stUnit);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
+               uint32_t stUnit, TabularRowTexts::Form form)
+{
+    float second = 0.0f;
+    float systolic = 0.0f;
+    if (!eventParts(item, stUnit, second, systolic, row)) {
+        row.known = false;
+        return;
+    }
+    const uint16_t hr = recorded.loadHRFor(second, kExercisePhase);
+    row.time = TabularRowTexts::timeText(second);
+    row.hr = countOrDash(hr);
+    row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));
+    fillDevice(row, test, recorded, second, kExercisePhase, deviceFormat(test, form, false));
+    if (systolic > 0.0f) {
+        // A measured pressure without a heart rate counts 80 /min on the page, as its stored
+        // product does.
+        const bool result = dynamic_cast<const BPResult*>(item) != nullptr;
+        const float rate = (hr == 0 && result && form == TabularRowTexts::Form::Page) ? 80.0f : float(hr);
+        row.rpp = QString::asprintf("%.0f", double(systolic * rate));
+    } else if (form == TabularRowTexts::Form::Page && dynamic_cast<const BPEvent*>(item)) {
+        row.rpp = QStringLiteral("0");
+    }
+}
+
+} // namespace
+
+bool TabularRowTexts::isLevel(const StoredObject* item)
+{
+    return dynamic_cast<const StaticLevel*>(item) || dynamic_cast<const StressTestLevel*>(item);
+}
+
+bool TabularRowTexts::isEvent(const StoredObject* item)
+{
+    return dynamic_cast<const STEvent*>(item) || dynamic_cast<const SpO2Event*>(item)
+        || dynamic_cast<const BPEvent*>(item) || dynamic_cast<const ManualEvent*>(item)
+        || dynamic_cast<const BPResult*>(item) || dynamic_cast<const MaxHREvent*>(item)
+        || dynamic_cast<const STTopEvent*>(item);
+}
+
+float TabularRowTexts::secondForItem(const StoredObject* item)
+{
+    if (dynamic_cast<const StaticLevel*>(item))
+        return kPretestKey;
+    if (const auto* level = dynamic_cast<const StressTestLevel*>(item))
+        return level->beginSecond() + level->duration_real();
+    TabularRowTexts unused;
+    float second = 0.0f;
+    float systolic = 0.0f;
+    if (eventParts(item, 0, second, systolic, unused))
+        return second;
+    qCWarning(lcTabular, "Unsort item for tabular summery");
+    return 0.0f;
+}
+
+QString TabularRowTexts::timeText(float second)
+{
+    const long whole = long(second);
+    return QString::asprintf("%02ld:%02ld", whole / 60, whole % 60);
+}
+
+TabularRowTexts TabularRowTexts::of(const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
+                                    uint32_t stUnit, Form form)
+{
+    TabularRowTexts row;
+    if (const auto* level = dynamic_cast<const StaticLevel*>(item))
+        fillStatic(row, *level, test, recorded, stUnit, form);
+    else if (const auto* stage = dynamic_cast<const StressTestLevel*>(item))
+        fillStage(row, *stage, test, recorded, stUnit, form);
+    else
+        fillEvent(row, item, test, recorded, stUnit, form);
+    return row;
+}
+
+} // namespace corvana

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace corvana {
+
+class RecordedValues;
+class StoredObject;
+class StressTest;
+
+// The texts of one row of the tabular summary, column by column, for a pre-test phase, a stage
+// or an event of a test. The printed page and the on-screen table word a few cells apart
+// (`Form`). Reading a row changes no record: the rate-pressure product of a blood pressure is
+// worked out here, never written back. Main thread.
+struct TabularRowTexts
+{
+    enum class Form { Page, Screen };
+
+    QString phase;
+    QString stage;
+    QString time;
+    QString load;
+    QString grade;
+    QString met;
+    QString hr;
+    QString bp;
+    QString rpp;
+    QString spo2;
+    QString st;
+    QString comment;
+    QString tip;
+    bool known = true;
+
+    static TabularRowTexts of(const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
+                              uint32_t stUnit, Form form);
+    // The row's place in time: pre-test phases -10, a stage its end, an event its second.
+    static float secondForItem(const StoredObject* item);
+    static bool isEvent(const StoredObject* item);
+    static bool isLevel(const StoredObject* item);
+    // "mm:ss" of the whole seconds.
+    static QString timeText(float second);
+};
+
+} // namespace corvana

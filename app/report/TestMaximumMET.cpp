@@ -1,0 +1,47 @@
+#include "app/report/TestMaximumMET.h"
+
+#include "app/records/LoadMETs.h"
+#include "app/records/RecordedValues.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+
+namespace corvana {
+
+namespace {
+constexpr int kExercisePhase = 3;
+constexpr int64_t kErgometer = 2;
+} // namespace
+
+TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& recorded)
+{
+    TestMaximumMET best;
+    // Device second s is stored as record s - 1; record i is read at second i + 1.
+    const int seconds = int(test.runningDurationWithReal(true));
+    for (int record = 0; record < seconds; ++record) {
+        const auto values = recorded.loadSpeedFor(float(record + 1), kExercisePhase);
+        if (!values)
+            break;
+        const float mets = LoadMETs::of(&test, values->treanmillSpeed, values->treanmillSlope, values->power);
+        if (mets > best.met) {
+            best.met = mets;
+            best.atSecond = float(record);
+            best.load = *values;
+        }
+    }
+    return best;
+}
+
+QString TestMaximumMET::loadText(int64_t deviceType) const
+{
+    if (deviceType == kErgometer)
+        return QString::asprintf("%.0f Watt", double(load.power));
+    return QString::asprintf("%.0f km/h  %.0f%%", double(load.treanmillSpeed), double(load.treanmillSlope));
+}
+
+QString TestMaximumMET::metWithStage(const StressTest& test) const
+{
+    const StressTestLevel* level = test.levelFor(atSecond);
+    return QStringLiteral("%1 (%2)").arg(QString::asprintf("%.1f", double(met)), level ? level->name() : QString());
+}
+
+} // namespace corvana

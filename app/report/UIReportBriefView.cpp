@@ -1,0 +1,539 @@
+#include "app/report/UIReportBriefView.h"
+
+#include "app/records/BPResult.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/LeadingNumber.h"
+#include "app/report/PrintPageSettings.h"
+#include "app/report/TestMaximumMET.h"
+#include "app/report/UIItemsSelectorViewController.h"
+#include "app/report/UIReportBriefPage.h"
+#include "app/report/UIReportBriefSTControlView.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingsUnitView.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/NSItemObject.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/UIStandardInputTextField.h"
+#include "ecgtools/controls/UIStandardInputTextView.h"
+#include "ecgtools/controls/UIStandardNameInputLabel.h"
+#include "ecgtools/controls/UIStandardNameValueLabel.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/util/Tolvane.h"
+#include "libs/orvale/Orvale.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvana {
+
+namespace {
+
+constexpr int64_t kErgometer = 2;
+constexpr qreal kCellHeight = 56;
+constexpr int kSTRows = 6;
+
+QString wholeNumber(double value)
+{
+    return QString::asprintf("%.0f", value);
+}
+
+// Blood pressures show "--" while unknown.
+QString pressureText(float value)
+{
+    return value == 0.0f ? QStringLiteral("--") : wholeNumber(double(value));
+}
+
+float fieldNumber(const UIStandardNameInputLabel* row)
+{
+    return float(LeadingNumber::of(row->inputField()->text()));
+}
+
+void setTextOf(UIStandardInputTextView* view, const QString& text)
+{
+    view->setPlainText(text);
+}
+
+// A print blood pressure of the report: never one of the test's measurements.
+BPResult* detachedPressure()
+{
+    BPResult* made = Patient::createBPResult();
+    made->test = nullptr;
+    return made;
+}
+
+} // namespace
+
+UIReportBriefView::UIReportBriefView(const QRectF& frame, const RecordedValues* recorded, float scale,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , recorded_(recorded ? *recorded : NSStressTestDataManager::shared())
+    , scale_(scale > 0 ? scale : (zkStressTestGlobal::defaultGlobal(), zkStressTestGlobal::uiScaleFactor()))
+    , stUnit_(PrintPageSettings::current().stUnit)
+{
+    buildForm(frame);
+}
+
+QRectF UIReportBriefView::design(qreal x, qreal y, qreal width, qreal height) const
+{
+    return {x * scale_, y * scale_, width * scale_, height * scale_};
+}
+
+QImage UIReportBriefView::picture(const QString& name, const QSizeF& size)
+{
+    if (name != QLatin1String("more"))
+        return {};
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Tolvane::colorFromHEXString(QStringLiteral("52b6b8")));
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), size.width() * 0.2, size.height() * 0.2);
+    painter.setBrush(Qt::white);
+    const qreal r = size.width() * 0.07;
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(QPointF(size.width() / 2 + i * size.width() * 0.22, size.height() / 2), r, r);
+    return image;
+}
+
+UIStandardNameInputLabel* UIReportBriefView::inputRow(const QRectF& frame, qreal fieldX, qreal fieldWidth,
+                                                      const QString& name, const QString& unit)
+{
+    auto* row = new UIStandardNameInputLabel(frame, scale_, contentView_);
+    row->nameLabel()->setText(name);
+    row->unitLabel()->setText(unit);
+    row->setStyle(1);
+    const QRectF field = design(fieldX, 0, fieldWidth, 0);
+    row->inputField()->setGeometry(QRectF(field.x(), 0, field.width(), row->inputField()->height()).toRect());
+    row->refresh();
+    return row;
+}
+
+UIStandardNameValueLabel* UIReportBriefView::valueRow(const QRectF& frame, const QString& name)
+{
+    auto* row = new UIStandardNameValueLabel(frame, scale_, contentView_);
+    row->nameLabel()->setText(name);
+    row->setString(QString());
+    return row;
+}
+
+QLabel* UIReportBriefView::heading(qreal x, qreal y, qreal width, qreal height, const QString& text)
+{
+    auto* label = new QLabel(text, contentView_);
+    label->setGeometry(QRectF(x * scale_, y * scale_, width, height * scale_).toRect());
+    label->setFont(StandardFonts::regular(34 * scale_));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Tolvane::colorFromHEXString(QStringLiteral("294559")));
+    label->setPalette(colours);
+    return label;
+}
+
+void UIReportBriefView::buildForm(const QRectF& frame)
+{
+    setGeometry(frame.toRect());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    const qreal Fw = frame.width();
+    mainView_ = new QScrollArea(this);
+    mainView_->setGeometry(QRectF(60 * scale_, 0, Fw - 120 * scale_, frame.height()).toRect());
+    mainView_->setFrameShape(QFrame::NoFrame);
+    mainView_->setPalette(white);
+    contentView_ = new QWidget;
+    contentView_->setAutoFillBackground(true);
+    contentView_->setPalette(white);
+    contentView_->installEventFilter(this);
+
+    // Widths beyond the design canvas come from the frame, which is in screen pixels.
+    const qreal rightWidth = Fw / scale_ - 1788;
+    idLabel_ = valueRow(design(5, 0, 615, kCellHeight), tr("ID: "));
+    nameLabel_ = valueRow(design(620, 0, 640, kCellHeight), tr("Name:"));
+    genderLabel_ = valueRow(design(1260, 0, 528, kCellHeight), tr("Gender:"));
+    ageLabel_ = valueRow(design(1788, 0, rightWidth, kCellHeight), tr("Age:"));
+    bodyLabel_ = valueRow(design(5, 90, 615, kCellHeight), tr("Height/Weight:"));
+    durationLabel_ = valueRow(design(620, 90, 640, kCellHeight), tr("Total stress time:"));
+    protocolLabel_ = valueRow(design(1260, 90, 528, kCellHeight), tr("Protocal:"));
+    maxMETLabel_ = valueRow(design(1788, 90, rightWidth, kCellHeight), tr("Max METs:"));
+    heading(5, 180, 500, 45, tr("Basic information"));
+
+    hrRestInput_ = inputRow(design(5, 255, 540, kCellHeight), 337, 120, tr("Rest HR:"), tr("bpm"));
+    bpRestSysInput_ = inputRow(design(1131, 255, 444, kCellHeight), 320, 120, tr("Rest BP(Sys/Dia):"), QString());
+    bpRestDiaInput_ = inputRow(design(1585, 255, 266, kCellHeight), 28, 120, QStringLiteral("/"), tr("mmHg"));
+    maxHRInput_ = inputRow(design(5, 341, 540, kCellHeight), 337, 120, tr("Max HR:"), tr("bpm"));
+    bpMaxSysInput_ = inputRow(design(1131, 341, 444, kCellHeight), 320, 120, tr("Max BP(Sys/Dia):"), QString());
+    bpMaxDiaInput_ = inputRow(design(1585, 341, 266, kCellHeight), 28, 120, QStringLiteral("/"), tr("mmHg"));
+    predHRInput_ = inputRow(design(5, 427, 540, kCellHeight), 337, 120, tr("Max. Pred. HR:"), tr("bpm"));
+    hrbpInput_ = inputRow(design(1131, 427, 807, kCellHeight), 320, 283, tr("Max. HR*BP:"), tr("bpm*mmHg"));
+    precentPredHRInput_ = inputRow(design(5, 513, 505, kCellHeight), 337, 120, tr("% of Max.Pred.HR:"),
+                                   QStringLiteral("%"));
+    maxloadInput_ = inputRow(design(1131, 513, 526, kCellHeight), 320, 120, tr("Max. Load:"), tr("Watt"));
+    maxSpeedInput_ = inputRow(design(1131, 513, 536, kCellHeight), 320, 120, tr("Max. Speed:"), tr("km/h"));
+    pwc130_ = inputRow(design(5, 599, 455, kCellHeight), 337, 120, tr("PWC 130/150/170:"), QString());
+    pwc150_ = inputRow(design(476, 599, 146, kCellHeight), 26, 120, QStringLiteral("/"), QString());
+    pwc170_ = inputRow(design(637, 599, 255, kCellHeight), 26, 120, QStringLiteral("/"), tr("W/kg"));
+    maxGradeInput_ = inputRow(design(1131, 599, 486, kCellHeight), 320, 120, tr("Max. Grade:"), QStringLiteral("%"));
+    maxSpeedInput_->hide();
+    maxGradeInput_->hide();
+    for (UIStandardNameInputLabel* fixed : {predHRInput_, precentPredHRInput_, hrbpInput_})
+        fixed->inputField()->setEditable(false);
+    maxHRInput_->inputField()->setChangedHandler([this](const QString& text) { maxHRChanged(text); });
+    bpMaxSysInput_->inputField()->setChangedHandler([this](const QString& text) { maxSystolicChanged(text); });
+
+    heading(5, 689, 500, 45, tr("ST"));
+    for (int i = 0; i < kSTRows; ++i) {
+        const QRectF rowFrame(5 * scale_, (764 + 86 * i) * scale_, Fw, kCellHeight * scale_);
+        auto* row = new UIReportBriefSTControlView(rowFrame, scale_, stUnit_, contentView_);
+        row->setStyle(i < 4 ? 1 : 3);
+        stControlViews_.append(row);
+    }
+
+    heading(5, 1278, 500, 45, tr("Duck"));
+    duckInput_ = new UIStandardNameInputLabel(design(5, 1357, 260, kCellHeight), scale_, contentView_);
+    duckInput_->nameLabel()->setText(tr("Duck:"));
+    duckInput_->refresh();
+    duckInput_->inputField()->setEditable(false);
+    auto* angina = new QLabel(tr("Angina pectoris:"), contentView_);
+    angina->setGeometry(design(1131, 1357, 260, kCellHeight).toRect());
+    angina->setFont(StandardFonts::thin(34 * scale_));
+    duckSelectButton_ = new UIStandardSelectButton(design(1401, 1357, 377, kCellHeight), scale_, contentView_);
+    duckSelectButton_->setStyle(1);
+    duckSelectButton_->setAvailableItems({NSItemObject(tr("None"), kNone), NSItemObject(tr("No-limiting"), kNotLimiting),
+                                          NSItemObject(tr("Limiting"), kLimiting)});
+    duckSelectButton_->setChangedHandler([this](const QString& text) { anginaPicked(text); });
+
+    buildFreeTexts();
+    contentView_->setGeometry(0, 0, mainView_->width(), int(conclusionInput_->geometry().bottom() + 1230 * scale_));
+    mainView_->setWidget(contentView_);
+}
+
+void UIReportBriefView::buildFreeTexts()
+{
+    struct Text
+    {
+        qreal labelX, labelY, labelWidth;
+        QString label;
+        qreal fieldWidth;
+        UIStandardInputTextView** field;
+        StandardStateButton** picker;
+    };
+    const qreal Fw = width() / scale_;
+    const Text texts[] = {
+        {5, 1453, 300, tr("Test reason:"), 1075, &testReasonInput_, &testReasonControlButton_},
+        {1131, 1453, 500, tr("Reasons for Termination:"), 1075, &stopReasonInput_, &stopReasonControlButton_},
+        {5, 1769, 300, tr("Meds:"), 1075, &medsInput_, &medsControlButton_},
+        {1131, 1769, 1126, tr("Findings:"), 1066, &findingInput_, &findingResultButton_},
+        {5, 2085, Fw - 1131, tr("Conclusion:"), 1068, &conclusionInput_, &conclusionButton_},
+        {1131, 2085, 300, tr("Attending MD:"), 1075, &attendingInput_, nullptr},
+    };
+    const QImage more = picture(QStringLiteral("more"), QSizeF(80 * scale_, 80 * scale_));
+    for (const Text& text : texts) {
+        QLabel* label = heading(text.labelX, text.labelY, 0, 56, text.label);
+        label->setGeometry(design(text.labelX, text.labelY, text.labelWidth, 56).toRect());
+        const QRectF frame = design(text.labelX, text.labelY + 76, text.fieldWidth, 200);
+        auto* field = new UIStandardInputTextView(frame, scale_, contentView_);
+        field->setStyle(1);
+        *text.field = field;
+        if (!text.picker)
+            continue;
+        auto* button = new StandardStateButton(QRectF(frame.right() - 80 * scale_, frame.bottom() - 80 * scale_,
+                                                      80 * scale_, 80 * scale_),
+                                               contentView_);
+        button->setBackgroundImage(more, ControlState::Normal);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { moreButtonAction(button); });
+        *text.picker = button;
+    }
+}
+
+bool UIReportBriefView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == contentView_ && event->type() == QEvent::MouseButtonPress)
+        tap();
+    return QWidget::eventFilter(watched, event);
+}
+
+void UIReportBriefView::setTest(StressTest* test)
+{
+    test_ = test;
+    if (!test_)
+        return;
+    writeDefaults();
+    // Every default goes to the store at once, also when nothing is edited.
+    test_->save();
+    reloadSummery();
+    showTest();
+}
+
+void UIReportBriefView::reloadSummery()
+{
+    if (test_)
+        test_->reportSummery(recorded_);
+}
+
+int16_t UIReportBriefView::anginaClass(const QString& text)
+{
+    if (text == QLatin1String("No-limiting"))
+        return kNotLimiting;
+    if (text == QLatin1String("Limiting"))
+        return kLimiting;
+    return kNone;
+}
+
+int16_t UIReportBriefView::dukeScore(const StressTest& test, const RecordedValues& recorded, int16_t angina)
+{
+    // Exercise time only: the score is defined on the exercise, not on rest or recovery.
+    float exercise = test.runningDurationWithReal(true);
+    if (const StressTestLevel* recovery = test.firstRecoveryLevel())
+        exercise = std::min(exercise, recovery->beginSecond());
+    const auto seconds = int16_t(std::clamp(std::trunc(exercise), 0.0f, float(std::numeric_limits<int16_t>::max())));
+    return Orvale::getDukeWithStressSeconds(seconds, double(test.maximumSTDepression(recorded)), angina);
+}
+
+void UIReportBriefView::writeDefaults()
+{
+    StressTest& test = *test_;
+    const StaticLevel* resting = test.staticECG();
+    if (test.printStaticHR() == 0.0f)
+        test.printStaticHR = resting ? float(LeadingNumber::of(resting->HR())) : 0.0f;
+    if (test.printMaxHR() == 0.0f)
+        test.printMaxHR = float(test.maximumHR(recorded_));
+    if (!test.printBPResult()) {
+        BPResult* rest = detachedPressure();
+        const BPResult* measured = resting ? resting->bpResult() : nullptr;
+        rest->systolic = measured ? measured->systolic() : 0.0f;
+        rest->diastolic = measured ? measured->diastolic() : 0.0f;
+        test.printBPResult = rest;
+    }
+    if (!test.printMaxBPResult()) {
+        BPResult* highest = detachedPressure();
+        highest->systolic = 0.0f;
+        highest->diastolic = 0.0f;
+        // The earliest of equal highest systolics, with the diastolic measured with it.
+        for (const BPResult* measured : test.myBPs()) {
+            if (measured->systolic() > highest->systolic()) {
+                highest->systolic = measured->systolic();
+                highest->diastolic = measured->diastolic();
+            }
+        }
+        test.printMaxBPResult = highest;
+    }
+    if (test.device_Type() == kErgometer) {
+        if (test.printMaxLoad() == 0.0f)
+            test.printMaxLoad = test.maximumLoad(recorded_);
+    } else {
+        if (test.printMaxSpeed() == 0.0f)
+            test.printMaxSpeed = test.maximumSpeed(recorded_);
+        if (test.printMaxGrade() == 0.0f)
+            test.printMaxGrade = test.maximumGrade(recorded_);
+    }
+    if (test.pwc130() == 0.0f && test.pwc150() == 0.0f && test.pwc170() == 0.0f) {
+        float pwc130 = 0.0f;
+        float pwc150 = 0.0f;
+        float pwc170 = 0.0f;
+        test.PWC(pwc130, pwc150, pwc170, true, false, recorded_);
+        test.pwc130 = pwc130;
+        test.pwc150 = pwc150;
+        test.pwc170 = pwc170;
+    }
+    // The angina class marks a score as set, so that a score of 0 (or below) and a chosen
+    // class survive the next binding.
+    if (test.printDuckType().isEmpty() && test.printDuck() == 0.0f) {
+        test.printDuck = float(dukeScore(test, recorded_, kNone));
+        test.printDuckType = QStringLiteral("None");
+    }
+}
+
+QString UIReportBriefView::shareText(double maxHR) const
+{
+    const auto predicted = double(int(test_->predMaxHR()));
+    return predicted > 0 ? wholeNumber(maxHR * 100.0 / predicted) : QStringLiteral("-");
+}
+
+void UIReportBriefView::showTest()
+{
+    const StressTest& test = *test_;
+    const Patient* patient = test.patient();
+    idLabel_->setString(patient ? patient->identifier() : QString());
+    nameLabel_->setString(patient ? patient->name() : QString());
+    genderLabel_->setString(patient ? patient->genderString() : QString());
+    ageLabel_->setString(test.ageString());
+    bodyLabel_->setString(QStringLiteral("%1/%2").arg(UISettingsUnitView::heightStringWith(test.height()),
+                                                      UISettingsUnitView::weightStringWith(test.weight())));
+    durationLabel_->setString(test.durationString());
+    protocolLabel_->setString(test.name());
+    maxMETLabel_->setString(TestMaximumMET::of(test, recorded_).metWithStage(test));
+
+    hrRestInput_->setString(wholeNumber(double(test.printStaticHR())));
+    maxHRInput_->setString(wholeNumber(double(test.printMaxHR())));
+    const BPResult* rest = test.printBPResult();
+    const BPResult* highest = test.printMaxBPResult();
+    bpRestSysInput_->setString(pressureText(rest ? rest->systolic() : 0.0f));
+    bpRestDiaInput_->setString(pressureText(rest ? rest->diastolic() : 0.0f));
+    bpMaxSysInput_->setString(pressureText(highest ? highest->systolic() : 0.0f));
+    bpMaxDiaInput_->setString(pressureText(highest ? highest->diastolic() : 0.0f));
+    predHRInput_->setString(QString::number(int(test.predMaxHR())));
+    showRatePressureAndShare();
+
+    const bool ergometer = test.device_Type() == kErgometer;
+    maxloadInput_->setVisible(ergometer);
+    maxSpeedInput_->setVisible(!ergometer);
+    maxGradeInput_->setVisible(!ergometer);
+    if (ergometer) {
+        maxloadInput_->setString(wholeNumber(double(test.printMaxLoad())));
+    } else {
+        maxSpeedInput_->setString(QString::asprintf("%.1f", double(test.printMaxSpeed())));
+        maxGradeInput_->setString(QString::asprintf("%.1f", double(test.printMaxGrade())));
+    }
+    pwc130_->setString(QString::asprintf("%.2f", double(test.pwc130())));
+    pwc150_->setString(QString::asprintf("%.2f", double(test.pwc150())));
+    pwc170_->setString(QString::asprintf("%.2f", double(test.pwc170())));
+    duckInput_->setString(wholeNumber(double(test.printDuck())));
+    duckSelectButton_->setTitle(test.printDuckType());
+    duckSelectButton_->setInner(anginaClass(test.printDuckType()));
+
+    setTextOf(testReasonInput_, test.testReason());
+    setTextOf(stopReasonInput_, test.stopReason());
+    setTextOf(medsInput_, test.med());
+    setTextOf(attendingInput_, test.attending());
+    setTextOf(findingInput_, test.testResult());
+    setTextOf(conclusionInput_, test.conclusion());
+    const QList<STStressResult*> results = test.stResults();
+    for (int i = 0; i < stControlViews_.size(); ++i) {
+        STStressResult* result = i < results.size() ? results[i] : nullptr;
+        stControlViews_[i]->setStResult(result);
+        stControlViews_[i]->setVisible(result != nullptr);
+    }
+}
+
+void UIReportBriefView::showRatePressureAndShare()
+{
+    const BPResult* highest = test_->printMaxBPResult();
+    const double systolic = highest ? double(highest->systolic()) : 0.0;
+    precentPredHRInput_->setString(shareText(double(test_->printMaxHR())));
+    hrbpInput_->setString(wholeNumber(double(test_->printMaxHR()) * systolic));
+}
+
+void UIReportBriefView::maxHRChanged(const QString& text)
+{
+    const double value = LeadingNumber::of(text);
+    if (!test_ || value <= 0)
+        return;
+    hrbpInput_->setString(wholeNumber(value * double(fieldNumber(bpMaxSysInput_))));
+    precentPredHRInput_->setString(shareText(value));
+}
+
+void UIReportBriefView::maxSystolicChanged(const QString& text)
+{
+    const double value = LeadingNumber::of(text);
+    if (!test_ || value <= 0)
+        return;
+    hrbpInput_->setString(wholeNumber(value * double(fieldNumber(maxHRInput_))));
+}
+
+void UIReportBriefView::anginaPicked(const QString& text)
+{
+    if (!test_)
+        return;
+    test_->printDuckType = text;
+    // The same deepest ST as at binding: the score must not depend on where it was computed.
+    test_->printDuck = float(dukeScore(*test_, recorded_, anginaClass(text)));
+    duckInput_->setString(wholeNumber(double(test_->printDuck())));
+}
+
+QImage UIReportBriefView::buildReportWithBase(const QImage& sheet, int number, int total) const
+{
+    if (!test_)
+        return sheet;
+    return UIReportBriefPage(*test_, recorded_, stUnit_).build(sheet, number, total);
+}
+
+void UIReportBriefView::moreButtonAction(QAbstractButton* sender)
+{
+    SettingsViewController& settings = SettingsViewController::defaultSettings();
+    settings.viewDidLoad();
+    struct Picker
+    {
+        StandardStateButton* button;
+        UIStandardInputTextView* field;
+        QString title;
+        UISettingsStringsListView* list;
+    };
+    const Picker pickers[] = {
+        {findingResultButton_, findingInput_, tr("Test findings:"), settings.testResultView()},
+        {conclusionButton_, conclusionInput_, tr("Conclusion:"), settings.conclusionView()},
+        {testReasonControlButton_, testReasonInput_, tr("Test reason:"), settings.testReasonView()},
+        {stopReasonControlButton_, stopReasonInput_, tr("Stop reason:"), settings.stopReasonView()},
+        {medsControlButton_, medsInput_, tr("Meds:"), settings.medView()},
+    };
+    for (const Picker& picker : pickers) {
+        if (picker.button != sender || !picker.list)
+            continue;
+        UIStandardInputTextView* field = picker.field;
+        UIItemsSelectorViewController::presentFor(picker.title, *picker.list, field->toPlainText(),
+                                                  [field](const QString& text) { field->setPlainText(text); });
+        return;
+    }
+}
+
+void UIReportBriefView::tap()
+{
+    findingInput_->clearFocus();
+    conclusionInput_->clearFocus();
+    for (UIStandardNameInputLabel* row : {hrRestInput_, maxHRInput_, bpRestSysInput_, bpRestDiaInput_, bpMaxSysInput_,
+                                          bpMaxDiaInput_, hrbpInput_, maxSpeedInput_, maxGradeInput_, maxloadInput_,
+                                          pwc130_, pwc150_, pwc170_, duckInput_})
+        row->resignFirstResponder();
+    for (UIReportBriefSTControlView* row : stControlViews_)
+        row->resignFirstResponder();
+}
+
+void UIReportBriefView::save()
+{
+    if (!test_)
+        return;
+    SettingsViewController::defaultSettings().saveSettings();
+    StressTest& test = *test_;
+    test.stopReason = stopReasonInput_->toPlainText();
+    test.testReason = testReasonInput_->toPlainText();
+    test.testResult = findingInput_->toPlainText();
+    test.conclusion = conclusionInput_->toPlainText();
+    test.med = medsInput_->toPlainText();
+    test.attending = attendingInput_->toPlainText();
+    test.printStaticHR = fieldNumber(hrRestInput_);
+    test.printMaxHR = fieldNumber(maxHRInput_);
+    if (!test.printBPResult())
+        test.printBPResult = detachedPressure();
+    test.printBPResult()->systolic = fieldNumber(bpRestSysInput_);
+    test.printBPResult()->diastolic = fieldNumber(bpRestDiaInput_);
+    if (!test.printMaxBPResult())
+        test.printMaxBPResult = detachedPressure();
+    test.printMaxBPResult()->systolic = fieldNumber(bpMaxSysInput_);
+    test.printMaxBPResult()->diastolic = fieldNumber(bpMaxDiaInput_);
+    if (test.device_Type() == kErgometer) {
+        test.printMaxLoad = fieldNumber(maxloadInput_);
+    } else {
+        test.printMaxSpeed = fieldNumber(maxSpeedInput_);
+        test.printMaxGrade = fieldNumber(maxGradeInput_);
+    }
+    test.pwc130 = fieldNumber(pwc130_);
+    test.pwc150 = fieldNumber(pwc150_);
+    test.pwc170 = fieldNumber(pwc170_);
+    test.printDuck = fieldNumber(duckInput_);
+    test.printDuckType = duckSelectButton_->title();
+    for (UIReportBriefSTControlView* row : stControlViews_)
+        row->save();
+}
+
+} // namespace corvana

@@ -1,0 +1,215 @@
+#include "app/report/UIReportTabularSummeryTableViewCell.h"
+
+#include "app/records/BPEvent.h"
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/STEvent.h"
+#include "app/records/STTopEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/RecordedValues.h"
+#include "app/records/StressTest.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/TabularScreenColumns.h"
+#include "app/settings/SettingsAlert.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/UIStandardLabel.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPointer>
+
+namespace corvana {
+
+namespace {
+
+constexpr qreal kButtonSize = 70;
+
+using Cell = UIReportTabularSummeryTableViewCell;
+
+struct Confirmation
+{
+    QString title;
+    QString message;
+};
+
+// The question asked before an event of each kind is removed, and the removal itself.
+bool removeThroughTest(StoredObject* item, Confirmation* ask)
+{
+    const auto confirm = [ask](const char* title, const char* message) {
+        if (ask)
+            *ask = {QCoreApplication::translate("UIReportTabularSummeryTableViewCell", title),
+                    QCoreApplication::translate("UIReportTabularSummeryTableViewCell", message)};
+    };
+    const auto testOf = [](auto* record) { return record->test(); };
+    if (auto* st = dynamic_cast<STEvent*>(item)) {
+        confirm("ST Event", "Are you sure remove this ST Event?");
+        return ask || (testOf(st) && testOf(st)->removeSTEvent(st));
+    }
+    if (auto* bp = dynamic_cast<BPEvent*>(item)) {
+        confirm("BP Event", "Are you sure remove this BP Event?");
+        return ask || (testOf(bp) && testOf(bp)->removeBPEvent(bp));
+    }
+    if (auto* manual = dynamic_cast<ManualEvent*>(item)) {
+        confirm("Manual Event", "Are you sure remove this Manual Event?");
+        return ask || (testOf(manual) && testOf(manual)->removeManualEvent(manual));
+    }
+    if (auto* maxHR = dynamic_cast<MaxHREvent*>(item)) {
+        confirm("Max HR", "Are you sure remove Max HR?");
+        return ask || (testOf(maxHR) && testOf(maxHR)->removeMaxHREvent());
+    }
+    if (auto* top = dynamic_cast<STTopEvent*>(item)) {
+        confirm("ST Top Event", "Are you sure remove this ST Top Event?");
+        return ask || (testOf(top) && testOf(top)->removeTopSTEvent(top));
+    }
+    if (auto* spo2 = dynamic_cast<SpO2Event*>(item)) {
+        confirm("SpO2 Event", "Are you sure remove SpO2 event?");
+        return ask || (testOf(spo2) && testOf(spo2)->removeSpO2Event(spo2));
+    }
+    if (auto* result = dynamic_cast<BPResult*>(item)) {
+        confirm("Do you want to remove this event?", "");
+        return ask || (testOf(result) && testOf(result)->removeBPResult(result));
+    }
+    return false;
+}
+
+void setOpacity(QWidget* widget, qreal opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+    // A button nobody sees cannot be pressed either.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, opacity == 0);
+}
+
+} // namespace
+
+QImage Cell::picture(const QString& name, const QSizeF& size)
+{
+    if (name != QLatin1String("remove"))
+        return {};
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width();
+    painter.setPen(QPen(Tolvane::colorFromHEXString(QStringLiteral("ec6b7d")), w * 0.07, Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(QRectF(w * 0.2, w * 0.2, w * 0.6, w * 0.6));
+    painter.drawLine(QPointF(w * 0.36, w * 0.5), QPointF(w * 0.64, w * 0.5));
+    return image;
+}
+
+Cell::UIReportTabularSummeryTableViewCell(const QRectF& frame, float scale, const RecordedValues& recorded,
+                                          uint32_t stUnit, QWidget* parent)
+    : QWidget(parent)
+    , scale_(scale)
+    , recorded_(recorded)
+    , stUnit_(stUnit)
+{
+    setGeometry(frame.toRect());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    bgView_ = new QWidget(this);
+    bgView_->setAutoFillBackground(true);
+    setBgColor(Qt::white);
+    const QColor text = Tolvane::colorFromHEXString(QStringLiteral("294559"));
+    for (int i = 0; i < kLabels; ++i) {
+        auto* label = new UIStandardLabel(QRectF(), scale_, this);
+        label->setFont(StandardFonts::thin(30 * scale_));
+        const bool solid = i == Phase || i == Name || i == HR || i == BP || i == SpO2 || i == MaxST;
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, solid ? text : Tolvane::colorFromHEXString(QStringLiteral("294559"), 0.5f));
+        label->setPalette(colours);
+        const bool left = i == Phase || i == Name || i == Common;
+        label->setAlignment(left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        labels_.append(label);
+    }
+    removeButton_ = new StandardStateButton(QRectF(0, 0, kButtonSize * scale_, kButtonSize * scale_), this);
+    removeButton_->setImage(picture(QStringLiteral("remove"), removeButton_->size()), ControlState::Normal);
+    connect(removeButton_, &QAbstractButton::clicked, this, &Cell::removeButtonAction);
+    layOut();
+}
+
+void Cell::layOut()
+{
+    bgView_->setGeometry(QRectF(60 * scale_, 0, width() - 120 * scale_, height()).toRect());
+    for (int i = 0; i < kLabels; ++i)
+        labels_[i]->setGeometry(
+            TabularScreenColumns::frame(TabularScreenColumns::Column(i), width(), scale_, 3 * scale_, 60 * scale_)
+                .toRect());
+    const QRectF column =
+        TabularScreenColumns::frame(TabularScreenColumns::Operation, width(), scale_, 0, height());
+    removeButton_->move(int(column.x() + (column.width() - removeButton_->width()) / 2),
+                        int(3 * scale_ + (height() - removeButton_->height()) / 2));
+}
+
+void Cell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void Cell::setBgColor(const QColor& color)
+{
+    bgColor_ = color;
+    QPalette band = bgView_->palette();
+    band.setColor(QPalette::Window, color);
+    bgView_->setPalette(band);
+}
+
+void Cell::fill(StoredObject* item, const StressTest& test)
+{
+    const TabularRowTexts row = TabularRowTexts::of(item, test, recorded_, stUnit_, TabularRowTexts::Form::Screen);
+    const QString texts[kLabels] = {row.phase, row.stage, row.time, row.load, row.grade, row.met,
+                                    row.hr,    row.bp,    row.rpp,  row.spo2, row.st,   row.comment};
+    for (int i = 0; i < kLabels; ++i)
+        labels_[i]->setText(texts[i]);
+    setToolTip(row.tip);
+}
+
+void Cell::setLevel(StoredObject* level, const StressTest& test)
+{
+    level_ = level;
+    event_ = nullptr;
+    fill(level, test);
+    setOpacity(removeButton_, 0);
+}
+
+void Cell::setEvent(StoredObject* event, const StressTest& test)
+{
+    event_ = event;
+    level_ = nullptr;
+    fill(event, test);
+    setOpacity(removeButton_, 1);
+}
+
+void Cell::removeButtonAction()
+{
+    if (!event_)
+        return;
+    Confirmation ask;
+    removeThroughTest(event_, &ask);
+    // The row may be rebuilt while the question is open.
+    SettingsAlert::confirm(ask.title, ask.message, tr("Remove"), [cell = QPointer<Cell>(this)] {
+        if (cell)
+            cell->removeEvent();
+    });
+}
+
+void Cell::removeEvent()
+{
+    removeThroughTest(event_, nullptr);
+    if (removeHandler_)
+        removeHandler_(this);
+}
+
+} // namespace corvana

@@ -1,0 +1,173 @@
+#include "app/report/UIReportTabularSummeryView.h"
+
+#include "app/records/BPEvent.h"
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/STEvent.h"
+#include "app/records/STTopEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/PrintPageSettings.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/TabularSummaryPage.h"
+#include "app/report/UIReportTabularSummeryHeaderView.h"
+#include "app/report/UIReportTabularSummeryTableViewCell.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QScrollArea>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvana {
+
+namespace {
+
+constexpr qreal kHeaderHeight = 120;
+constexpr qreal kRowHeight = 70;
+
+template <typename Record>
+void appendAll(QList<StoredObject*>& into, const QList<Record*>& records)
+{
+    for (Record* record : records)
+        into.append(record);
+}
+
+} // namespace
+
+UIReportTabularSummeryView::UIReportTabularSummeryView(const QRectF& frame, const RecordedValues* recorded, float scale,
+                                                       QWidget* parent)
+    : QWidget(parent)
+    , recorded_(recorded ? *recorded : NSStressTestDataManager::shared())
+    , scale_(scale > 0 ? scale : (zkStressTestGlobal::defaultGlobal(), zkStressTestGlobal::uiScaleFactor()))
+    , stUnit_(PrintPageSettings::current().stUnit)
+    , contentBgColor_(Tolvane::colorFromHEXString(QStringLiteral("f0fafa")))
+{
+    setGeometry(frame.toRect());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    // The header stays on top while the rows scroll.
+    headerView_ = new UIReportTabularSummeryHeaderView(QRectF(0, 0, frame.width(), kHeaderHeight * scale_), scale_,
+                                                       stUnit_, this);
+    myTableView_ = new QScrollArea(this);
+    myTableView_->setGeometry(QRectF(0, kHeaderHeight * scale_, frame.width(), frame.height() - kHeaderHeight * scale_)
+                                  .toRect());
+    myTableView_->setFrameShape(QFrame::NoFrame);
+    myTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    myTableView_->setPalette(white);
+    rowsView_ = new QWidget;
+    rowsView_->setAutoFillBackground(true);
+    rowsView_->setPalette(white);
+    myTableView_->setWidget(rowsView_);
+}
+
+QList<StoredObject*> UIReportTabularSummeryView::gatherItems(const StressTest& test)
+{
+    QList<StoredObject*> items;
+    for (StaticLevel* phase : {test.staticECG(), test.deepbreathing(), test.warmup()}) {
+        if (phase && phase->isAvailableLevle())
+            items.append(phase);
+    }
+    for (StressTestLevel* level : test.myLevels()) {
+        if (level->duration_real() > 0.0f)
+            items.append(level);
+    }
+    // Once each, not per stage: a stage's planned span would drop or repeat events of stages
+    // that ran shorter or longer than planned.
+    const QList<BPEvent*> bpEvents = test.myBPEvents();
+    for (BPResult* result : test.myBPs()) {
+        const bool standsIn = std::any_of(bpEvents.begin(), bpEvents.end(), [result](const BPEvent* event) {
+            return std::abs(result->second() - event->second()) < 1.0f;
+        });
+        if (!standsIn)
+            items.append(result);
+    }
+    appendAll(items, bpEvents);
+    appendAll(items, test.myManualevents());
+    appendAll(items, test.mySpO2s());
+    appendAll(items, test.STEvents());
+    if (MaxHREvent* maxHR = test.maxHREvent())
+        items.append(maxHR);
+    appendAll(items, test.topEvents());
+    return items;
+}
+
+void UIReportTabularSummeryView::sortItems(QList<StoredObject*>& items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const StoredObject* a, const StoredObject* b) {
+        const float ka = TabularRowTexts::secondForItem(a);
+        const float kb = TabularRowTexts::secondForItem(b);
+        if (std::isnan(kb))
+            return !std::isnan(ka);
+        return !std::isnan(ka) && ka < kb;
+    });
+}
+
+void UIReportTabularSummeryView::setTest(StressTest* test)
+{
+    test_ = test;
+    headerView_->setTest(test);
+    items_.clear();
+    if (test) {
+        items_ = gatherItems(*test);
+        sortItems(items_);
+    }
+    reloadTable();
+}
+
+int UIReportTabularSummeryView::totalPages() const
+{
+    const QSizeF paper = PrintPageSettings::current().paperMm;
+    return TabularSummaryPage::pageCount(int(items_.size()),
+                                         TabularSummaryPage::rowsPerPage(paper.width() > paper.height()));
+}
+
+QImage UIReportTabularSummeryView::buildReportWithBaseImage(const QImage& sheet, int page, int number, int total) const
+{
+    if (!test_)
+        return sheet;
+    const QSizeF paper = PrintPageSettings::current().paperMm;
+    return TabularSummaryPage(*test_, recorded_, stUnit_)
+        .build(items_, TabularSummaryPage::rowsPerPage(paper.width() > paper.height()), page, sheet, number, total);
+}
+
+void UIReportTabularSummeryView::reloadTable()
+{
+    for (UIReportTabularSummeryTableViewCell* cell : cells_)
+        cell->deleteLater();
+    cells_.clear();
+    const qreal width = myTableView_->viewport()->width();
+    const qreal rowHeight = kRowHeight * scale_;
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        StoredObject* item = items_[i];
+        auto* cell = new UIReportTabularSummeryTableViewCell(QRectF(0, qreal(i) * rowHeight, width, rowHeight), scale_,
+                                                             recorded_, stUnit_, rowsView_);
+        // The first row is white, as on the printed pages.
+        cell->setBgColor(i % 2 == 1 ? contentBgColor_ : QColor(Qt::white));
+        if (TabularRowTexts::isEvent(item)) {
+            cell->setEvent(item, *test_);
+            cell->setRemoveHandler([this](UIReportTabularSummeryTableViewCell*) { rowRemoved(); });
+        } else {
+            cell->setLevel(item, *test_);
+        }
+        cell->show();
+        cells_.append(cell);
+    }
+    rowsView_->resize(int(width), int(qreal(items_.size()) * rowHeight));
+}
+
+void UIReportTabularSummeryView::rowRemoved()
+{
+    // Gathered again from the store: a blood pressure the removed event stood for comes back.
+    setTest(test_);
+    emit eventRemoved();
+}
+
+} // namespace corvana

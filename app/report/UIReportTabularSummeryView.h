@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+#include <cstdint>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace corvana {
+
+class RecordedValues;
+class StoredObject;
+class StressTest;
+class UIReportTabularSummeryHeaderView;
+class UIReportTabularSummeryTableViewCell;
+
+// The tabular summary of a test: the chronological rows of its pre-test phases, the stages
+// that ran and its events, printed over as many pages as they need and shown as a table in
+// which events can be removed. Each event is listed once, at its own second. Main thread.
+class UIReportTabularSummeryView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit UIReportTabularSummeryView(const QRectF& frame, const RecordedValues* recorded = nullptr, float scale = 0,
+                                        QWidget* parent = nullptr);
+
+    // Gathers and sorts the rows anew and shows them.
+    void setTest(StressTest* test);
+    StressTest* test() const { return test_; }
+    const QList<StoredObject*>& items() const { return items_; }
+
+    // Pages for the paper of the current print settings.
+    int totalPages() const;
+    // Page `page` (from 1) on the base sheet; page number "number/total" when number > 0.
+    QImage buildReportWithBaseImage(const QImage& sheet, int page, int number = 0, int total = 0) const;
+
+    // The rows of a test in gathering order: usable pre-test phases, the stages that ran, every
+    // event once (a blood pressure within a second of a high-pressure event is left to the
+    // event), the maximum heart rate and the top ST events.
+    static QList<StoredObject*> gatherItems(const StressTest& test);
+    // Ascending by second; equal seconds keep their order, rows without a number go last.
+    static void sortItems(QList<StoredObject*>& items);
+
+    UIReportTabularSummeryHeaderView* headerView() const { return headerView_; }
+    QList<UIReportTabularSummeryTableViewCell*> cells() const { return cells_; }
+    QScrollArea* tableView() const { return myTableView_; }
+
+signals:
+    // An event was removed from the test: every view built from its events is out of date.
+    void eventRemoved();
+
+private:
+    void reloadTable();
+    void rowRemoved();
+
+    const RecordedValues& recorded_;
+    float scale_;
+    uint32_t stUnit_;
+    StressTest* test_ = nullptr;
+    QList<StoredObject*> items_;
+    UIReportTabularSummeryHeaderView* headerView_ = nullptr;
+    QScrollArea* myTableView_ = nullptr;
+    QWidget* rowsView_ = nullptr;
+    QList<UIReportTabularSummeryTableViewCell*> cells_;
+    QColor contentBgColor_;
+};
+
+} // namespace corvana
