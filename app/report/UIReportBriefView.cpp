@@ -151,6 +151,7 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     mainView_ = new QScrollArea(this);
     mainView_->setGeometry(QRectF(60 * scale_, 0, Fw - 120 * scale_, frame.height()).toRect());
     mainView_->setFrameShape(QFrame::NoFrame);
+    mainView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mainView_->setPalette(white);
     contentView_ = new QWidget;
     contentView_->setAutoFillBackground(true);
@@ -447,6 +448,8 @@ void UIReportBriefView::anginaPicked(const QString& text)
     if (!test_)
         return;
     test_->printDuckType = text;
+    duckSelectButton_->setTitle(text);
+    duckSelectButton_->setInner(anginaClass(text));
     // The same deepest ST as at binding: the score must not depend on where it was computed.
     test_->printDuck = float(dukeScore(*test_, recorded_, anginaClass(text)));
     duckInput_->setString(wholeNumber(double(test_->printDuck())));
