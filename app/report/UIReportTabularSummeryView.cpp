@@ -20,6 +20,7 @@
 #include "ecgtools/util/Tolvane.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +58,6 @@ UIReportTabularSummeryView::UIReportTabularSummeryView(const QRectF& frame, cons
     headerView_ = new UIReportTabularSummeryHeaderView(QRectF(0, 0, frame.width(), kHeaderHeight * scale_), scale_,
                                                        stUnit_, this);
     myTableView_ = new QScrollArea(this);
-    myTableView_->setGeometry(QRectF(0, kHeaderHeight * scale_, frame.width(), frame.height() - kHeaderHeight * scale_)
-                                  .toRect());
     myTableView_->setFrameShape(QFrame::NoFrame);
     myTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     myTableView_->setPalette(white);
@@ -66,6 +65,28 @@ UIReportTabularSummeryView::UIReportTabularSummeryView(const QRectF& frame, cons
     rowsView_->setAutoFillBackground(true);
     rowsView_->setPalette(white);
     myTableView_->setWidget(rowsView_);
+    layOut();
+}
+
+void UIReportTabularSummeryView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void UIReportTabularSummeryView::layOut()
+{
+    const qreal headerHeight = kHeaderHeight * scale_;
+    headerView_->setGeometry(QRectF(0, 0, width(), headerHeight).toRect());
+    myTableView_->setGeometry(QRectF(0, headerHeight, width(), height() - headerHeight).toRect());
+    // The rows take the table's width, less the scroll bar once they do not all fit.
+    const qreal rowHeight = kRowHeight * scale_;
+    const qreal rows = qreal(cells_.size()) * rowHeight;
+    const int bar = rows > myTableView_->height() ? myTableView_->verticalScrollBar()->sizeHint().width() : 0;
+    const int rowWidth = myTableView_->width() - bar;
+    rowsView_->resize(rowWidth, int(rows));
+    for (qsizetype i = 0; i < cells_.size(); ++i)
+        cells_[i]->setGeometry(QRectF(0, qreal(i) * rowHeight, rowWidth, rowHeight).toRect());
 }
 
 QList<StoredObject*> UIReportTabularSummeryView::gatherItems(const StressTest& test)
@@ -143,12 +164,9 @@ void UIReportTabularSummeryView::reloadTable()
     for (UIReportTabularSummeryTableViewCell* cell : cells_)
         cell->deleteLater();
     cells_.clear();
-    const qreal width = myTableView_->viewport()->width();
-    const qreal rowHeight = kRowHeight * scale_;
     for (qsizetype i = 0; i < items_.size(); ++i) {
         StoredObject* item = items_[i];
-        auto* cell = new UIReportTabularSummeryTableViewCell(QRectF(0, qreal(i) * rowHeight, width, rowHeight), scale_,
-                                                             recorded_, stUnit_, rowsView_);
+        auto* cell = new UIReportTabularSummeryTableViewCell(QRectF(), scale_, recorded_, stUnit_, rowsView_);
         // The first row is white, as on the printed pages.
         cell->setBgColor(i % 2 == 1 ? contentBgColor_ : QColor(Qt::white));
         if (TabularRowTexts::isEvent(item)) {
@@ -160,7 +178,7 @@ void UIReportTabularSummeryView::reloadTable()
         cell->show();
         cells_.append(cell);
     }
-    rowsView_->resize(int(width), int(qreal(items_.size()) * rowHeight));
+    layOut();
 }
 
 void UIReportTabularSummeryView::rowRemoved()

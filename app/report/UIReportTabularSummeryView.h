@@ -53,7 +53,11 @@ signals:
     // An event was removed from the test: every view built from its events is out of date.
     void eventRemoved();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void layOut();
     void reloadTable();
     void rowRemoved();
 

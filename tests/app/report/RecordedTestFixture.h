@@ -24,7 +24,7 @@ namespace corvana::test {
 // A finished treadmill test in a temporary store, recorded the way the record step writes its
 // files: a resting phase with analysis and blood pressure, two exercise stages (the second cut
 // short) and a recovery stage, 150 s of exercise recording with
-// - heart rate 80 + s / 2 at second s, SpO2 97;
+// - heart rate 80 + s / 2 at second s, none at second 20; SpO2 97;
 // - device record i: 2 + i / 30 km/h at 10 + i / 15 %;
 // - ST of lead aVF −s µV (the deepest ST, −0.149 mV at the end), V5 50 + s µV, others 20 µV.
 class RecordedTest : public Records
@@ -32,7 +32,8 @@ class RecordedTest : public Records
 public:
     static constexpr int kSeconds = 150;
 
-    static int hrAt(int s) { return 80 + s / 2; }
+    static constexpr int kNoHeartRate = 20;
+    static int hrAt(int s) { return s == kNoHeartRate ? 0 : 80 + s / 2; }
 
     void SetUp() override
     {
