@@ -168,7 +168,9 @@ void UIReportSummeryViewController::buildSTBlock(QWidget* block)
     const auto text = [](const QString& words, qreal width = kFieldWidth) { return Part{Part::Text, words, width, 60}; };
     for (int i = 0; i < 4; ++i) {
         const qreal y = 120 + 70 * i;
-        auto* box = new UIStandardCheckBoxButton(design(100, y, 500, 60), scale_, block);
+        // Up to the lead pull-down, in a face small enough for the longest title to show whole.
+        auto* box = new UIStandardCheckBoxButton(design(100, y, 590, 60), scale_, block);
+        box->setFont(StandardFonts::regular(24 * scale_));
         // The check box ticks and unticks itself at each tap.
         box->setTitle(rows[i]);
         stCheckBoxes_.append(box);
