@@ -156,6 +156,17 @@ INSTANTIATE_TEST_SUITE_P(Summary, SummaryDuke,
                                            AnginaCase{"limiting", "Limiting", 2}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A chosen class marks the score as set, even a score of 0.
+TEST_F(Summary, AScoreOfZeroKeepsItsAnginaClass)
+{
+    test_->printDuck = 0.0f;
+    test_->printDuckType = QStringLiteral("Limiting");
+    auto view = bound();
+    EXPECT_EQ(test_->printDuck(), 0.0f);
+    EXPECT_EQ(test_->printDuckType(), QStringLiteral("Limiting"));
+    EXPECT_EQ(view->duckSelectButton()->title(), QStringLiteral("Limiting"));
+}
+
 TEST_F(Summary, TypedMaximaUpdateProductAndShareBeforeSaving)
 {
     bp(30, 180, 90);
