@@ -12,6 +12,7 @@
 #include "app/report/UIItemsSelectorViewController.h"
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportBriefSTControlView.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
@@ -143,19 +144,15 @@ QLabel* UIReportBriefView::heading(qreal x, qreal y, qreal width, qreal height, 
 void UIReportBriefView::buildForm(const QRectF& frame)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    SettingsSectionControls::makeWhite(this);
     const qreal Fw = frame.width();
     mainView_ = new QScrollArea(this);
     mainView_->setGeometry(QRectF(60 * scale_, 0, Fw - 120 * scale_, frame.height()).toRect());
     mainView_->setFrameShape(QFrame::NoFrame);
     mainView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mainView_->setPalette(white);
+    SettingsSectionControls::makeWhite(mainView_);
     contentView_ = new QWidget;
-    contentView_->setAutoFillBackground(true);
-    contentView_->setPalette(white);
+    SettingsSectionControls::makeWhite(contentView_);
     contentView_->installEventFilter(this);
 
     // Widths beyond the design canvas come from the frame, which is in screen pixels.

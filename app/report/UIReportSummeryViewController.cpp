@@ -9,6 +9,7 @@
 #include "app/records/StressTest.h"
 #include "app/report/LeadingNumber.h"
 #include "app/report/TestMaximumMET.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/NSItemObject.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -44,10 +45,7 @@ UIReportSummeryViewController::UIReportSummeryViewController(const RecordedValue
     setWindowTitle(tr("Test Summary"));
     setModal(true);
     resize(preferredContentSize());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    SettingsSectionControls::makeWhite(this);
     buildControls();
     reloadFromTest();
 }

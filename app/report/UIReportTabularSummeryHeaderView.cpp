@@ -3,6 +3,7 @@
 #include "app/records/RecordedValues.h"
 #include "app/records/StressTest.h"
 #include "app/report/TabularScreenColumns.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "app/settings/UnitFormatter.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardLabel.h"
@@ -22,10 +23,7 @@ UIReportTabularSummeryHeaderView::UIReportTabularSummeryHeaderView(const QRectF&
     , stUnit_(stUnit)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    SettingsSectionControls::makeWhite(this);
     const Qt::Alignment centre = Qt::AlignCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     addLabel(Col::Phase, tr("Phase"), false, left);

@@ -12,6 +12,7 @@
 #include "app/report/TabularRowTexts.h"
 #include "app/report/TabularScreenColumns.h"
 #include "app/settings/SettingsAlert.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardLabel.h"
@@ -113,10 +114,7 @@ Cell::UIReportTabularSummeryTableViewCell(const QRectF& frame, float scale, cons
     , stUnit_(stUnit)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    SettingsSectionControls::makeWhite(this);
     bgView_ = new QWidget(this);
     bgView_->setAutoFillBackground(true);
     setBgColor(Qt::white);

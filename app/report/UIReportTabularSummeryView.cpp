@@ -16,6 +16,7 @@
 #include "app/report/TabularSummaryPage.h"
 #include "app/report/UIReportTabularSummeryHeaderView.h"
 #include "app/report/UIReportTabularSummeryTableViewCell.h"
+#include "app/settings/SettingsSectionControls.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -50,20 +51,16 @@ UIReportTabularSummeryView::UIReportTabularSummeryView(const QRectF& frame, cons
     , contentBgColor_(Tolvane::colorFromHEXString(QStringLiteral("f0fafa")))
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    SettingsSectionControls::makeWhite(this);
     // The header stays on top while the rows scroll.
     headerView_ = new UIReportTabularSummeryHeaderView(QRectF(0, 0, frame.width(), kHeaderHeight * scale_), scale_,
                                                        stUnit_, this);
     myTableView_ = new QScrollArea(this);
     myTableView_->setFrameShape(QFrame::NoFrame);
     myTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    myTableView_->setPalette(white);
+    SettingsSectionControls::makeWhite(myTableView_);
     rowsView_ = new QWidget;
-    rowsView_->setAutoFillBackground(true);
-    rowsView_->setPalette(white);
+    SettingsSectionControls::makeWhite(rowsView_);
     myTableView_->setWidget(rowsView_);
     layOut();
 }
