@@ -456,7 +456,7 @@ QImage UIReportBriefView::buildReportWithBase(const QImage& sheet, int number, i
 {
     if (!test_)
         return sheet;
-    return UIReportBriefPage(*test_, recorded_, stUnit_).build(sheet, number, total);
+    return UIReportBriefPage::buildWithSettings(*test_, recorded_, sheet, number, total);
 }
 
 void UIReportBriefView::moreButtonAction(QAbstractButton* sender)

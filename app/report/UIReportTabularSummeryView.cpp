@@ -151,8 +151,10 @@ QImage UIReportTabularSummeryView::buildReportWithBaseImage(const QImage& sheet,
 {
     if (!test_)
         return sheet;
-    const QSizeF paper = PrintPageSettings::current().paperMm;
-    return TabularSummaryPage(*test_, recorded_, stUnit_)
+    // The settings of the moment: a page shows the paper and ST unit chosen last.
+    const PrintPageSettings settings = PrintPageSettings::current();
+    const QSizeF paper = settings.paperMm;
+    return TabularSummaryPage(*test_, recorded_, settings.stUnit)
         .build(items_, TabularSummaryPage::rowsPerPage(paper.width() > paper.height()), page, sheet, number, total);
 }
 

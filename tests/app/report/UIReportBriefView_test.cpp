@@ -1,4 +1,5 @@
 #include "app/records/STStressResult.h"
+#include "app/report/UIItemsSelectorViewController.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportBriefSTControlView.h"
@@ -8,11 +9,16 @@
 #include "ecgtools/controls/UIStandardInputTextView.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/controls/UIStandardNameValueLabel.h"
+#include "ecgtools/util/Tolvane.h"
 #include "libs/orvale/Orvale.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
 
 #include <memory>
 
@@ -79,6 +85,16 @@ TEST_F(Summary, BindingStoresTheDefaultsFromTheTestsResults)
     EXPECT_EQ(stored->printDuckType(), QStringLiteral("None"));
     EXPECT_EQ(stored->printDuck(), float(Orvale::getDukeWithStressSeconds(kExerciseSeconds, kDeepestST, 0)));
     EXPECT_FALSE(stored->stResults().isEmpty());
+}
+
+// The highest METs and their stage are the bound test's own.
+TEST_F(Summary, MaximumMETsComeFromTheBoundTest)
+{
+    auto view = bound();
+    const double mets = Tolvane::METwithTreanmillSpeed(2.0f + 149.0f / 30.0f, 10.0f + 149.0f / 15.0f);
+    const QString expected = QString::asprintf("%.1f (Recovery 1)", mets);
+    EXPECT_EQ(view->maxMETLabel()->string(), expected);
+    EXPECT_EQ(UIReportBriefPage(*test_, files, 2).maxMETs(), expected);
 }
 
 TEST_F(Summary, AWorkCapacityAlreadyThereKeepsAllThree)
@@ -202,6 +218,42 @@ TEST_F(Summary, SavingCopiesTheFormIntoTheTest)
     EXPECT_EQ(test_->printBPResult()->systolic(), 0.0f);
     EXPECT_EQ(test_->printBPResult()->diastolic(), 80.0f);
     EXPECT_EQ(test_->pwc130(), 1.25f);
+}
+
+UIItemsSelectorViewController* openPicker()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* picker = qobject_cast<UIItemsSelectorViewController*>(widget);
+        if (picker && picker->isVisible())
+            return picker;
+    }
+    return nullptr;
+}
+
+// The "Meds:" button opens the picker on the field's text; Confirm writes the field, and a
+// phrase added there is offered by the next picker of that list.
+TEST_F(Summary, PickersComposeTheFreeTextsFromTheSettingsPhrases)
+{
+    auto view = bound();
+    view->medsInput()->setPlainText(QStringLiteral("Aspirin"));
+    view->medsControlButton()->click();
+    UIItemsSelectorViewController* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->titleLabel()->text(), QStringLiteral("Meds:"));
+    EXPECT_EQ(picker->existString(), QStringLiteral("Aspirin"));
+    const QString phrase = QStringLiteral("Ramipril 5 mg");
+    picker->newItemInput()->setText(phrase);
+    picker->newItemButtonAction();
+    QPointer<UIItemsSelectorViewController> first(picker);
+    picker->confirmButtonAction();
+    EXPECT_TRUE(view->medsInput()->toPlainText().contains(phrase));
+    ASSERT_TRUE(test::waitUntil([&] { return first.isNull(); }));
+
+    view->medsControlButton()->click();
+    UIItemsSelectorViewController* next = openPicker();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->itemsArray().contains(phrase));
+    next->cancelButtonAction();
 }
 
 // With the ST unit in mm a value shows ten times larger, and saving it unchanged keeps it.
