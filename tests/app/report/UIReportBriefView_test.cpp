@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <ostream>
 
 namespace corvana {
 namespace {
@@ -118,6 +119,11 @@ struct MeasureCase
     const char* share;
 };
 
+void PrintTo(const MeasureCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class SummaryMeasures : public Summary, public ::testing::WithParamInterface<MeasureCase>
 {
 };
@@ -144,6 +150,11 @@ struct AnginaCase
     const char* picked;
     int16_t angina;
 };
+
+void PrintTo(const AnginaCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class SummaryDuke : public Summary, public ::testing::WithParamInterface<AnginaCase>
 {

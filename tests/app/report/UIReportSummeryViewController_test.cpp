@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace corvana {
 namespace {
@@ -69,6 +70,11 @@ struct ConfirmCase
     const char* diastolic;
     bool stored;
 };
+
+void PrintTo(const ConfirmCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class TestSummaryConfirm : public TestSummaryEditor, public ::testing::WithParamInterface<ConfirmCase>
 {

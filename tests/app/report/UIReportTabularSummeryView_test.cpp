@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 namespace corvana {
 namespace {
@@ -74,6 +75,11 @@ struct PagesCase
     int pages;
 };
 
+void PrintTo(const PagesCase& c, std::ostream* os)
+{
+    *os << c.rows << (c.landscape ? " landscape" : " portrait");
+}
+
 class TabularPageCount : public ::testing::TestWithParam<PagesCase>
 {
 };
@@ -86,7 +92,10 @@ TEST_P(TabularPageCount, AsManyPagesAsTheRowsNeed)
 
 INSTANTIATE_TEST_SUITE_P(Tabular, TabularPageCount,
                          ::testing::Values(PagesCase{0, true, 0}, PagesCase{1, true, 1}, PagesCase{26, true, 1},
-                                           PagesCase{27, true, 2}, PagesCase{38, false, 1}, PagesCase{39, false, 2}));
+                                           PagesCase{27, true, 2}, PagesCase{38, false, 1}, PagesCase{39, false, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.rows) + (info.param.landscape ? "_landscape" : "_portrait");
+                         });
 
 // Marks at a stage's start, in the overrun of a stage that ran longer than planned and after
 // the real end of a stage cut short: each listed once, in time order.
@@ -243,6 +252,11 @@ struct RemovalCase
     const char* title;
     const char* message;
 };
+
+void PrintTo(const RemovalCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class TabularRemoval : public Tabular, public ::testing::WithParamInterface<RemovalCase>
 {
