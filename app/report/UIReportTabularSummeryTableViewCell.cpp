@@ -23,6 +23,9 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <functional>
+#include <optional>
+
 namespace corvana {
 
 namespace {
@@ -31,50 +34,48 @@ constexpr qreal kButtonSize = 70;
 
 using Cell = UIReportTabularSummeryTableViewCell;
 
-struct Confirmation
+// What removing an event of each kind asks first, and how its test removes it.
+struct Removal
 {
-    QString title;
-    QString message;
+    const char* title;
+    const char* message;
+    std::function<bool()> remove;
 };
 
-// The question asked before an event of each kind is removed, and the removal itself.
-bool removeThroughTest(StoredObject* item, Confirmation* ask)
+template <typename Record>
+std::optional<Removal> removalOf(StoredObject* item, const char* title, const char* message,
+                                 bool (StressTest::*remove)(Record*))
 {
-    const auto confirm = [ask](const char* title, const char* message) {
-        if (ask)
-            *ask = {QCoreApplication::translate("UIReportTabularSummeryTableViewCell", title),
-                    QCoreApplication::translate("UIReportTabularSummeryTableViewCell", message)};
-    };
-    const auto testOf = [](auto* record) { return record->test(); };
-    if (auto* st = dynamic_cast<STEvent*>(item)) {
-        confirm("ST Event", "Are you sure remove this ST Event?");
-        return ask || (testOf(st) && testOf(st)->removeSTEvent(st));
+    auto* record = dynamic_cast<Record*>(item);
+    if (!record)
+        return std::nullopt;
+    return Removal{title, message, [record, remove] {
+                       StressTest* test = record->test();
+                       return test && (test->*remove)(record);
+                   }};
+}
+
+std::optional<Removal> removalOf(StoredObject* item)
+{
+    std::optional<Removal> found = removalOf(item, "ST Event", "Are you sure remove this ST Event?", &StressTest::removeSTEvent);
+    if (!found)
+        found = removalOf(item, "BP Event", "Are you sure remove this BP Event?", &StressTest::removeBPEvent);
+    if (!found)
+        found = removalOf(item, "Manual Event", "Are you sure remove this Manual Event?", &StressTest::removeManualEvent);
+    if (!found)
+        found = removalOf(item, "ST Top Event", "Are you sure remove this ST Top Event?", &StressTest::removeTopSTEvent);
+    if (!found)
+        found = removalOf(item, "SpO2 Event", "Are you sure remove SpO2 event?", &StressTest::removeSpO2Event);
+    if (!found)
+        found = removalOf(item, "Do you want to remove this event?", "", &StressTest::removeBPResult);
+    if (auto* maxHR = dynamic_cast<MaxHREvent*>(item); !found && maxHR) {
+        // The test holds one such event and removes it without being told which.
+        found = Removal{"Max HR", "Are you sure remove Max HR?", [maxHR] {
+                            StressTest* test = maxHR->test();
+                            return test && test->removeMaxHREvent();
+                        }};
     }
-    if (auto* bp = dynamic_cast<BPEvent*>(item)) {
-        confirm("BP Event", "Are you sure remove this BP Event?");
-        return ask || (testOf(bp) && testOf(bp)->removeBPEvent(bp));
-    }
-    if (auto* manual = dynamic_cast<ManualEvent*>(item)) {
-        confirm("Manual Event", "Are you sure remove this Manual Event?");
-        return ask || (testOf(manual) && testOf(manual)->removeManualEvent(manual));
-    }
-    if (auto* maxHR = dynamic_cast<MaxHREvent*>(item)) {
-        confirm("Max HR", "Are you sure remove Max HR?");
-        return ask || (testOf(maxHR) && testOf(maxHR)->removeMaxHREvent());
-    }
-    if (auto* top = dynamic_cast<STTopEvent*>(item)) {
-        confirm("ST Top Event", "Are you sure remove this ST Top Event?");
-        return ask || (testOf(top) && testOf(top)->removeTopSTEvent(top));
-    }
-    if (auto* spo2 = dynamic_cast<SpO2Event*>(item)) {
-        confirm("SpO2 Event", "Are you sure remove SpO2 event?");
-        return ask || (testOf(spo2) && testOf(spo2)->removeSpO2Event(spo2));
-    }
-    if (auto* result = dynamic_cast<BPResult*>(item)) {
-        confirm("Do you want to remove this event?", "");
-        return ask || (testOf(result) && testOf(result)->removeBPResult(result));
-    }
-    return false;
+    return found;
 }
 
 void setOpacity(QWidget* widget, qreal opacity)
@@ -192,22 +193,17 @@ void Cell::setEvent(StoredObject* event, const StressTest& test)
 
 void Cell::removeButtonAction()
 {
-    if (!event_)
+    std::optional<Removal> removal = event_ ? removalOf(event_) : std::nullopt;
+    if (!removal)
         return;
-    Confirmation ask;
-    removeThroughTest(event_, &ask);
     // The row may be rebuilt while the question is open.
-    SettingsAlert::confirm(ask.title, ask.message, tr("Remove"), [cell = QPointer<Cell>(this)] {
-        if (cell)
-            cell->removeEvent();
-    });
-}
-
-void Cell::removeEvent()
-{
-    removeThroughTest(event_, nullptr);
-    if (removeHandler_)
-        removeHandler_(this);
+    SettingsAlert::confirm(QCoreApplication::translate("UIReportTabularSummeryTableViewCell", removal->title),
+                           QCoreApplication::translate("UIReportTabularSummeryTableViewCell", removal->message),
+                           tr("Remove"), [cell = QPointer<Cell>(this), remove = removal->remove] {
+                               remove();
+                               if (cell && cell->removeHandler_)
+                                   cell->removeHandler_(cell);
+                           });
 }
 
 } // namespace corvana

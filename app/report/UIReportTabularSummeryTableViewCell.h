@@ -51,7 +51,6 @@ protected:
 private:
     void fill(StoredObject* item, const StressTest& test);
     void layOut();
-    void removeEvent();
 
     float scale_;
     const RecordedValues& recorded_;
