@@ -69,7 +69,7 @@ TabularSummaryPage::TabularSummaryPage(const StressTest& test, const RecordedVal
 {
 }
 
-QImage TabularSummaryPage::headerImage(int width) const
+QImage TabularSummaryPage::buildHeardImage(int width) const
 {
     QImage image = strip(width, kHeaderHeight, hex("e4f4f4"));
     QPainter painter(&image);
@@ -149,7 +149,7 @@ QImage TabularSummaryPage::build(const QList<StoredObject*>& rows, int perPage, 
     if (result.isNull())
         return result;
     const int width = result.width();
-    QList<QImage> strips{headerImage(width)};
+    QList<QImage> strips{buildHeardImage(width)};
     const auto first = qsizetype(std::max(0, (page - 1) * perPage));
     const auto last = std::min(rows.size(), qsizetype(page) * perPage);
     for (qsizetype i = first; i < last; ++i) {

@@ -32,7 +32,7 @@ public:
     // Page `page` (from 1) of the rows on `sheet`; the page number "number/total" when number > 0.
     QImage build(const QList<StoredObject*>& rows, int perPage, int page, const QImage& sheet, int number = 0,
                  int total = 0) const;
-    QImage headerImage(int width) const;
+    QImage buildHeardImage(int width) const;
     // A null image for a row of an unknown kind.
     QImage rowImage(const StoredObject* item, int width, bool shaded) const;
 

@@ -47,7 +47,8 @@ public:
 
     UIReportTabularSummeryHeaderView* headerView() const { return headerView_; }
     QList<UIReportTabularSummeryTableViewCell*> cells() const { return cells_; }
-    QScrollArea* tableView() const { return myTableView_; }
+    QScrollArea* myTableView() const { return myTableView_; }
+    QColor contentBgColor() const { return contentBgColor_; }
 
 signals:
     // An event was removed from the test: every view built from its events is out of date.
