@@ -1,6 +1,7 @@
 #include "app/report/TabularSummaryPage.h"
 
 #include "app/records/BPEvent.h"
+#include "app/records/RecordedValues.h"
 #include "app/records/STEvent.h"
 #include "app/records/SpO2Event.h"
 #include "app/records/StressTest.h"

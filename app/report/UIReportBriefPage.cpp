@@ -2,6 +2,7 @@
 
 #include "app/records/BPResult.h"
 #include "app/records/Patient.h"
+#include "app/records/RecordedValues.h"
 #include "app/records/STStressResult.h"
 #include "app/records/StressTest.h"
 #include "app/report/PrintPageSettings.h"
