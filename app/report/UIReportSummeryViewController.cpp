@@ -231,8 +231,14 @@ void UIReportSummeryViewController::confirmButtonAction()
 {
     const auto systolic = float(LeadingNumber::of(sysStaticInput_->text()));
     const auto diastolic = float(LeadingNumber::of(diaStaticInput_->text()));
+    const bool typed = !sysStaticInput_->text().trimmed().isEmpty() || !diaStaticInput_->text().trimmed().isEmpty();
+    if (typed && !(systolic > 0 && diastolic > 0)) {
+        // Never let a typed pressure vanish unnoticed: the screen stays open for a correction.
+        Tolvane::alertWith(tr("The resting blood pressure was not stored: enter systolic and diastolic above 0."));
+        return;
+    }
     StaticLevel* resting = test_ ? test_->staticECG() : nullptr;
-    if (systolic > 0 && diastolic > 0 && resting) {
+    if (typed && resting) {
         BPResult* pressure = resting->bpResult();
         if (!pressure) {
             pressure = Patient::createBPResult();

@@ -18,7 +18,8 @@ class UIStandardSelectButton;
 class StandardStateButton;
 
 // "Test Summary": the key values of one finished test, read-only except the resting blood
-// pressure, which Confirm stores in the resting level before saving the test. "ReCauculate
+// pressure, which Confirm stores in the resting level before saving the test; a pressure typed
+// incompletely is refused with a message. "ReCauculate
 // ST" has the test recompute its extreme ST results and top ST events. The ST rows are a
 // form without a source: nothing fills or stores them. Main thread.
 class UIReportSummeryViewController : public QDialog

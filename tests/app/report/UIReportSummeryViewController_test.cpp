@@ -69,6 +69,7 @@ struct ConfirmCase
     const char* systolic;
     const char* diastolic;
     bool stored;
+    bool accepted;
 };
 
 void PrintTo(const ConfirmCase& c, std::ostream* os)
@@ -80,20 +81,26 @@ class TestSummaryConfirm : public TestSummaryEditor, public ::testing::WithParam
 {
 };
 
-// Only a full resting pressure is stored; the test is saved and the owner told either way.
-TEST_P(TestSummaryConfirm, StoresAFullRestingPressure)
+// A full resting pressure is stored, the test saved and the owner told; one typed incompletely is
+// refused with a message and the screen stays open.
+TEST_P(TestSummaryConfirm, StoresOnlyAFullRestingPressure)
 {
     resting_->bpResult = nullptr;
     ASSERT_TRUE(test_->save());
     const QString key = test_->URI();
     auto shown = editor();
+    shown->show();
     int told = 0;
     shown->setChangedHandler([&] { ++told; });
     shown->sysStaticInput()->setText(QString::fromLatin1(GetParam().systolic));
     shown->diaStaticInput()->setText(QString::fromLatin1(GetParam().diastolic));
     shown->confirmButton()->click();
-    EXPECT_EQ(told, 1);
-    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(told, GetParam().accepted ? 1 : 0);
+    EXPECT_EQ(shown->isVisible(), !GetParam().accepted);
+    QMessageBox* message = test::shownQuestion(QStringLiteral("Corvana"));
+    EXPECT_EQ(message != nullptr, !GetParam().accepted);
+    if (message)
+        message->close();
     restart();
     const StressTest* stored = Patient::stressTestFrom(key);
     ASSERT_NE(stored, nullptr);
@@ -106,9 +113,11 @@ TEST_P(TestSummaryConfirm, StoresAFullRestingPressure)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestSummaryEditor, TestSummaryConfirm,
-                         ::testing::Values(ConfirmCase{"both", "135", "85", true},
-                                           ConfirmCase{"systolic_only", "135", "", false},
-                                           ConfirmCase{"not_a_number", "135", "high", false}),
+                         ::testing::Values(ConfirmCase{"both", "135", "85", true, true},
+                                           ConfirmCase{"none", "", "", false, true},
+                                           ConfirmCase{"systolic_only", "135", "", false, false},
+                                           ConfirmCase{"not_a_number", "135", "high", false, false},
+                                           ConfirmCase{"zero", "0", "85", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TestSummaryEditor, CancelStoresNothing)
