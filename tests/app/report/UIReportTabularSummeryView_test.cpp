@@ -182,6 +182,37 @@ TEST_F(Tabular, RowsOfPhasesStagesAndEvents)
     EXPECT_EQ(screen(manual(40, QStringLiteral("Chest pain"))).tip, QString());
 }
 
+// A stage ending where no heart rate was recorded shows 0 on screen, "-" printed; an event there
+// shows "-" in both.
+TEST_F(Tabular, AMissingHeartRateReadsZeroForAStageAndDashForAnEvent)
+{
+    StressTestLevel* first = test_->myLevels().first();
+    first->duration_real = float(test::RecordedTest::kNoHeartRate);
+    ManualEvent* mark = manual(test::RecordedTest::kNoHeartRate, QStringLiteral("Dizzy"));
+    EXPECT_EQ(screen(first).hr, QStringLiteral("0"));
+    EXPECT_EQ(page(first).hr, QStringLiteral("-"));
+    EXPECT_EQ(screen(mark).hr, QStringLiteral("-"));
+    EXPECT_EQ(page(mark).hr, QStringLiteral("-"));
+}
+
+// The warm-up row shows the load of its last second; the resting row none.
+TEST_F(Tabular, TheWarmUpRowShowsItsLastLoad)
+{
+    constexpr int kWarmUpSeconds = 20;
+    for (int s = 0; s < kWarmUpSeconds; ++s) {
+        files.appendHR(90);
+        files.appendSpO2(98);
+        files.appendTreanmillSpeed(2.5f + float(s) / 10.0f, 4.0f, -1.0f, -1.0f);
+    }
+    files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kWarmUp);
+    StaticLevel* warm = pretest(QStringLiteral("Warm up"), kWarmUpSeconds);
+    test_->warmup = warm;
+    EXPECT_EQ(screen(warm).load, QStringLiteral("4.4"));
+    EXPECT_EQ(screen(warm).grade, QStringLiteral("4.0"));
+    EXPECT_EQ(page(warm).load, QStringLiteral("-"));
+    EXPECT_EQ(screen(resting_).grade, QStringLiteral("/"));
+}
+
 TEST_F(Tabular, HeadingsFollowTheExerciseDevice)
 {
     for (const int64_t device : {1, 2, 0}) {
