@@ -153,6 +153,11 @@ void zkDeviceControllerView::letSpeed(float speedKmh, float gradePercent, float 
     replaceSchedule(std::move(points));
 }
 
+ExerciseLimits zkDeviceControllerView::limits() const
+{
+    return ExerciseLimits::forModel(settings_.deviceName());
+}
+
 void zkDeviceControllerView::letPower(float powerW, float seconds)
 {
     if (!working_)

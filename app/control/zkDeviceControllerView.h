@@ -2,6 +2,7 @@
 
 #include "app/control/DeviceLog.h"
 #include "app/control/DeviceLoopClock.h"
+#include "app/control/ExerciseLimits.h"
 #include "app/control/zkDeviceTargetObject.h"
 
 #include <QObject>
@@ -90,6 +91,8 @@ public:
     static float stepSpeedFor(const QString& modelName);
     static float stepGradeFor(const QString& modelName);
     float currentSpeedStep() const;
+    // The configured model's highest set points.
+    ExerciseLimits limits() const;
     float currentGradeStep() const;
     // 1 treadmill, 2 ergometer, 0 when no model list holds the configured name.
     int currrentDeviceType() const;

@@ -1,0 +1,151 @@
+#include "app/control/ManualLoadPanel.h"
+
+#include "app/control/ControlIcons.h"
+#include "app/control/DoubleTapButton.h"
+#include "app/control/zkDeviceControllerView.h"
+#include "app/monitor/ViewLook.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace corvana {
+
+namespace {
+
+const QColor kValueColour(0x17, 0xB1, 0xB1);
+const QColor kBoxColour(0xE2, 0xF5, 0xF4);
+constexpr qreal kDimmedAlpha = 0.4;
+
+QPushButton* stepButton(QWidget* box, const QIcon& icon, qreal x, qreal y, float scale)
+{
+    auto* button = new QPushButton(box);
+    button->setIcon(icon);
+    button->setIconSize(QSize(qRound(40 * scale), qRound(40 * scale)));
+    button->setFlat(true);
+    button->setGeometry(QRectF(x, y, 40 * scale, 40 * scale).toRect());
+    button->setEnabled(false);
+    return button;
+}
+
+} // namespace
+
+ManualLoadPanel::ManualLoadPanel(zkDeviceControllerView& devices, TestSource currentTest, float scale,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , devices_(devices)
+    , currentTest_(std::move(currentTest))
+    , scale_(scale)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    orderTimer_.setSingleShot(true);
+    orderTimer_.setInterval(kOrderCollectMs);
+    connect(&orderTimer_, &QTimer::timeout, this, [this] { sendOrder(); });
+}
+
+QLabel* ManualLoadPanel::addValueBox(qreal x, qreal width, qreal labelWidth, int fontSize, const QString& text, QPushButton*& up,
+                                     QPushButton*& down)
+{
+    const qreal s = scale_;
+    auto* box = new QWidget(this);
+    box->setGeometry(QRectF(x * s, 0, width * s, 82 * s).toRect());
+    box->setAutoFillBackground(true);
+    setViewBackground(box, kBoxColour);
+    clipToRoundedCorners(box, 16 * s);
+    auto* label = new QLabel(text, box);
+    label->setGeometry(QRectF(20 * s, 16 * s, labelWidth * s, 50 * s).toRect());
+    QFont font;
+    // Narrow faces first: "12.70km/h" must fit the box at this size.
+    font.setFamilies({QStringLiteral("HelveticaNeue"), QStringLiteral("Helvetica Neue"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
+    font.setPixelSize(qRound(fontSize * s));
+    label->setFont(font);
+    up = stepButton(box, ControlIcons::upButton(), (width - 50) * s, 0, s);
+    down = stepButton(box, ControlIcons::downButton(), (width - 50) * s, 40 * s, s);
+    labels_ << label;
+    stepButtons_ << up << down;
+    setControlsActive(false);
+    return label;
+}
+
+void ManualLoadPanel::placeStopButton(qreal x)
+{
+    const qreal s = scale_;
+    stopX_ = x;
+    stopButton_ = new DoubleTapButton(this);
+    stopButton_->setIcon(ControlIcons::stopButton());
+    stopButton_->setIconSize(QSize(qRound(80 * s), qRound(80 * s)));
+    stopButton_->setFlat(true);
+    stopButton_->setGeometry(QRectF(x * s, 0, 80 * s, 80 * s).toRect());
+    connect(stopButton_, &DoubleTapButton::doubleTapped, this, &ManualLoadPanel::stopButtonAction);
+}
+
+void ManualLoadPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The top panel may give less room than the boxes and the stop button take: the stop
+    // button stays whole at the right edge.
+    if (stopButton_)
+        stopButton_->move(qRound(std::min(stopX_ * scale_, width() - 80.0 * scale_)), 0);
+}
+
+bool ManualLoadPanel::stepAllowed() const
+{
+    const StressTest* test = currentTest_ ? currentTest_() : nullptr;
+    const StressTestLevel* stage = test ? test->currentLevel() : nullptr;
+    return !stage || !stage->canJumpToLevel();
+}
+
+void ManualLoadPanel::setFrozen(bool frozen)
+{
+    frozen_ = frozen;
+    if (frozen && stepAllowed()) {
+        devices_.cancelSchedules();
+        setControlsActive(true);
+        return;
+    }
+    setControlsActive(false);
+    devices_.stopFrozen(currentTest_ ? currentTest_() : nullptr);
+}
+
+void ManualLoadPanel::emergencyStop()
+{
+    orderTimer_.stop();
+    frozen_ = false;
+    setControlsActive(false);
+    showStopped();
+}
+
+void ManualLoadPanel::stopButtonAction()
+{
+    orderTimer_.stop();
+    if (stopHandler_)
+        stopHandler_();
+    sendZero();
+}
+
+void ManualLoadPanel::setControlsActive(bool active)
+{
+    QColor colour = kValueColour;
+    colour.setAlphaF(active ? 1.0 : kDimmedAlpha);
+    for (QLabel* label : labels_) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    for (QPushButton* button : stepButtons_)
+        button->setEnabled(active);
+}
+
+float ManualLoadPanel::leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d+"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured().toFloat() : 0.0f;
+}
+
+} // namespace corvana

@@ -1,0 +1,63 @@
+#include "app/control/UIErgometerControlView.h"
+
+#include "app/control/zkDeviceControllerView.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace corvana {
+
+namespace {
+
+QString powerText(float watts)
+{
+    return QString::asprintf("%.0fw", watts);
+}
+
+} // namespace
+
+UIErgometerControlView::UIErgometerControlView(zkDeviceControllerView& devices, TestSource currentTest, float scale,
+                                               QWidget* parent)
+    : ManualLoadPanel(devices, std::move(currentTest), scale, parent)
+{
+    QPushButton* up = nullptr;
+    QPushButton* down = nullptr;
+    powerLabel_ = addValueBox(0, 172, 120, 42, QStringLiteral("150w"), up, down);
+    connect(up, &QPushButton::clicked, this, &UIErgometerControlView::quickenPowerButtonAction);
+    connect(down, &QPushButton::clicked, this, &UIErgometerControlView::slowenPowerButtonAction);
+    placeStopButton(202);
+}
+
+void UIErgometerControlView::setPower(float watts)
+{
+    power_ = watts;
+    if (!orderPending() && !frozen())
+        powerLabel_->setText(powerText(watts));
+}
+
+void UIErgometerControlView::stepPower(int direction)
+{
+    if (!stepAllowed())
+        return;
+    const float from = orderPending() ? orderPower_ : leadingNumber(powerLabel_->text());
+    orderPower_ = devices().limits().power(from + direction * kPowerStepW);
+    powerLabel_->setText(powerText(orderPower_));
+    restartOrderTimer();
+}
+
+void UIErgometerControlView::sendOrder()
+{
+    devices().letPower(orderPower_, 0.0f);
+}
+
+void UIErgometerControlView::sendZero()
+{
+    devices().letPower(0.0f, 0.0f);
+}
+
+void UIErgometerControlView::showStopped()
+{
+    powerLabel_->setText(QStringLiteral("0w"));
+}
+
+} // namespace corvana

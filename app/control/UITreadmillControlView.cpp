@@ -1,0 +1,102 @@
+#include "app/control/UITreadmillControlView.h"
+
+#include "app/control/zkDeviceControllerView.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace corvana {
+
+namespace {
+
+QString speedText(float kmh)
+{
+    return QString::asprintf("%.2fkm/h", kmh);
+}
+
+QString gradeText(float percent)
+{
+    return QString::asprintf("%.0f%%", percent);
+}
+
+} // namespace
+
+UITreadmillControlView::UITreadmillControlView(zkDeviceControllerView& devices, TestSource currentTest, float scale,
+                                               QWidget* parent)
+    : ManualLoadPanel(devices, std::move(currentTest), scale, parent)
+{
+    QPushButton* up = nullptr;
+    QPushButton* down = nullptr;
+    speedLabel_ = addValueBox(0, 230, 160, 36, QStringLiteral("12.7km/h"), up, down);
+    connect(up, &QPushButton::clicked, this, &UITreadmillControlView::quickenSpeedButtonAction);
+    connect(down, &QPushButton::clicked, this, &UITreadmillControlView::slowenSpeedButtonAction);
+    slopeLabel_ = addValueBox(260, 160, 100, 36, QStringLiteral("12%"), up, down);
+    connect(up, &QPushButton::clicked, this, &UITreadmillControlView::quickenSlopeButtonAction);
+    connect(down, &QPushButton::clicked, this, &UITreadmillControlView::slowenSlopeButtonAction);
+    placeStopButton(450);
+}
+
+void UITreadmillControlView::setSpeed(float kmh)
+{
+    speed_ = kmh;
+    if (followsDevice())
+        speedLabel_->setText(speedText(kmh));
+}
+
+void UITreadmillControlView::setSlope(float percent)
+{
+    slope_ = percent;
+    if (followsDevice())
+        slopeLabel_->setText(gradeText(percent));
+}
+
+void UITreadmillControlView::beginOrder()
+{
+    if (orderPending())
+        return;
+    orderSpeed_ = leadingNumber(speedLabel_->text());
+    orderGrade_ = leadingNumber(slopeLabel_->text());
+}
+
+void UITreadmillControlView::stepSpeed(int direction)
+{
+    if (!stepAllowed())
+        return;
+    beginOrder();
+    orderSpeed_ = devices().limits().speed(orderSpeed_ + direction * devices().currentSpeedStep());
+    showOrder();
+}
+
+void UITreadmillControlView::stepGrade(int direction)
+{
+    if (!stepAllowed())
+        return;
+    beginOrder();
+    orderGrade_ = devices().limits().grade(orderGrade_ + direction * devices().currentGradeStep());
+    showOrder();
+}
+
+void UITreadmillControlView::showOrder()
+{
+    speedLabel_->setText(speedText(orderSpeed_));
+    slopeLabel_->setText(gradeText(orderGrade_));
+    restartOrderTimer();
+}
+
+void UITreadmillControlView::sendOrder()
+{
+    devices().letSpeed(orderSpeed_, orderGrade_, 0.0f);
+}
+
+void UITreadmillControlView::sendZero()
+{
+    devices().letSpeed(0.0f, 0.0f, 0.0f);
+}
+
+void UITreadmillControlView::showStopped()
+{
+    speedLabel_->setText(QStringLiteral("0.0km/h"));
+    slopeLabel_->setText(QStringLiteral("0%"));
+}
+
+} // namespace corvana
