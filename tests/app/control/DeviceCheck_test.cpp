@@ -1,0 +1,195 @@
+#include "acquisition/link/NSQORVAConnect.h"
+#include "app/control/DeviceCheck.h"
+#include "app/control/UIDeviceCheckTableViewCell.h"
+#include "app/control/UIStartDeviceCheckingViewController.h"
+#include "app/control/zkDeviceControllerView.h"
+#include "devices/StressECGDeviceManager.h"
+#include "ecgtools/controls/UIStandardButton.h"
+#include "tests/app/control/DeviceRig.h"
+#include "tests/app/control/SimulatedMonitor.h"
+#include "tests/support/TempDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace corvana {
+
+namespace {
+
+using namespace corvana::test;
+
+// A TrackMaster treadmill: the belt follows the A3 speed and A4 grade set points (four ASCII
+// digits of tenths), A2 stops it; C1 and C2 ask for speed and grade, answered D1 and D2.
+struct BeltSimulator
+{
+    std::atomic<int> speedTenthsMph = 0;
+    std::atomic<int> gradeTenths = 0;
+    std::atomic<int> stops = 0;
+
+    void operator()(PtyDevice& device, QByteArray& inbox)
+    {
+        while (!inbox.isEmpty()) {
+            const auto command = uint8_t(inbox[0]);
+            const bool withDigits = command == 0xA3 || command == 0xA4;
+            if (withDigits && inbox.size() < 5)
+                return;
+            if (command == 0xA3)
+                speedTenthsMph = inbox.mid(1, 4).toInt();
+            else if (command == 0xA4)
+                gradeTenths = inbox.mid(1, 4).toInt();
+            else if (command == 0xA2)
+                ++stops;
+            else if (command == 0xC1)
+                device.reply("\xD1" + QByteArray::number(speedTenthsMph.load()).rightJustified(4, '0'));
+            else if (command == 0xC2)
+                device.reply("\xD2" + QByteArray::number(gradeTenths.load()).rightJustified(4, '0'));
+            inbox.remove(0, withDigits ? 5 : 1);
+        }
+    }
+};
+
+// A SpO2 sensor frame with the reading at byte 8.
+QByteArray spO2Frame(uint8_t spO2)
+{
+    return QByteArray::fromHex("AA550F0825950000") + char(spO2) + char(0);
+}
+
+class DeviceCheckSheet : public ::testing::Test
+{
+protected:
+    DeviceCheckSheet()
+    {
+        qtApp();
+        settings.set({.deviceName = QStringLiteral("TrackMaster"),
+                      .devicePort = belt.portName(),
+                      .bpDevicePort = bp.portName(),
+                      .spo2DeviceName = QStringLiteral("MEDXINGPort"),
+                      .spo2DevicePort = spO2.portName()});
+    }
+    void open()
+    {
+        devices = std::make_unique<zkDeviceControllerView>(settings, manager);
+        sheet = std::make_unique<UIStartDeviceCheckingViewController>(*devices, settings);
+        sheet->setCompletedHandler([this](bool goOn) {
+            outcome = goOn;
+            sheet->close();
+        });
+        sheet->show();
+    }
+    DeviceCheck& check() { return sheet->check(); }
+    bool rowBecomes(DeviceCheck::Row row, DeviceCheck::State state)
+    {
+        return waitUntil([&] { return check().state(row) == state; });
+    }
+
+    TempDocuments documents;
+    BeltSimulator treadmill;
+    SimulatedMonitor monitor;
+    PluggedDevice belt{[this](PtyDevice& d, QByteArray& inbox) { treadmill(d, inbox); }};
+    PluggedDevice bp{[this](PtyDevice& d, QByteArray& inbox) { monitor.respond(d, inbox); }};
+    PluggedDevice spO2{[](PtyDevice&, QByteArray& inbox) { inbox.clear(); }};
+    FixedDeviceSettings settings;
+    StressECGDeviceManager manager;
+    NSQORVAConnect amplifier;
+    std::unique_ptr<zkDeviceControllerView> devices;
+    std::unique_ptr<UIStartDeviceCheckingViewController> sheet;
+    std::optional<bool> outcome;
+};
+
+TEST_F(DeviceCheckSheet, AllDevicesAnswerAndTheCheckStopsWhatItStarted)
+{
+    monitor.answer("00128", "00084");
+    open();
+    EXPECT_EQ(sheet->cell(DeviceCheck::ExerciseRow)->deviceName(), QStringLiteral("Treanmill"));
+    for (int row = 0; row < DeviceCheck::kRowCount; ++row)
+        EXPECT_EQ(check().state(DeviceCheck::Row(row)), DeviceCheck::Checking) << row;
+
+    sheet->setConnecterECG(&amplifier);
+    spO2.device.reply(spO2Frame(97));
+    ASSERT_TRUE(rowBecomes(DeviceCheck::ExerciseRow, DeviceCheck::Passed)) << "the belt moved";
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    for (int row = 0; row < DeviceCheck::kRowCount; ++row)
+        EXPECT_EQ(sheet->cell(DeviceCheck::Row(row))->state(), DeviceCheck::Passed) << row;
+    EXPECT_TRUE(waitUntil([&] { return treadmill.stops > 0; })) << "the belt is stopped again";
+    EXPECT_EQ(treadmill.speedTenthsMph, 0);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+// A failed measurement (zero diastolic) used to pass the BP row and let the test go on.
+TEST_F(DeviceCheckSheet, FailedPressureShowsFailedAndHoldsTheSheet)
+{
+    monitor.answer("00150", "00000");
+    open();
+    sheet->setConnecterECG(&amplifier);
+    spO2.device.reply(spO2Frame(97));
+    ASSERT_TRUE(rowBecomes(DeviceCheck::BPRow, DeviceCheck::Failed));
+    ASSERT_TRUE(rowBecomes(DeviceCheck::SpO2Row, DeviceCheck::Passed));
+    ASSERT_TRUE(rowBecomes(DeviceCheck::ExerciseRow, DeviceCheck::Passed));
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_TRUE(sheet->isVisible());
+
+    sheet->continueButton()->click();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(*outcome);
+}
+
+TEST_F(DeviceCheckSheet, CancelReportsNoAndStopsTheBelt)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return treadmill.speedTenthsMph > 0; })) << "commanded 4 km/h";
+    sheet->cancelButton()->click();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(waitUntil([&] { return treadmill.stops > 0 && treadmill.speedTenthsMph == 0; }));
+}
+
+TEST_F(DeviceCheckSheet, MissingSensorsWaitForTheClinician)
+{
+    settings.edit([](FixedDeviceSettings::Values& v) {
+        v.bpDevicePort.clear();
+        v.spo2DeviceName.clear();
+    });
+    open();
+    EXPECT_EQ(check().state(DeviceCheck::BPRow), DeviceCheck::NotSetUp);
+    EXPECT_EQ(check().state(DeviceCheck::SpO2Row), DeviceCheck::NotSetUp);
+    sheet->setConnecterECG(&amplifier);
+    ASSERT_TRUE(rowBecomes(DeviceCheck::ExerciseRow, DeviceCheck::Passed));
+    EXPECT_FALSE(outcome.has_value());
+    sheet->continueButton()->click();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(*outcome);
+}
+
+TEST_F(DeviceCheckSheet, NoExerciseDeviceChecksAnErgometer)
+{
+    settings.edit([](FixedDeviceSettings::Values& v) { v.deviceName.clear(); });
+    open();
+    EXPECT_EQ(sheet->cell(DeviceCheck::ExerciseRow)->deviceName(), QStringLiteral("Ergometer"));
+    const auto schedule = devices->schedule();
+    ASSERT_FALSE(schedule.empty());
+    EXPECT_FLOAT_EQ(schedule.back().targetPower, DeviceCheck::kCheckPowerW);
+    sheet->cancelButton()->click();
+}
+
+TEST_F(DeviceCheckSheet, ConnectionAfterClosingChangesNothingAndReopeningChecksAgain)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return monitor.starts() >= 1; }));
+    sheet->cancelButton()->click();
+    outcome.reset();
+    sheet->setConnecterECG(&amplifier);
+    EXPECT_EQ(check().state(DeviceCheck::ECGRow), DeviceCheck::Checking);
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(check().connecterECG(), &amplifier);
+
+    sheet->show();
+    EXPECT_EQ(check().state(DeviceCheck::ECGRow), DeviceCheck::Checking) << "handed over again after appearing";
+    EXPECT_TRUE(waitUntil([&] { return monitor.starts() >= 2; })) << "a new measurement";
+    sheet->cancelButton()->click();
+}
+
+} // namespace
+
+} // namespace corvana
