@@ -1,0 +1,285 @@
+#include "app/records/StressTestPages.h"
+
+#include "app/records/BPEvent.h"
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/RecordsLog.h"
+#include "app/records/STEvent.h"
+#include "app/records/STSecond.h"
+#include "app/records/STTopEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvana {
+
+namespace {
+
+constexpr double kCaptionHeight = 180.0;
+// 2 mm of the page are left beside the caption.
+constexpr double kCaptionInset = 23.622;
+// Page margins left and right and the calibration pulse, in mm.
+constexpr double kPageMarginsMm = 2.0 + 2.0;
+constexpr double kPulseMm = 5.0;
+// The ST column of the 12x1 layout takes 4 mm of the strip, and shifts the strip 0.8 s.
+constexpr double kSTColumnMm = 4.0;
+constexpr float kSTColumnShift = 0.8f;
+
+bool withSTColumn(int64_t style)
+{
+    return style != 1 && style != 2;
+}
+
+// What an event page takes from the kind of event: its second, title and comment.
+struct EventFacts
+{
+    bool known = false;
+    float second = 0.0f;
+    QString title;
+    QString comment;
+};
+
+EventFacts factsOf(const StoredObject* event, uint32_t stUnit)
+{
+    if (const auto* st = dynamic_cast<const STEvent*>(event))
+        return {true, st->atSecond(), QStringLiteral("ST"), st->note()};
+    if (const auto* mark = dynamic_cast<const ManualEvent*>(event))
+        return {true, mark->second(), QStringLiteral("Mark"), mark->symptom()};
+    if (const auto* bp = dynamic_cast<const BPEvent*>(event))
+        return {true, bp->second(), QStringLiteral("BP"), bp->comment()};
+    if (const auto* spO2 = dynamic_cast<const SpO2Event*>(event))
+        return {true, spO2->second(), QStringLiteral("SpO2"), spO2->comment()};
+    if (const auto* top = dynamic_cast<const STTopEvent*>(event))
+        return {true, top->second(), top->styleDescription(), top->descriptionWithUnit(int(stUnit))};
+    if (const auto* maxHR = dynamic_cast<const MaxHREvent*>(event))
+        return {true, maxHR->second(), QStringLiteral("Max HR"), QString()};
+    return {};
+}
+
+QString timeText(float seconds)
+{
+    const int minutes = int(seconds / 60.0f);
+    return QString::asprintf("Time: %02d:%02.0f", minutes, double(seconds - minutes * 60.0f));
+}
+
+} // namespace
+
+StressTestPages::StressTestPages(StressTest& test, NSStressTestDataManager& recording,
+                                 const LevelPageRenderer& renderer)
+    : test_(test)
+    , recording_(recording)
+    , renderer_(renderer)
+{
+}
+
+float StressTestPages::rate() const
+{
+    const StaticLevel* resting = test_.staticECG();
+    return resting ? resting->rate() : 0.0f;
+}
+
+StressTestPages::EventWindow StressTestPages::eventWindow(float second, double pageWidthPx, float xspeed,
+                                                          int64_t formatStyle)
+{
+    const double paperMm = pageWidthPx / kPixelsPerMm - kPageMarginsMm;
+    const bool stColumn = withSTColumn(formatStyle);
+    const double usable = stColumn ? paperMm - kSTColumnMm : paperMm;
+    const float shift = stColumn ? kSTColumnShift : 0.0f;
+    const float strip = float((usable - kPulseMm) / xspeed);
+    const float start = second - strip + shift;
+    EventWindow window;
+    window.from = std::max(0.0f, start);
+    window.to = start >= 0.0f ? second : strip - shift;
+    window.stSecond = strip + window.from;
+    return window;
+}
+
+float StressTestPages::reportSpan(float second, double pageWidthPx, float xspeed, int64_t style, float& from)
+{
+    const float strip = Tolvane::printECGSecondsPaperWidth(float(pageWidthPx / kPixelsPerMm), xspeed, style);
+    if (second - strip < 0.0f) {
+        from = 0.0f;
+        return strip;
+    }
+    from = second - strip;
+    return second;
+}
+
+LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
+{
+    LevelPageRenderer::StColumn column;
+    for (const std::vector<int16_t>& lead : st.templates)
+        column.templates.append(QList<int16_t>(lead.begin(), lead.end()));
+    column.uvs = QList<int16_t>(st.STuv.begin(), st.STuv.end());
+    column.slopes = QList<float>(st.STslope.begin(), st.STslope.end());
+    column.z = st.posZ;
+    column.j = st.posJ;
+    column.jms = st.posJms;
+    return column;
+}
+
+QStringList StressTestPages::loadItems(float speed, float grade, float power)
+{
+    if (power >= 0.0f)
+        return {QString::asprintf("Power: %.0f w", double(power))};
+    if (speed >= 0.0f && grade >= 0.0f)
+        return {QString::asprintf("Grade: %.1f%%", double(grade)), QString::asprintf("Speed: %.1f km/h", double(speed))};
+    return {};
+}
+
+QImage StressTestPages::renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
+                                   const QString& device) const
+{
+    std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, from, to);
+    if (!ecg) {
+        qCWarning(lcRecords) << "load exist ECG failed.";
+        ecg = EcgBatch{};
+    }
+    return renderer_.createImageWithECGs(*ecg, rate(), device, kPaperSpeed, kGain, size, stColumnOf(st));
+}
+
+QStringList StressTestPages::loadAndMETs(float second, int type) const
+{
+    const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
+    const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
+    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power);
+    items << QString::asprintf("METs: %.1f", recorded ? double(values.MET(test_.weight())) : 0.0);
+    return items;
+}
+
+QImage StressTestPages::overlaid(const QSizeF& size, const QImage& base, const QList<QStringList>& rows) const
+{
+    const QImage caption =
+        renderer_.buildTextImageForECGPage(rows, QSizeF(size.width() - kCaptionInset, kCaptionHeight));
+    QImage page(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(QPointF(0, 0), base);
+    painter.drawImage(QPointF(0, 0), caption);
+    return page;
+}
+
+QStringList StressTestPages::vitalItems(float to, int type) const
+{
+    QStringList row{QString::asprintf("HR: %d bpm", int(recording_.loadHRFor(to, type)))};
+    if (const BPResult* pressure = test_.BPbefore(to))
+        row << QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic()));
+    else
+        row << QStringLiteral("BP: --/-- mmHg");
+    row << QString::asprintf("SpO2: %d%%", int(recording_.loadSpO2For(to, type)));
+    return row;
+}
+
+QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size, int type, float xspeed,
+                                   float yrate, uint32_t stUnit, int64_t formatStyle) const
+{
+    (void)yrate;
+    const EventFacts facts = factsOf(event, stUnit);
+    if (!facts.known)
+        qCWarning(lcRecords) << "load second failed.";
+    const EventWindow window = eventWindow(facts.second, size.width(), xspeed, formatStyle);
+    STSecond st;
+    recording_.loadSTAt(window.stSecond, type, st);
+    const QImage strip =
+        renderSpan(window.from, window.to, type, size, st, facts.known ? test_.ecg_device_info() : QString());
+    if (strip.isNull()) {
+        qCWarning(lcRecords) << "make ECG image failed.";
+        return {};
+    }
+
+    QStringList first;
+    if (facts.known)
+        first << facts.title;
+    else
+        qCWarning(lcRecords) << "debug here";
+    first << timeText(window.from) << loadAndMETs(window.to, type);
+    const StressTestLevel* stage = test_.levelFor(facts.second);
+    QStringList second{stage ? stage->name() : QString()};
+    second << vitalItems(window.to, type);
+    if (!facts.comment.isEmpty())
+        second << QStringLiteral("Comment: %1").arg(facts.comment);
+    return overlaid(size, strip, {first, second});
+}
+
+QImage StressTestPages::buildReportImageAt(float second, int64_t style, int type, const QSizeF& size, float xspeed,
+                                           float yrate) const
+{
+    (void)yrate;
+    float from = 0.0f;
+    const float to = reportSpan(second, size.width(), xspeed, style, from);
+    // The ST of the span's last second that can be read.
+    STSecond st;
+    for (float s = to; s > 0.0f; s -= 1.0f) {
+        if (recording_.loadSTAt(s, type, st))
+            break;
+        st = STSecond{};
+    }
+    return renderSpan(from, to, type, size, st, test_.ecg_device_info());
+}
+
+QImage StressTestPages::buildLevelReportSize(const StressTestLevel& stage, const QSizeF& size, int64_t style) const
+{
+    const float end = stage.endSecond();
+    float start = 0.0f;
+    reportSpan(end, size.width(), kPaperSpeed, style, start);
+    const QImage ecg = buildReportImageAt(end, style, NSStressTestDataManager::kRunning, size);
+    QStringList first{stage.name(), timeText(start)};
+    first << loadAndMETs(end, NSStressTestDataManager::kRunning);
+    return overlaid(size, ecg, {first, vitalItems(end, NSStressTestDataManager::kRunning)});
+}
+
+int StressTestPages::availableLevelsInteger() const
+{
+    int phases = 0;
+    for (const StaticLevel* level : {test_.staticECG(), test_.deepbreathing(), test_.warmup()})
+        if (level && level->isAvailableLevle())
+            ++phases;
+    for (const StressTestLevel* stage : test_.myLevels())
+        if (stage->duration_real() > 0.0f)
+            ++phases;
+    return phases;
+}
+
+int StressTestPages::sampleCardiacPages() const
+{
+    const int phases = availableLevelsInteger();
+    return (phases + kPhasesPerCyclesPage - 1) / kPhasesPerCyclesPage;
+}
+
+int StressTestPages::printPagesNumberTabularPageNumber(int tabular, const Sections& sections) const
+{
+    int pages = 0;
+    pages += sections.summary ? 1 : 0;
+    pages += sections.tabular ? tabular : 0;
+    pages += sections.trend ? 1 : 0;
+    pages += sections.cycles ? sampleCardiacPages() : 0;
+    if (sections.pretest) {
+        pages += test_.staticECG() ? 1 : 0;
+        for (const StaticLevel* level : {test_.warmup(), test_.deepbreathing()})
+            pages += level && level->isAvailableLevle() ? 1 : 0;
+    }
+    for (const StressTestLevel* stage : test_.myLevels()) {
+        if (stage->duration_real() <= 0.0f)
+            continue;
+        const bool recovery = stage->name().startsWith(QStringLiteral("Recovery"));
+        pages += (recovery ? sections.recovery : sections.stress) ? 1 : 0;
+    }
+    if (sections.marks) {
+        pages += int(test_.myManualevents().size() + test_.STEvents().size() + test_.myBPEvents().size() +
+                     test_.mySpO2s().size() + test_.topEvents().size());
+        pages += test_.maxHREvent() ? 1 : 0;
+    }
+    pages += sections.fullDisclosure ? 1 : 0;
+    return pages;
+}
+
+} // namespace corvana

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/records/LevelPageRenderer.h"
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace corvana {
+
+class NSStressTestDataManager;
+class StoredObject;
+class StressTest;
+class StressTestLevel;
+struct STSecond;
+
+// The pieces of the report and the event pop-overs that a test composes from its recordings:
+// the page of one event, the ECG page ending at a second of a phase, the number of Cycles pages
+// and the report's page total. Pages are bitmaps at 11.811 pixels per millimetre, drawn by
+// the report's page renderer. Main thread.
+class StressTestPages
+{
+public:
+    static constexpr double kPixelsPerMm = 11.811;
+    static constexpr float kPaperSpeed = 25.0f;
+    static constexpr float kGain = 10.0f;
+    static constexpr int kPhasesPerCyclesPage = 6;
+
+    // Which parts of the report the print settings include.
+    struct Sections
+    {
+        bool summary = true;
+        bool tabular = true;
+        bool trend = true;
+        bool cycles = true;
+        bool pretest = true;
+        bool stress = true;
+        bool recovery = true;
+        bool marks = true;
+        bool fullDisclosure = true;
+    };
+
+    // The seconds an event page shows: ECG from `from` to `to`, and the ST of `stSecond`.
+    struct EventWindow
+    {
+        float from = 0.0f;
+        float to = 0.0f;
+        float stSecond = 0.0f;
+    };
+
+    StressTestPages(StressTest& test, NSStressTestDataManager& recording, const LevelPageRenderer& renderer);
+
+    // The page of one event (ST, manual, blood-pressure, SpO2, top ST or maximum heart rate):
+    // an ECG strip ending at the event with its ST, under a caption of the event's values.
+    // `formatStyle` is the print layout of the settings (0 12x1 with the ST column).
+    QImage buildEvent(const StoredObject* event, const QSizeF& size, int type, float xspeed, float yrate,
+                      uint32_t stUnit, int64_t formatStyle) const;
+    // The ECG page of the seconds before `second` of phase `type`, with the ST of its last
+    // readable second.
+    QImage buildReportImageAt(float second, int64_t style, int type, const QSizeF& size, float xspeed = kPaperSpeed,
+                              float yrate = kGain) const;
+
+    // The page of a stage of the exercise phase: its last seconds with its values.
+    QImage buildLevelReportSize(const StressTestLevel& stage, const QSizeF& size, int64_t style) const;
+
+    // Pre-test levels that were recorded and stages that ran.
+    int availableLevelsInteger() const;
+    int sampleCardiacPages() const;
+    int printPagesNumberTabularPageNumber(int tabular, const Sections& sections) const;
+
+    static EventWindow eventWindow(float second, double pageWidthPx, float xspeed, int64_t formatStyle);
+    // The seconds of ECG the stage and event pages show before their second.
+    static float reportSpan(float second, double pageWidthPx, float xspeed, int64_t style, float& from);
+    static LevelPageRenderer::StColumn stColumnOf(const STSecond& st);
+    // The load items of a device record: power, or grade then speed, then METs.
+    static QStringList loadItems(float speed, float grade, float power);
+
+private:
+    // The ECG of a span of a phase rendered with the ST given; a null image when rendering fails.
+    QImage renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
+                      const QString& device) const;
+    float rate() const;
+    // "HR", "BP" and "SpO2" items of a second.
+    QStringList vitalItems(float second, int type) const;
+    // The load items and the METs of a second's device record.
+    QStringList loadAndMETs(float second, int type) const;
+    // The page: `base` with the text rows over its top left.
+    QImage overlaid(const QSizeF& size, const QImage& base, const QList<QStringList>& rows) const;
+
+    StressTest& test_;
+    NSStressTestDataManager& recording_;
+    const LevelPageRenderer& renderer_;
+};
+
+} // namespace corvana

@@ -1,0 +1,245 @@
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/STEvent.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTestPages.h"
+#include "app/report/NSMarkerReport.h"
+#include "tests/app/records/RecordingFilesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+
+namespace {
+
+using namespace corvana::test;
+
+constexpr double kPx = StressTestPages::kPixelsPerMm;
+
+// The report's renderer, with what each page handed it kept for the test to read.
+class WatchedRenderer : public LevelPageRenderer
+{
+public:
+    QImage buildTextImageForECGPage(const QList<QStringList>& rows, const QSizeF& size) const override
+    {
+        this->rows = rows;
+        return real.buildTextImageForECGPage(rows, size);
+    }
+    QImage createImageWithECGs(const EcgBatch& ecgs, float rate, const QString& device,
+                               const QSizeF& size) const override
+    {
+        strip = ecgs;
+        return real.createImageWithECGs(ecgs, rate, device, size);
+    }
+    QImage createImageWithECGs(const EcgBatch& ecgs, float rate, const QString& device, float xspeed, float yrate,
+                               const QSizeF& size, const StColumn& column) const override
+    {
+        strip = ecgs;
+        st = column;
+        return real.createImageWithECGs(ecgs, rate, device, xspeed, yrate, size, column);
+    }
+
+    // Default print settings: the test reads no settings file.
+    NSMarkerReport real{(qtApp(), PrintPageSettings{})};
+    mutable QList<QStringList> rows;
+    mutable EcgBatch strip;
+    mutable StColumn st;
+};
+
+// A page width whose event strip holds `seconds` of ECG at 25 mm/s in the layout.
+double eventPageWidth(float seconds, int64_t style)
+{
+    const double stColumn = style == 0 ? 4.0 : 0.0;
+    return (seconds * 25.0 + 5.0 + stColumn + 4.0) * kPx;
+}
+
+struct WindowCase
+{
+    const char* name;
+    float second;
+    int64_t style;
+    float from, to, stSecond;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EventWindows : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+TEST_P(EventWindows, StripEndsAtTheEventAndTheSTFollowsIt)
+{
+    const WindowCase& c = GetParam();
+    const auto window = StressTestPages::eventWindow(c.second, eventPageWidth(10.0f, c.style), 25.0f, c.style);
+    EXPECT_NEAR(window.from, c.from, 1e-3);
+    EXPECT_NEAR(window.to, c.to, 1e-3);
+    EXPECT_NEAR(window.stSecond, c.stSecond, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EventWindows,
+                         ::testing::Values(
+                             // 5 - 10 + 0.8 < 0: the strip starts at 0.
+                             WindowCase{"earlyEvent12x1", 5.0f, 0, 0.0f, 9.2f, 10.0f},
+                             WindowCase{"event6x2", 300.0f, 1, 290.0f, 300.0f, 300.0f},
+                             WindowCase{"event12x1", 300.0f, 0, 290.8f, 300.0f, 300.8f},
+                             WindowCase{"eventAtZero3x4", 0.0f, 2, 0.0f, 10.0f, 10.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An exercise recording of 320 s on a treadmill, read back as phase 3.
+class TestPages : public RecordingFiles
+{
+protected:
+    void SetUp() override
+    {
+        RecordingFiles::SetUp();
+        StaticLevel* resting = Patient::createStaticLevel();
+        resting->rate = float(kRate);
+        resting->test = test_;
+        test_->staticECG = resting;
+        test_->ecg_device_info = QStringLiteral("Amp 1");
+        test_->device_Type = 1;
+        record(320);
+        files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+        files.setCurrentStressTest(test_);
+        stage1 = stage(test_, 1, QStringLiteral("Stress 1"), 200.0f);
+        stage1->duration_real = 200.0f;
+        stage1->setState(2);
+        StressTestLevel* second = stage(test_, 2, QStringLiteral("Stress 2"), 120.0f);
+        second->duration_real = 120.0f;
+        second->setState(2);
+    }
+    StressTestPages pages() { return StressTestPages(*test_, files, renderer); }
+
+    WatchedRenderer renderer;
+    StressTestLevel* stage1 = nullptr;
+};
+
+TEST_F(TestPages, EventPageShowsTheSecondsBeforeTheEventWithItsValues)
+{
+    ManualEvent* mark = ManualEvent::create();
+    mark->test = test_;
+    mark->second = 300.0f;
+    mark->symptom = QStringLiteral("Dyspnoea");
+    BPResult* pressure = BPResult::create();
+    pressure->test = test_;
+    pressure->second = 250.0f;
+    pressure->systolic = 160.0f;
+    pressure->diastolic = 85.0f;
+
+    const QSizeF size(eventPageWidth(10.0f, 1), 1200);
+    const QImage page = pages().buildEvent(mark, size, NSStressTestDataManager::kRunning, 25.0f, 10.0f, 3, 1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), size.toSize());
+    EXPECT_TRUE(holdsSamples(renderer.strip, 290 * kRate, 10 * kRate));
+    ASSERT_EQ(renderer.st.uvs.size(), 12);
+    EXPECT_EQ(renderer.st.uvs[3], stOf(300, 3));
+    ASSERT_EQ(renderer.rows.size(), 2);
+    const QString mets = QString::asprintf("METs: %.1f", double(NSSpeedObject(speedOf(299), 1.0f, -1, -1).MET(64.5f)));
+    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 04:50", "Grade: 1.0%",
+                                             QString::asprintf("Speed: %.1f km/h", double(speedOf(299))), mets}));
+    EXPECT_EQ(renderer.rows[1],
+              QStringList({"Stress 2", QStringLiteral("HR: %1 bpm").arg(hrOf(300)), "BP: 160/85 mmHg",
+                           QStringLiteral("SpO2: %1%").arg(spo2Of(299)), "Comment: Dyspnoea"}));
+}
+
+TEST_F(TestPages, ReportPageTakesTheSTOfItsLastReadableSecond)
+{
+    const QSizeF size(297 * kPx, 210 * kPx);
+    float from = 0;
+    const float strip = StressTestPages::reportSpan(0.0f, size.width(), 25.0f, 1, from);
+    ASSERT_FALSE(pages().buildReportImageAt(320.0f, 1, NSStressTestDataManager::kRunning, size).isNull());
+    EXPECT_EQ(renderer.st.uvs.value(0), stOf(319, 0)) << "second 320 has no ST record";
+    EXPECT_EQ(renderer.strip[kLeadI].size(), std::size_t(strip * kRate));
+
+    ASSERT_FALSE(pages().buildReportImageAt(3.0f, 1, NSStressTestDataManager::kRunning, size).isNull());
+    EXPECT_TRUE(holdsSamples(renderer.strip, 0, int64_t(strip * kRate))) << "an early second shows the first strip";
+}
+
+TEST_F(TestPages, StagePageCaptionsItsLastSeconds)
+{
+    const QSizeF size(297 * kPx, 210 * kPx);
+    const QImage page = pages().buildLevelReportSize(*stage1, size, 1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), size.toSize());
+    ASSERT_EQ(renderer.rows.size(), 2);
+    EXPECT_EQ(renderer.rows[0].mid(0, 2), QStringList({"Stress 1", "Time: 03:08"}));
+    EXPECT_EQ(renderer.rows[1][0], QStringLiteral("HR: %1 bpm").arg(hrOf(199)));
+}
+
+struct PageCountCase
+{
+    const char* name;
+    int stagesRun;
+    bool warmUpAndDeepBreathing;
+    int cyclesPages;
+};
+
+void PrintTo(const PageCountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CyclesPages : public Records, public ::testing::WithParamInterface<PageCountCase>
+{
+};
+
+TEST_P(CyclesPages, SixPhasesAPage)
+{
+    const PageCountCase& c = GetParam();
+    StressTest* test = newTest(readyPatient());
+    const auto level = [&](const QString& posture) {
+        StaticLevel* made = Patient::createStaticLevel();
+        made->duration = 60.0f;
+        made->posture = posture;
+        made->test = test;
+        return made;
+    };
+    test->staticECG = level(QStringLiteral("Sit"));
+    if (c.warmUpAndDeepBreathing) {
+        test->warmup = level(QStringLiteral("Stand"));
+        test->deepbreathing = level(QStringLiteral("Sit"));
+    }
+    for (int i = 0; i < c.stagesRun + 2; ++i)
+        stage(test, float(i + 1), QStringLiteral("Stress %1").arg(i + 1), 60.0f)->duration_real = i < c.stagesRun ? 60.0f : -1.0f;
+    NSStressTestDataManager files;
+    WatchedRenderer renderer;
+    EXPECT_EQ(StressTestPages(*test, files, renderer).sampleCardiacPages(), c.cyclesPages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CyclesPages,
+                         ::testing::Values(PageCountCase{"thirteenPhases", 10, true, 3},
+                                           PageCountCase{"twelvePhases", 9, true, 2},
+                                           PageCountCase{"sixPhases", 5, false, 1},
+                                           PageCountCase{"restingOnly", 0, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Records, PageTotalCountsEveryEventWhenMarksArePrinted)
+{
+    StressTest* test = newTest(readyPatient());
+    for (bool print : {true, false}) {
+        STEvent* event = STEvent::create();
+        event->test = test;
+        event->print = print;
+    }
+    MaxHREvent* maxHR = MaxHREvent::create();
+    maxHR->second = 12.0f;
+    test->maxHREvent = maxHR;
+    NSStressTestDataManager files;
+    WatchedRenderer renderer;
+    const StressTestPages pages(*test, files, renderer);
+    StressTestPages::Sections sections;
+    const int withMarks = pages.printPagesNumberTabularPageNumber(2, sections);
+    sections.marks = false;
+    const int withoutMarks = pages.printPagesNumberTabularPageNumber(2, sections);
+    EXPECT_EQ(withMarks - withoutMarks, 3);
+    // Summary, two tabular, trend, full disclosure; no phase ran.
+    EXPECT_EQ(withoutMarks, 5);
+}
+
+} // namespace
+
+} // namespace corvana
