@@ -1,0 +1,170 @@
+// Live prints of a test on the demo ECG, received by the local print service.
+#include "app/control/LivePrintPanels.h"
+#include "app/control/LivePrints.h"
+#include "app/report/PelkPoster.h"
+#include "app/report/UIReportBaseObject.h"
+#include "platform/documents/DocumentsFolder.h"
+#include "tests/app/control/LiveParts.h"
+#include "tests/support/LogWatch.h"
+#include "tools/printservice/PrintService.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+namespace {
+
+using namespace corvana::test;
+
+// The left and bottom panels as the clinician sees them.
+class PrintPanels : public LivePrintPanels
+{
+public:
+    QString heartRateText() const override { return hr; }
+    QString systolicText() const override { return systolic; }
+    QString diastolicText() const override { return diastolic; }
+    QString spO2Text() const override { return spO2; }
+    float endReviewingSeconds() const override { return endReviewing; }
+    StaticLevel* viewingStaticLevel() const override { return viewing; }
+    Source liveSource() const override { return {500.0f, QStringLiteral("QORVA12345")}; }
+
+    QString hr = QStringLiteral("72");
+    QString systolic = QStringLiteral("--");
+    QString diastolic = QStringLiteral("--");
+    QString spO2 = QStringLiteral("97");
+    float endReviewing = -1.0f;
+    StaticLevel* viewing = nullptr;
+};
+
+class LivePrintsTest : public LiveParts
+{
+protected:
+    void SetUp() override
+    {
+        LiveParts::SetUp();
+        PrintService::Options options;
+        options.folder = kept.path();
+        options.port = 0;
+        options.maxBodyBytes = 64 * 1024 * 1024;
+        options.print = PrintService::PrintMode::Keep;
+        service = std::make_unique<PrintService>(options);
+        const quint16 port = service->start();
+        ASSERT_NE(port, 0);
+        poster.setPort(port);
+    }
+    LivePrints prints()
+    {
+        return LivePrints({controller.state(), [this] { return controller.currentTest(); }, buffer, recording, devices,
+                           panels, &PrintPageSettings::current, &poster});
+    }
+    // The pages the service kept, once `count` have arrived.
+    QStringList receivedPages(int count)
+    {
+        QStringList files;
+        EXPECT_TRUE(eventually([&] {
+            files = QDir(kept.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+            return files.size() >= count;
+        }));
+        return files;
+    }
+    QImage page(const QString& file) const { return QImage(QDir(kept.path()).filePath(file)); }
+
+    QTemporaryDir kept;
+    std::unique_ptr<PrintService> service;
+    PelkPoster poster;
+    PrintPanels panels;
+};
+
+TEST_F(LivePrintsTest, TimerPrintsTheNewestSecondsOfTheExercise)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toExercise(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    for (int second = 0; second < 12; ++second)
+        recordSecond(rest);
+
+    prints().autoPrintButtonAction(false);
+    const QStringList files = receivedPages(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().endsWith(QStringLiteral("_autoPrint.png"))) << files.front().toStdString();
+    const QImage printed = page(files.front());
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
+    ASSERT_EQ(printed.size(), sheet.size());
+    EXPECT_NE(printed.convertToFormat(QImage::Format_RGB32), sheet.convertToFormat(QImage::Format_RGB32))
+        << "the strip and its values are on the sheet";
+}
+
+TEST_F(LivePrintsTest, ReviewedSecondOfAStoredTestIsKeptAndPrinted)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    ASSERT_NE(toExercise(rest, shortProtocol()), nullptr);
+    for (int second = 1; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
+        recordSecond(rest);
+    ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
+
+    panels.endReviewing = 20.0f;
+    prints().autoPrintButtonAction(true);
+    const QStringList files = receivedPages(1);
+    ASSERT_EQ(files.size(), 1);
+    QFile written(documentsPath(QString::fromLatin1(LivePrints::kFileName)));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page(files.front()).convertToFormat(QImage::Format_RGB32),
+              QImage::fromData(written.readAll()).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(LivePrintsTest, HomeScreenPrintsNothing)
+{
+    LogWatch wrong(QStringLiteral("There is wrong from somewhere."));
+    prints().autoPrintButtonAction(false);
+    EXPECT_TRUE(wrong.seen());
+    EXPECT_EQ(poster.task(), nullptr) << "no upload started";
+}
+
+struct DispatchCase
+{
+    const char* name;
+    int64_t state;
+    bool fromButton;
+    float endReviewing;
+    LivePrints::Page page;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintDispatch : public ::testing::TestWithParam<DispatchCase>
+{
+};
+
+TEST_P(PrintDispatch, StateSenderAndReviewChooseThePage)
+{
+    const DispatchCase& c = GetParam();
+    EXPECT_EQ(LivePrints::pageFor(c.state, c.fromButton, c.endReviewing), c.page);
+}
+
+using Page = LivePrints::Page;
+INSTANTIATE_TEST_SUITE_P(
+    Prints, PrintDispatch,
+    ::testing::Values(DispatchCase{"homeTimer", MainScreenState::kHome, false, -1, Page::None},
+                      DispatchCase{"homeButton", MainScreenState::kHome, true, 5, Page::None},
+                      DispatchCase{"restingButton", MainScreenState::kResting, true, 5, Page::Live},
+                      DispatchCase{"preparedButton", MainScreenState::kPrepared, true, -1, Page::Live},
+                      DispatchCase{"waitingTimer", MainScreenState::kPhaseFinished, false, -1, Page::Live},
+                      DispatchCase{"exerciseTimerWhileReviewing", MainScreenState::kExercise, false, 5, Page::Live},
+                      DispatchCase{"exerciseButton", MainScreenState::kExercise, true, -1, Page::Live},
+                      DispatchCase{"exerciseButtonReviewing", MainScreenState::kExercise, true, 5, Page::Reviewed},
+                      DispatchCase{"reviewButton", MainScreenState::kReview, true, -1, Page::Reviewed},
+                      DispatchCase{"reviewTimer", MainScreenState::kReview, false, 5, Page::Live}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LivePrintStrip, A4LandscapeHoldsElevenAndAHalfSeconds)
+{
+    EXPECT_NEAR(LivePrints::stripSeconds(297.0, false), 11.52f, 1e-4);
+    EXPECT_NEAR(LivePrints::stripSeconds(297.0, true), 10.56f, 1e-4);
+}
+
+} // namespace
+} // namespace corvana
