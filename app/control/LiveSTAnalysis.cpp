@@ -48,32 +48,42 @@ void LiveSTAnalysis::makeStaticSTAnalisys(StressTest* test, StaticLevel* level)
     const std::shared_ptr<Orvale> object = library_.objectForRate(int16_t(resting->rate()));
     if (!object)
         return;
+    if (const QString failure = makeSTReference(test, level, *object); !failure.isEmpty())
+        qCWarning(lcControl).noquote() << failure;
+}
+
+QString LiveSTAnalysis::makeSTReference(StressTest* test, StaticLevel* level, Orvale& object)
+{
+    StaticLevel* resting = test->staticECG();
     QList<QList<int>> templates = level->result() ? level->result()->allTempatesArray() : QList<QList<int>>{};
     if (templates.isEmpty()) {
         level->analisys();
         templates = level->result() ? level->result()->allTempatesArray() : QList<QList<int>>{};
     }
-    if (templates.isEmpty()) {
-        qCWarning(lcControl) << "Static level's templates NOT exist.";
-        return;
-    }
+    if (templates.isEmpty())
+        return QStringLiteral("Static level's templates NOT exist.");
     StaticAnalisysResultLead* marks = resting->result() ? resting->result()->all() : nullptr;
     const int16_t posQ = marks ? int16_t(marks->qrsStart()) : 0;
     const int16_t posJ = marks ? int16_t(marks->qrsEnd()) : 0;
-    const Orvale::Templates rest = object->restTemplWithTempl(toLibrary(templates), posQ, posJ, kRestPostJms);
+    const Orvale::Templates rest = object.restTemplWithTempl(toLibrary(templates), posQ, posJ, kRestPostJms);
+    if (rest.empty() || rest.front().empty())
+        return QStringLiteral("Static templates failed.");
 
-    const std::vector<int16_t> positions = object->getPos();
+    const std::vector<int16_t> positions = object.getPos();
+    if (positions.empty())
+        return QStringLiteral("get static Pos failed.");
     const int16_t z = positionOrZero(positions, 0, "posZ Debug needed");
     const int16_t j = positionOrZero(positions, 1, "posJ Debug needed");
     const int16_t jms = positionOrZero(positions, 2, "posJms Debug needed");
-    const std::vector<int16_t> uvs = object->getSTuv();
-    const std::vector<float> slopes = object->getSTslope();
+    const std::vector<int16_t> uvs = object.getSTuv();
+    const std::vector<float> slopes = object.getSTslope();
     StaticSTResult* reference = StaticSTResult::initWith(toRecord(rest), QList<int16_t>(uvs.begin(), uvs.end()),
                                                          QList<float>(slopes.begin(), slopes.end()), z, j, jms);
     if (!reference)
         qCWarning(lcControl) << "Static ST result create failed.";
     level->stresult = reference;
     test->save();
+    return {};
 }
 
 void LiveSTAnalysis::appendSTwithECG(const EcgBatch& batch)

@@ -3,6 +3,8 @@
 #include "app/control/LiveSTLibrary.h"
 #include "ecgtools/util/EcgBatch.h"
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,8 @@ public:
     // The level's templates become the rest templates, measured at the resting QRS marks, and
     // the level keeps its ST reference. Saves the test.
     void makeStaticSTAnalisys(StressTest* test, StaticLevel* level);
+    // The same with the object given; the reason when no reference could be made, else empty.
+    static QString makeSTReference(StressTest* test, StaticLevel* level, Orvale& object);
     void appendSTwithECG(const EcgBatch& batch);
 
     int64_t currentHR() const { return currentHR_.load(); }

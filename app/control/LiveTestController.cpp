@@ -33,6 +33,7 @@ LiveTestController::LiveTestController(const Parts& parts, QObject* parent)
     , run_({state_, parts.collector, parts.recording, st_, parts.buffer, parts.devices, demo_, parts.settings,
             parts.panels})
     , completion_({state_, parts.recording, run_, demo_, parts.panels})
+    , retest_(state_, parts.recording, library_, [this](const QString& text) { alert(text); })
 {
     connect(&run_, &TestRun::completed, this, &LiveTestController::completedStressTest);
     deviceCheckRetry_.setSingleShot(true);
@@ -179,6 +180,11 @@ bool LiveTestController::openStressTestWithURI(const QString& uri)
     if (test)
         bind(test);
     return test != nullptr;
+}
+
+StressTest* LiveTestController::retest(StressTest* old)
+{
+    return retest_.retest(old);
 }
 
 void LiveTestController::makeStaticSTAnalisys(StaticLevel* level)

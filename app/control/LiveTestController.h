@@ -9,6 +9,7 @@
 #include "app/control/MainScreenState.h"
 #include "app/control/PretestPhasePanels.h"
 #include "app/control/PretestPhases.h"
+#include "app/control/StressRetest.h"
 #include "app/control/StressTestStarter.h"
 #include "app/control/TestCompletion.h"
 #include "app/control/TestRun.h"
@@ -86,6 +87,10 @@ public:
     // False while a test records.
     bool showExistStressTest(StressTest* test);
     bool openStressTestWithURI(const QString& uri);
+    // The history's "Re test": a new test analysed again from the stored one's recordings,
+    // or none (refused while a test records). The test on screen stays bound; the screen
+    // asks whether to open the new one.
+    StressTest* retest(StressTest* old);
 
     // The resting-ECG confirm screen's Continue, and after each later pre-test phase.
     void makeStaticSTAnalisys(StaticLevel* level) override;
@@ -130,6 +135,7 @@ private:
     DemoSources demo_;
     TestRun run_;
     TestCompletion completion_;
+    StressRetest retest_;
     StressTest* currentTest_ = nullptr;
     QTimer deviceCheckRetry_;
     Patient* waitingPatient_ = nullptr;
