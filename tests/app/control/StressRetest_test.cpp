@@ -1,4 +1,5 @@
 // The re-test of a stored demo test: its recordings analysed again into a new test.
+#include "app/control/StressRetest.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StaticSTResult.h"
 #include "tests/app/control/LiveParts.h"
@@ -82,6 +83,26 @@ TEST_F(StressRetestRoad, RefusedWhileATestRecords)
     EXPECT_EQ(running->patient()->myStressTests().size(), tests);
     recordSecond(rest);
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kExercise);
+}
+
+// 10,000 samples at 500/s: chunks of 81, then 80, samples; the last 79 samples make no chunk.
+// One heart rate and ST record at samples 500, 1,000, ..., 9,500.
+TEST_F(StressRetestRoad, ReplayWritesWholeChunksAndOneRecordASecond)
+{
+    ASSERT_NE(controller.st().library().renew(int16_t(kRate)), nullptr);
+    StressRetest replay(controller.state(), recording, controller.st().library(), [](const QString&) {});
+    StressTest* fresh = newTest(readyPatient());
+    recording.setRate(float(kRate));
+    recording.setCurrentStressTest(fresh);
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+
+    replay.reTestAddECGs(rest.next(10000), kRate, NSStressTestDataManager::kRunning, QString(), fresh);
+    EXPECT_FLOAT_EQ(recording.durationWithType(NSStressTestDataManager::kRunning), 9921.0f / kRate);
+    EXPECT_EQ(recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning)->size(), 19u);
+    EXPECT_EQ(recording.existSTsArrayWithType(NSStressTestDataManager::kRunning)[kLeadI].size(), 19u);
+    ASSERT_EQ(fresh->myLevels().size(), 1);
+    EXPECT_FLOAT_EQ(fresh->myLevels().front()->duration(), 20.0f);
+    EXPECT_EQ(fresh->myLevels().front()->state(), 2);
 }
 
 } // namespace
