@@ -1,8 +1,12 @@
 // The re-test of a stored demo test: its recordings analysed again into a new test.
+#include "app/control/RetestCompletedAlert.h"
 #include "app/control/StressRetest.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StaticSTResult.h"
 #include "tests/app/control/LiveParts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,19 @@ TEST_F(StressRetestRoad, StoredDemoTestGivesTheSameHeartRates)
     EXPECT_LE(first, 5u);
     for (std::size_t k = first; k < newRates.size(); ++k)
         EXPECT_EQ(newRates[k], oldRates[k + 1]) << "second " << k + 1;
+
+    // "Open Now!" opens the new test by its key once the alert has gone.
+    QMessageBox* question = RetestCompletedAlert::ask(nullptr, fresh->URI(), [&](const QString& uri) {
+        EXPECT_TRUE(controller.openStressTestWithURI(uri));
+    });
+    EXPECT_EQ(question->windowTitle(), QStringLiteral("Retest Completed!"));
+    const QList<QAbstractButton*> buttons = question->buttons();
+    const auto openNow = std::find_if(buttons.begin(), buttons.end(),
+                                      [](QAbstractButton* b) { return b->text() == QLatin1String("Open Now!"); });
+    ASSERT_NE(openNow, buttons.end());
+    (*openNow)->click();
+    ASSERT_TRUE(test::eventually([&] { return controller.currentTest() == fresh; }));
+    EXPECT_EQ(recording.currentStressTest(), fresh);
 }
 
 // A re-test used to rebind the recording files and the ST library to the stored test while
