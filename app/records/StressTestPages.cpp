@@ -65,12 +65,6 @@ EventFacts factsOf(const StoredObject* event, uint32_t stUnit)
     return {};
 }
 
-QString timeText(float seconds)
-{
-    const int minutes = int(seconds / 60.0f);
-    return QString::asprintf("Time: %02d:%02.0f", minutes, double(seconds - minutes * 60.0f));
-}
-
 } // namespace
 
 StressTestPages::StressTestPages(StressTest& test, NSStressTestDataManager& recording,
@@ -114,6 +108,12 @@ float StressTestPages::reportSpan(float second, double pageWidthPx, float xspeed
     return second;
 }
 
+QString StressTestPages::timeText(float seconds)
+{
+    const int minutes = int(seconds / 60.0f);
+    return QString::asprintf("Time: %02d:%02.0f", minutes, double(seconds - minutes * 60.0f));
+}
+
 LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
 {
     LevelPageRenderer::StColumn column;
@@ -127,12 +127,13 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
     return column;
 }
 
-QStringList StressTestPages::loadItems(float speed, float grade, float power)
+QStringList StressTestPages::loadItems(float speed, float grade, float power, int decimals)
 {
     if (power >= 0.0f)
         return {QString::asprintf("Power: %.0f w", double(power))};
     if (speed >= 0.0f && grade >= 0.0f)
-        return {QString::asprintf("Grade: %.1f%%", double(grade)), QString::asprintf("Speed: %.1f km/h", double(speed))};
+        return {QStringLiteral("Grade: %1%").arg(double(grade), 0, 'f', decimals),
+                QStringLiteral("Speed: %1 km/h").arg(double(speed), 0, 'f', decimals)};
     return {};
 }
 
@@ -151,7 +152,7 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
 {
     const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
     const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
-    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power);
+    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power, 1);
     items << QString::asprintf("METs: %.1f", recorded ? double(values.MET(test_.weight())) : 0.0);
     return items;
 }

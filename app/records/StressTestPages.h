@@ -75,8 +75,10 @@ public:
     // The seconds of ECG the stage and event pages show before their second.
     static float reportSpan(float second, double pageWidthPx, float xspeed, int64_t style, float& from);
     static LevelPageRenderer::StColumn stColumnOf(const STSecond& st);
-    // The load items of a device record: power, or grade then speed, then METs.
-    static QStringList loadItems(float speed, float grade, float power);
+    // The load items of a device record: power, or grade then speed with that many decimals.
+    static QStringList loadItems(float speed, float grade, float power, int decimals);
+    // "Time: mm:ss" of a second.
+    static QString timeText(float seconds);
 
 private:
     // The ECG of a span of a phase rendered with the ST given; a null image when rendering fails.
