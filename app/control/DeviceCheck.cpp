@@ -8,10 +8,12 @@
 
 namespace corvana {
 
-DeviceCheck::DeviceCheck(zkDeviceControllerView& devices, const DeviceSettings& settings, QObject* parent)
+DeviceCheck::DeviceCheck(zkDeviceControllerView& devices, const DeviceSettings& settings, MainLog* log,
+                         QObject* parent)
     : QObject(parent)
     , devices_(devices)
     , settings_(settings)
+    , log_(log)
 {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &DeviceCheck::pollExerciseDevice);
@@ -41,7 +43,7 @@ void DeviceCheck::appear()
     checking_ = true;
     running_ = true;
     ++run_;
-    MainLog::shared().logWith(QStringLiteral("UIStartDeviceCheckingViewController showed."));
+    (log_ ? *log_ : MainLog::shared()).logWith(QStringLiteral("UIStartDeviceCheckingViewController showed."));
     states_.fill(Initial);
     emit rowsRebuilt();
     setState(ECGRow, Checking);

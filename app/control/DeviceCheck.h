@@ -10,6 +10,7 @@
 namespace corvana {
 
 class DeviceSettings;
+class MainLog;
 class NSQORVAConnect;
 class zkDeviceControllerView;
 
@@ -31,7 +32,9 @@ public:
     static constexpr float kCheckGradePercent = 0.02f;
     static constexpr float kCheckPowerW = 10.0f;
 
-    DeviceCheck(zkDeviceControllerView& devices, const DeviceSettings& settings, QObject* parent = nullptr);
+    // `log` is the main log when none is given.
+    DeviceCheck(zkDeviceControllerView& devices, const DeviceSettings& settings, MainLog* log = nullptr,
+                QObject* parent = nullptr);
 
     // The sheet appeared: every row is built and checked anew.
     void appear();
@@ -69,6 +72,7 @@ private:
 
     zkDeviceControllerView& devices_;
     const DeviceSettings& settings_;
+    MainLog* log_;
     std::array<State, kRowCount> states_{};
     bool checking_ = false;
     bool checkingDevice_ = false;

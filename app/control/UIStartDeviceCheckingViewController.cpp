@@ -16,9 +16,9 @@ const QColor kShadedRow(0xF0, 0xFA, 0xFA);
 
 UIStartDeviceCheckingViewController::UIStartDeviceCheckingViewController(zkDeviceControllerView& devices,
                                                                          const DeviceSettings& settings, float scale,
-                                                                         QWidget* parent)
+                                                                         QWidget* parent, MainLog* log)
     : QDialog(parent)
-    , check_(devices, settings)
+    , check_(devices, settings, log)
     , scale_(scale)
 {
     const qreal s = scale;

@@ -20,7 +20,7 @@ class UIStartDeviceCheckingViewController : public QDialog
 
 public:
     UIStartDeviceCheckingViewController(zkDeviceControllerView& devices, const DeviceSettings& settings,
-                                        float scale = 1.0f, QWidget* parent = nullptr);
+                                        float scale = 1.0f, QWidget* parent = nullptr, MainLog* log = nullptr);
 
     DeviceCheck& check() { return check_; }
     void setCompletedHandler(std::function<void(bool goOn)> handler) { check_.setCompletedHandler(std::move(handler)); }

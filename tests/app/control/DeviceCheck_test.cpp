@@ -1,5 +1,6 @@
 #include "acquisition/link/NSQORVAConnect.h"
 #include "app/control/DeviceCheck.h"
+#include "app/control/MainLog.h"
 #include "app/control/UIDeviceCheckTableViewCell.h"
 #include "app/control/UIStartDeviceCheckingViewController.h"
 #include "app/control/zkDeviceControllerView.h"
@@ -8,6 +9,8 @@
 #include "tests/app/control/DeviceRig.h"
 #include "tests/app/control/SimulatedMonitor.h"
 #include "tests/support/TempDocuments.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +73,7 @@ protected:
     void open()
     {
         devices = std::make_unique<zkDeviceControllerView>(settings, manager);
-        sheet = std::make_unique<UIStartDeviceCheckingViewController>(*devices, settings);
+        sheet = std::make_unique<UIStartDeviceCheckingViewController>(*devices, settings, 1.0f, nullptr, &mainLog);
         sheet->setCompletedHandler([this](bool goOn) {
             outcome = goOn;
             sheet->close();
@@ -84,6 +87,7 @@ protected:
     }
 
     TempDocuments documents;
+    MainLog mainLog{documents.filePath(MainLog::kFileName)};
     BeltSimulator treadmill;
     SimulatedMonitor monitor;
     PluggedDevice belt{[this](PtyDevice& d, QByteArray& inbox) { treadmill(d, inbox); }};
@@ -102,6 +106,9 @@ TEST_F(DeviceCheckSheet, AllDevicesAnswerAndTheCheckStopsWhatItStarted)
     monitor.answer("00128", "00084");
     open();
     EXPECT_EQ(sheet->cell(DeviceCheck::ExerciseRow)->deviceName(), QStringLiteral("Treanmill"));
+    QFile log(documents.filePath(MainLog::kFileName));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith(": UIStartDeviceCheckingViewController showed.\n"));
     for (int row = 0; row < DeviceCheck::kRowCount; ++row)
         EXPECT_EQ(check().state(DeviceCheck::Row(row)), DeviceCheck::Checking) << row;
 
