@@ -8,6 +8,7 @@
 #include "ecgtools/controls/UIStandardButton.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/app/control/SimulatedMonitor.h"
+#include "tests/devices/drivers/TrackMasterSimulator.h"
 #include "tests/support/TempDocuments.h"
 
 #include <QFile>
@@ -22,36 +23,6 @@ namespace {
 
 using namespace corvana::test;
 
-// A TrackMaster treadmill: the belt follows the A3 speed and A4 grade set points (four ASCII
-// digits of tenths), A2 stops it; C1 and C2 ask for speed and grade, answered D1 and D2.
-struct BeltSimulator
-{
-    std::atomic<int> speedTenthsMph = 0;
-    std::atomic<int> gradeTenths = 0;
-    std::atomic<int> stops = 0;
-
-    void operator()(PtyDevice& device, QByteArray& inbox)
-    {
-        while (!inbox.isEmpty()) {
-            const auto command = uint8_t(inbox[0]);
-            const bool withDigits = command == 0xA3 || command == 0xA4;
-            if (withDigits && inbox.size() < 5)
-                return;
-            if (command == 0xA3)
-                speedTenthsMph = inbox.mid(1, 4).toInt();
-            else if (command == 0xA4)
-                gradeTenths = inbox.mid(1, 4).toInt();
-            else if (command == 0xA2)
-                ++stops;
-            else if (command == 0xC1)
-                device.reply("\xD1" + QByteArray::number(speedTenthsMph.load()).rightJustified(4, '0'));
-            else if (command == 0xC2)
-                device.reply("\xD2" + QByteArray::number(gradeTenths.load()).rightJustified(4, '0'));
-            inbox.remove(0, withDigits ? 5 : 1);
-        }
-    }
-};
-
 // A SpO2 sensor frame with the reading at byte 8.
 QByteArray spO2Frame(uint8_t spO2)
 {
@@ -64,6 +35,9 @@ protected:
     DeviceCheckSheet()
     {
         qtApp();
+        // A belt at rest until the check moves it.
+        treadmill.speedTenthsMph = 0;
+        treadmill.gradeTenths = 0;
         settings.set({.deviceName = QStringLiteral("TrackMaster"),
                       .devicePort = belt.portName(),
                       .bpDevicePort = bp.portName(),
@@ -88,7 +62,7 @@ protected:
 
     TempDocuments documents;
     MainLog mainLog{documents.filePath(MainLog::kFileName)};
-    BeltSimulator treadmill;
+    TrackMasterSimulator treadmill;
     SimulatedMonitor monitor;
     PluggedDevice belt{[this](PtyDevice& d, QByteArray& inbox) { treadmill(d, inbox); }};
     PluggedDevice bp{[this](PtyDevice& d, QByteArray& inbox) { monitor.respond(d, inbox); }};
@@ -119,7 +93,7 @@ TEST_F(DeviceCheckSheet, AllDevicesAnswerAndTheCheckStopsWhatItStarted)
     EXPECT_TRUE(*outcome);
     for (int row = 0; row < DeviceCheck::kRowCount; ++row)
         EXPECT_EQ(sheet->cell(DeviceCheck::Row(row))->state(), DeviceCheck::Passed) << row;
-    EXPECT_TRUE(waitUntil([&] { return treadmill.stops > 0; })) << "the belt is stopped again";
+    EXPECT_TRUE(waitUntil([&] { return treadmill.beltStops > 0; })) << "the belt is stopped again";
     EXPECT_EQ(treadmill.speedTenthsMph, 0);
     EXPECT_FALSE(sheet->isVisible());
 }
@@ -149,7 +123,7 @@ TEST_F(DeviceCheckSheet, CancelReportsNoAndStopsTheBelt)
     sheet->cancelButton()->click();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_FALSE(*outcome);
-    EXPECT_TRUE(waitUntil([&] { return treadmill.stops > 0 && treadmill.speedTenthsMph == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return treadmill.beltStops > 0 && treadmill.speedTenthsMph == 0; }));
 }
 
 TEST_F(DeviceCheckSheet, MissingSensorsWaitForTheClinician)

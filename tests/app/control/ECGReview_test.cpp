@@ -59,10 +59,8 @@ protected:
 TEST_F(ECGReviewTest, StoredTestSpanShowsItsLastSecondAndTheRestingLevelAfterIt)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toReview(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
-    for (int second = 1; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
-        recordSecond(rest);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
     BPResult* pressure = BPResult::create();
     pressure->test = test;

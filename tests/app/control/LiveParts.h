@@ -234,6 +234,17 @@ struct LiveParts : public Records
         return test;
     }
 
+    // Through the whole protocol to the review of the stored test.
+    StressTest* toReview(DemoRecording& source, const StressTestCreator::Protocol& protocol)
+    {
+        StressTest* test = toExercise(source, protocol);
+        for (int second = 1; test && second < 100 && controller.state().currentState() == MainScreenState::kExercise;
+             ++second)
+            recordSecond(source);
+        EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+        return test;
+    }
+
     // One more second of ECG in the simulated source's 80-sample batches, then the record step,
     // as the record timer would fire it.
     void recordSecond(DemoRecording& source)

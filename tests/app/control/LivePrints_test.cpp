@@ -98,9 +98,7 @@ TEST_F(LivePrintsTest, TimerPrintsTheNewestSecondsOfTheExercise)
 TEST_F(LivePrintsTest, ReviewedSecondOfAStoredTestIsKeptAndPrinted)
 {
     DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    ASSERT_NE(toExercise(rest, shortProtocol()), nullptr);
-    for (int second = 1; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
-        recordSecond(rest);
+    ASSERT_NE(toReview(rest, shortProtocol()), nullptr);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
 
     panels.endReviewing = 20.0f;

@@ -25,10 +25,8 @@ std::vector<int16_t> runningRates(NSStressTestDataManager& files, StressTest* te
 TEST_F(StressRetestRoad, StoredDemoTestGivesTheSameHeartRates)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* old = toExercise(rest, shortProtocol());
+    StressTest* old = toReview(rest, shortProtocol());
     ASSERT_NE(old, nullptr);
-    for (int second = 1; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
-        recordSecond(rest);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
     const float exerciseSeconds = recording.durationWithType(NSStressTestDataManager::kRunning);
     NSStressTestDataManager reader;
@@ -82,10 +80,8 @@ TEST_F(StressRetestRoad, StoredDemoTestGivesTheSameHeartRates)
 TEST_F(StressRetestRoad, RefusedWhileATestRecords)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* stored = toExercise(rest, shortProtocol());
+    StressTest* stored = toReview(rest, shortProtocol());
     ASSERT_NE(stored, nullptr);
-    for (int second = 1; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
-        recordSecond(rest);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
 
     StressTest* running = toExercise(rest, shortProtocol());
