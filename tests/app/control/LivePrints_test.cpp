@@ -111,6 +111,21 @@ TEST_F(LivePrintsTest, ReviewedSecondOfAStoredTestIsKeptAndPrinted)
               QImage::fromData(written.readAll()).convertToFormat(QImage::Format_RGB32));
 }
 
+TEST_F(LivePrintsTest, RestingLevelUnderReviewPrintsItsOwnECG)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toReview(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    panels.viewing = test->staticECG();
+    panels.endReviewing = 3.0f;
+    LogWatch failed(QStringLiteral("from static ECG failed"));
+    prints().autoPrintButtonAction(true);
+    const QStringList files = receivedPages(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(page(files.front()).size(), UIReportBaseObject::buildBaseImageWithStress(*test).size());
+    EXPECT_FALSE(failed.seen());
+}
+
 TEST_F(LivePrintsTest, HomeScreenPrintsNothing)
 {
     LogWatch wrong(QStringLiteral("There is wrong from somewhere."));
