@@ -56,7 +56,6 @@ protected:
     bool stepAllowed() const;
     void restartOrderTimer() { orderTimer_.start(); }
     zkDeviceControllerView& devices() const { return devices_; }
-    float scale() const { return scale_; }
 
     // A rounded box with a value label and its up and down buttons, at x.
     QLabel* addValueBox(qreal x, qreal width, qreal labelWidth, int fontSize, const QString& text, QPushButton*& up,

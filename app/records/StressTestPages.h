@@ -53,6 +53,9 @@ public:
 
     StressTestPages(StressTest& test, NSStressTestDataManager& recording, const LevelPageRenderer& renderer);
 
+    // Strips are drawn at 25 mm/s and 10 mm/mV; the paper speed given sets how many seconds a
+    // strip holds, the gain given is not used.
+    //
     // The page of one event (ST, manual, blood-pressure, SpO2, top ST or maximum heart rate):
     // an ECG strip ending at the event with its ST, under a caption of the event's values.
     // `formatStyle` is the print layout of the settings (0 12x1 with the ST column).
