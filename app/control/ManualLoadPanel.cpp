@@ -100,16 +100,25 @@ bool ManualLoadPanel::stepAllowed() const
     return !stage || !stage->canJumpToLevel();
 }
 
+bool ManualLoadPanel::drivesCurrentTest() const
+{
+    const StressTest* test = currentTest_ ? currentTest_() : nullptr;
+    return !test || drivesDeviceKind(test->deviceType());
+}
+
 void ManualLoadPanel::setFrozen(bool frozen)
 {
     frozen_ = frozen;
+    const bool drives = drivesCurrentTest();
     if (frozen && stepAllowed()) {
-        devices_.cancelSchedules();
+        if (drives)
+            devices_.cancelSchedules();
         setControlsActive(true);
         return;
     }
     setControlsActive(false);
-    devices_.stopFrozen(currentTest_ ? currentTest_() : nullptr);
+    if (drives)
+        devices_.stopFrozen(currentTest_ ? currentTest_() : nullptr);
 }
 
 void ManualLoadPanel::emergencyStop()

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -48,6 +49,8 @@ public:
     static float leadingNumber(const QString& text);
 
 protected:
+    // Whether the panel drives the device of a test of that stored kind.
+    virtual bool drivesDeviceKind(int64_t kind) const = 0;
     virtual void sendOrder() = 0;
     virtual void sendZero() = 0;
     virtual void showStopped() = 0;
@@ -65,6 +68,9 @@ protected:
 
 private:
     void setControlsActive(bool active);
+    // The top panel holds and releases both panels at once: only the one of the test's device
+    // touches the schedule.
+    bool drivesCurrentTest() const;
 
     zkDeviceControllerView& devices_;
     TestSource currentTest_;

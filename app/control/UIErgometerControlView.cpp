@@ -45,6 +45,12 @@ void UIErgometerControlView::stepPower(int direction)
     restartOrderTimer();
 }
 
+// Tests without a device kind are driven like an ergometer, as the device controller does.
+bool UIErgometerControlView::drivesDeviceKind(int64_t kind) const
+{
+    return kind != zkDeviceControllerView::kTreadmill;
+}
+
 void UIErgometerControlView::sendOrder()
 {
     devices().letPower(orderPower_, 0.0f);

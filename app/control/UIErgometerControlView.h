@@ -24,6 +24,7 @@ public:
     void slowenPowerButtonAction() { stepPower(-1); }
 
 protected:
+    bool drivesDeviceKind(int64_t kind) const override;
     void sendOrder() override;
     void sendZero() override;
     void showStopped() override;

@@ -83,6 +83,11 @@ void UITreadmillControlView::showOrder()
     restartOrderTimer();
 }
 
+bool UITreadmillControlView::drivesDeviceKind(int64_t kind) const
+{
+    return kind == zkDeviceControllerView::kTreadmill;
+}
+
 void UITreadmillControlView::sendOrder()
 {
     devices().letSpeed(orderSpeed_, orderGrade_, 0.0f);

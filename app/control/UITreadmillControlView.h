@@ -28,6 +28,7 @@ public:
     void slowenSlopeButtonAction() { stepGrade(-1); }
 
 protected:
+    bool drivesDeviceKind(int64_t kind) const override;
     void sendOrder() override;
     void sendZero() override;
     void showStopped() override;

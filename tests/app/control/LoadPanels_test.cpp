@@ -32,6 +32,7 @@ protected:
         settings.set({.deviceName = QStringLiteral("TM-400V2")});
         devices = std::make_unique<zkDeviceControllerView>(settings, manager, std::make_unique<SteppedClock>());
         test = newTest(readyPatient());
+        test->device_Type = zkDeviceControllerView::kTreadmill;
         level = stage(test, 1, QStringLiteral("Stress 1"), 60.0f);
         bool refresh = false;
         bool isNew = false;
@@ -75,6 +76,7 @@ TEST_F(LoadPanels, PressesInQuickSuccessionAddUpToOneOrder)
     EXPECT_FLOAT_EQ(order.targetGrade, 3.0f);
 
     useErgometer();
+    test->device_Type = zkDeviceControllerView::kErgometer;
     ergometer->setPower(150.0f);
     ergometer->setFrozen(true);
     ergometer->quickenPowerButtonAction();
@@ -122,6 +124,7 @@ TEST_P(ManualOrderBounds, StayWithinZeroAndTheModelsMaximum)
         return;
     }
     useErgometer();
+    test->device_Type = zkDeviceControllerView::kErgometer;
     ergometer->setPower(c.shown);
     ergometer->setFrozen(true);
     for (int i = 0; i < std::abs(c.presses); ++i)
@@ -178,6 +181,8 @@ TEST_F(LoadPanels, FrozenLabelsKeepTheManualOrderUntilReleased)
 {
     treadmill->setSpeed(3.0f);
     devices->letSpeed(6.0f, 0.0f, 120.0f);
+    ergometer->setFrozen(true);
+    EXPECT_FALSE(devices->schedule().empty()) << "the other kind's panel leaves the treadmill's ramp";
     treadmill->setFrozen(true);
     EXPECT_TRUE(devices->schedule().empty()) << "the hold keeps the device at its present load";
     treadmill->setSpeed(3.5f);
