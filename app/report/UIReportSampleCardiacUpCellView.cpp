@@ -1,0 +1,109 @@
+#include "app/report/UIReportSampleCardiacUpCellView.h"
+
+#include "app/records/BPResult.h"
+#include "app/records/LoadMETs.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/ReportDrawing.h"
+
+#include <QPainter>
+
+namespace corvana {
+
+namespace {
+
+constexpr int64_t kTreadmill = 1;
+
+QString totalTime(float seconds)
+{
+    const long whole = long(seconds);
+    return QStringLiteral("Total time: ") + QString::asprintf("%ld:%02ld", whole / 60, whole % 60);
+}
+
+QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager& files)
+{
+    const StressTest* test = level.test();
+    const bool treadmill = test && test->deviceType() == kTreadmill;
+    const bool resting = test && test->staticECG() == &level;
+    const bool deep = test && test->deepbreathing() == &level;
+    const int type = deep ? NSStressTestDataManager::kDeepBreathing : NSStressTestDataManager::kWarmUp;
+    const float duration = level.duration();
+    // The ergometer's deep-breathing power is that of its last recorded second.
+    const float deviceSecond = !treadmill && deep ? duration - 1 : duration;
+    const NSSpeedObject device = resting ? NSSpeedObject() : files.loadSpeedFor(deviceSecond, type).value_or(NSSpeedObject());
+    const BPResult* pressure = level.bpResult();
+    const QString mets = QStringLiteral("METs: ") + QString::asprintf("%.1f", double(level.METs()));
+    const QString hr = QStringLiteral("HR: ") + QString::asprintf("%.0f bpm", level.HR().remove(QStringLiteral("bpm")).toDouble());
+    const QString bp = QStringLiteral("BP: ") + (pressure ? pressure->BPdescription() : QStringLiteral("--/--")) +
+                       QStringLiteral(" mmHg");
+    const QString spo2 = resting ? QStringLiteral("SpO2: --")
+                                 : QStringLiteral("SpO2: ") + QString::asprintf("%.0f%%", double(files.loadSpO2For(duration, type)));
+    QStringList rows{QStringLiteral("PreTest  ") + level.posture(), totalTime(duration)};
+    if (treadmill) {
+        rows << (resting ? QStringLiteral("Speed: /") : QString::asprintf("Speed: %.1f km/h", double(device.treanmillSpeed)))
+             << (resting ? QStringLiteral("Grade: /") : QString::asprintf("Grade: %.1f %%", double(device.treanmillSlope)))
+             << mets << hr << bp << spo2;
+    } else {
+        rows << (resting ? QStringLiteral("Power: /") : QString::asprintf("Power: %.0f w", double(device.power))) << mets
+             << hr << bp << spo2;
+    }
+    return rows;
+}
+
+QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManager& files)
+{
+    const StressTest* test = stage.stresstest();
+    const bool treadmill = test && test->deviceType() == kTreadmill;
+    const float t = stage.beginSecond() + stage.duration_real() - 1;
+    const std::optional<NSSpeedObject> device = files.loadSpeedFor(t, NSStressTestDataManager::kRunning);
+    const QString mets = device ? QString::asprintf("METs: %.1f", double(LoadMETs::of(test, device->treanmillSpeed,
+                                                                                      device->treanmillSlope, device->power)))
+                                : QStringLiteral("METs: --");
+    const QString hr = QString::asprintf("HR: %d bpm", int(files.loadHRFor(t, NSStressTestDataManager::kRunning)));
+    const QString bp = QStringLiteral("BP: ") + stage.getBPString() + QStringLiteral(" mmHg");
+    const QString spo2 = QString::asprintf("SpO2: %.0f%%", double(files.loadSpO2For(t, NSStressTestDataManager::kRunning)));
+    QStringList rows{stage.name(), totalTime(stage.duration_real())};
+    if (treadmill) {
+        rows << (device ? QString::asprintf("Speed: %.1f km/h", double(device->treanmillSpeed)) : QStringLiteral("Speed: --"))
+             << (device ? QString::asprintf("Grade: %.1f %%", double(device->treanmillSlope)) : QStringLiteral("Grade: --"))
+             << mets << hr << bp << spo2;
+    } else {
+        rows << (device ? QString::asprintf("Power: %0.0f w", double(device->power)) : QStringLiteral("Power: --")) << mets
+             << hr << bp << spo2;
+    }
+    return rows;
+}
+
+} // namespace
+
+QStringList UIReportSampleCardiacUpCellView::rowTexts(const StoredObject* target, const StressTest& bound,
+                                                      const NSStressTestDataManager& files)
+{
+    if (const auto* level = dynamic_cast<const StaticLevel*>(target))
+        return level->posture().isEmpty() ? QStringList() : pretestRows(*level, files);
+    if (const auto* stage = dynamic_cast<const StressTestLevel*>(target))
+        return stageRows(*stage, files);
+    QStringList empty;
+    for (int i = 0, rows = bound.deviceType() == kTreadmill ? 8 : 7; i < rows; ++i)
+        empty.append(QString());
+    return empty;
+}
+
+void UIReportSampleCardiacUpCellView::paint(QPainter& painter, const QSizeF& size, const QStringList& texts,
+                                            float leftspace)
+{
+    if (texts.isEmpty())
+        return;
+    const qreal rowHeight = size.height() / qreal(texts.size());
+    const QFont font = ReportDrawing::font("PingFangSC-Regular", 34);
+    for (qsizetype r = 0; r < texts.size(); ++r) {
+        const QRectF row(0, qreal(r) * rowHeight, size.width(), rowHeight);
+        painter.fillRect(row, r % 2 == 0 ? QColor(Qt::white) : ReportDrawing::hex("f0fafa"));
+        ReportDrawing::label(painter, row.adjusted(leftspace, 0, 0, 0), font, ReportDrawing::hex("294559"), Qt::AlignLeft,
+                             texts[r]);
+    }
+}
+
+} // namespace corvana

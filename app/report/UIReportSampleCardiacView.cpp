@@ -1,0 +1,130 @@
+#include "app/report/UIReportSampleCardiacView.h"
+
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/ReportDrawing.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportSampleCardiacBottomCellView.h"
+#include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "ecgtools/review/zkECGPath.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace corvana {
+
+UIReportSampleCardiacView::UIReportSampleCardiacView(const PrintPageSettings& settings)
+    : settings_(settings)
+    , paperSize_(UIReportBaseObject::ecgContentSize(UIReportBaseObject::pageSize(settings.paperMm)))
+{
+}
+
+QList<StoredObject*> UIReportSampleCardiacView::phases(const StressTest& test)
+{
+    QList<StoredObject*> items;
+    for (StaticLevel* level : {test.staticECG(), test.deepbreathing(), test.warmup()})
+        if (level && level->isAvailableLevle())
+            items.append(level);
+    for (StressTestLevel* stage : test.myLevels())
+        if (stage->duration_real() > 0)
+            items.append(stage);
+    return items;
+}
+
+int UIReportSampleCardiacView::pageCount(const StressTest& test)
+{
+    const auto n = int(phases(test).size());
+    return n / kPhasesPerPage + (n % kPhasesPerPage != 0 ? 1 : 0);
+}
+
+void UIReportSampleCardiacView::setTest(const StressTest* test, const NSStressTestDataManager* files)
+{
+    test_ = test;
+    files_ = files;
+    items_ = test ? phases(*test) : QList<StoredObject*>();
+}
+
+int UIReportSampleCardiacView::pageCount() const
+{
+    return test_ ? pageCount(*test_) : 0;
+}
+
+QList<StoredObject*> UIReportSampleCardiacView::phasesOfPage(int page) const
+{
+    const qsizetype first = qsizetype(page - 1) * kPhasesPerPage;
+    if (page < 1 || first >= items_.size())
+        return {};
+    return items_.mid(first, kPhasesPerPage);
+}
+
+QImage UIReportSampleCardiacView::contentImage(int page) const
+{
+    QImage canvas = ReportDrawing::canvas(paperSize_);
+    if (!test_ || !files_)
+        return canvas;
+    QPainter painter(&canvas);
+    const QList<StoredObject*> items = phasesOfPage(page);
+    paintLower(painter, items);
+    paintUpper(painter, items);
+    return canvas;
+}
+
+void UIReportSampleCardiacView::paintUpper(QPainter& painter, const QList<StoredObject*>& items) const
+{
+    const float columnWidth = float(paperSize_.width()) / kPhasesPerPage;
+    float x = 0;
+    for (int i = 0; i < kPhasesPerPage; ++i, x += columnWidth) {
+        const StoredObject* target = i < items.size() ? items[i] : nullptr;
+        painter.save();
+        painter.translate(x, 0);
+        UIReportSampleCardiacUpCellView::paint(painter, QSizeF(columnWidth, kUpperHeight),
+                                               UIReportSampleCardiacUpCellView::rowTexts(target, *test_, *files_),
+                                               0.16f * columnWidth);
+        painter.restore();
+    }
+    QPainterPath border;
+    border.addRect(QRectF(0.5, 0.5, paperSize_.width() - 1, kUpperHeight - 1));
+    painter.strokePath(border, QPen(ReportDrawing::hex("52b6b8"), 1));
+}
+
+void UIReportSampleCardiacView::paintLower(QPainter& painter, const QList<StoredObject*>& items) const
+{
+    const QSizeF block(paperSize_.width(), paperSize_.height() - kLowerTop);
+    painter.save();
+    painter.translate(0, kLowerTop);
+    const QRectF area(QPointF(1, 1), block);
+    ReportDrawing::stroke(painter, zkECGPath::buildBg_mmLinesIn(area, 11.811f), ReportDrawing::hex("ebecf0"), 1);
+    ReportDrawing::stroke(painter, zkECGPath::buildBg_5mmLinesIn(area, 11.811f), ReportDrawing::hex("c2c8da"), 2);
+    ReportDrawing::stroke(painter, zkECGPath::buildBg_10mmLinesIn(area, 11.811f), ReportDrawing::hex("67babd"), 2);
+    const float columnWidth = float(paperSize_.width() - kLowerRightMargin) / kPhasesPerPage;
+    float x = 0;
+    for (qsizetype i = 0; i < items.size(); ++i, x += columnWidth) {
+        painter.save();
+        painter.translate(x, 0);
+        UIReportSampleCardiacBottomCellView::paint(painter, QSizeF(columnWidth, block.height()),
+                                                   UIReportSampleCardiacBottomCellView::stDataFor(items[i], *files_),
+                                                   i == 0, settings_.stUnit);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QImage UIReportSampleCardiacView::buildReportWithBaseImage(const QImage& base, int page, int number, int total) const
+{
+    return UIReportBaseObject::composePage(base, contentImage(page), number, total);
+}
+
+QList<QImage> UIReportSampleCardiacView::pages(const StressTest& test, const NSStressTestDataManager& files,
+                                               int firstNumber, int total)
+{
+    UIReportSampleCardiacView view;
+    view.setTest(&test, &files);
+    const QImage base = UIReportBaseObject::buildBaseImageWithStress(test);
+    QList<QImage> images;
+    for (int p = 1; p <= view.pageCount(); ++p)
+        images.append(view.buildReportWithBaseImage(base, p, firstNumber > 0 ? firstNumber + p - 1 : 0, total));
+    return images;
+}
+
+} // namespace corvana

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/report/PrintPageSettings.h"
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+
+namespace corvana {
+
+class NSStressTestDataManager;
+class StoredObject;
+class StressTest;
+
+// The cycles pages: the phases that were recorded side by side, six to a page, each with an
+// upper table of its values and below it its twelve ST templates.
+class UIReportSampleCardiacView
+{
+public:
+    static constexpr int kPhasesPerPage = 6;
+    static constexpr qreal kUpperHeight = 560;
+    static constexpr qreal kLowerTop = 590;
+    static constexpr qreal kLowerRightMargin = 35.433;
+
+    explicit UIReportSampleCardiacView(const PrintPageSettings& settings = PrintPageSettings::current());
+
+    // The content area: page width by page height less the header and bottom reserves.
+    const QSizeF& paperSize() const { return paperSize_; }
+
+    // The available pre-test phases, then every stage that ran, in stage order.
+    static QList<StoredObject*> phases(const StressTest& test);
+    static int pageCount(const StressTest& test);
+
+    void setTest(const StressTest* test, const NSStressTestDataManager* files);
+    int pageCount() const;
+    // The phases of page p (1-based); empty past the last page.
+    QList<StoredObject*> phasesOfPage(int page) const;
+
+    QImage contentImage(int page) const;
+    QImage buildReportWithBaseImage(const QImage& base, int page, int number = 0, int total = 0) const;
+
+    // Every cycles page of a test from the current settings, numbered from `firstNumber`.
+    static QList<QImage> pages(const StressTest& test, const NSStressTestDataManager& files, int firstNumber = 0,
+                               int total = 0);
+
+private:
+    void paintUpper(QPainter& painter, const QList<StoredObject*>& items) const;
+    void paintLower(QPainter& painter, const QList<StoredObject*>& items) const;
+
+    PrintPageSettings settings_;
+    QSizeF paperSize_;
+    const StressTest* test_ = nullptr;
+    const NSStressTestDataManager* files_ = nullptr;
+    QList<StoredObject*> items_;
+};
+
+} // namespace corvana
