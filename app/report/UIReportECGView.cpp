@@ -1,0 +1,90 @@
+#include "app/report/UIReportECGView.h"
+
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/NSMarkerReport.h"
+#include "app/report/RecordedEcgPages.h"
+#include "app/report/UIReportBaseObject.h"
+
+namespace corvana {
+
+UIReportECGView::UIReportECGView(const PrintPageSettings& settings)
+    : settings_(settings)
+{
+}
+
+QList<StoredObject*> UIReportECGView::levels(const StressTest& test)
+{
+    QList<StoredObject*> found;
+    for (StaticLevel* level : {test.staticECG(), test.warmup(), test.deepbreathing()})
+        if (level && level->isAvailableLevle())
+            found.append(level);
+    for (StressTestLevel* stage : test.myLevels())
+        if (stage->duration_real() > 0)
+            found.append(stage);
+    return found;
+}
+
+void UIReportECGView::setTest(const StressTest* test, NSStressTestDataManager* files)
+{
+    test_ = test;
+    files_ = files;
+    levels_ = test ? levels(*test) : QList<StoredObject*>();
+    items_.clear();
+    for (qsizetype i = 0; i < levels_.size(); ++i) {
+        const auto* level = dynamic_cast<const StaticLevel*>(levels_[i]);
+        const auto* stage = dynamic_cast<const StressTestLevel*>(levels_[i]);
+        items_.append(NSItemObject(level ? level->posture() : stage->name(), float(i)));
+    }
+    currentLevel_ = test ? test->staticECG() : nullptr;
+}
+
+bool UIReportECGView::changePreviewReportTo(int index)
+{
+    if (index < 0 || index >= levels_.size())
+        return false;
+    currentLevel_ = levels_[index];
+    return true;
+}
+
+QImage UIReportECGView::contentFor(const StoredObject* level, const QSizeF& size) const
+{
+    if (!test_ || !files_)
+        return {};
+    const NSMarkerReport renderer(settings_);
+    const RecordedEcgPages pages(*test_, *files_, renderer);
+    if (const auto* pretest = dynamic_cast<const StaticLevel*>(level))
+        return pages.pretestPage(*pretest, size);
+    if (const auto* stage = dynamic_cast<const StressTestLevel*>(level))
+        return stage->duration_real() > 0 ? pages.stagePage(*stage, size) : QImage();
+    return {};
+}
+
+QImage UIReportECGView::previewImage() const
+{
+    const QSizeF page = UIReportBaseObject::pageSize(settings_.paperMm);
+    return contentFor(currentLevel_, QSizeF(page.width(), page.height() - 450));
+}
+
+QImage UIReportECGView::buildPaperFor(const StoredObject* level, const QImage& base, int number, int total) const
+{
+    const auto* stage = dynamic_cast<const StressTestLevel*>(level);
+    if (stage && !(stage->duration_real() > 0))
+        return {};
+    const QImage content = contentFor(level, UIReportBaseObject::ecgContentSize(base.size()));
+    return UIReportBaseObject::composePage(base, content, number, total);
+}
+
+QList<QImage> UIReportECGView::pages(const StressTest& test, NSStressTestDataManager& files, int firstNumber, int total)
+{
+    UIReportECGView view;
+    view.setTest(&test, &files);
+    const QImage base = UIReportBaseObject::buildBaseImageWithStress(test);
+    QList<QImage> images;
+    for (const StoredObject* level : view.levels_)
+        images.append(view.buildPaperFor(level, base, firstNumber > 0 ? firstNumber + int(images.size()) : 0, total));
+    return images;
+}
+
+} // namespace corvana

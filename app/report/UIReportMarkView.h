@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/report/PrintPageSettings.h"
+#include "ecgtools/controls/NSItemObject.h"
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+
+namespace corvana {
+
+class NSStressTestDataManager;
+class StoredObject;
+class StressTest;
+
+// The event pages: one ECG page per event of the test, manual marks first, then ST, blood
+// pressure, SpO2, top ST and the maximum heart rate. The list is read from the test at every
+// call, so an event removed in the report window is neither listed nor printed.
+class UIReportMarkView
+{
+public:
+    explicit UIReportMarkView(const PrintPageSettings& settings = PrintPageSettings::current());
+
+    static QList<StoredObject*> eventsArray(const StressTest& test);
+    // "k. Manual", "k. ST", … with k = index + 1.
+    static QString entryText(const StoredObject* event, int index);
+
+    void setTest(const StressTest* test, NSStressTestDataManager* files);
+    NSItemObjects items() const;
+    int pageCount() const;
+    // The preview of event `index`: the event image at the page size.
+    QImage previewImage(int index) const;
+    // The printed page of event `index`; null past the last event.
+    QImage buildReportWithBaseImage(const QImage& base, int index, int number = 0, int total = 0) const;
+
+    static QList<QImage> pages(const StressTest& test, NSStressTestDataManager& files, int firstNumber = 0,
+                               int total = 0);
+
+private:
+    QImage eventImage(int index, const QSizeF& size) const;
+
+    PrintPageSettings settings_;
+    const StressTest* test_ = nullptr;
+    NSStressTestDataManager* files_ = nullptr;
+};
+
+} // namespace corvana

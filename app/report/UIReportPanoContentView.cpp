@@ -1,0 +1,194 @@
+#include "app/report/UIReportPanoContentView.h"
+
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/report/ReportDrawing.h"
+#include "ecgtools/review/zkECGPath.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <span>
+
+namespace corvana {
+
+namespace {
+
+constexpr int kMaxRestingLines = 999;
+
+int linesRoundedUp(float seconds)
+{
+    const auto d = int64_t(seconds);
+    const int64_t per = UIReportPanoContentView::kECGDurationPerLine;
+    return int(d / per + (d % per != 0 ? 1 : 0));
+}
+
+bool drawnPhase(const StaticLevel* level)
+{
+    return level && level->isAvailableLevle();
+}
+
+QString timeText(int second)
+{
+    return QString::asprintf("%02d:%02d", second / 60, second % 60);
+}
+
+} // namespace
+
+UIReportPanoContentView::UIReportPanoContentView(const QSizeF& size)
+    : size_(size)
+{
+}
+
+void UIReportPanoContentView::setTest(const StressTest* test, NSStressTestDataManager* files)
+{
+    test_ = test;
+    files_ = files;
+    targetLead_ = test ? int64_t(test->panoLead()) : 0;
+}
+
+float UIReportPanoContentView::rate() const
+{
+    const StaticLevel* resting = test_ ? test_->staticECG() : nullptr;
+    if (resting && resting->rate() > 0)
+        return resting->rate();
+    return files_ ? files_->rate() : 0.0f;
+}
+
+UIReportPanoContentView::Geometry UIReportPanoContentView::geometry() const
+{
+    Geometry g;
+    if (test_) {
+        if (const StaticLevel* resting = test_->staticECG())
+            g.lineCount += linesRoundedUp(resting->duration());
+        for (const StaticLevel* level : {test_->deepbreathing(), test_->warmup()})
+            if (drawnPhase(level))
+                g.lineCount += linesRoundedUp(level->duration());
+        g.lineCount += int(int64_t(test_->runningDurationWithReal(true)) / kECGDurationPerLine);
+    }
+    g.pitch = (float(size_.height()) - kTitleHeight) / float(g.lineCount + 2);
+    const float width = float(size_.width()) - kLeftSpace - kRightSpace;
+    const float samplesPerLine = rate() * kECGDurationPerLine;
+    // Without a sampling rate there is no trace to place.
+    g.sampleStep = samplesPerLine > 0 ? width / samplesPerLine : 0.0f;
+    g.pixPerMm = width / (kECGDurationPerLine * 25.0f);
+    if (0.4f * g.pitch < 26) {
+        g.labelHeight = g.pitch * 0.4f * 1.3f;
+        g.nameFontSize = 0.34f * g.pitch;
+        g.valueFontSize = 0.4f * g.pitch;
+    }
+    return g;
+}
+
+QList<UIReportPanoContentView::Line> UIReportPanoContentView::lines() const
+{
+    QList<Line> made;
+    if (!test_)
+        return made;
+    const Geometry g = geometry();
+    float y = kTitleHeight;
+    const auto add = [&](const QString& name, int type, float from, float to) {
+        y += g.pitch;
+        made.append({y, timeText(int(from)), name, type, from, to});
+    };
+    // Each line ends with its phase: the last one holds only what remains.
+    const auto addPhase = [&](const QString& name, int type, float duration, float recorded) {
+        for (int s = 0; float(s) < duration; s += kECGDurationPerLine)
+            add(s == 0 ? name : QString(), type, float(s), std::min(float(s + kECGDurationPerLine), recorded));
+    };
+    if (const StaticLevel* resting = test_->staticECG()) {
+        const std::optional<EcgBatch> stored = resting->ecgsArray();
+        const float seconds = stored && rate() > 0 ? float(stored->front().size()) / rate() : 0.0f;
+        for (int m = 0; m < kMaxRestingLines && float(m * kECGDurationPerLine) < seconds; ++m) {
+            const float from = float(m * kECGDurationPerLine);
+            add(m == 0 ? resting->posture() : QString(), 0, from, std::min(from + kECGDurationPerLine, seconds));
+        }
+    }
+    const auto recorded = [&](int type) { return files_ ? files_->durationWithType(type) : 0.0f; };
+    const StaticLevel* deep = test_->deepbreathing();
+    if (drawnPhase(deep))
+        addPhase(deep->posture(), NSStressTestDataManager::kDeepBreathing, deep->duration(),
+                 recorded(NSStressTestDataManager::kDeepBreathing));
+    const StaticLevel* warm = test_->warmup();
+    if (drawnPhase(warm))
+        addPhase(warm->posture(), NSStressTestDataManager::kWarmUp, warm->duration(),
+                 recorded(NSStressTestDataManager::kWarmUp));
+    const float running = test_->runningDurationWithReal(true);
+    if (running > 0)
+        addPhase(test_->name(), NSStressTestDataManager::kRunning, running, recorded(NSStressTestDataManager::kRunning));
+    return made;
+}
+
+QString UIReportPanoContentView::title() const
+{
+    return QStringLiteral("Full Disclosure (%1)").arg(Tolvane::leadName(targetLead_));
+}
+
+void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, const Geometry& g,
+                                        const std::optional<EcgBatch>& stored, QPainterPath& trace) const
+{
+    const QColor color = ReportDrawing::hex("294559");
+    const QFont valueFont = ReportDrawing::font("PingFangSC-Regular", g.valueFontSize);
+    const bool elide = line.type == 0 || line.type == NSStressTestDataManager::kRunning;
+    const float h = g.labelHeight;
+    if (line.name.isEmpty()) {
+        ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h / 2, 280, h), valueFont, color, Qt::AlignLeft,
+                             line.time, elide);
+    } else {
+        ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h, 280, h),
+                             ReportDrawing::font("PingFangSC-Regular", g.nameFontSize), color, Qt::AlignLeft, line.name,
+                             line.type == 0);
+        ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y, 280, h), valueFont, color, Qt::AlignLeft, line.time,
+                             elide);
+    }
+    if (g.sampleStep <= 0 || targetLead_ < 0 || targetLead_ >= 12 || !(line.to > line.from))
+        return;
+    std::optional<EcgBatch> samples;
+    if (line.type == 0) {
+        if (stored) {
+            const std::vector<int16_t>& lead = (*stored)[std::size_t(targetLead_)];
+            const auto first = std::min(lead.size(), std::size_t(line.from * rate()));
+            const auto last = std::min(lead.size(), std::size_t(line.to * rate()));
+            EcgBatch cut;
+            cut[std::size_t(targetLead_)].assign(lead.begin() + qsizetype(first), lead.begin() + qsizetype(last));
+            samples = cut;
+        }
+    } else if (files_) {
+        samples = files_->loadECGsWithType(line.type, line.from, line.to);
+    }
+    if (!samples)
+        return;
+    const std::vector<int16_t>& lead = (*samples)[std::size_t(targetLead_)];
+    trace.addPath(zkECGPath::buildOneLineECG(zkECGLead(lead), kLeftSpace, g.sampleStep, line.y, 10.0f, g.pixPerMm));
+}
+
+QImage UIReportPanoContentView::image() const
+{
+    QImage canvas = ReportDrawing::canvas(size_);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (forPrinter_) {
+        const QRectF band(0, 0, size_.width(), kTitleHeight);
+        painter.fillRect(band, ReportDrawing::hex("e4f4f4"));
+        ReportDrawing::label(painter, band, ReportDrawing::font("PingFangSC-Regular", 48), ReportDrawing::hex("294559"),
+                             Qt::AlignHCenter, title());
+        painter.fillRect(QRectF(0, kTitleHeight, size_.width(), 1), ReportDrawing::hex("c5e5e7"));
+    }
+    const Geometry g = geometry();
+    const StaticLevel* resting = test_ ? test_->staticECG() : nullptr;
+    const std::optional<EcgBatch> stored = resting ? resting->ecgsArray() : std::nullopt;
+    QPainterPath trace;
+    for (const Line& line : lines())
+        paintLine(painter, line, g, stored, trace);
+    ReportDrawing::stroke(painter, trace, ReportDrawing::hex("1f3b4d"), 2);
+    painter.setPen(QPen(ReportDrawing::hex("52b6b8"), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(0.5, 0.5, size_.width() - 1, size_.height() - 1));
+    return canvas;
+}
+
+} // namespace corvana
