@@ -219,6 +219,22 @@ QList<QStringList> RecordedEcgPages::eventCaption(const StoredObject* event, flo
     return {first, second};
 }
 
+float RecordedEcgPages::stripSecondsOfEvent(qreal width) const
+{
+    const float paper = float(width) / kPixelsPerMm - 4;
+    // The 12x1 layout keeps room for the ST column at the right.
+    const float usable = renderer_.settings().layout == PrintPageSettings::kLayout12x1 ? paper - 4 : paper;
+    return (usable - 5) / kPaperSpeed;
+}
+
+RecordedEcgPages::Window RecordedEcgPages::eventWindow(float second, qreal width) const
+{
+    const float n = stripSecondsOfEvent(width);
+    const float offset = renderer_.settings().layout == PrintPageSettings::kLayout12x1 ? 0.8f : 0.0f;
+    const float t = second - n + offset;
+    return t >= 0 ? Window{t, second} : Window{0, n - offset};
+}
+
 QImage RecordedEcgPages::eventPage(const StoredObject* event, const QSizeF& size, int type) const
 {
     const std::optional<EventFacts> facts = factsOf(event, renderer_.settings().stUnit);
@@ -226,16 +242,9 @@ QImage RecordedEcgPages::eventPage(const StoredObject* event, const QSizeF& size
         qCWarning(lcPages) << "load second failed.";
         return {};
     }
-    const float paper = float(size.width()) / kPixelsPerMm - 4;
-    const bool twelveByOne = renderer_.settings().layout == PrintPageSettings::kLayout12x1;
-    const float usable = twelveByOne ? paper - 4 : paper;
-    const float offset = twelveByOne ? 0.8f : 0.0f;
-    const float n = (usable - 5) / kPaperSpeed;
-    const float t = facts->second - n + offset;
-    const float from = std::max(0.0f, t);
-    const float to = t >= 0 ? facts->second : n - offset;
+    const auto [from, to] = eventWindow(facts->second, size.width());
     STSecond st;
-    const bool found = files_.loadSTAt(n + from, type, st);
+    const bool found = files_.loadSTAt(stripSecondsOfEvent(size.width()) + from, type, st);
     const std::optional<EcgBatch> ecg = files_.loadECGsWithType(type, from, to);
     if (!ecg)
         qCWarning(lcPages) << "load exist ECG failed.";

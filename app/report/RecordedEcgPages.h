@@ -35,12 +35,21 @@ public:
     // Nothing for a record that is not one of the six event kinds.
     QImage eventPage(const StoredObject* event, const QSizeF& size, int type) const;
 
+    // The seconds an event's strip shows on a page `width` px wide: ending at the event, or
+    // from 0 when it would start before.
+    struct Window
+    {
+        float from = 0, to = 0;
+    };
+    Window eventWindow(float second, qreal width) const;
+
     QList<QStringList> stageCaption(const StressTestLevel& stage, float stripSeconds) const;
     QList<QStringList> eventCaption(const StoredObject* event, float from, float to) const;
 
 private:
     float rate() const;
     float stripSeconds(const QSizeF& size) const;
+    float stripSecondsOfEvent(qreal width) const;
     QStringList loadItems(float second, int type) const;
     static QImage withCaption(const QImage& page, const QImage& caption);
 

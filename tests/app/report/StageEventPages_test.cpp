@@ -1,0 +1,201 @@
+#include "app/records/ManualEvent.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/STEvent.h"
+#include "app/records/STTopEvent.h"
+#include "app/report/RecordedEcgPages.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportECGView.h"
+#include "app/report/UIReportMarkView.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/app/report/PageImages.h"
+#include "tests/app/report/RecordedReportTest.h"
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+namespace {
+
+PrintPageSettings paperOf(QSizeF mm, int64_t layout = PrintPageSettings::kLayout12x1)
+{
+    PrintPageSettings settings;
+    settings.paperMm = mm;
+    settings.layout = layout;
+    return settings;
+}
+
+const QSizeF kPortrait(191.97357, 289.01025);
+const QSizeF kLandscape(289.01025, 191.97357);
+
+class StageEventPages : public test::Records
+{
+protected:
+    StressTest* recorded(test::RecordedShape shape)
+    {
+        shape.events = false;
+        return test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+    }
+    template <typename Event>
+    Event* add(Event* event, StressTest* stress, float second)
+    {
+        event->second = second;
+        event->test = stress;
+        return event;
+    }
+    NSStressTestDataManager files;
+};
+
+TEST_F(StageEventPages, EventEntriesInPageOrder)
+{
+    StressTest* stress = recorded({10, 0, 0, {60}, false, 1, false});
+    // Added out of page order on purpose.
+    MaxHREvent* maximum = add(Patient::createMaxHREvent(), stress, 50);
+    stress->maxHREvent = maximum;
+    STEvent* st = Patient::createSTEvent();
+    st->atSecond = 30;
+    st->test = stress;
+    add(Patient::createManualEvent(), stress, 20);
+    add(Patient::createManualEvent(), stress, 10);
+    STTopEvent* top = add(Patient::createTopSTEvent(), stress, 40);
+    top->type = 2;
+    UIReportMarkView view(paperOf(kPortrait));
+    view.setTest(stress, &files);
+    QStringList texts;
+    for (const NSItemObject& item : view.items())
+        texts.append(item.str());
+    EXPECT_EQ(texts, (QStringList{"1. Manual", "2. Manual", "3. ST", "4. Max ST Elevation", "5. Max HR"}));
+    EXPECT_EQ(view.items()[4].inner(), 4.0f);
+    // Every listed event gets a page, whatever its print flag.
+    EXPECT_EQ(view.pageCount(), 5);
+    EXPECT_EQ(UIReportMarkView::pages(*stress, files).size(), 5);
+}
+
+// An event removed while the report is open is neither listed nor printed.
+TEST_F(StageEventPages, RemovedEventsLeaveTheListAndThePages)
+{
+    StressTest* stress = recorded({10, 0, 0, {60}, false, 1, false});
+    ManualEvent* first = add(Patient::createManualEvent(), stress, 10);
+    add(Patient::createManualEvent(), stress, 20);
+    stress->maxHREvent = add(Patient::createMaxHREvent(), stress, 50);
+    UIReportMarkView view(paperOf(kPortrait));
+    view.setTest(stress, &files);
+    ASSERT_EQ(view.pageCount(), 3);
+    stress->removeManualEvent(first);
+    stress->removeMaxHREvent();
+    ASSERT_EQ(view.pageCount(), 1);
+    EXPECT_EQ(view.items().first().str(), QStringLiteral("1. Manual"));
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*stress);
+    EXPECT_FALSE(view.buildReportWithBaseImage(sheet, 0).isNull());
+    EXPECT_TRUE(view.buildReportWithBaseImage(sheet, 1).isNull());
+}
+
+TEST_F(StageEventPages, EventStripWindow)
+{
+    StressTest* stress = recorded({10, 0, 0, {400}, false, 1, false});
+    struct Case
+    {
+        int64_t layout;
+        float widthMm; // a strip of 10 s
+        float second;
+        float from, to;
+        const char* time;
+    };
+    const Case cases[] = {{PrintPageSettings::kLayout12x1, 263, 5, 0, 9.2f, "Time: 00:00"},
+                          {PrintPageSettings::kLayout6x2, 259, 300, 290, 300, "Time: 04:50"}};
+    for (const Case& c : cases) {
+        ManualEvent* mark = add(Patient::createManualEvent(), stress, c.second);
+        mark->symptom = QStringLiteral("Dyspnoea");
+        const NSMarkerReport renderer(paperOf(kLandscape, c.layout));
+        const RecordedEcgPages pages(*stress, files, renderer);
+        const auto window = pages.eventWindow(c.second, c.widthMm * 11.811);
+        EXPECT_NEAR(window.from, c.from, 1e-3);
+        EXPECT_NEAR(window.to, c.to, 1e-3);
+        const QList<QStringList> caption = pages.eventCaption(mark, window.from, window.to);
+        ASSERT_EQ(caption.size(), 2);
+        EXPECT_EQ(caption[0][0], QStringLiteral("Mark"));
+        EXPECT_EQ(caption[0][1], QString::fromLatin1(c.time));
+        // A treadmill record gives grade, then speed.
+        EXPECT_TRUE(caption[0][2].startsWith(QStringLiteral("Grade: ")));
+        EXPECT_TRUE(caption[0][3].startsWith(QStringLiteral("Speed: ")));
+        EXPECT_EQ(caption[1][0], QStringLiteral("Stage 1"));
+        EXPECT_EQ(caption[1].last(), QStringLiteral("Comment: Dyspnoea"));
+        stress->removeManualEvent(mark);
+    }
+}
+
+TEST_F(StageEventPages, StageEntriesAndPagesForPhasesThatRan)
+{
+    test::RecordedShape shape;
+    shape.warmSeconds = 20;
+    shape.deepSeconds = 20;
+    shape.stageSeconds = {30, 30};
+    StressTest* stress = recorded(shape);
+    StressTestLevel* never = stage(stress, 3, QStringLiteral("Stage 3"), 60);
+    never->duration_real = 0;
+    UIReportECGView view(paperOf(kPortrait));
+    view.setTest(stress, &files);
+    QStringList texts;
+    for (const NSItemObject& item : view.items())
+        texts.append(item.str());
+    EXPECT_EQ(texts, (QStringList{"Supine", "Warm up", "Breath", "Stage 1", "Recovery 1"}));
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*stress);
+    EXPECT_TRUE(view.buildPaperFor(never, sheet).isNull());
+    EXPECT_EQ(UIReportECGView::pages(*stress, files).size(), 5);
+}
+
+// Two phases of the same name stay apart: an entry stands for its own phase.
+TEST_F(StageEventPages, ChoosingAnEntryPicksItsOwnPhase)
+{
+    test::RecordedShape shape;
+    shape.warmSeconds = 20;
+    shape.stageSeconds = {30};
+    StressTest* stress = recorded(shape);
+    stress->warmup()->posture = QStringLiteral("Supine");
+    UIReportECGView view(paperOf(kPortrait));
+    view.setTest(stress, &files);
+    ASSERT_EQ(view.items().size(), 3);
+    ASSERT_EQ(view.items()[0].str(), view.items()[1].str());
+    ASSERT_TRUE(view.changePreviewReportTo(int(view.items()[1].inner())));
+    EXPECT_EQ(view.currentLevel(), stress->warmup());
+    ASSERT_TRUE(view.changePreviewReportTo(int(view.items()[0].inner())));
+    EXPECT_EQ(view.currentLevel(), stress->staticECG());
+    EXPECT_FALSE(view.changePreviewReportTo(3));
+    EXPECT_EQ(view.currentLevel(), stress->staticECG());
+}
+
+TEST_F(StageEventPages, PageAndPreviewSizes)
+{
+    StressTest* stress = recorded({10, 0, 0, {30}, false, 1, false});
+    struct Case
+    {
+        QSizeF mm;
+        QSizeF preview;
+    };
+    const Case cases[] = {{kLandscape, {3413.5, 1817.4}}, {kPortrait, {2267.4, 2963.5}}};
+    for (const Case& c : cases) {
+        UIReportECGView view(paperOf(c.mm));
+        view.setTest(stress, &files);
+        const QImage preview = view.previewImage();
+        EXPECT_NEAR(preview.width(), c.preview.width(), 1);
+        EXPECT_NEAR(preview.height(), c.preview.height(), 1);
+    }
+}
+
+TEST_F(StageEventPages, WarmUpPageEndsAtItsLastSecond)
+{
+    test::RecordedShape shape;
+    shape.warmSeconds = 30;
+    shape.stageSeconds = {30};
+    StressTest* stress = recorded(shape);
+    const NSMarkerReport renderer(paperOf(kPortrait));
+    const RecordedEcgPages pages(*stress, files, renderer);
+    const QSizeF size(2267.4, 2923.5);
+    const QImage expected = pages.imageAtSecond(29, NSStressTestDataManager::kWarmUp, size);
+    const QImage page = pages.pretestPage(*stress->warmup(), size);
+    // Below the caption block the page is the strip ending at second 29.
+    const QRect strip(0, 300, int(size.width()), int(size.height()) - 300);
+    EXPECT_EQ(page.copy(strip), expected.copy(strip));
+    EXPECT_NE(page.copy(strip), pages.imageAtSecond(15, NSStressTestDataManager::kWarmUp, size).copy(strip));
+}
+
+} // namespace
+} // namespace corvana
