@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -84,6 +85,30 @@ QImage transparentImage(const QSizeF& size)
     return image;
 }
 
+// The millimetre grid of a page size, drawn once: every page of a report has the same one.
+QImage gridImage(const QSizeF& size)
+{
+    static std::mutex guard;
+    static QSizeF cachedSize;
+    static QImage cached;
+    std::scoped_lock lock(guard);
+    if (cachedSize == size && !cached.isNull())
+        return cached;
+    QImage grid = transparentImage(size);
+    if (grid.isNull())
+        return grid;
+    QPainter painter(&grid);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(QPointF(0, 0), size);
+    strokePath(painter, zkECGPath::buildBg_mmLinesIn(area, NSMarkerReport::kPixelsPerMm), hex("ebecf0"), 1);
+    strokePath(painter, zkECGPath::buildBg_5mmLinesIn(area, NSMarkerReport::kPixelsPerMm), hex("c2c8da"), 2);
+    strokePath(painter, zkECGPath::buildBg_10mmLinesIn(area, NSMarkerReport::kPixelsPerMm), hex("67babd"), 2);
+    painter.end();
+    cachedSize = size;
+    cached = grid;
+    return grid;
+}
+
 } // namespace
 
 NSMarkerReport::NSMarkerReport(PrintPageSettings settings)
@@ -115,10 +140,8 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const QRectF area(QPointF(0, 0), size);
-    strokePath(painter, zkECGPath::buildBg_mmLinesIn(area, kPixelsPerMm), hex("ebecf0"), 1);
-    strokePath(painter, zkECGPath::buildBg_5mmLinesIn(area, kPixelsPerMm), hex("c2c8da"), 2);
-    strokePath(painter, zkECGPath::buildBg_10mmLinesIn(area, kPixelsPerMm), hex("67babd"), 2);
+    // The grid is the first thing on the transparent page: its cached picture is the same pixels.
+    painter.drawImage(QPointF(0, 0), gridImage(size));
 
     // A rate of 0 would put every sample at infinity, a missing lead leaves the page
     // incomplete: grid and caption only.

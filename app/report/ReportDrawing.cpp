@@ -36,7 +36,11 @@ void ReportDrawing::stroke(QPainter& painter, const QPainterPath& path, const QC
             pattern.append(d / width);
         pen.setDashPattern(pattern);
     }
-    painter.strokePath(path, pen);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
 }
 
 void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
@@ -64,6 +68,54 @@ void ReportDrawing::tagBand(QPainter& painter, const QRectF& frame, const QColor
     painter.fillPath(UIStandardArrowLabel::outline(bodyWidth, tagSize, 0.1 * tagSize.height(), 1), color);
     painter.restore();
     label(painter, tag, font("PingFangSC-Regular", fontSize), Qt::white, Qt::AlignHCenter, text);
+}
+
+QPolygonF ReportDrawing::traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
+                                   float pixPerUv)
+{
+    QPolygonF line;
+    const auto point = [&](std::size_t k) {
+        return QPointF(zeroX + float(k) * step, middleY - float(samples[k]) * pixPerUv);
+    };
+    std::size_t k = 0;
+    while (k < samples.size()) {
+        const auto column = std::floor(zeroX + float(k) * step);
+        std::size_t low = k, high = k, end = k + 1;
+        while (end < samples.size() && std::floor(zeroX + float(end) * step) == column) {
+            if (samples[end] < samples[low])
+                low = end;
+            if (samples[end] > samples[high])
+                high = end;
+            ++end;
+        }
+        line.append(point(k));
+        for (std::size_t inner : {std::min(low, high), std::max(low, high)})
+            if (inner != k && inner != end - 1)
+                line.append(point(inner));
+        if (end - 1 != k)
+            line.append(point(end - 1));
+        k = end;
+    }
+    return line;
+}
+
+void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width)
+{
+    painter.save();
+    painter.setPen(QPen(color, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    // Hairlines side by side, across and along, centred on the trace.
+    const int passes = std::max(1, width);
+    const qreal first = -(passes - 1) / 2.0;
+    painter.drawPolyline(trace);
+    for (int i = 0; i < passes; ++i) {
+        const qreal offset = first + i;
+        if (offset == 0)
+            continue;
+        painter.drawPolyline(trace.translated(offset, 0));
+        painter.drawPolyline(trace.translated(0, offset));
+    }
+    painter.restore();
 }
 
 QImage ReportDrawing::canvas(const QSizeF& size, const QColor& fill)

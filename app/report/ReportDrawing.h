@@ -5,9 +5,13 @@
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <cstdint>
+#include <span>
 
 class QPainter;
 
@@ -33,6 +37,14 @@ public:
     // tag label `tagSize` large with a body `bodyWidth` wide and the text in white.
     static void tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QSizeF& tagSize,
                         qreal bodyWidth, qreal fontSize, const QString& text);
+    // One ECG trace, sample k at (zeroX + k × step, middleY − value × pixPerUv). Where several
+    // samples share a pixel column only the first, lowest, highest and last of them are kept:
+    // the same picture at a fraction of the rasterizer's work.
+    static QPolygonF traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
+                               float pixPerUv);
+    // Strokes a long trace `width` px thick (1 or more) as overlaid hairlines, which the raster
+    // engine draws many times faster than a wide pen over tens of thousands of points.
+    static void strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width);
     // A transparent ARGB canvas of the size rounded up.
     static QImage canvas(const QSizeF& size, const QColor& fill = Qt::transparent);
 };

@@ -4,7 +4,6 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/report/ReportDrawing.h"
-#include "ecgtools/review/zkECGPath.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QImage>
@@ -129,7 +128,7 @@ QString UIReportPanoContentView::title() const
 }
 
 void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, const Geometry& g,
-                                        const std::optional<EcgBatch>& stored, QPainterPath& trace) const
+                                        const std::optional<EcgBatch>& stored, QPolygonF& trace) const
 {
     const QColor color = ReportDrawing::hex("294559");
     const QFont valueFont = ReportDrawing::font("PingFangSC-Regular", g.valueFontSize);
@@ -163,7 +162,8 @@ void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, con
     if (!samples)
         return;
     const std::vector<int16_t>& lead = (*samples)[std::size_t(targetLead_)];
-    trace.addPath(zkECGPath::buildOneLineECG(zkECGLead(lead), kLeftSpace, g.sampleStep, line.y, 10.0f, g.pixPerMm));
+    // 10 mm per mV.
+    trace = ReportDrawing::traceLine(lead, kLeftSpace, g.sampleStep, line.y, 10.0f * g.pixPerMm / 1000.0f);
 }
 
 QImage UIReportPanoContentView::image() const
@@ -181,10 +181,11 @@ QImage UIReportPanoContentView::image() const
     const Geometry g = geometry();
     const StaticLevel* resting = test_ ? test_->staticECG() : nullptr;
     const std::optional<EcgBatch> stored = resting ? resting->ecgsArray() : std::nullopt;
-    QPainterPath trace;
-    for (const Line& line : lines())
+    for (const Line& line : lines()) {
+        QPolygonF trace;
         paintLine(painter, line, g, stored, trace);
-    ReportDrawing::stroke(painter, trace, ReportDrawing::hex("1f3b4d"), 2);
+        ReportDrawing::strokeTrace(painter, trace, ReportDrawing::hex("1f3b4d"), 2);
+    }
     painter.setPen(QPen(ReportDrawing::hex("52b6b8"), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(0.5, 0.5, size_.width() - 1, size_.height() - 1));

@@ -4,7 +4,7 @@
 
 #include <QImage>
 #include <QList>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QSizeF>
 #include <QString>
 
@@ -70,7 +70,7 @@ public:
 private:
     float rate() const;
     void paintLine(QPainter& painter, const Line& line, const Geometry& g, const std::optional<EcgBatch>& stored,
-                   QPainterPath& trace) const;
+                   QPolygonF& trace) const;
 
     QSizeF size_;
     const StressTest* test_ = nullptr;

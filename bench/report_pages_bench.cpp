@@ -1,0 +1,94 @@
+// Building every page of the report of a recorded 20-minute test: the trends page, the cycles
+// pages, full disclosure, the stage ECG pages and the event pages, on the default landscape
+// paper. The recording is written once, by the program's writers, before the timing starts.
+// Goal: the whole report in under 3 s on one core.
+#include <benchmark/benchmark.h>
+
+#include "app/records/NSStressTestDataManager.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportECGView.h"
+#include "app/report/UIReportMarkView.h"
+#include "app/report/UIReportPanoView.h"
+#include "app/report/UIReportSampleCardiacView.h"
+#include "app/report/UIReportTrendsView.h"
+#include "tests/app/report/RecordedReportTest.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace corvana {
+
+namespace {
+
+struct RecordedTwentyMinutes
+{
+    NSStressTestDataManager files;
+    StressTest* test = nullptr;
+
+    RecordedTwentyMinutes()
+    {
+        test::RecordedShape shape;
+        shape.restingSeconds = 10;
+        shape.deepSeconds = 30;
+        shape.warmSeconds = 60;
+        shape.stageSeconds = {180, 180, 180, 180, 180, 120, 180}; // 20 minutes with recovery
+        test = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+    }
+};
+
+void BM_WholeReportOfTwentyMinuteTest(benchmark::State& state)
+{
+    static RecordedTwentyMinutes recorded;
+    const StressTest& stress = *recorded.test;
+    int pages = 0;
+    for (auto _ : state) {
+        pages = 0;
+        ++pages;
+        benchmark::DoNotOptimize(UIReportTrendsView::page(stress, recorded.files, 1, 1));
+        for (const QImage& page : UIReportSampleCardiacView::pages(stress, recorded.files, 1, 1))
+            benchmark::DoNotOptimize(page), ++pages;
+        for (const QImage& page : UIReportECGView::pages(stress, recorded.files, 1, 1))
+            benchmark::DoNotOptimize(page), ++pages;
+        for (const QImage& page : UIReportMarkView::pages(stress, recorded.files, 1, 1))
+            benchmark::DoNotOptimize(page), ++pages;
+        benchmark::DoNotOptimize(UIReportPanoView::page(stress, recorded.files, 1, 1));
+        ++pages;
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_WholeReportOfTwentyMinuteTest)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each page kind alone, to see where the time goes.
+void BM_PageKind(benchmark::State& state)
+{
+    static RecordedTwentyMinutes recorded;
+    const StressTest& stress = *recorded.test;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: benchmark::DoNotOptimize(UIReportTrendsView::page(stress, recorded.files)); break;
+        case 1: benchmark::DoNotOptimize(UIReportSampleCardiacView::pages(stress, recorded.files)); break;
+        case 2: benchmark::DoNotOptimize(UIReportECGView::pages(stress, recorded.files)); break;
+        case 3: benchmark::DoNotOptimize(UIReportMarkView::pages(stress, recorded.files)); break;
+        default: benchmark::DoNotOptimize(UIReportPanoView::page(stress, recorded.files)); break;
+        }
+    }
+}
+// 0 trends, 1 cycles, 2 stage ECG, 3 events, 4 full disclosure.
+BENCHMARK(BM_PageKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+} // namespace corvana
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir documents;
+    qputenv("CORVANA_DOCUMENTS", documents.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
