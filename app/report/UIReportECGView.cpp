@@ -5,6 +5,7 @@
 #include "app/records/StressTestLevel.h"
 #include "app/report/NSMarkerReport.h"
 #include "app/report/RecordedEcgPages.h"
+#include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
 
 namespace corvana {
@@ -16,14 +17,7 @@ UIReportECGView::UIReportECGView(const PrintPageSettings& settings)
 
 QList<StoredObject*> UIReportECGView::levels(const StressTest& test)
 {
-    QList<StoredObject*> found;
-    for (StaticLevel* level : {test.staticECG(), test.warmup(), test.deepbreathing()})
-        if (level && level->isAvailableLevle())
-            found.append(level);
-    for (StressTestLevel* stage : test.myLevels())
-        if (stage->duration_real() > 0)
-            found.append(stage);
-    return found;
+    return ReportRecordLists::phases(test, {test.staticECG(), test.warmup(), test.deepbreathing()});
 }
 
 void UIReportECGView::setTest(const StressTest* test, NSStressTestDataManager* files)

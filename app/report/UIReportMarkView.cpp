@@ -10,6 +10,7 @@
 #include "app/records/StressTest.h"
 #include "app/report/NSMarkerReport.h"
 #include "app/report/RecordedEcgPages.h"
+#include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
 
 namespace corvana {
@@ -17,13 +18,6 @@ namespace corvana {
 namespace {
 
 constexpr qreal kCaptionReserve = 112;
-
-template <typename T>
-void appendAll(QList<StoredObject*>& into, const QList<T*>& records)
-{
-    for (T* record : records)
-        into.append(record);
-}
 
 } // namespace
 
@@ -35,11 +29,11 @@ UIReportMarkView::UIReportMarkView(const PrintPageSettings& settings)
 QList<StoredObject*> UIReportMarkView::eventsArray(const StressTest& test)
 {
     QList<StoredObject*> events;
-    appendAll(events, test.myManualevents());
-    appendAll(events, test.STEvents());
-    appendAll(events, test.myBPEvents());
-    appendAll(events, test.mySpO2s());
-    appendAll(events, test.topEvents());
+    ReportRecordLists::appendAll(events, test.myManualevents());
+    ReportRecordLists::appendAll(events, test.STEvents());
+    ReportRecordLists::appendAll(events, test.myBPEvents());
+    ReportRecordLists::appendAll(events, test.mySpO2s());
+    ReportRecordLists::appendAll(events, test.topEvents());
     if (MaxHREvent* maximum = test.maxHREvent())
         events.append(maximum);
     return events;

@@ -37,9 +37,9 @@ UIReportSampleCardiacBottomCellView::STData referenceOf(const StaticLevel& level
     data.uvs = reference->stUvs();
     data.slopes = reference->stSlopes();
     if (const StaticSTResultLead* leadI = reference->i()) {
-        data.z = int16_t(leadI->z());
-        data.j = int16_t(leadI->j());
-        data.jms = int16_t(leadI->jms());
+        data.z = int(leadI->z());
+        data.j = int(leadI->j());
+        data.jms = int(leadI->jms());
     }
     return data;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/LevelPageRenderer.h"
+
 #include <QList>
 #include <QSizeF>
 
@@ -17,12 +19,9 @@ class StoredObject;
 class UIReportSampleCardiacBottomCellView
 {
 public:
-    struct STData
+    // The templates, levels, slopes and marks, and the templates' samples per second.
+    struct STData : LevelPageRenderer::StColumn
     {
-        QList<QList<int16_t>> templates;
-        QList<int16_t> uvs;
-        QList<float> slopes;
-        int16_t z = 0, j = 0, jms = 0;
         float rate = 0;
     };
 

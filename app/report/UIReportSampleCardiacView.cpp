@@ -4,6 +4,7 @@
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/report/ReportDrawing.h"
+#include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportSampleCardiacBottomCellView.h"
 #include "app/report/UIReportSampleCardiacUpCellView.h"
@@ -22,14 +23,7 @@ UIReportSampleCardiacView::UIReportSampleCardiacView(const PrintPageSettings& se
 
 QList<StoredObject*> UIReportSampleCardiacView::phases(const StressTest& test)
 {
-    QList<StoredObject*> items;
-    for (StaticLevel* level : {test.staticECG(), test.deepbreathing(), test.warmup()})
-        if (level && level->isAvailableLevle())
-            items.append(level);
-    for (StressTestLevel* stage : test.myLevels())
-        if (stage->duration_real() > 0)
-            items.append(stage);
-    return items;
+    return ReportRecordLists::phases(test, {test.staticECG(), test.deepbreathing(), test.warmup()});
 }
 
 int UIReportSampleCardiacView::pageCount(const StressTest& test)

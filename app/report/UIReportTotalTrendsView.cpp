@@ -13,6 +13,7 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/report/ReportDrawing.h"
+#include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBPResultView.h"
 #include "app/report/UIReportEventView.h"
 #include "app/report/UIReportMaxHRView.h"
@@ -34,13 +35,6 @@ constexpr float kBandHeight = 38;
 float durationOf(const StaticLevel* level)
 {
     return level ? level->duration() : 0.0f;
-}
-
-template <typename T>
-void appendAll(QList<StoredObject*>& into, const QList<T*>& records)
-{
-    for (T* record : records)
-        into.append(record);
 }
 
 } // namespace
@@ -88,11 +82,11 @@ QList<StoredObject*> UIReportTotalTrendsView::eventsArray() const
     QList<StoredObject*> events;
     if (!test_)
         return events;
-    appendAll(events, test_->STEvents());
-    appendAll(events, test_->myBPEvents());
-    appendAll(events, test_->myManualevents());
-    appendAll(events, test_->mySpO2s());
-    appendAll(events, test_->topEvents());
+    ReportRecordLists::appendAll(events, test_->STEvents());
+    ReportRecordLists::appendAll(events, test_->myBPEvents());
+    ReportRecordLists::appendAll(events, test_->myManualevents());
+    ReportRecordLists::appendAll(events, test_->mySpO2s());
+    ReportRecordLists::appendAll(events, test_->topEvents());
     if (MaxHREvent* maximum = test_->maxHREvent())
         events.append(maximum);
     return events;

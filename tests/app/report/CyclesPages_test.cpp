@@ -10,13 +10,6 @@
 namespace corvana {
 namespace {
 
-PrintPageSettings paperOf(QSizeF mm)
-{
-    PrintPageSettings settings;
-    settings.paperMm = mm;
-    return settings;
-}
-
 class CyclesPages : public test::Records
 {
 protected:
@@ -77,7 +70,7 @@ TEST_F(CyclesPages, SecondPageHasOneFilledColumnAndEmptyRowsOfTheTestsDevice)
         shape.deviceType = device;
         shape.events = false;
         StressTest* stress = recorded(shape);
-        UIReportSampleCardiacView view(paperOf({191.97357, 289.01025}));
+        UIReportSampleCardiacView view(test::paperSettings({191.97357, 289.01025}));
         view.setTest(stress, &files);
         const QList<StoredObject*> second = view.phasesOfPage(2);
         ASSERT_EQ(second.size(), 1);
@@ -229,10 +222,10 @@ TEST_F(CyclesPages, ValuesInTheSTUnit)
 
 TEST_F(CyclesPages, LandscapeContentHeight)
 {
-    const UIReportSampleCardiacView view(paperOf({289.01025, 191.97357}));
+    const UIReportSampleCardiacView view(test::paperSettings({289.01025, 191.97357}));
     EXPECT_NEAR(view.paperSize().height(), 1857.4, 0.5);
     EXPECT_NEAR(view.paperSize().height() - UIReportSampleCardiacView::kLowerTop, 1267.4, 0.5);
-    const UIReportSampleCardiacView portrait(paperOf({191.97357, 289.01025}));
+    const UIReportSampleCardiacView portrait(test::paperSettings({191.97357, 289.01025}));
     EXPECT_NEAR(portrait.paperSize().width(), 2267.4, 0.5);
     EXPECT_NEAR(portrait.paperSize().height(), 2923.5, 0.5);
 }

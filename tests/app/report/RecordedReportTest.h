@@ -12,6 +12,7 @@
 #include "app/records/StaticSTResult.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/report/PrintPageSettings.h"
 #include "tests/support/SyntheticEcg.h"
 
 #include <QDate>
@@ -22,6 +23,16 @@
 #include <vector>
 
 namespace corvana::test {
+
+// Print settings of a paper size (mm, in its orientation) and layout; ST in mm.
+inline PrintPageSettings paperSettings(QSizeF mm, int64_t layout = PrintPageSettings::kLayout12x1)
+{
+    PrintPageSettings settings;
+    settings.paperMm = mm;
+    settings.layout = layout;
+    settings.stUnit = PrintPageSettings::kSTUnitMm;
+    return settings;
+}
 
 // What a recorded test holds: pre-test phases (0 s for none) and the stages that ran, the
 // last one named "Recovery 1" when `recovery`.

@@ -17,15 +17,6 @@ using test::countColor;
 
 constexpr QRgb kTrace = 0x1f3b4d;
 
-PrintPageSettings paper(bool landscape, int64_t layout)
-{
-    PrintPageSettings settings;
-    settings.paperMm = landscape ? QSizeF(289.01025, 191.97357) : QSizeF(191.97357, 289.01025);
-    settings.layout = layout;
-    settings.stUnit = PrintPageSettings::kSTUnitMm;
-    return settings;
-}
-
 // Every page kind of one recorded test, as the full report would build it.
 class ReportPages : public test::Records, public ::testing::WithParamInterface<bool>
 {
@@ -39,7 +30,7 @@ protected:
         shape.stageSeconds = {180, 180, 180, 120};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
         ASSERT_NE(stress, nullptr);
-        settings = paper(GetParam(), PrintPageSettings::kLayout12x1);
+        settings = test::paperSettings(GetParam() ? QSizeF(289.01025, 191.97357) : QSizeF(191.97357, 289.01025));
         sheet = UIReportBaseObject::buildBaseImage(UIReportBaseObject::PageHeader::fromTest(*stress),
                                                    QStringLiteral("Stress Test Report"), settings.paperMm);
     }

@@ -15,14 +15,6 @@
 namespace corvana {
 namespace {
 
-PrintPageSettings paperOf(QSizeF mm, int64_t layout = PrintPageSettings::kLayout12x1)
-{
-    PrintPageSettings settings;
-    settings.paperMm = mm;
-    settings.layout = layout;
-    return settings;
-}
-
 const QSizeF kPortrait(191.97357, 289.01025);
 const QSizeF kLandscape(289.01025, 191.97357);
 
@@ -57,7 +49,7 @@ TEST_F(StageEventPages, EventEntriesInPageOrder)
     add(Patient::createManualEvent(), stress, 10);
     STTopEvent* top = add(Patient::createTopSTEvent(), stress, 40);
     top->type = 2;
-    UIReportMarkView view(paperOf(kPortrait));
+    UIReportMarkView view(test::paperSettings(kPortrait));
     view.setTest(stress, &files);
     QStringList texts;
     for (const NSItemObject& item : view.items())
@@ -76,7 +68,7 @@ TEST_F(StageEventPages, RemovedEventsLeaveTheListAndThePages)
     ManualEvent* first = add(Patient::createManualEvent(), stress, 10);
     add(Patient::createManualEvent(), stress, 20);
     stress->maxHREvent = add(Patient::createMaxHREvent(), stress, 50);
-    UIReportMarkView view(paperOf(kPortrait));
+    UIReportMarkView view(test::paperSettings(kPortrait));
     view.setTest(stress, &files);
     ASSERT_EQ(view.pageCount(), 3);
     stress->removeManualEvent(first);
@@ -104,7 +96,7 @@ TEST_F(StageEventPages, EventStripWindow)
     for (const Case& c : cases) {
         ManualEvent* mark = add(Patient::createManualEvent(), stress, c.second);
         mark->symptom = QStringLiteral("Dyspnoea");
-        const NSMarkerReport renderer(paperOf(kLandscape, c.layout));
+        const NSMarkerReport renderer(test::paperSettings(kLandscape, c.layout));
         const RecordedEcgPages pages(*stress, files, renderer);
         const auto window = pages.eventWindow(c.second, c.widthMm * 11.811);
         EXPECT_NEAR(window.from, c.from, 1e-3);
@@ -131,7 +123,7 @@ TEST_F(StageEventPages, StageEntriesAndPagesForPhasesThatRan)
     StressTest* stress = recorded(shape);
     StressTestLevel* never = stage(stress, 3, QStringLiteral("Stage 3"), 60);
     never->duration_real = 0;
-    UIReportECGView view(paperOf(kPortrait));
+    UIReportECGView view(test::paperSettings(kPortrait));
     view.setTest(stress, &files);
     QStringList texts;
     for (const NSItemObject& item : view.items())
@@ -150,7 +142,7 @@ TEST_F(StageEventPages, ChoosingAnEntryPicksItsOwnPhase)
     shape.stageSeconds = {30};
     StressTest* stress = recorded(shape);
     stress->warmup()->posture = QStringLiteral("Supine");
-    UIReportECGView view(paperOf(kPortrait));
+    UIReportECGView view(test::paperSettings(kPortrait));
     view.setTest(stress, &files);
     ASSERT_EQ(view.items().size(), 3);
     ASSERT_EQ(view.items()[0].str(), view.items()[1].str());
@@ -172,7 +164,7 @@ TEST_F(StageEventPages, PageAndPreviewSizes)
     };
     const Case cases[] = {{kLandscape, {3413.5, 1817.4}}, {kPortrait, {2267.4, 2963.5}}};
     for (const Case& c : cases) {
-        UIReportECGView view(paperOf(c.mm));
+        UIReportECGView view(test::paperSettings(c.mm));
         view.setTest(stress, &files);
         const QImage preview = view.previewImage();
         EXPECT_NEAR(preview.width(), c.preview.width(), 1);
@@ -186,7 +178,7 @@ TEST_F(StageEventPages, WarmUpPageEndsAtItsLastSecond)
     shape.warmSeconds = 30;
     shape.stageSeconds = {30};
     StressTest* stress = recorded(shape);
-    const NSMarkerReport renderer(paperOf(kPortrait));
+    const NSMarkerReport renderer(test::paperSettings(kPortrait));
     const RecordedEcgPages pages(*stress, files, renderer);
     const QSizeF size(2267.4, 2923.5);
     const QImage expected = pages.imageAtSecond(29, NSStressTestDataManager::kWarmUp, size);

@@ -18,13 +18,6 @@
 namespace corvana {
 namespace {
 
-PrintPageSettings paperOf(QSizeF mm)
-{
-    PrintPageSettings settings;
-    settings.paperMm = mm;
-    return settings;
-}
-
 class TrendsCharts : public test::Records
 {
 protected:
@@ -62,7 +55,7 @@ TEST_F(TrendsCharts, CanvasAndChartSizesFollowThePaper)
         {{191.97357, 289.01025}, {2267.4, 2923.5}, {764.47, 577.38}},
     };
     for (const Case& c : cases) {
-        const UIReportTrendsView view(paperOf(c.mm));
+        const UIReportTrendsView view(test::paperSettings(c.mm));
         EXPECT_NEAR(view.paperSize().width(), c.canvas.width(), 0.5);
         EXPECT_NEAR(view.paperSize().height(), c.canvas.height(), 0.5);
         for (int lead : {0, 11}) {
@@ -178,7 +171,7 @@ TEST_F(TrendsCharts, PretestSeriesComeBeforeTheExerciseAndMissingSecondsCountZer
     StressTest* stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
     // The stage ran longer than its ST file holds.
     stress->myLevels().first()->duration_real = 90;
-    UIReportTrendsView view(paperOf({289.01025, 191.97357}));
+    UIReportTrendsView view(test::paperSettings({289.01025, 191.97357}));
     view.setTest(stress, &files);
     const UIReportLeadTrendsView& v5 = view.leadTrendsArray()[10];
     ASSERT_EQ(v5.pretestLvl.size(), 90);
@@ -197,7 +190,7 @@ TEST_F(TrendsCharts, WithoutPretestPhasesTheCurvesStartAtExercise)
     shape.restingSeconds = 0;
     shape.stageSeconds = {30};
     StressTest* stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
-    UIReportTrendsView view(paperOf({289.01025, 191.97357}));
+    UIReportTrendsView view(test::paperSettings({289.01025, 191.97357}));
     view.setTest(stress, &files);
     EXPECT_TRUE(view.leadTrendsArray()[0].pretestLvl.isEmpty());
     EXPECT_EQ(view.leadTrendsArray()[0].lvl.size(), 30);

@@ -1,0 +1,21 @@
+#include "app/report/ReportRecordLists.h"
+
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+
+namespace corvana {
+
+QList<StoredObject*> ReportRecordLists::phases(const StressTest& test, const QList<StaticLevel*>& pretest)
+{
+    QList<StoredObject*> found;
+    for (StaticLevel* level : pretest)
+        if (level && level->isAvailableLevle())
+            found.append(level);
+    for (StressTestLevel* stage : test.myLevels())
+        if (stage->duration_real() > 0)
+            found.append(stage);
+    return found;
+}
+
+} // namespace corvana

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+
+namespace corvana {
+
+class StaticLevel;
+class StoredObject;
+class StressTest;
+
+// The lists of a test's records that several page kinds walk, each in its page's own order.
+class ReportRecordLists
+{
+public:
+    ReportRecordLists() = delete;
+
+    // The given pre-test phases that are available, then every stage that ran, in stage order.
+    static QList<StoredObject*> phases(const StressTest& test, const QList<StaticLevel*>& pretest);
+
+    template <typename T>
+    static void appendAll(QList<StoredObject*>& into, const QList<T*>& records)
+    {
+        for (T* record : records)
+            into.append(record);
+    }
+};
+
+} // namespace corvana
