@@ -18,7 +18,14 @@ using test::countColor;
 constexpr QRgb kTrace = 0x1f3b4d;
 
 // Every page kind of one recorded test, as the full report would build it.
-class ReportPages : public test::Records, public ::testing::WithParamInterface<bool>
+struct Paper
+{
+    bool landscape;
+    int64_t layout;
+    const char* name;
+};
+
+class ReportPages : public test::Records, public ::testing::WithParamInterface<Paper>
 {
 protected:
     void SetUp() override
@@ -30,14 +37,15 @@ protected:
         shape.stageSeconds = {180, 180, 180, 120};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
         ASSERT_NE(stress, nullptr);
-        settings = test::paperSettings(GetParam() ? QSizeF(289.01025, 191.97357) : QSizeF(191.97357, 289.01025));
+        settings = test::paperSettings(GetParam().landscape ? QSizeF(289.01025, 191.97357) : QSizeF(191.97357, 289.01025),
+                                       GetParam().layout);
         sheet = UIReportBaseObject::buildBaseImage(UIReportBaseObject::PageHeader::fromTest(*stress),
                                                    QStringLiteral("Stress Test Report"), settings.paperMm);
     }
 
     QString name(const char* kind) const
     {
-        return QStringLiteral("%1_%2").arg(QLatin1String(kind), GetParam() ? u"landscape" : u"portrait");
+        return QStringLiteral("%1_%2").arg(QLatin1String(kind), QLatin1String(GetParam().name));
     }
     // Trace pixels inside the content area, none in the header.
     void expectContent(const QImage& page, int minimumTrace) const
@@ -115,8 +123,12 @@ TEST_P(ReportPages, EventPagesForEveryEvent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paper, ReportPages, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
+// Portrait and landscape in 12x1, and the landscape 3x4 pages a new user starts with.
+INSTANTIATE_TEST_SUITE_P(Paper, ReportPages,
+                         ::testing::Values(Paper{false, PrintPageSettings::kLayout12x1, "portrait"},
+                                           Paper{true, PrintPageSettings::kLayout12x1, "landscape"},
+                                           Paper{true, PrintPageSettings::kLayout3x4, "landscape_3x4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana
