@@ -44,7 +44,7 @@ void ReportDrawing::stroke(QPainter& painter, const QPainterPath& path, const QC
 }
 
 void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
-                          Qt::Alignment alignment, const QString& text, bool elide, bool centred)
+                          Qt::Alignment alignment, const QString& text, bool elide)
 {
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -53,7 +53,7 @@ void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& fo
     painter.setPen(color);
     painter.setClipRect(rect, Qt::IntersectClip);
     const QString shown = elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()) : text;
-    painter.drawText(rect, alignment | (centred ? Qt::AlignVCenter : Qt::AlignTop) | Qt::TextSingleLine, shown);
+    painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

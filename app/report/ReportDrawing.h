@@ -29,10 +29,10 @@ public:
     // Round caps and joins; `dashes` in pixels (on, off, ...), solid when empty.
     static void stroke(QPainter& painter, const QPainterPath& path, const QColor& color, qreal width,
                        const QList<qreal>& dashes = {});
-    // One line of text at the top of the rectangle (vertically centred when `centred`),
-    // clipped at its edges, or ended with an ellipsis when `elide`.
+    // One line of text centred in the rectangle's height, clipped at its edges, or ended with
+    // an ellipsis when `elide`.
     static void label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
-                      Qt::Alignment alignment, const QString& text, bool elide = false, bool centred = true);
+                      Qt::Alignment alignment, const QString& text, bool elide = false);
     // A horizontal band: a 2 px line through the middle of `frame` and, at its right end, a
     // tag label `tagSize` large with a body `bodyWidth` wide and the text in white.
     static void tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QSizeF& tagSize,

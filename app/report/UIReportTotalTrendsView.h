@@ -61,8 +61,9 @@ private:
     float exerciseSpan() const;
     void paintScales(QPainter& painter) const;
     void paintTimeAxis(QPainter& painter) const;
-    // One recorded series over the pre-test phases and the exercise; a value `gapAtOrBelow`
-    // or less leaves a gap. Returns the path and the top y of its exercise points.
+    // The heart-rate or SpO2 series over deep breathing, warm-up and exercise; a 0 heart rate
+    // or an SpO2 of 50 or less leaves a gap. Also gives the top y of the exercise points,
+    // whether any point was drawn and the x of the first pre-test second.
     QPainterPath seriesPath(bool spo2, float& yTop, bool& any, float& firstX) const;
     void paintHeartRate(QPainter& painter) const;
     void paintSpO2(QPainter& painter) const;
