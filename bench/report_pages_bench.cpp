@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
+#include "app/records/RecordStore.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportMarkView.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace corvana {
 
@@ -36,9 +39,19 @@ struct RecordedTwentyMinutes
     }
 };
 
+// Made at the first benchmark, gone before the application and its Documents folder.
+std::unique_ptr<RecordedTwentyMinutes> shared;
+
+RecordedTwentyMinutes& recording()
+{
+    if (!shared)
+        shared = std::make_unique<RecordedTwentyMinutes>();
+    return *shared;
+}
+
 void BM_WholeReportOfTwentyMinuteTest(benchmark::State& state)
 {
-    static RecordedTwentyMinutes recorded;
+    RecordedTwentyMinutes& recorded = recording();
     const StressTest& stress = *recorded.test;
     int pages = 0;
     for (auto _ : state) {
@@ -61,7 +74,7 @@ BENCHMARK(BM_WholeReportOfTwentyMinuteTest)->Unit(benchmark::kMillisecond)->Iter
 // Each page kind alone, to see where the time goes.
 void BM_PageKind(benchmark::State& state)
 {
-    static RecordedTwentyMinutes recorded;
+    RecordedTwentyMinutes& recorded = recording();
     const StressTest& stress = *recorded.test;
     for (auto _ : state) {
         switch (state.range(0)) {
@@ -78,6 +91,12 @@ BENCHMARK(BM_PageKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterati
 
 } // namespace
 
+void dropRecording()
+{
+    shared.reset();
+    RecordStore::close();
+}
+
 } // namespace corvana
 
 int main(int argc, char** argv)
@@ -90,5 +109,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    corvana::dropRecording();
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace corvana {
@@ -165,23 +166,24 @@ QList<QStringList> RecordedEcgPages::stageCaption(const StressTestLevel& stage, 
     return {first, second};
 }
 
-QImage RecordedEcgPages::withCaption(const QImage& page, const QImage& caption)
+QImage RecordedEcgPages::withCaption(QImage page, const QImage& caption)
 {
     if (page.isNull())
         return page;
-    QImage composed = page.copy();
-    QPainter painter(&composed);
+    // The page is ours alone: the caption goes straight onto it.
+    QPainter painter(&page);
     painter.drawImage(QPointF(0, 0), caption);
-    return composed;
+    painter.end();
+    return page;
 }
 
 QImage RecordedEcgPages::stagePage(const StressTestLevel& stage, const QSizeF& size) const
 {
     const float end = stage.beginSecond() + stage.duration_real() - 0.1f;
-    const QImage page = imageAtSecond(end, NSStressTestDataManager::kRunning, size);
+    QImage page = imageAtSecond(end, NSStressTestDataManager::kRunning, size);
     const QImage caption = renderer_.buildTextImageForECGPage(stageCaption(stage, stripSeconds(size)),
                                                               QSizeF(size.width() - kCaptionInset, kCaptionHeight));
-    return withCaption(page, caption);
+    return withCaption(std::move(page), caption);
 }
 
 QImage RecordedEcgPages::pretestPage(const StaticLevel& level, const QSizeF& size) const
@@ -194,8 +196,9 @@ QImage RecordedEcgPages::pretestPage(const StaticLevel& level, const QSizeF& siz
     else
         page = level.buildStaticECGLevelReportSize(size, renderer_.settings().layout, renderer_);
     const FileReadings readings(files_);
-    return withCaption(page, level.buildTextImageForxSpeed(kPaperSpeed, float(size.width()) / kPixelsPerMm, readings,
-                                                           renderer_));
+    const QImage caption = level.buildTextImageForxSpeed(kPaperSpeed, float(size.width()) / kPixelsPerMm, readings,
+                                                         renderer_);
+    return withCaption(std::move(page), caption);
 }
 
 QList<QStringList> RecordedEcgPages::eventCaption(const StoredObject* event, float from, float to) const
@@ -250,7 +253,7 @@ QImage RecordedEcgPages::eventPage(const StoredObject* event, const QSizeF& size
         qCWarning(lcPages) << "load exist ECG failed.";
     std::vector<zkECGLead> holder;
     const NSMarkerReport::STOverlay overlay = overlayOf(st, holder);
-    const QImage strip = renderer_.createImageWithECGs(zkECGLeads(ecg.value_or(EcgBatch())), rate(),
+    QImage strip = renderer_.createImageWithECGs(zkECGLeads(ecg.value_or(EcgBatch())), rate(),
                                                        test_.ecg_device_info(), kPaperSpeed, kGain, size,
                                                        found ? &overlay : nullptr);
     if (strip.isNull()) {
@@ -259,7 +262,7 @@ QImage RecordedEcgPages::eventPage(const StoredObject* event, const QSizeF& size
     }
     const QImage caption = renderer_.buildTextImageForECGPage(eventCaption(event, from, to),
                                                               QSizeF(size.width() - kCaptionInset, kCaptionHeight));
-    return withCaption(strip, caption);
+    return withCaption(std::move(strip), caption);
 }
 
 } // namespace corvana

@@ -51,7 +51,7 @@ private:
     float stripSeconds(const QSizeF& size) const;
     float stripSecondsOfEvent(qreal width) const;
     QStringList loadItems(float second, int type) const;
-    static QImage withCaption(const QImage& page, const QImage& caption);
+    static QImage withCaption(QImage page, const QImage& caption);
 
     const StressTest& test_;
     NSStressTestDataManager& files_;
