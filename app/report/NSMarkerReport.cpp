@@ -191,7 +191,12 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
         layout != PrintPageSettings::kLayout3x4)
         return;
     const float spacing = rowSpacing(layout, size.height());
-    strokePath(painter, tracePath(leads, pointPerPoint, yrate, spacing), hex("1f3b4d"), 3);
+    // Lead by lead: the rasterizer takes far longer over one path that spans the whole page.
+    for (const QPolygonF& piece : tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons()) {
+        QPainterPath path;
+        path.addPolygon(piece);
+        strokePath(painter, path, hex("1f3b4d"), 3);
+    }
 
     const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
     if (layout == PrintPageSettings::kLayout12x1) {
