@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QScrollArea>
+
+class QLabel;
+
+namespace corvana {
+
+// The zoomable preview of one page bitmap that the trends, cycles, disclosure, stage and event
+// pages show in the report window: the page fits the viewer at the smallest zoom (by height
+// when it is wider than high, else by width) and can be enlarged up to three times.
+class UIReportPagePreview : public QScrollArea
+{
+public:
+    static constexpr qreal kMaximumZoom = 3.0;
+
+    explicit UIReportPagePreview(QWidget* parent = nullptr);
+
+    // Shows the page fitted; a null image leaves the previous page on screen.
+    void setImage(const QImage& page);
+    const QImage& image() const { return page_; }
+
+    qreal zoom() const { return zoom_; }
+    qreal minimumZoom() const;
+    // Clamped to the minimum and maximum zoom.
+    void setZoom(qreal zoom);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void showAtZoom();
+
+    QLabel* content_ = nullptr;
+    QImage page_;
+    qreal zoom_ = 1.0;
+};
+
+} // namespace corvana
