@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace corvana {
 namespace {
 
@@ -120,6 +122,14 @@ TEST_F(CyclesPages, ErgometerStageWithoutDeviceRecordShowsDashes)
     EXPECT_EQ(rows[2], QStringLiteral("Power: --"));
     EXPECT_EQ(rows[3], QStringLiteral("METs: --"));
     EXPECT_EQ(rows[4], QString::asprintf("HR: %d bpm", test::RecordedTestMaker::hrAt(29, 30, 30)));
+
+    // Without a body weight the ergometer's METs still read as a number.
+    stage->duration_real = 30;
+    stress->weight = 0;
+    const QString mets = UIReportSampleCardiacUpCellView::rowTexts(stage, *stress, files)[3];
+    EXPECT_TRUE(mets.startsWith(QStringLiteral("METs: "))) << mets.toStdString();
+    EXPECT_TRUE(std::isfinite(mets.mid(6).toFloat())) << mets.toStdString();
+    EXPECT_FALSE(mets.contains(QStringLiteral("nan")) || mets.contains(QStringLiteral("inf"))) << mets.toStdString();
 }
 
 // The column of a stage shows the stage's own newest ST record, never one of an earlier stage.
