@@ -52,7 +52,7 @@ RecordedTwentyMinutes& recording()
 void BM_WholeReportOfTwentyMinuteTest(benchmark::State& state)
 {
     RecordedTwentyMinutes& recorded = recording();
-    const StressTest& stress = *recorded.test;
+    StressTest& stress = *recorded.test;
     int pages = 0;
     for (auto _ : state) {
         pages = 0;
@@ -75,7 +75,7 @@ BENCHMARK(BM_WholeReportOfTwentyMinuteTest)->Unit(benchmark::kMillisecond)->Iter
 void BM_PageKind(benchmark::State& state)
 {
     RecordedTwentyMinutes& recorded = recording();
-    const StressTest& stress = *recorded.test;
+    StressTest& stress = *recorded.test;
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0: benchmark::DoNotOptimize(UIReportTrendsView::page(stress, recorded.files)); break;

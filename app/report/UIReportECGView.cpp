@@ -4,9 +4,13 @@
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/report/NSMarkerReport.h"
-#include "app/report/RecordedEcgPages.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StressTestPages.h"
+#include "app/report/RecordingPhaseReadings.h"
 #include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
+
+#include <QPainter>
 
 namespace corvana {
 
@@ -20,7 +24,7 @@ QList<StoredObject*> UIReportECGView::levels(const StressTest& test)
     return ReportRecordLists::phases(test, {test.staticECG(), test.warmup(), test.deepbreathing()});
 }
 
-void UIReportECGView::setTest(const StressTest* test, NSStressTestDataManager* files)
+void UIReportECGView::setTest(StressTest* test, NSStressTestDataManager* files)
 {
     test_ = test;
     files_ = files;
@@ -47,12 +51,31 @@ QImage UIReportECGView::contentFor(const StoredObject* level, const QSizeF& size
     if (!test_ || !files_)
         return {};
     const NSMarkerReport renderer(settings_);
-    const RecordedEcgPages pages(*test_, *files_, renderer);
-    if (const auto* pretest = dynamic_cast<const StaticLevel*>(level))
-        return pages.pretestPage(*pretest, size);
+    const StressTestPages pages(*test_, *files_, renderer);
+    const int64_t style = settings_.layout;
     if (const auto* stage = dynamic_cast<const StressTestLevel*>(level))
-        return stage->duration_real() > 0 ? pages.stagePage(*stage, size) : QImage();
-    return {};
+        return stage->duration_real() > 0 ? pages.buildLevelReportSize(*stage, size, style) : QImage();
+    const auto* pretest = dynamic_cast<const StaticLevel*>(level);
+    if (!pretest)
+        return {};
+    QImage page;
+    if (pretest == test_->warmup())
+        page = pages.buildReportImageAt(pretest->duration() - 1, style, NSStressTestDataManager::kWarmUp, size);
+    else if (pretest == test_->deepbreathing())
+        page = pages.buildReportImageAt(pretest->duration() - 1, style, NSStressTestDataManager::kDeepBreathing, size);
+    else
+        page = pretest->buildStaticECGLevelReportSize(size, style, renderer);
+    if (page.isNull())
+        return page;
+    // The phase's caption block goes over the top of its page.
+    const RecordingPhaseReadings readings(*files_);
+    const QImage caption = pretest->buildTextImageForxSpeed(StressTestPages::kPaperSpeed,
+                                                            float(size.width() / StressTestPages::kPixelsPerMm),
+                                                            readings, renderer);
+    QPainter painter(&page);
+    painter.drawImage(QPointF(0, 0), caption);
+    painter.end();
+    return page;
 }
 
 QImage UIReportECGView::previewImage() const
@@ -70,7 +93,7 @@ QImage UIReportECGView::buildPaperFor(const StoredObject* level, const QImage& b
     return UIReportBaseObject::composePage(base, content, number, total);
 }
 
-QList<QImage> UIReportECGView::pages(const StressTest& test, NSStressTestDataManager& files, int firstNumber, int total)
+QList<QImage> UIReportECGView::pages(StressTest& test, NSStressTestDataManager& files, int firstNumber, int total)
 {
     UIReportECGView view;
     view.setTest(&test, &files);

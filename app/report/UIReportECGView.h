@@ -24,7 +24,7 @@ public:
     // The available pre-test phases (resting, warm-up, deep breathing), then each stage that ran.
     static QList<StoredObject*> levels(const StressTest& test);
 
-    void setTest(const StressTest* test, NSStressTestDataManager* files);
+    void setTest(StressTest* test, NSStressTestDataManager* files);
     const NSItemObjects& items() const { return items_; }
     // Makes the phase of entry `index` current; false, and nothing changes, for no such entry.
     bool changePreviewReportTo(int index);
@@ -32,18 +32,18 @@ public:
 
     // The preview of the current phase: PW by PH − 450.
     QImage previewImage() const;
+    // The ECG picture of a phase at `size`: a pre-test phase with its caption block on top.
+    QImage contentFor(const StoredObject* level, const QSizeF& size) const;
     // The printed page of a phase; null for a stage that never ran.
     QImage buildPaperFor(const StoredObject* level, const QImage& base, int number = 0, int total = 0) const;
 
     // Every stage ECG page of a test from the current settings.
-    static QList<QImage> pages(const StressTest& test, NSStressTestDataManager& files, int firstNumber = 0,
+    static QList<QImage> pages(StressTest& test, NSStressTestDataManager& files, int firstNumber = 0,
                                int total = 0);
 
 private:
-    QImage contentFor(const StoredObject* level, const QSizeF& size) const;
-
     PrintPageSettings settings_;
-    const StressTest* test_ = nullptr;
+    StressTest* test_ = nullptr;
     NSStressTestDataManager* files_ = nullptr;
     QList<StoredObject*> levels_;
     NSItemObjects items_;

@@ -9,7 +9,7 @@
 #include "app/records/SpO2Event.h"
 #include "app/records/StressTest.h"
 #include "app/report/NSMarkerReport.h"
-#include "app/report/RecordedEcgPages.h"
+#include "app/records/StressTestPages.h"
 #include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
 
@@ -57,7 +57,7 @@ QString UIReportMarkView::entryText(const StoredObject* event, int index)
     return {};
 }
 
-void UIReportMarkView::setTest(const StressTest* test, NSStressTestDataManager* files)
+void UIReportMarkView::setTest(StressTest* test, NSStressTestDataManager* files)
 {
     test_ = test;
     files_ = files;
@@ -87,7 +87,9 @@ QImage UIReportMarkView::eventImage(int index, const QSizeF& size) const
     if (index < 0 || index >= events.size())
         return {};
     const NSMarkerReport renderer(settings_);
-    return RecordedEcgPages(*test_, *files_, renderer).eventPage(events[index], size, NSStressTestDataManager::kRunning);
+    return StressTestPages(*test_, *files_, renderer)
+        .buildEvent(events[index], size, NSStressTestDataManager::kRunning, StressTestPages::kPaperSpeed,
+                    StressTestPages::kGain, settings_.stUnit, settings_.layout);
 }
 
 QImage UIReportMarkView::previewImage(int index) const
@@ -105,7 +107,7 @@ QImage UIReportMarkView::buildReportWithBaseImage(const QImage& base, int index,
     return UIReportBaseObject::composePage(base, content, number, total);
 }
 
-QList<QImage> UIReportMarkView::pages(const StressTest& test, NSStressTestDataManager& files, int firstNumber,
+QList<QImage> UIReportMarkView::pages(StressTest& test, NSStressTestDataManager& files, int firstNumber,
                                       int total)
 {
     UIReportMarkView view;

@@ -25,7 +25,7 @@ public:
     // "k. Manual", "k. ST", … with k = index + 1.
     static QString entryText(const StoredObject* event, int index);
 
-    void setTest(const StressTest* test, NSStressTestDataManager* files);
+    void setTest(StressTest* test, NSStressTestDataManager* files);
     NSItemObjects items() const;
     int pageCount() const;
     // The preview of event `index`: the event image at the page size.
@@ -33,14 +33,14 @@ public:
     // The printed page of event `index`; null past the last event.
     QImage buildReportWithBaseImage(const QImage& base, int index, int number = 0, int total = 0) const;
 
-    static QList<QImage> pages(const StressTest& test, NSStressTestDataManager& files, int firstNumber = 0,
+    static QList<QImage> pages(StressTest& test, NSStressTestDataManager& files, int firstNumber = 0,
                                int total = 0);
 
 private:
     QImage eventImage(int index, const QSizeF& size) const;
 
     PrintPageSettings settings_;
-    const StressTest* test_ = nullptr;
+    StressTest* test_ = nullptr;
     NSStressTestDataManager* files_ = nullptr;
 };
 

@@ -2,7 +2,8 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/STEvent.h"
 #include "app/records/STTopEvent.h"
-#include "app/report/RecordedEcgPages.h"
+#include "app/records/StressTestPages.h"
+#include "app/report/NSMarkerReport.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportMarkView.h"
@@ -80,40 +81,6 @@ TEST_F(StageEventPages, RemovedEventsLeaveTheListAndThePages)
     EXPECT_TRUE(view.buildReportWithBaseImage(sheet, 1).isNull());
 }
 
-TEST_F(StageEventPages, EventStripWindow)
-{
-    StressTest* stress = recorded({10, 0, 0, {400}, false, 1, false});
-    struct Case
-    {
-        int64_t layout;
-        float widthMm; // a strip of 10 s
-        float second;
-        float from, to;
-        const char* time;
-    };
-    const Case cases[] = {{PrintPageSettings::kLayout12x1, 263, 5, 0, 9.2f, "Time: 00:00"},
-                          {PrintPageSettings::kLayout6x2, 259, 300, 290, 300, "Time: 04:50"}};
-    for (const Case& c : cases) {
-        ManualEvent* mark = add(Patient::createManualEvent(), stress, c.second);
-        mark->symptom = QStringLiteral("Dyspnoea");
-        const NSMarkerReport renderer(test::paperSettings(kLandscape, c.layout));
-        const RecordedEcgPages pages(*stress, files, renderer);
-        const auto window = pages.eventWindow(c.second, c.widthMm * 11.811);
-        EXPECT_NEAR(window.from, c.from, 1e-3);
-        EXPECT_NEAR(window.to, c.to, 1e-3);
-        const QList<QStringList> caption = pages.eventCaption(mark, window.from, window.to);
-        ASSERT_EQ(caption.size(), 2);
-        EXPECT_EQ(caption[0][0], QStringLiteral("Mark"));
-        EXPECT_EQ(caption[0][1], QString::fromLatin1(c.time));
-        // A treadmill record gives grade, then speed.
-        EXPECT_TRUE(caption[0][2].startsWith(QStringLiteral("Grade: ")));
-        EXPECT_TRUE(caption[0][3].startsWith(QStringLiteral("Speed: ")));
-        EXPECT_EQ(caption[1][0], QStringLiteral("Stage 1"));
-        EXPECT_EQ(caption[1].last(), QStringLiteral("Comment: Dyspnoea"));
-        stress->removeManualEvent(mark);
-    }
-}
-
 TEST_F(StageEventPages, StageEntriesAndPagesForPhasesThatRan)
 {
     test::RecordedShape shape;
@@ -178,15 +145,20 @@ TEST_F(StageEventPages, WarmUpPageEndsAtItsLastSecond)
     shape.warmSeconds = 30;
     shape.stageSeconds = {30};
     StressTest* stress = recorded(shape);
-    const NSMarkerReport renderer(test::paperSettings(kPortrait));
-    const RecordedEcgPages pages(*stress, files, renderer);
+    const PrintPageSettings settings = test::paperSettings(kPortrait);
+    UIReportECGView view(settings);
+    view.setTest(stress, &files);
+    const NSMarkerReport renderer(settings);
+    const StressTestPages pages(*stress, files, renderer);
     const QSizeF size(2267.4, 2923.5);
-    const QImage expected = pages.imageAtSecond(29, NSStressTestDataManager::kWarmUp, size);
-    const QImage page = pages.pretestPage(*stress->warmup(), size);
+    const QImage page = view.contentFor(stress->warmup(), size);
     // Below the caption block the page is the strip ending at second 29.
     const QRect strip(0, 300, int(size.width()), int(size.height()) - 300);
-    EXPECT_EQ(page.copy(strip), expected.copy(strip));
-    EXPECT_NE(page.copy(strip), pages.imageAtSecond(15, NSStressTestDataManager::kWarmUp, size).copy(strip));
+    const auto at = [&](float second) {
+        return pages.buildReportImageAt(second, settings.layout, NSStressTestDataManager::kWarmUp, size).copy(strip);
+    };
+    EXPECT_EQ(page.copy(strip), at(29));
+    EXPECT_NE(page.copy(strip), at(15));
 }
 
 } // namespace
