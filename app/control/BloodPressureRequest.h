@@ -41,6 +41,8 @@ public:
     // The left panel's typed pressure.
     void typedPressure(float systolic, float diastolic);
     bool timeoutArmed() const;
+    // The test no longer waits for the pending answer: no manual entry opens for it.
+    void stopTimeout();
 
 signals:
     // The monitor's result arrived, before it is stored: an open manual-entry dialog closes.
@@ -52,7 +54,6 @@ private:
     void monitorAnswered(bool measured, float systolic, float diastolic, bool scheduled);
     void failed();
     void timeoutForBPTest(bool scheduled);
-    void stopTimeout();
 
     BloodPressurePanels& panels_;
     BloodPressureResults& results_;

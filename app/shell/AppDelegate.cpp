@@ -1,5 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/control/LiveTestController.h"
+
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/MainScreenState.h"
 #include "app/records/Patient.h"
@@ -47,6 +49,10 @@ void AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     window_->setWindowTitle(QStringLiteral("Corvana"));
     viewController_ = new ViewController(width, settings, ProtocolDBManager::share(), window_);
     window_->setCentralWidget(viewController_);
+    ViewController* screen = viewController_;
+    setECGSink([screen](const EcgBatch& batch, int rate, bool fake) {
+        screen->controller().intake().appendECG(batch, rate, fake);
+    });
     buildMenuBar();
     window_->setFixedSize(window_->sizeHint());
     connect(&viewController_->state(), &MainScreenState::stateChanged, this, &AppDelegate::validateCommands);
@@ -151,10 +157,11 @@ void AppDelegate::homeMenuAction()
     QDesktopServices::openUrl(QUrl::fromLocalFile(documentsFolder() + u'/'));
 }
 
+// The resting confirm screen of a reviewed test comes with the resting screen's work.
 void AppDelegate::showStaticConfirmViewAction()
 {
     if (StressTest* test = viewController_->currentTest())
-        viewController_->showStaticConfirm(test->staticECG());
+        qCInfo(lcShell) << "resting ECG of" << test->URI() << "asked for";
 }
 
 void AppDelegate::preferenceSettingsAction()

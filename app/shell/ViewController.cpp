@@ -1,10 +1,24 @@
 #include "app/shell/ViewController.h"
 
+#include "acquisition/sim/zkBPDemo.h"
+#include "acquisition/sim/zkECGDemo.h"
+#include "app/control/BloodPressureRecorder.h"
+#include "app/control/BloodPressureRequest.h"
+#include "app/control/LiveTestController.h"
 #include "app/control/MainLog.h"
+#include "app/control/MainScreenSettingsLink.h"
 #include "app/control/MainScreenState.h"
-#include "app/control/PretestPhases.h"
+#include "app/control/SettingsLiveTestSettings.h"
 #include "app/control/StressECGSwapCollection.h"
 #include "app/control/StressTestStarter.h"
+#include "app/control/UIBPInputViewController.h"
+#include "app/control/zkDeviceControllerView.h"
+#include "app/control/zkECGBuffer.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/patients/UIHistoryTableViewController.h"
+#include "app/patients/UIPatientDetailViewController.h"
+#include "app/patients/UIPatientListViewController.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StressImportExportObject.h"
@@ -14,7 +28,10 @@
 #include "app/settings/UISettingsDeviceView.h"
 #include "app/settings/UITesterViewController.h"
 #include "app/settings/zkStressTestGlobal.h"
-#include "app/shell/LiveScreenPanels.h"
+#include "app/report/UIItemsSelectorViewController.h"
+#include "app/shell/DeviceControllerControl.h"
+#include "app/shell/LiveScreen.h"
+#include "app/shell/SettingsDeviceSettings.h"
 #include "app/shell/SettingsHeartRateTargets.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/UIProtocolButton.h"
@@ -23,8 +40,10 @@
 #include "app/shell/UITitleBandView.h"
 #include "devices/StressECGDeviceManager.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/util/Tolvane.h"
 #include "libs/stagora/ProtocolDBManager.h"
+#include "platform/documents/DocumentsFolder.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -68,21 +87,71 @@ ViewController::ViewController(int width, SettingsViewController& settings, Prot
     colours.setColor(QPalette::Window, QColor::fromRgbF(0.96f, 0.98f, 0.99f));
     setPalette(colours);
 
-    state_ = std::make_unique<MainScreenState>(*this);
-    phases_ = std::make_unique<PretestPhases>(*state_, StressECGSwapCollection::shareECGSwap(),
-                                              NSStressTestDataManager::shared(), *this);
-    starter_ = std::make_unique<StressTestStarter>(*state_, *phases_, *this, *this, *targets_);
-
     settings_.viewDidLoad();
     const UISettingDemoSignalView* demo = settings_.demoView();
     MainLog::shared().logWith(demo && demo->openDemo() ? QStringLiteral("demo signal")
                                                        : QStringLiteral("real device signal"));
     settings_.setDelegate(this);
-    settings_.setMainScreen(this);
     zkStressTestGlobal::defaultGlobal();
     qCInfo(lcShell) << "Global inited. scale" << zkStressTestGlobal::uiScaleFactor();
     refreshAllViews();
-    state_->systemInitOrHomeState();
+    makeLiveTest();
+    controller_->state().systemInitOrHomeState();
+}
+
+void ViewController::makeLiveTest()
+{
+    live_ = std::make_unique<LiveScreen>(*this, settings_, scale_);
+    liveSettings_ = std::make_unique<SettingsLiveTestSettings>(settings_);
+    deviceSettings_ = std::make_unique<SettingsDeviceSettings>(settings_);
+    devices_ = std::make_unique<zkDeviceControllerView>(*deviceSettings_, StressECGDeviceManager::share());
+    deviceControl_ = std::make_unique<DeviceControllerControl>(*devices_);
+    controller_ = std::make_unique<LiveTestController>(LiveTestController::Parts{
+        *this, *this, *live_, *deviceControl_, *liveSettings_, StressECGSwapCollection::shareECGSwap(),
+        NSStressTestDataManager::shared(), zkECGBuffer::shared(), zkECGDemo::defaultECG(), *targets_,
+        documentsPath(QStringLiteral("error_ECG.log"))});
+    live_->attach(*controller_, *deviceControl_);
+    bpRecorder_ = std::make_unique<BloodPressureRecorder>(
+        controller_->state(), [this] { return controller_->currentTest(); },
+        [this] { return liveSettings_->eventThresholds(); }, *live_);
+    bpRequest_ = std::make_unique<BloodPressureRequest>(*live_, *bpRecorder_, *deviceSettings_, *devices_,
+                                                        zkBPDemo::defaultBP());
+    deviceControl_->setBloodPressure(bpRequest_.get());
+    connect(bpRequest_.get(), &BloodPressureRequest::receivedBPResult, this, [this] {
+        if (UIBPInputViewController* entry = live_->manualEntry())
+            entry->entry().receivedResult();
+    });
+    connect(devices_.get(), &zkDeviceControllerView::alertRequested, this, &ViewController::alert);
+    settingsLink_ = std::make_unique<MainScreenSettingsLink>(controller_->state(), *live_);
+    settings_.setMainScreen(settingsLink_.get());
+    PatientsMainScreen::setShared(this);
+    UIPatientListViewController::defaultPatientViewController().setDelegate(this);
+    connectLeftPanel();
+}
+
+void ViewController::connectLeftPanel()
+{
+    UILeftView& left = live_->left();
+    const std::pair<StandardStateButton*, void (ViewController::*)()> actions[] = {
+        {left.patientButton(), &ViewController::patientButtonAction},
+        {left.createPatientButton(), &ViewController::showPatients},
+        {left.reportButton(), &ViewController::reportButtonAction},
+        {left.endButton(), &ViewController::endButtonAction},
+        {left.homeButton(), &ViewController::homepageButtonAction},
+    };
+    for (const auto& [button, action] : actions)
+        connect(button, &QAbstractButton::clicked, this, action);
+    connect(left.requestBPButton(), &QAbstractButton::clicked, this,
+            [this] { bpRequest_->reqeustBPButtonAction(true); });
+    left.setHandler_BP([this](float systolic, float diastolic) { bpRequest_->typedPressure(systolic, diastolic); });
+    connect(left.addEventButton(), &QAbstractButton::clicked, this,
+            [this] { live_->bar().addManualEventAction(); });
+    connect(left.muteButton(), &QAbstractButton::clicked, this, [this, &left] {
+        left.muteButton()->setSelected(muteButtonAction(!left.muteButton()->isSelected()));
+    });
+    connect(left.ECGStyleButton(), &QAbstractButton::clicked, this, [this, &left] {
+        left.ecgStyleButton(ecgStyleButtonAction(int(settings_.store().value(QStringLiteral("realtime_laststyle")).toLongLong())).style);
+    });
 }
 
 ViewController::~ViewController()
@@ -90,6 +159,14 @@ ViewController::~ViewController()
     if (settings_.delegate() == this)
         settings_.setDelegate(nullptr);
     settings_.setMainScreen(nullptr);
+    if (PatientsMainScreen::shared() == this)
+        PatientsMainScreen::setShared(nullptr);
+    UIPatientListViewController::defaultPatientViewController().setDelegate(nullptr);
+    // The demo's thread stops with the controller, before the panels it draws into go.
+    controller_.reset();
+    bpRequest_.reset();
+    for (QWidget* host : {topHost_, bottomHost_, leftHost_, bottomRightHost_})
+        delete host;
     if (startControlView_ && !startControlView_->parentWidget())
         delete startControlView_;
     if (g_shared == this)
@@ -101,9 +178,19 @@ ViewController* ViewController::shared()
     return g_shared;
 }
 
-int ViewController::currentState() const
+MainScreenState& ViewController::state()
 {
-    return int(state_->currentState());
+    return controller_->state();
+}
+
+int64_t ViewController::currentState() const
+{
+    return controller_->state().currentState();
+}
+
+StressTest* ViewController::currentTest() const
+{
+    return controller_->currentTest();
 }
 
 QRectF ViewController::canvas(qreal x, qreal y, qreal width, qreal height) const
@@ -248,10 +335,10 @@ void ViewController::refreshProtocol()
         qCInfo(lcShell) << "Warning: no recovery protocol named or it has no stages; the default recovery is used.";
         recovery = protocols_.getRecovery();
     }
-    if (live_) {
+    if (live_)
         live_->letProtocol(stress, pretest, recovery);
-        live_->reloadDeviceType();
-    }
+    if (devices_)
+        devices_->reloadDeviceType();
 }
 
 void ViewController::presentRampDialog(Patient* patient, std::function<void(int minutes, float power)> handler)
@@ -267,7 +354,8 @@ void ViewController::presentRampDialog(Patient* patient, std::function<void(int 
 
 void ViewController::openRampAutoAskView()
 {
-    Patient* patient = currentTest_ ? currentTest_->patient() : nullptr;
+    StressTest* test = currentTest();
+    Patient* patient = test ? test->patient() : nullptr;
     presentRampDialog(patient, [this](int minutes, float power) {
         QSettings defaults;
         defaults.setValue(StressTestStarter::kRampDurationKey, minutes);
@@ -290,34 +378,27 @@ StressTestCreator::Recording ViewController::recording() const
     return recording;
 }
 
-// MainScreenPanels
+// MainScreenPanels: the controller has done its part of each call.
 
 void ViewController::applyControls(const MainScreenControls& controls)
 {
     if (controls.protocolEnabled && protocolSelectButton_)
         protocolSelectButton_->setEnabled(*controls.protocolEnabled);
-    if (live_)
-        live_->applyControls(controls);
+    live_->left().applyControls(controls);
 }
 
 void ViewController::stopTimersAndDevice()
 {
-    if (live_)
-        live_->stopTimersAndDevice();
+    live_->stopTimers();
 }
 
 void ViewController::abandonTest()
 {
-    if (live_)
-        live_->abandonTest();
-    currentTest_ = nullptr;
+    live_->bindTest(nullptr);
 }
 
-void ViewController::completeTest()
-{
-    if (live_)
-        live_->completeTest();
-}
+// The controller completes the test itself.
+void ViewController::completeTest() {}
 
 void ViewController::removeStartRow()
 {
@@ -329,10 +410,8 @@ void ViewController::removeStartRow()
 
 void ViewController::showHome()
 {
-    currentTest_ = nullptr;
     startPatient_ = nullptr;
-    if (live_)
-        live_->showHome();
+    live_->showHome();
     refreshProtocol();
 }
 
@@ -341,82 +420,25 @@ void ViewController::alert(const QString& text)
     Tolvane::alertWith(text);
 }
 
-// PretestPhasePanels
-
-void ViewController::enableBPEntry(bool on)
-{
-    if (live_)
-        live_->enableBPEntry(on);
-}
-
-void ViewController::pauseCollection()
-{
-    if (live_)
-        live_->pauseCollection();
-}
-
-void ViewController::resumeCollection(bool intoExercise)
-{
-    if (live_)
-        live_->resumeCollection(intoExercise);
-}
-
-void ViewController::showStaticConfirm(StaticLevel* level)
-{
-    if (live_)
-        live_->showStaticConfirm(level);
-}
-
-void ViewController::startRecordTimer()
-{
-    if (live_)
-        live_->startRecordTimer();
-}
-
-void ViewController::stopRecordTimer()
-{
-    if (live_)
-        live_->stopRecordTimer();
-}
-
-void ViewController::armLevelTimers(StaticLevel* level)
-{
-    if (live_)
-        live_->armLevelTimers(level);
-}
-
-void ViewController::commandWarmUpLoad(const StaticLevel& level, bool treadmill)
-{
-    if (live_)
-        live_->commandWarmUpLoad(level, treadmill);
-}
-
-void ViewController::makeStaticSTAnalisys(StaticLevel* level)
-{
-    if (live_)
-        live_->makeStaticSTAnalisys(level);
-}
-
 // TestStartPanels
 
 void ViewController::showStartRow(Patient* patient)
 {
     startPatient_ = patient;
+    UIPatientListViewController::defaultPatientViewController().closeView();
+    live_->left().letPatient(patient);
     if (!startControlView_) {
         const QRect top = topHost_->geometry();
         const int left = leftHost_->geometry().right() + 1;
         auto* row = new UIStartControlView(QRectF(left, top.top(), width() - left, top.height()), scale_, this);
         row->setStartActionHandler([this] { startPressed(); });
-        row->setStaticCompletedHandler([this](const QString& posture) {
-            phases_->staticCompletedWithPosture(currentTest_, posture);
-        });
-        row->setDeepBreathingHandler([this] { return phasePressed(MainScreenState::kDeepBreathing); });
-        row->setWarmupHandler([this] { return phasePressed(MainScreenState::kWarmUp); });
-        row->setRunHandler([this] {
-            if (live_)
-                live_->runButtonPressed(currentTest_);
-        });
+        row->setStaticCompletedHandler(
+            [this](const QString& posture) { controller_->staticCompletedWithPosture(posture); });
+        row->setDeepBreathingHandler([this] { return controller_->breathPressed(); });
+        row->setWarmupHandler([this] { return controller_->warmUpPressed(); });
+        row->setRunHandler([this] { controller_->runningStart(); });
         startControlView_ = row;
+        live_->setStartRow(row);
     }
     startControlView_->setParent(this);
     startControlView_->restart();
@@ -427,41 +449,28 @@ void ViewController::showStartRow(Patient* patient)
 
 void ViewController::startPressed()
 {
-    const StressTest* test = starter_->staticStartWithPatient(startPatient_, chosenProtocol(), recording(), {});
+    const StressTest* test = controller_->staticStartWithPatient(startPatient_, chosenProtocol(), recording(), {});
     // Nothing made and no ramp dialog asked: Start may be pressed again.
     if (!test && !rampDialog_ && startControlView_)
         QTimer::singleShot(0, startControlView_, &UIStartControlView::restart);
-}
-
-bool ViewController::phasePressed(int64_t runningState)
-{
-    const bool breathing = runningState == MainScreenState::kDeepBreathing;
-    if (state_->currentState() == runningState) {
-        breathing ? phases_->deepbreathingCompleted(currentTest_) : phases_->warmupCompleted(currentTest_);
-        return true;
-    }
-    breathing ? phases_->deepbreathingStart(currentTest_) : phases_->warmupStart(currentTest_);
-    return false;
 }
 
 void ViewController::askRamp(Patient* patient)
 {
     presentRampDialog(patient, [this, patient](int minutes, float power) {
         QSettings defaults;
-        starter_->rampAnswered(patient, chosenProtocol(), recording(), defaults, power, minutes);
+        controller_->rampAnswered(patient, chosenProtocol(), recording(), defaults, power, minutes);
     });
     // Closed without an answer: the row offers Start again.
     connect(rampDialog_, &QDialog::rejected, this, [this] {
-        if (startControlView_ && state_->currentState() == MainScreenState::kPrepared)
+        if (startControlView_ && state().currentState() == MainScreenState::kPrepared)
             startControlView_->restart();
     });
 }
 
 void ViewController::bindTest(StressTest* test)
 {
-    currentTest_ = test;
-    if (live_)
-        live_->bindTest(test);
+    live_->bindTest(test);
 }
 
 void ViewController::alertWithTitle(const QString& title, const QString& message)
@@ -469,54 +478,6 @@ void ViewController::alertWithTitle(const QString& title, const QString& message
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-// SettingsMainScreen and its delegate
-
-void ViewController::reloadUnitSettings()
-{
-    if (live_)
-        live_->reloadUnitSettings();
-}
-
-void ViewController::runningProtocolChangeTo(const QString& name)
-{
-    if (!protocolSelectButton_ || name.isEmpty())
-        return;
-    protocolSelectButton_->setTitle(name);
-    refreshProtocol();
-}
-
-void ViewController::filterChanged()
-{
-    if (live_)
-        live_->filterChanged();
-}
-
-void ViewController::deviceChanged()
-{
-    delete protocolSelectButton_;
-    protocolSelectButton_ = nullptr;
-    if (live_)
-        live_->deviceChanged();
-    refreshAllViews();
-}
-
-// Opening tests
-
-bool ViewController::refuseWhileRecording()
-{
-    if (!state_->testRunning())
-        return false;
-    alert(kRefusedWhileRecording);
-    return true;
-}
-
-void ViewController::newSchemeActionWithPatient(Patient* patient)
-{
-    if (refuseWhileRecording())
-        return;
-    starter_->newSchemeWithPatient(patient);
 }
 
 bool ViewController::deviceCheckCanShow() const
@@ -527,7 +488,47 @@ bool ViewController::deviceCheckCanShow() const
 // Until the device check sheet exists the test is prepared at once.
 void ViewController::showDeviceCheck(Patient* patient)
 {
-    starter_->newSchemeWithPatient(patient);
+    controller_->newSchemeWithPatient(patient);
+}
+
+// From the settings screen and its delegate
+
+void ViewController::runningProtocolChangeTo(const QString& name)
+{
+    if (!protocolSelectButton_ || name.isEmpty())
+        return;
+    protocolSelectButton_->setTitle(name);
+    refreshProtocol();
+}
+
+// The demo ECG comes unfiltered; a real amplifier takes the filters when it connects.
+void ViewController::filterChanged()
+{
+    qCInfo(lcShell) << "amplifier filters changed";
+}
+
+void ViewController::deviceChanged()
+{
+    delete protocolSelectButton_;
+    protocolSelectButton_ = nullptr;
+    refreshAllViews();
+}
+
+// Opening tests
+
+bool ViewController::refuseWhileRecording()
+{
+    if (!state().testRunning())
+        return false;
+    alert(kRefusedWhileRecording);
+    return true;
+}
+
+void ViewController::newSchemeActionWithPatient(Patient* patient)
+{
+    if (refuseWhileRecording())
+        return;
+    controller_->newSchemePreWithPatient(patient);
 }
 
 void ViewController::showExistDelegateWithStressTest(StressTest* test)
@@ -540,30 +541,41 @@ void ViewController::openStressTestWithURI(const QString& uri)
 {
     if (refuseWhileRecording())
         return;
-    if (live_)
-        live_->openStressTestWithURI(uri);
+    if (!controller_->openStressTestWithURI(uri))
+        qCInfo(lcShell) << "no stored test to open for" << uri;
 }
 
+// Re-analysing a test's recordings comes with the re-test work; until then it is refused.
 void ViewController::retest(StressTest* test)
 {
-    if (refuseWhileRecording())
+    if (refuseWhileRecording() || !test)
         return;
-    if (live_)
-        live_->retest(test);
+    alert(kRetestUnavailable);
+}
+
+void ViewController::pickMedicalHistory(QWidget* over, const QString& text,
+                                        std::function<void(const QString&)> handler)
+{
+    (void)over;
+    if (UISettingsStringsListView* phrases = settings_.medicalHistoryView())
+        UIItemsSelectorViewController::presentFor(QStringLiteral("Medical history:"), *phrases, text, std::move(handler));
 }
 
 void ViewController::showHistory()
 {
     if (refuseWhileRecording())
         return;
-    if (live_)
-        live_->showHistory();
+    UIHistoryTableViewController::shared().open();
 }
 
 void ViewController::showPatients()
 {
-    if (live_)
-        live_->showPatients();
+    UIPatientListViewController& patients = UIPatientListViewController::defaultPatientViewController();
+    patients.setWindowFlag(Qt::Window);
+    patients.setWindowTitle(QStringLiteral("Patients"));
+    patients.resize(size());
+    patients.show();
+    patients.raise();
 }
 
 void ViewController::iOSImportStressTest()
@@ -610,24 +622,42 @@ void ViewController::importAndAsk(const QString& path)
 void ViewController::patientButtonAction()
 {
     MainLog::shared().logWith(QStringLiteral("patient button clicked."));
-    if (live_)
-        live_->showPatientDetail();
+    auto* detail = new UIPatientDetailViewController(this);
+    detail->setAttribute(Qt::WA_DeleteOnClose);
+    detail->setPreferredContentSize(UIPatientDetailViewController::openerContentSize());
+    detail->setPatient(live_->left().currentPatient());
+    QPointer<UIPatientDetailViewController> guard(detail);
+    const auto close = [guard] {
+        if (guard)
+            guard->close();
+    };
+    detail->setCancelHandler(close);
+    detail->setAddPatienHandler([this, close](Patient* patient) {
+        close();
+        newSchemeActionWithPatient(patient);
+    });
+    detail->setChangedHandler([this](Patient* patient) { live_->left().letPatient(patient); });
+    detail->setOpenStressTestHandler([this, close](StressTest* test) {
+        close();
+        showExistDelegateWithStressTest(test);
+    });
+    detail->present();
 }
 
+// The report pages come with the report work; the button stays until then.
 void ViewController::reportButtonAction()
 {
-    if (live_ && currentTest_)
-        live_->showReport(currentTest_);
+    MainLog::shared().logWith(QStringLiteral("report button clicked."));
 }
 
 void ViewController::endButtonAction()
 {
-    state_->endButtonAction();
+    state().endButtonAction();
 }
 
 void ViewController::homepageButtonAction()
 {
-    state_->homepageButtonAction();
+    state().homepageButtonAction();
 }
 
 bool ViewController::muteButtonAction(bool selected)

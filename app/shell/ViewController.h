@@ -3,9 +3,9 @@
 #include "app/control/MainScreenPanels.h"
 #include "app/control/MainScreenState.h"
 #include "app/control/StressTestCreator.h"
-#include "app/control/PretestPhasePanels.h"
 #include "app/control/TestStartPanels.h"
-#include "app/settings/SettingsMainScreen.h"
+#include "app/patients/PatientsMainScreen.h"
+#include "app/patients/UIPatientViewControllerDelegate.h"
 #include "app/settings/SettingsViewControllerDelegate.h"
 #include "app/settings/UITesterViewController.h"
 #include "app/shell/UIRampAutoAskViewController.h"
@@ -23,28 +23,32 @@ class QLabel;
 
 namespace corvana {
 
-class LiveScreenPanels;
-class PretestPhases;
+class BloodPressureRecorder;
+class BloodPressureRequest;
+class DeviceControllerControl;
+class LiveScreen;
+class LiveTestController;
+class MainScreenSettingsLink;
 class ProtocolDBManager;
+class SettingsDeviceSettings;
 class SettingsHeartRateTargets;
+class SettingsLiveTestSettings;
 class UITesterViewController;
 class SettingsViewController;
 class StressTest;
-class StressTestStarter;
 class UIProtocolButton;
 class UIRampAutoAskViewController;
 class UIStartControlView;
+class zkDeviceControllerView;
 
 // The main screen: the live panels in their places on the 5120-unit design canvas, the
-// protocol picker in the title band, the start row of a prepared test, and the test
-// controller's states behind them. The panels are hosted: each has a frame here and drops in
-// through its setter; what the screen asks of them goes through LiveScreenPanels.
-// Main thread only.
+// protocol picker in the title band, the start row of a prepared test, the devices, and the
+// live test controller behind them. Main thread only.
 class ViewController : public QWidget,
                        public MainScreenPanels,
-                       public PretestPhasePanels,
                        public TestStartPanels,
-                       public SettingsMainScreen,
+                       public PatientsMainScreen,
+                       public UIPatientViewControllerDelegate,
                        public SettingsViewControllerDelegate
 {
     Q_OBJECT
@@ -55,6 +59,7 @@ public:
     static constexpr int kOpenDelayMs = 400;
     static inline const QString kRefusedWhileRecording =
         QStringLiteral("A test is being recorded. End it before opening another test.");
+    static inline const QString kRetestUnavailable = QStringLiteral("Re test is not available yet.");
 
     // The window is `width` points wide and 9/16 of that high; every panel scales with it.
     ViewController(int width, SettingsViewController& settings, ProtocolDBManager& protocols,
@@ -65,12 +70,11 @@ public:
     static ViewController* shared();
 
     float scale() const { return scale_; }
-    MainScreenState& state() { return *state_; }
-    int currentState() const override;
-    StressTest* currentTest() const { return currentTest_; }
-
-    // Non-owning; cleared with setLivePanels(nullptr) before it goes away.
-    void setLivePanels(LiveScreenPanels* panels) { live_ = panels; }
+    MainScreenState& state();
+    LiveTestController& controller() { return *controller_; }
+    LiveScreen& live() { return *live_; }
+    zkDeviceControllerView& devices() { return *devices_; }
+    BloodPressureRequest& bloodPressure() { return *bpRequest_; }
 
     // Host slots: each panel fills its frame.
     void setBottomView(QWidget* panel);
@@ -95,11 +99,18 @@ public:
     // Opening a stored test, the history, a re-test, an import or removing the patients would
     // drop the recording test: refused with an alert while one records.
     bool refuseWhileRecording();
-    // The patient list's answers.
-    void newSchemeActionWithPatient(Patient* patient);
-    void showExistDelegateWithStressTest(StressTest* test);
-    void openStressTestWithURI(const QString& uri);
-    void retest(StressTest* test);
+
+    // PatientsMainScreen
+    int64_t currentState() const override;
+    StressTest* currentTest() const override;
+    void openStressTestWithURI(const QString& uri) override;
+    void retest(StressTest* test) override;
+    void pickMedicalHistory(QWidget* over, const QString& text, std::function<void(const QString&)> handler) override;
+
+    // UIPatientViewControllerDelegate
+    void newSchemeActionWithPatient(Patient* patient) override;
+    void showExistDelegateWithStressTest(StressTest* test) override;
+
     void showHistory();
     void showPatients();
 
@@ -134,17 +145,6 @@ public:
     void showHome() override;
     void alert(const QString& text) override;
 
-    // PretestPhasePanels
-    void enableBPEntry(bool on) override;
-    void pauseCollection() override;
-    void resumeCollection(bool intoExercise) override;
-    void showStaticConfirm(StaticLevel* level) override;
-    void startRecordTimer() override;
-    void stopRecordTimer() override;
-    void armLevelTimers(StaticLevel* level) override;
-    void commandWarmUpLoad(const StaticLevel& level, bool treadmill) override;
-    void makeStaticSTAnalisys(StaticLevel* level) override;
-
     // TestStartPanels
     void showStartRow(Patient* patient) override;
     void askRamp(Patient* patient) override;
@@ -153,9 +153,8 @@ public:
     bool deviceCheckCanShow() const override;
     void showDeviceCheck(Patient* patient) override;
 
-    // SettingsMainScreen
-    void reloadUnitSettings() override;
-    void runningProtocolChangeTo(const QString& name) override;
+    // From the settings screen: the running protocol changed.
+    void runningProtocolChangeTo(const QString& name);
 
     // SettingsViewControllerDelegate
     void filterChanged() override;
@@ -169,9 +168,9 @@ private:
     QWidget* makeHost(const QRectF& frame);
     static void place(QWidget* host, QWidget* panel);
     void makeProtocolPicker();
+    void makeLiveTest();
+    void connectLeftPanel();
     void startPressed();
-    // Breath and Warm Up: completes the phase while it runs, else starts it.
-    bool phasePressed(int64_t runningState);
     StressTestCreator::Protocol chosenProtocol() const;
     StressTestCreator::Recording recording() const;
     void presentRampDialog(Patient* patient, std::function<void(int minutes, float power)> handler);
@@ -179,12 +178,16 @@ private:
     SettingsViewController& settings_;
     ProtocolDBManager& protocols_;
     float scale_;
-    LiveScreenPanels* live_ = nullptr;
     std::unique_ptr<SettingsHeartRateTargets> targets_;
-    std::unique_ptr<MainScreenState> state_;
-    std::unique_ptr<PretestPhases> phases_;
-    std::unique_ptr<StressTestStarter> starter_;
-    StressTest* currentTest_ = nullptr;
+    std::unique_ptr<SettingsLiveTestSettings> liveSettings_;
+    std::unique_ptr<SettingsDeviceSettings> deviceSettings_;
+    std::unique_ptr<zkDeviceControllerView> devices_;
+    std::unique_ptr<DeviceControllerControl> deviceControl_;
+    std::unique_ptr<LiveScreen> live_;
+    std::unique_ptr<LiveTestController> controller_;
+    std::unique_ptr<MainScreenSettingsLink> settingsLink_;
+    std::unique_ptr<BloodPressureRecorder> bpRecorder_;
+    std::unique_ptr<BloodPressureRequest> bpRequest_;
     Patient* startPatient_ = nullptr;
 
     QWidget* titleImageView_ = nullptr;

@@ -1,12 +1,16 @@
 #include "app/control/StressTestStarter.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
+#include "app/monitor/UIBottomRightView.h"
+#include "app/monitor/UIBottomView.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UITopView.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/LiveScreen.h"
 #include "app/shell/UIProtocolButton.h"
 #include "app/shell/UIRampAutoAskViewController.h"
 #include "app/shell/UIStartControlButton.h"
 #include "app/shell/UIStartControlView.h"
-#include "tests/app/shell/HeardPanels.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QFile>
@@ -24,19 +28,12 @@ namespace {
 class MainScreenTest : public ShellTest
 {
 protected:
-    ~MainScreenTest() override
-    {
-        if (screen_)
-            screen_->setLivePanels(nullptr);
-    }
     ViewController& prepared(Patient* patient)
     {
         ViewController& main = screen();
-        main.setLivePanels(&heard);
         main.newSchemeActionWithPatient(patient);
         return main;
     }
-    HeardPanels heard;
 };
 
 } // namespace
@@ -54,10 +51,16 @@ TEST_F(MainScreenTest, PanelsTakeTheirPlacesOnTheCanvas)
     EXPECT_EQ(main.leftHost()->geometry().top(), main.titleImageView()->geometry().bottom() + 1);
     EXPECT_EQ(main.leftHost()->geometry().bottom(), main.height() - 1);
 
-    QWidget* ecg = new QWidget;
-    main.setBottomView(ecg);
-    EXPECT_EQ(ecg->parentWidget(), main.bottomHost());
-    EXPECT_EQ(ecg->geometry(), main.bottomHost()->rect());
+    LiveScreen& live = main.live();
+    const std::pair<QWidget*, QWidget*> panels[] = {{&live.bottom(), main.bottomHost()},
+                                                    {&live.top(), main.topHost()},
+                                                    {&live.left(), main.leftHost()},
+                                                    {&live.right(), main.bottomRightHost()}};
+    for (const auto& [panel, host] : panels) {
+        EXPECT_EQ(panel->parentWidget(), host);
+        EXPECT_EQ(panel->geometry(), host->rect());
+        EXPECT_TRUE(panel->isVisible());
+    }
 }
 
 // From a chosen patient through Start to the resting ECG, by the buttons of the row.
@@ -194,7 +197,6 @@ TEST_F(MainScreenTest, StartWithTheRampAsksForItsValuesFirst)
 TEST_F(MainScreenTest, AnImportedArchiveOpensOnlyWhenAsked)
 {
     ViewController& main = screen();
-    main.setLivePanels(&heard);
     StressTest* test = newTest(readyPatient());
     ASSERT_TRUE(test->save());
     const QString archive = docs.filePath(QStringLiteral("test.trevan"));
@@ -206,9 +208,10 @@ TEST_F(MainScreenTest, AnImportedArchiveOpensOnlyWhenAsked)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), QStringLiteral("Do you want to open it now?"));
     press(question, QStringLiteral("Open Now!"));
-    ASSERT_TRUE(waitUntil([&] { return !heard.calls.isEmpty(); }));
-    EXPECT_TRUE(heard.calls.first().startsWith(QStringLiteral("open /StressTest/p")));
-    EXPECT_NE(heard.calls.first(), QStringLiteral("open ") + test->URI());
+    ASSERT_TRUE(waitUntil([&] { return main.state().currentState() == MainScreenState::kReview; }));
+    ASSERT_NE(main.currentTest(), nullptr);
+    EXPECT_TRUE(main.currentTest()->URI().startsWith(QStringLiteral("/StressTest/p")));
+    EXPECT_NE(main.currentTest()->URI(), test->URI()) << "the imported copy opens, not the original";
 
     const QString damaged = docs.filePath(QStringLiteral("damaged.trevan"));
     QFile file(damaged);

@@ -1,11 +1,11 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/patients/UIHistoryTableViewController.h"
 #include "app/settings/UITesterViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/UIStartControlButton.h"
 #include "app/shell/UIStartControlView.h"
 #include "platform/plist/PropertyList.h"
-#include "tests/app/shell/HeardPanels.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QAction>
@@ -27,14 +27,9 @@ protected:
     MenuBarTest()
     {
         delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-        delegate.viewController()->setLivePanels(&heard);
         delegate.window()->show();
     }
-    ~MenuBarTest() override
-    {
-        closeTopLevels();
-        delegate.viewController()->setLivePanels(nullptr);
-    }
+    ~MenuBarTest() override { closeTopLevels(); }
 
     MainScreenState& state() { return delegate.viewController()->state(); }
     void enter(int64_t wanted)
@@ -65,7 +60,6 @@ protected:
 
     QTemporaryDir noPrograms;
     AppDelegate delegate;
-    HeardPanels heard;
 };
 
 struct StateCase
@@ -100,7 +94,7 @@ TEST_F(MenuBarTest, CommandsOfferedByState)
 
 TEST_F(MenuBarTest, WithoutThePrintServiceTheLaunchWarns)
 {
-    ASSERT_TRUE(waitUntil([] { return visibleAlert() == AppDelegate::kPrinterMessage; }));
+    ASSERT_TRUE(waitUntil([] { return visibleAlert() == AppDelegate::kPrinterMessage; })) << visibleAlert().toStdString();
     saveScreenshot(delegate.window(), QStringLiteral("main_window"));
 }
 
@@ -108,6 +102,10 @@ TEST_F(MenuBarTest, WithoutThePrintServiceTheLaunchWarns)
 // library: while a test records they are refused, and the recording goes on.
 TEST_F(MenuBarTest, OpeningAnotherTestIsRefusedWhileOneRecords)
 {
+    StressTest* stored = newTest(readyPatient());
+    ASSERT_TRUE(stored->save());
+    const QString uri = stored->URI();
+    UIHistoryTableViewController& history = UIHistoryTableViewController::shared();
     for (const int64_t recording : {MainScreenState::kResting, MainScreenState::kPhaseFinished,
                                     MainScreenState::kDeepBreathing, MainScreenState::kWarmUp,
                                     MainScreenState::kExercise}) {
@@ -117,10 +115,11 @@ TEST_F(MenuBarTest, OpeningAnotherTestIsRefusedWhileOneRecords)
         EXPECT_FALSE(fileDialogOpen()) << recording;
         EXPECT_EQ(visibleAlert(), ViewController::kRefusedWhileRecording) << recording;
         delegate.action(Command::LastOpened)->trigger();
-        delegate.viewController()->retest(nullptr);
-        delegate.viewController()->openStressTestWithURI(QStringLiteral("/StressTest/p1"));
-        EXPECT_TRUE(heard.calls.isEmpty()) << heard.calls.join(u',').toStdString();
+        EXPECT_FALSE(history.isVisible()) << recording;
+        delegate.viewController()->retest(stored);
+        delegate.viewController()->openStressTestWithURI(uri);
         EXPECT_EQ(state().currentState(), recording);
+        EXPECT_NE(delegate.viewController()->currentTest(), stored);
     }
     for (const int64_t idle : {MainScreenState::kHome, MainScreenState::kReview}) {
         enter(idle);
@@ -128,9 +127,14 @@ TEST_F(MenuBarTest, OpeningAnotherTestIsRefusedWhileOneRecords)
         delegate.action(Command::Open)->trigger();
         EXPECT_TRUE(fileDialogOpen()) << idle;
     }
+    closeTopLevels();
     delegate.action(Command::LastOpened)->trigger();
-    delegate.viewController()->openStressTestWithURI(QStringLiteral("/StressTest/p1"));
-    EXPECT_EQ(heard.calls.join(u',').toStdString(), "history,open /StressTest/p1");
+    EXPECT_TRUE(history.isVisible());
+    history.close();
+    delegate.viewController()->openStressTestWithURI(uri);
+    EXPECT_EQ(state().currentState(), MainScreenState::kReview);
+    EXPECT_EQ(delegate.viewController()->currentTest(), stored);
+    EXPECT_EQ(history.testsArray().value(0), uri) << "an opened test is the newest recent one";
 }
 
 TEST_F(MenuBarTest, PatientsAreNotRemovedWhileATestRecords)

@@ -1,10 +1,11 @@
 #include "app/control/StressTestStarter.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/shell/LiveScreen.h"
 #include "app/shell/UIProtocolButton.h"
 #include "app/shell/UIProtocolListTableViewController.h"
 #include "app/shell/UIRampAutoAskViewController.h"
 
 #include <QPushButton>
-#include "tests/app/shell/HeardPanels.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QListWidget>
@@ -29,12 +30,8 @@ protected:
         EXPECT_LE(std::abs(widget->geometry().center().x() - in->width() / 2), 1);
     }
 
-    ViewController& wired()
-    {
-        ViewController& main = screen();
-        main.setLivePanels(&heard);
-        return main;
-    }
+    // The protocol blocks the progress bar shows.
+    QList<UIProtocalLevelView*> blocks() { return screen().live().bar().protocolBlocks(); }
     UIProtocolListTableViewController* openList()
     {
         QTest::mouseClick(screen().protocolSelectButton(), Qt::LeftButton);
@@ -49,15 +46,13 @@ protected:
         const QRect row = list->tableView()->visualItemRect(found.first());
         QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, row.center());
     }
-
-    HeardPanels heard;
 };
 
 } // namespace
 
 TEST_F(ProtocolPickerTest, PickingAProtocolLaysItOutWithThePretestAndRecovery)
 {
-    ViewController& main = wired();
+    ViewController& main = screen();
     UIProtocolButton* picker = main.protocolSelectButton();
     EXPECT_EQ(picker->title(), QStringLiteral("Bruce"));
     expectCentred(picker, &main);
@@ -72,17 +67,16 @@ TEST_F(ProtocolPickerTest, PickingAProtocolLaysItOutWithThePretestAndRecovery)
     const QString other = picker->availableItems().last().str();
     pick(other);
     EXPECT_EQ(picker->title(), other);
-    EXPECT_EQ(heard.layouts, 1);
-    EXPECT_EQ(heard.stressRows, int(ProtocolDBManager::share().getStressProtocolDataWithTableName(other).size()));
-    EXPECT_EQ(heard.pretestRows, 3);
-    EXPECT_GT(heard.recoveryRows, 0);
+    const qsizetype stages = ProtocolDBManager::share().getStressProtocolDataWithTableName(other).size();
+    const qsizetype recovery = ProtocolDBManager::share().getRecovery().size();
+    EXPECT_EQ(blocks().size(), 3 + stages + recovery) << "three pre-test phases, the stages and the recovery";
     expectCentred(picker, &main);
     saveScreenshot(&main, QStringLiteral("main_protocol_picked"));
 }
 
 TEST_F(ProtocolPickerTest, DisabledWhileATestRecordsAndOpensNoList)
 {
-    ViewController& main = wired();
+    ViewController& main = screen();
     main.state().systemStartPressedState();
     EXPECT_FALSE(main.protocolSelectButton()->isEnabled());
     QTest::mouseClick(main.protocolSelectButton(), Qt::LeftButton);
@@ -93,7 +87,7 @@ TEST_F(ProtocolPickerTest, DisabledWhileATestRecordsAndOpensNoList)
 
 TEST_F(ProtocolPickerTest, ADeviceChangeRebuildsThePickerForTheNewKind)
 {
-    ViewController& main = wired();
+    ViewController& main = screen();
     UIProtocolButton* treadmillPicker = main.protocolSelectButton();
     main.refreshAllViews();
     EXPECT_EQ(main.protocolSelectButton(), treadmillPicker);
@@ -139,21 +133,23 @@ TEST(ProtocolList, SelectsTheCurrentNameWhateverItsCase)
 TEST_F(ProtocolPickerTest, RampWithoutStoredPowerAsksFirstThenLaysOutTheRamp)
 {
     useErgometer();
-    wired();
-    heard.layouts = 0;
+    screen();
+    const auto before = blocks();
     pick(StressTestCreator::kRampAutoName);
-    EXPECT_EQ(heard.layouts, 0);
+    EXPECT_EQ(blocks(), before) << "nothing laid out before the ramp's values";
     ASSERT_TRUE(waitUntil([&] { return screen().rampDialog() && screen().rampDialog()->isVisible(); }));
     QTest::mouseClick(screen().rampDialog()->nextButton(), Qt::LeftButton);
 
-    EXPECT_EQ(heard.layouts, 1);
-    EXPECT_EQ(heard.stressRows, -1);
+    const auto ramp = blocks();
+    EXPECT_NE(ramp, before);
     EXPECT_FLOAT_EQ(QSettings().value(StressTestStarter::kRampPowerKey).toFloat(), 75.0f);
     EXPECT_EQ(QSettings().value(StressTestStarter::kRampDurationKey).toInt(), 15);
 
     // Stored: a later pick lays the ramp out at once.
     pick(StressTestCreator::kRampAutoName);
-    EXPECT_EQ(heard.layouts, 2);
+    EXPECT_FALSE(screen().rampDialog() && screen().rampDialog()->isVisible());
+    EXPECT_NE(blocks(), ramp) << "laid out again at once";
+    EXPECT_EQ(blocks().size(), ramp.size());
 }
 
 } // namespace test

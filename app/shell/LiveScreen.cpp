@@ -1,0 +1,374 @@
+#include "app/shell/LiveScreen.h"
+
+#include "app/control/LiveTestController.h"
+#include "app/control/UIBPInputViewController.h"
+#include "app/control/zkStressTestSoundObject.h"
+#include "app/monitor/UIBottomRightView.h"
+#include "app/monitor/UIBottomView.h"
+#include "app/monitor/UILeftUnitView.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/UITopView.h"
+#include "app/patients/UIHistoryTableViewController.h"
+#include "app/patients/UIPatientListViewController.h"
+#include "app/records/Patient.h"
+#include "app/records/StressTest.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/shell/ShellLog.h"
+#include "app/shell/UIStartControlView.h"
+#include "app/shell/ViewController.h"
+#include "app/stview/STPanelViews.h"
+#include "app/stview/UIST2AllView.h"
+#include "app/stview/UIST2LeadView.h"
+#include "ecgtools/realtime/UIECGRecordingView.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QLabel>
+
+namespace corvana {
+
+namespace {
+constexpr int64_t kStartLead = 10;
+} // namespace
+
+LiveScreen::LiveScreen(ViewController& screen, SettingsViewController& settings, float scale)
+    : screen_(screen)
+    , settings_(settings)
+    , scale_(scale)
+{
+    QWidget* leftHost = screen.leftHost();
+    left_ = new UILeftView(QRectF(leftHost->rect()), settings.store(), scale);
+    screen.setLeftView(left_);
+    QWidget* bottomHost = screen.bottomHost();
+    bottom_ = new UIBottomView(QRectF(bottomHost->rect()), settings.store(), scale);
+    screen.setBottomView(bottom_);
+    QWidget* rightHost = screen.bottomRightHost();
+    right_ = new UIBottomRightView(QRectF(rightHost->rect()), scale);
+    screen.setBottomRightView(right_);
+    buildTopPanel(screen.topHost());
+}
+
+// The screen deletes the panels before this object goes.
+LiveScreen::~LiveScreen() = default;
+
+void LiveScreen::buildTopPanel(QWidget* host)
+{
+    top_ = new UITopView(QRectF(host->rect()), scale_);
+    screen_.setTopView(top_);
+    bar_ = new UIMainProgressView(QRectF(top_->barFrame()), scale_);
+    barAdapter_ = std::make_unique<ProgressBarAdapter>(*bar_);
+    top_->setMainProgressView(barAdapter_.get());
+    top_->setLeftUnitView(new UILeftUnitView(QRectF(0, 0, top_->barFrame().x(), top_->barFrame().bottom()), scale_));
+    stViews_ = std::make_unique<STPanelViews>(*right_, *top_, scale_);
+    allStrip_ = std::make_unique<ProgressSTStripAdapter<UIST2AllView>>(*stViews_->stAllView());
+    leadStrip_ = std::make_unique<ProgressSTStripAdapter<UIST2LeadView>>(*stViews_->stLeadView());
+    bar_->setStAllView(allStrip_.get());
+    bar_->setStLeadView(leadStrip_.get());
+    right_->changedToLead(kStartLead);
+    bar_->setHost(this);
+    bar_->setReview_duration(bottom_->reviewECGSeconds());
+    installReviewHandlers();
+}
+
+void LiveScreen::installReviewHandlers()
+{
+    bar_->setShow_review_handler([this](float, float) { bottom_->showReview(true); });
+    bar_->setShow_staticECG_review_handler([this](PretestPhaseBlock*, float, float) { bottom_->showReview(true); });
+    bar_->setClose_review_handler([this] { bottom_->showReview(false); });
+    bottom_->setMoveHandler([this](float step) { bar_->moveReviewECG(step); });
+}
+
+void LiveScreen::attach(LiveTestController& controller, DeviceControl& devices)
+{
+    controller_ = &controller;
+    devices_ = &devices;
+}
+
+void LiveScreen::letProtocol(const std::optional<ProtocolElements>& stress, const ProtocolElements& pretest,
+                             const ProtocolElements& recovery)
+{
+    bar_->letProtocolWith(stress, pretest, recovery);
+}
+
+void LiveScreen::bindTest(StressTest* test)
+{
+    top_->newStressTest(test);
+    right_->setCurrentStressTest(test);
+    if (test)
+        left_->letPatient(test->patient());
+}
+
+void LiveScreen::showHome()
+{
+    left_->showHome();
+    top_->gotoHome();
+    right_->setCurrentStressTest(nullptr);
+    bottom_->showReview(false);
+    bpEventPending_ = false;
+}
+
+void LiveScreen::stopTimers()
+{
+    top_->reset();
+}
+
+// LiveTestPanels
+
+void LiveScreen::addRealtimeECG(const EcgBatch& batch)
+{
+    bottom_->recordingECGView()->add_realtime_ECG_in_thread(batch);
+}
+
+void LiveScreen::setLeadStatus(const std::array<bool, 12>& connected)
+{
+    QMetaObject::invokeMethod(this, [this, connected] {
+        bottom_->recordingECGView()->setEcg_lead_status(std::vector<bool>(connected.begin(), connected.end()));
+    });
+}
+
+void LiveScreen::showDeviceInfo(const QString& text)
+{
+    bottom_->infoLabel()->setText(text);
+}
+
+void LiveScreen::showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR)
+{
+    left_->heartRate(int32_t(heartRate), targetHR, maxPredHR);
+}
+
+void LiveScreen::viewingDuration(float seconds, StartButton button)
+{
+    if (startRow_)
+        startRow_->viewingDuration(seconds, button);
+}
+
+void LiveScreen::lessECGsFor(StartButton button)
+{
+    if (startRow_)
+        startRow_->lessECGsFor(button);
+}
+
+void LiveScreen::enoughECGsFor(StartButton button)
+{
+    if (startRow_)
+        startRow_->enoughECGsFor(button);
+}
+
+void LiveScreen::enoughViewingFor(StartButton button)
+{
+    if (startRow_)
+        startRow_->enoughViewingFor(button);
+}
+
+void LiveScreen::showSpO2(int percent)
+{
+    left_->spO2(percent);
+}
+
+bool LiveScreen::progressFrozen() const
+{
+    return bar_->frozen();
+}
+
+bool LiveScreen::showingRecordingECGView() const
+{
+    return bottom_->showingRecordingECGView();
+}
+
+void LiveScreen::appendProgressPoint(int64_t heartRate, int spo2, const std::array<int16_t, 12>& st,
+                                     const DeviceControl::Values& device)
+{
+    bar_->appendHR(heartRate, spo2, std::vector<int16_t>(st.begin(), st.end()), device.treadmillSpeed,
+                   device.treadmillGrade, device.ergometerPower, device.ergometerRPM);
+}
+
+void LiveScreen::showCurrentTemplates(const STSecond& st)
+{
+    std::vector<std::vector<int16_t>> templates(st.templates.begin(), st.templates.end());
+    right_->showCurrentTemplates(std::move(templates), st.posZ, st.posJ, st.posJms,
+                                 std::vector<int16_t>(st.STuv.begin(), st.STuv.end()),
+                                 std::vector<float>(st.STslope.begin(), st.STslope.end()));
+}
+
+void LiveScreen::addAutoSTEvent(const QString& note, float continuedSeconds)
+{
+    bar_->addAutoSTEvent(note, continuedSeconds);
+}
+
+void LiveScreen::stopSTEvent()
+{
+    bar_->stopSTEvent();
+}
+
+void LiveScreen::addAutoSpO2Event(float spo2)
+{
+    bar_->addAutoSpO2EventAction(spo2);
+}
+
+void LiveScreen::redrawLevels()
+{
+    bar_->reDrawLevelsViewWithAnimated(false);
+}
+
+// The live print pages come with the report printing; until then the request is only logged.
+void LiveScreen::livePrint()
+{
+    qCInfo(lcShell) << "live print requested";
+}
+
+void LiveScreen::enableAddEvent(bool on)
+{
+    MainScreenControls controls;
+    controls.addEvent = on;
+    left_->applyControls(controls);
+}
+
+void LiveScreen::resetRealtimeView()
+{
+    bottom_->recordingECGView()->cleanControlCache();
+}
+
+void LiveScreen::enterExercise(StressTest* test)
+{
+    top_->newStressTest(test);
+    top_->stressIntoRunningStage();
+    installReviewHandlers();
+}
+
+void LiveScreen::showStoredTest(StressTest* test)
+{
+    screen_.removeStartRow();
+    UIPatientListViewController::defaultPatientViewController().closeView();
+    bindTest(test);
+    top_->showStressTest();
+    UIHistoryTableViewController::shared().insertLastStressTest(test->URI());
+    bar_->showingFrom(0);
+}
+
+void LiveScreen::enableBPEntry(bool on)
+{
+    left_->enableBPTo(on);
+}
+
+// Until the resting confirm screen is on this screen, Continue is taken at once: the exercise
+// then has its resting ST reference.
+void LiveScreen::showStaticConfirm(StaticLevel* level)
+{
+    if (controller_)
+        controller_->makeStaticSTAnalisys(level);
+}
+
+void LiveScreen::alert(const QString& text)
+{
+    Tolvane::alertWith(text);
+}
+
+void LiveScreen::reloadUnitSettings()
+{
+    top_->reloadUnitSettings();
+}
+
+void LiveScreen::runningProtocolChangeTo(const QString& name)
+{
+    screen_.runningProtocolChangeTo(name);
+}
+
+// ProgressBarHost
+
+int64_t LiveScreen::currentState() const
+{
+    return controller_ ? controller_->state().currentState() : 0;
+}
+
+void LiveScreen::cancelExistTimers()
+{
+    if (controller_)
+        controller_->run().cancelExistTimers();
+}
+
+void LiveScreen::createTimersForCurrentLevel()
+{
+    if (controller_)
+        controller_->run().createTimersForCurrentLevel();
+}
+
+void LiveScreen::letSpeed(float speedKmh, float gradePercent, float seconds)
+{
+    if (devices_)
+        devices_->letSpeed(speedKmh, gradePercent, seconds);
+}
+
+void LiveScreen::letPower(float powerW, float seconds)
+{
+    if (devices_)
+        devices_->letPower(powerW, seconds);
+}
+
+float LiveScreen::currentTreanmillSpeed() const
+{
+    return devices_ ? std::max(0.0f, devices_->currentValues().treadmillSpeed) : 0.0f;
+}
+
+float LiveScreen::currentTreanmillGrade() const
+{
+    return devices_ ? std::max(0.0f, devices_->currentValues().treadmillGrade) : 0.0f;
+}
+
+float LiveScreen::currentErgometerPower() const
+{
+    return devices_ ? std::max(0.0f, devices_->currentValues().ergometerPower) : 0.0f;
+}
+
+void LiveScreen::unlockWhenComeInNewLevel()
+{
+    top_->unlockWhenComeInNewLevel();
+}
+
+// Blood pressure
+
+void LiveScreen::enableBPTo(bool enabled)
+{
+    left_->enableBPTo(enabled);
+}
+
+void LiveScreen::presentManualEntry(std::function<void(int systolic, int diastolic)> entered,
+                                    std::function<void()> cancelled)
+{
+    auto* dialog = new UIBPInputViewController(std::move(entered), std::move(cancelled), scale_, BPManualEntry::kAutoCancelMs,
+                                               &screen_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowFlag(Qt::Dialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    manualEntry_ = dialog;
+    dialog->show();
+}
+
+UIBPInputViewController* LiveScreen::manualEntry() const
+{
+    return manualEntry_;
+}
+
+bool LiveScreen::manualEntryShown() const
+{
+    return manualEntry_ && manualEntry_->isVisible();
+}
+
+void LiveScreen::showBP(int diastolic, int systolic)
+{
+    left_->systolicLabel()->setText(QString::number(systolic));
+    left_->diastolicLabel()->setText(QString::number(diastolic));
+}
+
+void LiveScreen::addAutoBPEvent(float, float)
+{
+    zkStressTestSoundObject::shared().autoEvent();
+    bpEventPending_ = true;
+}
+
+void LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest)
+{
+    bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
+    bpEventPending_ = false;
+}
+
+} // namespace corvana
