@@ -230,6 +230,8 @@ void LiveScreen::resetRealtimeView()
 
 void LiveScreen::enterExercise(StressTest* test)
 {
+    // The template panel reads the resting reference, made since the test was bound.
+    right_->setCurrentStressTest(test);
     top_->newStressTest(test);
     top_->stressIntoRunningStage();
     installReviewHandlers();

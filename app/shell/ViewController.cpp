@@ -279,8 +279,8 @@ bool ViewController::deviceIsTreadmill() const
     const UISettingsDeviceView* devices = settings_.deviceView();
     if (!devices)
         return false;
-    const auto driver = StressECGDeviceManager::share().getSelectedWithDevice(devices->deviceName(), 0);
-    return driver && driver->Treadmill_or_Ergometer() != 0;
+    // From the name alone: the manager's selected driver may still be one of the other kind.
+    return StressECGDeviceManager::typeOfDeviceName(devices->deviceName()) == StressDeviceType::Treadmill;
 }
 
 void ViewController::makeProtocolPicker()

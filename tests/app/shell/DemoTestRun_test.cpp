@@ -1,0 +1,208 @@
+// The program as launched, on the demo ECG: a patient picked from the patient list, a short
+// protocol picked in the title band, and a whole test run by the screen's own buttons at the
+// demo's real-time pace, from the resting ECG through two stages and recovery to the review.
+#include "app/control/LiveTestController.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/patients/PatientCell.h"
+#include "app/patients/UIPatientCollectionView.h"
+#include "app/patients/UIPatientListViewController.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/LiveScreen.h"
+#include "app/shell/UIProtocolButton.h"
+#include "app/shell/UIProtocolListTableViewController.h"
+#include "app/shell/UIStartControlButton.h"
+#include "app/shell/UIStartControlButtonWithSelector.h"
+#include "app/shell/UIStartControlView.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+#include <atomic>
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+using Command = AppDelegate::Command;
+
+constexpr int kStageSeconds = 5;
+// Resting needs its 30 s of ECG at real time; the rest is a few seconds each.
+constexpr int kLongWaitMs = 60000;
+constexpr int kWaitMs = 20000;
+
+std::shared_ptr<ZKStressProtocolElement> protocolRow(int number, float watts)
+{
+    auto row = std::make_shared<ZKStressProtocolElement>();
+    row->stage = number;
+    row->saving = 0;
+    row->second = kStageSeconds;
+    row->kmh_or_w = watts;
+    row->deviceType = DeviceType::Ergometer;
+    return row;
+}
+
+class DemoTestRun : public ShellTest
+{
+protected:
+    DemoTestRun()
+    {
+        settings().store().setValue(QStringLiteral("device_last_type"), QStringLiteral("Ergometer"));
+        settings().store().setValue(QStringLiteral("device_last_name"), QStringLiteral("ZKBicycle"));
+        ProtocolDBManager& protocols = ProtocolDBManager::share();
+        protocols.setCurrentDeviceType(DeviceType::Ergometer);
+        EXPECT_EQ(protocols.saveProtocol(kShort, {protocolRow(1, 50), protocolRow(2, 100)},
+                                         ProtocolKind::Stress),
+                  ProtocolDBResult::Success);
+        EXPECT_EQ(protocols.saveProtocol(kShortRecovery, {protocolRow(1, 25)}, ProtocolKind::Recovery),
+                  ProtocolDBResult::Success);
+        settings().store().setValue(QStringLiteral("settings_protocol_recovery_Ergometer"), kShortRecovery);
+        settings().store().saveSettings();
+        delegate.launch(noPrograms.path(), kScreenWidth, &settings());
+        main = delegate.viewController();
+        // Counted on their way into the intake, as the launch wires them.
+        delegate.setECGSink([this](const EcgBatch& batch, int rate, bool fake) {
+            main->controller().intake().appendECG(batch, rate, fake);
+            ++batches;
+        });
+        delegate.window()->show();
+    }
+    ~DemoTestRun() override
+    {
+        delegate.stopDemo();
+        closeTopLevels();
+    }
+
+    void pickProtocol(const QString& name)
+    {
+        QTest::mouseClick(main->protocolSelectButton(), Qt::LeftButton);
+        UIProtocolListTableViewController* list = main->protocolSelectButton()->list();
+        ASSERT_NE(list, nullptr);
+        const auto found = list->tableView()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {},
+                          list->tableView()->visualItemRect(found.first()).center());
+    }
+    int64_t state() const { return main->state().currentState(); }
+    StressTestLevel* currentStage() const { return main->currentTest() ? main->currentTest()->currentLevel() : nullptr; }
+    std::size_t recordedSeconds() const { return main->live().bar().existHeartRatesArray().size(); }
+
+    static inline const QString kShort = QStringLiteral("Short");
+    static inline const QString kShortRecovery = QStringLiteral("Short recovery");
+    QTemporaryDir noPrograms;
+    AppDelegate delegate;
+    ViewController* main = nullptr;
+    std::atomic<int> batches{0};
+};
+
+} // namespace
+
+TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
+{
+    ASSERT_TRUE(delegate.startDemo());
+    ASSERT_TRUE(waitUntil([&] { return batches.load() >= 30; }, kWaitMs)) << "the demo ECG reaches the intake";
+    closeTopLevels();
+    saveScreenshot(main, QStringLiteral("run_home"));
+
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    delegate.action(Command::Patients)->trigger();
+    UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible() && !list.collectionView()->cells().isEmpty(); }));
+    QTest::mouseClick(list.collectionView()->cells().first()->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }));
+    EXPECT_FALSE(list.isVisible()) << "the list closes once the test is prepared";
+    EXPECT_EQ(main->live().left().currentPatient(), patient);
+
+    pickProtocol(kShort);
+    EXPECT_EQ(main->protocolSelectButton()->title(), kShort);
+    UIStartControlView* row = main->startControlView();
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->startButton(), Qt::LeftButton);
+    ASSERT_EQ(state(), MainScreenState::kResting);
+    ASSERT_NE(main->currentTest(), nullptr);
+    EXPECT_EQ(main->currentTest()->name(), kShort);
+
+    // The posture button opens once the resting ECG is long enough; the heart rate shows by then.
+    ASSERT_TRUE(waitUntil([&] { return row->staticButton()->isEnabled(); }, kLongWaitMs));
+    EXPECT_NE(row->staticButton()->progress(), QStringLiteral("00:00"));
+    EXPECT_TRUE(waitUntil([&] { return main->live().left().heartValueLabel()->text().toInt() > 0; }, kWaitMs));
+    saveScreenshot(main, QStringLiteral("run_resting"));
+    QTest::mouseClick(row->staticButton(), Qt::LeftButton);
+    ASSERT_EQ(state(), MainScreenState::kPhaseFinished);
+    ASSERT_TRUE(row->runButton()->isEnabled());
+
+    QTest::mouseClick(row->runButton(), Qt::LeftButton);
+    ASSERT_EQ(state(), MainScreenState::kExercise);
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
+    ASSERT_NE(currentStage(), nullptr);
+    EXPECT_EQ(currentStage()->name(), QStringLiteral("Stress 1"));
+    saveScreenshot(main, QStringLiteral("run_stage"));
+
+    ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
+    const std::size_t atRecovery = recordedSeconds();
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 2; }, kWaitMs));
+    saveScreenshot(main, QStringLiteral("run_recovery"));
+
+    StressTest* test = main->currentTest();
+    QTest::mouseClick(main->live().left().endButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs));
+    EXPECT_EQ(main->currentTest(), test);
+    const std::vector<int16_t>& rates = main->live().bar().existHeartRatesArray();
+    ASSERT_GE(rates.size(), std::size_t(2 * kStageSeconds));
+    EXPECT_GT(rates.back(), 0) << "the demo's heart rate was recorded";
+    const QList<StressTestLevel*> stages = test->myLevels();
+    ASSERT_EQ(stages.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(stages[i]->duration_real(), float(kStageSeconds)) << stages[i]->name().toStdString();
+    EXPECT_TRUE(stages[2]->isRecoveryLevel());
+    EXPECT_GT(stages[2]->duration_real(), 0.0f);
+    EXPECT_TRUE(delegate.action(Command::ShowStatic)->isEnabled());
+    saveScreenshot(main, QStringLiteral("run_review"));
+}
+
+// What each state of the test offers, on the left panel, the title band and the menu.
+TEST_F(DemoTestRun, EachStateEnablesItsControls)
+{
+    struct Case
+    {
+        void (MainScreenState::*enter)();
+        int64_t state;
+        bool protocol, bp, addEvent, report, end, home, patientsMenu;
+    };
+    const Case cases[] = {
+        {&MainScreenState::systemInitOrHomeState, MainScreenState::kHome, true, false, false, false, false, false, true},
+        {&MainScreenState::systemNewStressWaitingStartState, MainScreenState::kPrepared, true, false, false, false,
+         false, true, true},
+        {&MainScreenState::systemStartPressedState, MainScreenState::kResting, false, true, false, false, true, false,
+         false},
+        // The report button is hidden while the exercise records.
+        {&MainScreenState::systemRunButtonPressedState, MainScreenState::kExercise, false, true, true, true, true,
+         false, false},
+        {&MainScreenState::systemReviewStressState, MainScreenState::kReview, false, false, true, true, false, true,
+         true},
+    };
+    UILeftView& left = main->live().left();
+    for (const Case& c : cases) {
+        (main->state().*c.enter)();
+        ASSERT_EQ(state(), c.state);
+        EXPECT_EQ(main->protocolSelectButton()->isEnabled(), c.protocol) << c.state;
+        EXPECT_EQ(left.requestBPButton()->isEnabled(), c.bp) << c.state;
+        EXPECT_EQ(left.addEventButton()->isEnabled(), c.addEvent) << c.state;
+        EXPECT_EQ(left.reportButton()->isEnabled(), c.report) << c.state;
+        EXPECT_EQ(left.endButton()->isEnabled(), c.end) << c.state;
+        EXPECT_EQ(left.homeButton()->isEnabled(), c.home) << c.state;
+        EXPECT_EQ(delegate.action(Command::Patients)->isEnabled(), c.patientsMenu) << c.state;
+    }
+}
+
+} // namespace test
+} // namespace corvana
+
