@@ -8,6 +8,7 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordStore.h"
+#include "app/records/SafeFileName.h"
 #include "app/records/RecordedValues.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/STEvent.h"
@@ -40,16 +41,6 @@ QList<Record*> sortedBy(QList<Record*> records, Key key)
 }
 
 const auto bySecond = [](const auto* record) { return record->second(); };
-
-// A patient's name in a file name: blanks and everything a file system or a path would read
-// as more than a character become "_".
-QString fileNameSafe(const QString& text)
-{
-    QString safe;
-    for (const QChar c : text)
-        safe.append(c.isLetterOrNumber() || c == u'-' || c == u'.' ? c : QChar(u'_'));
-    return safe;
-}
 
 float levelDuration(const StaticLevel* level)
 {
@@ -210,7 +201,7 @@ bool StressTest::letStressTestEvent_Available_Leads(const QList<bool>& leads)
 
 QString StressTest::suggestedFileName(const QString& extension) const
 {
-    const QString person = patient() ? fileNameSafe(patient()->name()) : QString();
+    const QString person = patient() ? safeFileNamePart(patient()->name(), QString()) : QString();
     // 24-hour clock: two tests at 03:00 and 15:00 must not get the same name.
     return QStringLiteral("Corvana_%1_%2.%3")
         .arg(person, date().toString(QStringLiteral("yyyyMMdd_HHmmss")), extension);

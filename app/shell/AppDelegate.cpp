@@ -10,7 +10,7 @@
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingDemoSignalView.h"
 #include "app/shell/PrintServiceLauncher.h"
-#include "app/shell/SafeFileName.h"
+#include "app/records/SafeFileName.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/ViewController.h"
 #include "ecgtools/util/Tolvane.h"

@@ -2,6 +2,7 @@
 // protocol picked in the title band, and a whole test run by the screen's own buttons at the
 // demo's real-time pace, from the resting ECG through two stages and recovery to the review.
 #include "app/control/LiveTestController.h"
+#include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/patients/PatientCell.h"
@@ -145,6 +146,16 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     ASSERT_NE(currentStage(), nullptr);
     EXPECT_EQ(currentStage()->name(), QStringLiteral("Stress 1"));
     saveScreenshot(main, QStringLiteral("run_stage"));
+
+    // A pressure typed in the left panel is one result on the bar and shows in the panel.
+    UILeftView& left = main->live().left();
+    const qsizetype results = main->live().bar().markers(ProgressMarker::Kind::BPResult).size();
+    left.systolicField()->setText(QStringLiteral("150"));
+    left.diastolicField()->setText(QStringLiteral("90"));
+    QTest::keyClick(left.diastolicField(), Qt::Key_Return);
+    EXPECT_EQ(main->live().bar().markers(ProgressMarker::Kind::BPResult).size(), results + 1);
+    EXPECT_EQ(left.systolicLabel()->text(), QStringLiteral("150"));
+    EXPECT_EQ(left.diastolicLabel()->text(), QStringLiteral("90"));
 
     ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
     const std::size_t atRecovery = recordedSeconds();

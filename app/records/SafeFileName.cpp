@@ -1,4 +1,4 @@
-#include "app/shell/SafeFileName.h"
+#include "app/records/SafeFileName.h"
 
 namespace corvana {
 
