@@ -1,6 +1,8 @@
 #include "app/shell/DeviceControllerControl.h"
 
+#include "app/control/AmplifierConnection.h"
 #include "app/control/BloodPressureRequest.h"
+#include "app/control/DeviceSettings.h"
 #include "app/control/zkDeviceControllerView.h"
 
 namespace corvana {
@@ -50,6 +52,18 @@ void DeviceControllerControl::cancelBPTimeout()
 {
     if (bloodPressure_)
         bloodPressure_->stopTimeout();
+}
+
+void DeviceControllerControl::startAmplifier()
+{
+    if (amplifier_ && !settings_.openDemo())
+        amplifier_->connectDevice();
+}
+
+void DeviceControllerControl::stopAmplifier()
+{
+    if (amplifier_ && !settings_.openDemo())
+        amplifier_->disConnectDevice();
 }
 
 DeviceControl::Values DeviceControllerControl::currentValues() const

@@ -4,7 +4,9 @@
 
 namespace corvana {
 
+class AmplifierConnection;
 class BloodPressureRequest;
+class DeviceSettings;
 class zkDeviceControllerView;
 
 // The live test's orders to the devices, carried out by the one device controller; blood
@@ -12,9 +14,14 @@ class zkDeviceControllerView;
 class DeviceControllerControl : public DeviceControl
 {
 public:
-    explicit DeviceControllerControl(zkDeviceControllerView& devices) : devices_(devices) {}
-    // The request is made after the controller it stores into; until then nothing is asked.
+    DeviceControllerControl(zkDeviceControllerView& devices, const DeviceSettings& settings)
+        : devices_(devices)
+        , settings_(settings)
+    {
+    }
+    // Both are made after the controller they report to; until then nothing is asked of them.
     void setBloodPressure(BloodPressureRequest* bloodPressure) { bloodPressure_ = bloodPressure; }
+    void setAmplifier(AmplifierConnection* amplifier) { amplifier_ = amplifier; }
 
     void letSpeed(float speed, float grade, float seconds) override;
     void letPower(float power, float seconds) override;
@@ -24,14 +31,16 @@ public:
     void stopSpO2() override;
     void requestBP() override;
     void cancelBPTimeout() override;
-    // The demo ECG feeds the intake itself; a real amplifier connects from the settings.
-    void startAmplifier() override {}
-    void stopAmplifier() override {}
+    // With the demo signal on, the demo ECG feeds the intake and the amplifier stays away.
+    void startAmplifier() override;
+    void stopAmplifier() override;
     Values currentValues() const override;
 
 private:
     zkDeviceControllerView& devices_;
+    const DeviceSettings& settings_;
     BloodPressureRequest* bloodPressure_ = nullptr;
+    AmplifierConnection* amplifier_ = nullptr;
 };
 
 } // namespace corvana

@@ -9,6 +9,7 @@
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UITopView.h"
+#include "app/monitor/UIVeltroBLEView.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientListViewController.h"
 #include "app/records/Patient.h"
@@ -24,6 +25,8 @@
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace corvana {
 
@@ -371,6 +374,46 @@ void LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputB
 {
     bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
     bpEventPending_ = false;
+}
+
+} // namespace corvana
+
+namespace corvana {
+
+// Amplifier
+
+void LiveScreen::setAmplifierState(State state, const QString& name)
+{
+    left_->veltroView()->setState(state);
+    left_->veltroView()->setName(name);
+}
+
+void LiveScreen::setAmplifierRate(int rate)
+{
+    left_->veltroView()->setRate(float(rate));
+    emit amplifierRateChanged(rate);
+}
+
+void LiveScreen::setECGRate(float rate)
+{
+    bottom_->recordingECGView()->setECG_rate(rate);
+}
+
+void LiveScreen::showDisconnectAlert(const QString& title, const QString& message, std::function<void()> stop)
+{
+    dismissDisconnectAlert();
+    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::NoButton, &screen_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* stopButton = box->addButton(QStringLiteral("Stop"), QMessageBox::DestructiveRole);
+    connect(stopButton, &QPushButton::clicked, this, std::move(stop));
+    disconnectAlert_ = box;
+    box->open();
+}
+
+void LiveScreen::dismissDisconnectAlert()
+{
+    if (disconnectAlert_)
+        disconnectAlert_->close();
 }
 
 } // namespace corvana

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control/AmplifierPanels.h"
 #include "app/control/BloodPressureDisplay.h"
 #include "app/control/BloodPressurePanels.h"
 #include "app/control/LiveTestPanels.h"
@@ -8,6 +9,7 @@
 #include "app/shell/ProgressSTStripAdapter.h"
 #include "libs/stagora/ZKStressProtocolElement.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -38,7 +40,8 @@ class LiveScreen : public QObject,
                    public LiveTestPanels,
                    public ProgressBarHost,
                    public BloodPressurePanels,
-                   public BloodPressureDisplay
+                   public BloodPressureDisplay,
+                   public AmplifierPanels
 {
     Q_OBJECT
 
@@ -120,6 +123,18 @@ public:
     void addAutoBPEvent(float systolic, float diastolic) override;
     void addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest) override;
 
+    // AmplifierPanels
+    void setAmplifierState(State state, const QString& name) override;
+    void setAmplifierRate(int rate) override;
+    void setECGRate(float rate) override;
+    // The device check sheet is not part of this screen yet.
+    void setConnecterECG(NSQORVAConnect*) override {}
+    void showDisconnectAlert(const QString& title, const QString& message, std::function<void()> stop) override;
+    void dismissDisconnectAlert() override;
+
+signals:
+    void amplifierRateChanged(int rate);
+
 private:
     void buildTopPanel(QWidget* host);
     void installReviewHandlers();
@@ -140,6 +155,7 @@ private:
     DeviceControl* devices_ = nullptr;
     QPointer<UIStartControlView> startRow_;
     QPointer<UIBPInputViewController> manualEntry_;
+    QPointer<QMessageBox> disconnectAlert_;
     // The recorder reports an accepted event before the result: both go to the bar as one.
     bool bpEventPending_ = false;
 };

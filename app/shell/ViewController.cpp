@@ -1,7 +1,9 @@
 #include "app/shell/ViewController.h"
 
+#include "acquisition/link/NSQORVAScan.h"
 #include "acquisition/sim/zkBPDemo.h"
 #include "acquisition/sim/zkECGDemo.h"
+#include "app/control/AmplifierConnection.h"
 #include "app/control/BloodPressureRecorder.h"
 #include "app/control/BloodPressureRequest.h"
 #include "app/control/LiveTestController.h"
@@ -30,6 +32,8 @@
 #include "app/settings/zkStressTestGlobal.h"
 #include "app/report/UIItemsSelectorViewController.h"
 #include "app/shell/DeviceControllerControl.h"
+#include "app/shell/IntakeAmplifierDelegate.h"
+#include "app/shell/LiveAmplifierOwner.h"
 #include "app/shell/LiveScreen.h"
 #include "app/shell/SettingsDeviceSettings.h"
 #include "app/shell/SettingsHeartRateTargets.h"
@@ -105,7 +109,7 @@ void ViewController::makeLiveTest()
     liveSettings_ = std::make_unique<SettingsLiveTestSettings>(settings_);
     deviceSettings_ = std::make_unique<SettingsDeviceSettings>(settings_);
     devices_ = std::make_unique<zkDeviceControllerView>(*deviceSettings_, StressECGDeviceManager::share());
-    deviceControl_ = std::make_unique<DeviceControllerControl>(*devices_);
+    deviceControl_ = std::make_unique<DeviceControllerControl>(*devices_, *deviceSettings_);
     controller_ = std::make_unique<LiveTestController>(LiveTestController::Parts{
         *this, *this, *live_, *deviceControl_, *liveSettings_, StressECGSwapCollection::shareECGSwap(),
         NSStressTestDataManager::shared(), zkECGBuffer::shared(), zkECGDemo::defaultECG(), *targets_,
@@ -122,11 +126,27 @@ void ViewController::makeLiveTest()
             entry->entry().receivedResult();
     });
     connect(devices_.get(), &zkDeviceControllerView::alertRequested, this, &ViewController::alert);
+    makeAmplifier();
     settingsLink_ = std::make_unique<MainScreenSettingsLink>(controller_->state(), *live_);
     settings_.setMainScreen(settingsLink_.get());
     PatientsMainScreen::setShared(this);
     UIPatientListViewController::defaultPatientViewController().setDelegate(this);
     connectLeftPanel();
+}
+
+// The amplifier is looked for only while the demo signal is off.
+void ViewController::makeAmplifier()
+{
+    scanner_ = std::make_unique<NSQORVAScan>();
+    amplifierOwner_ = std::make_unique<LiveAmplifierOwner>(*controller_, settings_);
+    amplifierIntake_ = std::make_unique<IntakeAmplifierDelegate>(controller_->intake());
+    amplifier_ = std::make_unique<AmplifierConnection>(*scanner_, *amplifierOwner_, *live_, amplifierIntake_.get());
+    scanner_->setDelegate(amplifier_.get());
+    connect(live_.get(), &LiveScreen::amplifierRateChanged, this,
+            [this](int rate) { amplifierIntake_->setRate(rate); });
+    deviceControl_->setAmplifier(amplifier_.get());
+    if (!deviceSettings_->openDemo())
+        scanner_->start_scan();
 }
 
 void ViewController::connectLeftPanel()
@@ -163,6 +183,9 @@ ViewController::~ViewController()
         PatientsMainScreen::setShared(nullptr);
     UIPatientListViewController::defaultPatientViewController().setDelegate(nullptr);
     // The demo's thread stops with the controller, before the panels it draws into go.
+    scanner_->setDelegate(nullptr);
+    deviceControl_->setAmplifier(nullptr);
+    amplifier_.reset();
     controller_.reset();
     bpRequest_.reset();
     for (QWidget* host : {topHost_, bottomHost_, leftHost_, bottomRightHost_})
@@ -501,10 +524,9 @@ void ViewController::runningProtocolChangeTo(const QString& name)
     refreshProtocol();
 }
 
-// The demo ECG comes unfiltered; a real amplifier takes the filters when it connects.
 void ViewController::filterChanged()
 {
-    qCInfo(lcShell) << "amplifier filters changed";
+    amplifier_->filterChanged();
 }
 
 void ViewController::deviceChanged()

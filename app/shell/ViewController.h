@@ -23,7 +23,11 @@ class QLabel;
 
 namespace corvana {
 
+class AmplifierConnection;
 class BloodPressureRecorder;
+class IntakeAmplifierDelegate;
+class LiveAmplifierOwner;
+class NSQORVAScan;
 class BloodPressureRequest;
 class DeviceControllerControl;
 class LiveScreen;
@@ -169,6 +173,7 @@ private:
     static void place(QWidget* host, QWidget* panel);
     void makeProtocolPicker();
     void makeLiveTest();
+    void makeAmplifier();
     void connectLeftPanel();
     void startPressed();
     StressTestCreator::Protocol chosenProtocol() const;
@@ -188,6 +193,10 @@ private:
     std::unique_ptr<MainScreenSettingsLink> settingsLink_;
     std::unique_ptr<BloodPressureRecorder> bpRecorder_;
     std::unique_ptr<BloodPressureRequest> bpRequest_;
+    std::unique_ptr<NSQORVAScan> scanner_;
+    std::unique_ptr<LiveAmplifierOwner> amplifierOwner_;
+    std::unique_ptr<IntakeAmplifierDelegate> amplifierIntake_;
+    std::unique_ptr<AmplifierConnection> amplifier_;
     Patient* startPatient_ = nullptr;
 
     QWidget* titleImageView_ = nullptr;
