@@ -7,6 +7,7 @@
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/resting/StaticECGConfirmViewController.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingDemoSignalView.h"
 #include "app/shell/PrintServiceLauncher.h"
@@ -157,11 +158,12 @@ void AppDelegate::homeMenuAction()
     QDesktopServices::openUrl(QUrl::fromLocalFile(documentsFolder() + u'/'));
 }
 
-// The resting confirm screen of a reviewed test comes with the resting screen's work.
+// A reviewed test's resting ECG: its ST reference stays as recorded.
 void AppDelegate::showStaticConfirmViewAction()
 {
-    if (StressTest* test = viewController_->currentTest())
-        qCInfo(lcShell) << "resting ECG of" << test->URI() << "asked for";
+    StressTest* test = viewController_->currentTest();
+    if (test && test->staticECG())
+        StaticECGConfirmViewController::present(test->staticECG(), {}, viewController_);
 }
 
 void AppDelegate::preferenceSettingsAction()

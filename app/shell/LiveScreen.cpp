@@ -12,7 +12,11 @@
 #include "app/monitor/UIVeltroBLEView.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientListViewController.h"
+#include "app/monitor/UIStaticLevelCellView.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
+#include "app/records/StaticLevel.h"
+#include "app/resting/StaticECGConfirmViewController.h"
 #include "app/records/StressTest.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/shell/ShellLog.h"
@@ -22,6 +26,7 @@
 #include "app/stview/UIST2AllView.h"
 #include "app/stview/UIST2LeadView.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
+#include "ecgtools/review/UIECGReView.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
@@ -75,10 +80,55 @@ void LiveScreen::buildTopPanel(QWidget* host)
 
 void LiveScreen::installReviewHandlers()
 {
-    bar_->setShow_review_handler([this](float, float) { bottom_->showReview(true); });
-    bar_->setShow_staticECG_review_handler([this](PretestPhaseBlock*, float, float) { bottom_->showReview(true); });
-    bar_->setClose_review_handler([this] { bottom_->showReview(false); });
-    bottom_->setMoveHandler([this](float step) { bar_->moveReviewECG(step); });
+    bar_->setShow_review_handler(
+        [this](float from, float to) { showReview(NSStressTestDataManager::kRunning, from, to); });
+    bar_->setShow_staticECG_review_handler([this](UIStaticLevelCellView* block, float from, float to) {
+        reviewedPhase_ = block;
+        showStaticReview(*block, from, to);
+    });
+    bar_->setClose_review_handler([this] {
+        reviewedPhase_ = nullptr;
+        bottom_->showReview(false);
+    });
+    bottom_->setMoveHandler([this](float step) {
+        if (reviewedPhase_)
+            bar_->moveReviewStaticECG(step, reviewedPhase_);
+        else
+            bar_->moveReviewECG(step);
+    });
+}
+
+void LiveScreen::showReview(int recording, float from, float to)
+{
+    NSStressTestDataManager& files = bar_->recordings();
+    showReviewECG(files.loadECGsWithType(recording, from, to), files.rate());
+}
+
+// The resting ECG is kept in its level; the other phases in their recording files.
+void LiveScreen::showStaticReview(UIStaticLevelCellView& block, float from, float to)
+{
+    switch (block.phase()) {
+    case UIStaticLevelCellView::Phase::DeepBreathing:
+        return showReview(NSStressTestDataManager::kDeepBreathing, from, to);
+    case UIStaticLevelCellView::Phase::WarmUp:
+        return showReview(NSStressTestDataManager::kWarmUp, from, to);
+    case UIStaticLevelCellView::Phase::Resting:
+        break;
+    }
+    const StaticLevel* level = block.level();
+    if (level)
+        showReviewECG(level->loadECGsFrom(from, to), level->rate());
+}
+
+void LiveScreen::showReviewECG(const std::optional<EcgBatch>& ecgs, float rate)
+{
+    if (!ecgs || rate <= 0) {
+        qCInfo(lcShell) << "no recorded ECG for the review";
+        return;
+    }
+    bottom_->ecgReView()->setECG_rate(rate);
+    bottom_->ecgReView()->setEcgsArray(*ecgs);
+    bottom_->showReview(true);
 }
 
 void LiveScreen::attach(LiveTestController& controller, DeviceControl& devices)
@@ -255,12 +305,15 @@ void LiveScreen::enableBPEntry(bool on)
     left_->enableBPTo(on);
 }
 
-// Until the resting confirm screen is on this screen, Continue is taken at once: the exercise
-// then has its resting ST reference.
 void LiveScreen::showStaticConfirm(StaticLevel* level)
 {
-    if (controller_)
-        controller_->makeStaticSTAnalisys(level);
+    StaticECGConfirmViewController::present(
+        level,
+        [this, level] {
+            if (controller_)
+                controller_->makeStaticSTAnalisys(level);
+        },
+        &screen_);
 }
 
 void LiveScreen::alert(const QString& text)

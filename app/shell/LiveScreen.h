@@ -29,6 +29,7 @@ class UIMainProgressView;
 class UIST2AllView;
 class UIST2LeadView;
 class UIStartControlView;
+class UIStaticLevelCellView;
 class UITopView;
 class ViewController;
 
@@ -138,6 +139,10 @@ signals:
 private:
     void buildTopPanel(QWidget* host);
     void installReviewHandlers();
+    // The bottom panel's review view over a span of a recording (a NSStressTestDataManager type).
+    void showReview(int recording, float from, float to);
+    void showStaticReview(UIStaticLevelCellView& block, float from, float to);
+    void showReviewECG(const std::optional<EcgBatch>& ecgs, float rate);
 
     ViewController& screen_;
     SettingsViewController& settings_;
@@ -158,6 +163,8 @@ private:
     QPointer<QMessageBox> disconnectAlert_;
     // The recorder reports an accepted event before the result: both go to the bar as one.
     bool bpEventPending_ = false;
+    // The pre-test phase under review, or none for the exercise.
+    UIStaticLevelCellView* reviewedPhase_ = nullptr;
 };
 
 } // namespace corvana

@@ -3,13 +3,18 @@
 // demo's real-time pace, from the resting ECG through two stages and recovery to the review.
 #include "app/control/LiveTestController.h"
 #include "app/monitor/UIBPTextField.h"
+#include "app/monitor/UIBottomView.h"
+#include "ecgtools/review/UIECGReView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/patients/PatientCell.h"
 #include "app/patients/UIPatientCollectionView.h"
 #include "app/patients/UIPatientListViewController.h"
 #include "app/records/StressTest.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StaticSTResult.h"
 #include "app/records/StressTestLevel.h"
+#include "app/resting/StaticECGConfirmViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LiveScreen.h"
 #include "app/shell/UIProtocolButton.h"
@@ -66,7 +71,7 @@ protected:
                   ProtocolDBResult::Success);
         settings().store().setValue(QStringLiteral("settings_protocol_recovery_Ergometer"), kShortRecovery);
         settings().store().saveSettings();
-        delegate.launch(noPrograms.path(), kScreenWidth, &settings());
+        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
         main = delegate.viewController();
         // Counted on their way into the intake, as the launch wires them.
         delegate.setECGSink([this](const EcgBatch& batch, int rate, bool fake) {
@@ -138,6 +143,17 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     saveScreenshot(main, QStringLiteral("run_resting"));
     QTest::mouseClick(row->staticButton(), Qt::LeftButton);
     ASSERT_EQ(state(), MainScreenState::kPhaseFinished);
+    // The resting ECG's confirm screen; its Continue makes the resting ST reference.
+    StaticECGConfirmViewController* confirm = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        confirm = main->findChild<StaticECGConfirmViewController*>();
+        return confirm && confirm->isVisible();
+    }));
+    EXPECT_EQ(confirm->level(), main->currentTest()->staticECG());
+    saveScreenshot(confirm, QStringLiteral("run_resting_confirm"));
+    QTest::mouseClick(confirm->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !main->findChild<StaticECGConfirmViewController*>(); }));
+    EXPECT_NE(main->currentTest()->staticECG()->stresult(), nullptr) << "the resting ST reference";
     ASSERT_TRUE(row->runButton()->isEnabled());
 
     QTest::mouseClick(row->runButton(), Qt::LeftButton);
@@ -176,6 +192,9 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     EXPECT_TRUE(stages[2]->isRecoveryLevel());
     EXPECT_GT(stages[2]->duration_real(), 0.0f);
     EXPECT_TRUE(delegate.action(Command::ShowStatic)->isEnabled());
+    // The stored test opens at its first exercise second, its recorded ECG over the sweep.
+    EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().showingRecordingECGView(); }));
+    EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().ecgReView()->tracePath().isEmpty(); }));
     saveScreenshot(main, QStringLiteral("run_review"));
 }
 
