@@ -283,8 +283,6 @@ void LiveScreen::resetRealtimeView()
 
 void LiveScreen::enterExercise(StressTest* test)
 {
-    // The template panel reads the resting reference, made since the test was bound.
-    right_->setCurrentStressTest(test);
     top_->newStressTest(test);
     top_->stressIntoRunningStage();
     installReviewHandlers();
@@ -310,8 +308,14 @@ void LiveScreen::showStaticConfirm(StaticLevel* level)
     StaticECGConfirmViewController::present(
         level,
         [this, level] {
-            if (controller_)
-                controller_->makeStaticSTAnalisys(level);
+            if (!controller_)
+                return;
+            controller_->makeStaticSTAnalisys(level);
+            // The template views read the resting reference when they take a test: bound anew,
+            // they show the one made just now.
+            StressTest* test = right_->currentStressTest();
+            right_->setCurrentStressTest(nullptr);
+            right_->setCurrentStressTest(test);
         },
         &screen_);
 }

@@ -4,6 +4,9 @@
 #include "app/control/LiveTestController.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UIBottomView.h"
+#include "app/stview/STPanelViews.h"
+#include "app/stview/UISTMainSingleLeadView.h"
+#include "app/stview/UISTMainView.h"
 #include "ecgtools/review/UIECGReView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
@@ -162,6 +165,10 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     ASSERT_NE(currentStage(), nullptr);
     EXPECT_EQ(currentStage()->name(), QStringLiteral("Stress 1"));
     saveScreenshot(main, QStringLiteral("run_stage"));
+    // The template panel draws the resting and the current template of its lead.
+    const UISTMainSingleLeadView::Drawing templates = main->live().stViews().mainView()->oneLeadView()->drawing();
+    EXPECT_TRUE(templates.drawsRest);
+    EXPECT_TRUE(templates.drawsCurrent);
 
     // A pressure typed in the left panel is one result on the bar and shows in the panel.
     UILeftView& left = main->live().left();
