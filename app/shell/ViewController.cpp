@@ -18,6 +18,7 @@
 #include "app/control/zkECGBuffer.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/UITopView.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientDetailViewController.h"
 #include "app/patients/UIPatientListViewController.h"
@@ -126,6 +127,12 @@ void ViewController::makeLiveTest()
             entry->entry().receivedResult();
     });
     connect(devices_.get(), &zkDeviceControllerView::alertRequested, this, &ViewController::alert);
+    UITopView* top = &live_->top();
+    connect(devices_.get(), &zkDeviceControllerView::treadmillLoadReported, top, [top](float speed, float grade) {
+        top->letCurrentSpeed(speed);
+        top->letCurrentSlope(grade);
+    });
+    connect(devices_.get(), &zkDeviceControllerView::ergometerPowerReported, top, &UITopView::letCurrentPower);
     makeAmplifier();
     settingsLink_ = std::make_unique<MainScreenSettingsLink>(controller_->state(), *live_);
     settings_.setMainScreen(settingsLink_.get());
