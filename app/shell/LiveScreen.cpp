@@ -396,8 +396,8 @@ void LiveScreen::enableBPTo(bool enabled)
 void LiveScreen::presentManualEntry(std::function<void(int systolic, int diastolic)> entered,
                                     std::function<void()> cancelled)
 {
-    auto* dialog = new UIBPInputViewController(std::move(entered), std::move(cancelled), scale_, BPManualEntry::kAutoCancelMs,
-                                               &screen_);
+    auto* dialog = new UIBPInputViewController(std::move(entered), std::move(cancelled), scale_,
+                                               BPManualEntry::kAutoCancelMs, &screen_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::Dialog);
     dialog->setWindowModality(Qt::WindowModal);

@@ -16,6 +16,7 @@
 #include "app/control/UIBPInputViewController.h"
 #include "app/control/zkDeviceControllerView.h"
 #include "app/control/zkECGBuffer.h"
+#include "app/monitor/UIBottomView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UITopView.h"
@@ -116,6 +117,18 @@ void ViewController::makeLiveTest()
         NSStressTestDataManager::shared(), zkECGBuffer::shared(), zkECGDemo::defaultECG(), *targets_,
         documentsPath(QStringLiteral("error_ECG.log"))});
     live_->attach(*controller_, *deviceControl_);
+    makeBloodPressure();
+    connectDevices();
+    makeAmplifier();
+    settingsLink_ = std::make_unique<MainScreenSettingsLink>(controller_->state(), *live_);
+    settings_.setMainScreen(settingsLink_.get());
+    PatientsMainScreen::setShared(this);
+    UIPatientListViewController::defaultPatientViewController().setDelegate(this);
+    connectLeftPanel();
+}
+
+void ViewController::makeBloodPressure()
+{
     bpRecorder_ = std::make_unique<BloodPressureRecorder>(
         controller_->state(), [this] { return controller_->currentTest(); },
         [this] { return liveSettings_->eventThresholds(); }, *live_);
@@ -126,6 +139,11 @@ void ViewController::makeLiveTest()
         if (UIBPInputViewController* entry = live_->manualEntry())
             entry->entry().receivedResult();
     });
+}
+
+// What the device controller reports, on the main thread.
+void ViewController::connectDevices()
+{
     connect(devices_.get(), &zkDeviceControllerView::alertRequested, this, &ViewController::alert);
     UITopView* top = &live_->top();
     connect(devices_.get(), &zkDeviceControllerView::treadmillLoadReported, top, [top](float speed, float grade) {
@@ -133,12 +151,6 @@ void ViewController::makeLiveTest()
         top->letCurrentSlope(grade);
     });
     connect(devices_.get(), &zkDeviceControllerView::ergometerPowerReported, top, &UITopView::letCurrentPower);
-    makeAmplifier();
-    settingsLink_ = std::make_unique<MainScreenSettingsLink>(controller_->state(), *live_);
-    settings_.setMainScreen(settingsLink_.get());
-    PatientsMainScreen::setShared(this);
-    UIPatientListViewController::defaultPatientViewController().setDelegate(this);
-    connectLeftPanel();
 }
 
 // The amplifier is looked for only while the demo signal is off.
@@ -177,7 +189,10 @@ void ViewController::connectLeftPanel()
         left.muteButton()->setSelected(muteButtonAction(!left.muteButton()->isSelected()));
     });
     connect(left.ECGStyleButton(), &QAbstractButton::clicked, this, [this, &left] {
-        left.ecgStyleButton(ecgStyleButtonAction(int(settings_.store().value(QStringLiteral("realtime_laststyle")).toLongLong())).style);
+        const int style = settings_.store().value(QStringLiteral("realtime_laststyle")).toInt();
+        const MainScreenState::Layout layout = ecgStyleButtonAction(style);
+        left.ecgStyleButton(layout.style);
+        live_->bottom().setECGStyle(layout.style);
     });
 }
 
@@ -587,7 +602,8 @@ void ViewController::pickMedicalHistory(QWidget* over, const QString& text,
 {
     (void)over;
     if (UISettingsStringsListView* phrases = settings_.medicalHistoryView())
-        UIItemsSelectorViewController::presentFor(QStringLiteral("Medical history:"), *phrases, text, std::move(handler));
+        UIItemsSelectorViewController::presentFor(QStringLiteral("Medical history:"), *phrases, text,
+                                                  std::move(handler));
 }
 
 void ViewController::showHistory()

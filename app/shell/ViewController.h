@@ -173,6 +173,8 @@ private:
     static void place(QWidget* host, QWidget* panel);
     void makeProtocolPicker();
     void makeLiveTest();
+    void makeBloodPressure();
+    void connectDevices();
     void makeAmplifier();
     void connectLeftPanel();
     void startPressed();

@@ -100,7 +100,10 @@ protected:
                           list->tableView()->visualItemRect(found.first()).center());
     }
     int64_t state() const { return main->state().currentState(); }
-    StressTestLevel* currentStage() const { return main->currentTest() ? main->currentTest()->currentLevel() : nullptr; }
+    StressTestLevel* currentStage() const
+    {
+        return main->currentTest() ? main->currentTest()->currentLevel() : nullptr;
+    }
     std::size_t recordedSeconds() const { return main->live().bar().existHeartRatesArray().size(); }
 
     static inline const QString kShort = QStringLiteral("Short");
@@ -243,3 +246,23 @@ TEST_F(DemoTestRun, EachStateEnablesItsControls)
 } // namespace test
 } // namespace corvana
 
+
+namespace corvana {
+namespace test {
+
+// The layout button steps 3x4 → 6x2 → 12x1 → 3x4 and keeps each choice.
+TEST_F(DemoTestRun, TheLayoutButtonCyclesTheSweepsLayouts)
+{
+    constexpr int k12x1 = 1;
+    constexpr int k6x2 = 2;
+    constexpr int k3x4 = 3;
+    settings().store().setValue(QStringLiteral("realtime_laststyle"), k3x4);
+    StandardStateButton* button = main->live().left().ECGStyleButton();
+    for (const int expected : {k6x2, k12x1, k3x4}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(settings().store().value(QStringLiteral("realtime_laststyle")).toInt(), expected);
+    }
+}
+
+} // namespace test
+} // namespace corvana
