@@ -8,16 +8,16 @@
 #include "app/monitor/UILeftUnitView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/UIStaticLevelCellView.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/UIVeltroBLEView.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientListViewController.h"
-#include "app/monitor/UIStaticLevelCellView.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
-#include "app/resting/StaticECGConfirmViewController.h"
 #include "app/records/StressTest.h"
+#include "app/resting/StaticECGConfirmViewController.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/UIStartControlView.h"
@@ -36,12 +36,12 @@
 namespace corvana {
 
 namespace {
+// V5 first, the lead most stress tests watch.
 constexpr int64_t kStartLead = 10;
 } // namespace
 
 LiveScreen::LiveScreen(ViewController& screen, SettingsViewController& settings, float scale)
     : screen_(screen)
-    , settings_(settings)
     , scale_(scale)
 {
     QWidget* leftHost = screen.leftHost();
@@ -285,7 +285,6 @@ void LiveScreen::enterExercise(StressTest* test)
 {
     top_->newStressTest(test);
     top_->stressIntoRunningStage();
-    installReviewHandlers();
 }
 
 void LiveScreen::showStoredTest(StressTest* test)

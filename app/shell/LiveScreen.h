@@ -145,7 +145,6 @@ private:
     void showReviewECG(const std::optional<EcgBatch>& ecgs, float rate);
 
     ViewController& screen_;
-    SettingsViewController& settings_;
     float scale_;
     UITopView* top_ = nullptr;
     UILeftView* left_ = nullptr;
