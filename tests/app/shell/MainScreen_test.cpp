@@ -5,6 +5,10 @@
 #include "app/monitor/UIBottomView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
+#include "app/patients/PatientsMainScreen.h"
+#include "app/patients/UIPatientDetailViewController.h"
+#include "app/patients/UIPatientListViewController.h"
+#include "app/report/UIItemsSelectorViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LiveScreen.h"
 #include "app/shell/UIProtocolButton.h"
@@ -222,6 +226,39 @@ TEST_F(MainScreenTest, AnImportedArchiveOpensOnlyWhenAsked)
     main.importAndAsk(damaged);
     ASSERT_NE(visibleBox(), nullptr);
     EXPECT_NE(visibleBox()->text(), QStringLiteral("Do you want to open it now?"));
+}
+
+} // namespace test
+} // namespace corvana
+
+namespace corvana {
+namespace test {
+
+// The patient screens find the main screen, and the left panel's patient button opens the
+// pop-over of the prepared test's patient.
+TEST_F(MainScreenTest, PatientScreensReachTheMainScreen)
+{
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    ViewController& main = prepared(patient);
+    EXPECT_EQ(PatientsMainScreen::shared(), &main);
+    EXPECT_EQ(UIPatientListViewController::defaultPatientViewController().delegate(), &main);
+    EXPECT_EQ(main.live().left().currentPatient(), patient);
+
+    QTest::mouseClick(main.live().left().patientButton(), Qt::LeftButton);
+    auto* detail = main.findChild<UIPatientDetailViewController*>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(detail->patient(), patient);
+    saveScreenshot(detail, QStringLiteral("patient_detail_from_main"));
+    detail->close();
+
+    QString picked;
+    main.pickMedicalHistory(&main, QStringLiteral("Asthma"), [&picked](const QString& text) { picked = text; });
+    bool selectorShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        selectorShown = selectorShown || (qobject_cast<UIItemsSelectorViewController*>(w) && w->isVisible());
+    EXPECT_TRUE(selectorShown);
 }
 
 } // namespace test
