@@ -16,6 +16,7 @@ public:
 
     // The connected amplifier's sampling rate; its batches carry none.
     void setRate(int rate) { rate_ = rate; }
+    int rate() const { return rate_; }
 
     void dataReceivedWithData(const EcgBatch& batch) override;
     void heartBeatRateDetectedWithHbr(int hbr) override;

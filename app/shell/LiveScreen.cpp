@@ -1,5 +1,7 @@
 #include "app/shell/LiveScreen.h"
 
+#include "app/control/ECGReview.h"
+#include "app/control/LivePrints.h"
 #include "app/control/LiveTestController.h"
 #include "app/control/UIBPInputViewController.h"
 #include "app/control/zkStressTestSoundObject.h"
@@ -11,6 +13,7 @@
 #include "app/monitor/UIStaticLevelCellView.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/UIVeltroBLEView.h"
+#include "app/monitor/ViewLook.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientListViewController.h"
 #include "app/records/NSStressTestDataManager.h"
@@ -32,6 +35,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace corvana {
 
@@ -80,61 +84,42 @@ void LiveScreen::buildTopPanel(QWidget* host)
 
 void LiveScreen::installReviewHandlers()
 {
-    bar_->setShow_review_handler(
-        [this](float from, float to) { showReview(NSStressTestDataManager::kRunning, from, to); });
+    bar_->setShow_review_handler([this](float from, float to) {
+        if (review_)
+            review_->review_ecg_from(from, to);
+    });
     bar_->setShow_staticECG_review_handler([this](UIStaticLevelCellView* block, float from, float to) {
-        reviewedPhase_ = block;
-        showStaticReview(*block, from, to);
+        if (review_)
+            review_->review_staticECG(block->level(), from, to);
     });
     bar_->setClose_review_handler([this] {
-        reviewedPhase_ = nullptr;
-        bottom_->showReview(false);
+        if (review_)
+            review_->close_reviewECG();
     });
     bottom_->setMoveHandler([this](float step) {
-        if (reviewedPhase_)
-            bar_->moveReviewStaticECG(step, reviewedPhase_);
+        if (UIStaticLevelCellView* block = reviewedBlock())
+            bar_->moveReviewStaticECG(step, block);
         else
             bar_->moveReviewECG(step);
     });
 }
 
-void LiveScreen::showReview(int recording, float from, float to)
+UIStaticLevelCellView* LiveScreen::reviewedBlock() const
 {
-    NSStressTestDataManager& files = bar_->recordings();
-    showReviewECG(files.loadECGsWithType(recording, from, to), files.rate());
-}
-
-// The resting ECG is kept in its level; the other phases in their recording files.
-void LiveScreen::showStaticReview(UIStaticLevelCellView& block, float from, float to)
-{
-    switch (block.phase()) {
-    case UIStaticLevelCellView::Phase::DeepBreathing:
-        return showReview(NSStressTestDataManager::kDeepBreathing, from, to);
-    case UIStaticLevelCellView::Phase::WarmUp:
-        return showReview(NSStressTestDataManager::kWarmUp, from, to);
-    case UIStaticLevelCellView::Phase::Resting:
-        break;
+    if (!reviewedLevel_)
+        return nullptr;
+    for (UIStaticLevelCellView* block : bar_->pretestBlocks()) {
+        if (block->level() == reviewedLevel_)
+            return block;
     }
-    const StaticLevel* level = block.level();
-    if (level)
-        showReviewECG(level->loadECGsFrom(from, to), level->rate());
+    return nullptr;
 }
 
-void LiveScreen::showReviewECG(const std::optional<EcgBatch>& ecgs, float rate)
-{
-    if (!ecgs || rate <= 0) {
-        qCInfo(lcShell) << "no recorded ECG for the review";
-        return;
-    }
-    bottom_->ecgReView()->setECG_rate(rate);
-    bottom_->ecgReView()->setEcgsArray(*ecgs);
-    bottom_->showReview(true);
-}
-
-void LiveScreen::attach(LiveTestController& controller, DeviceControl& devices)
+void LiveScreen::attach(LiveTestController& controller, DeviceControl& devices, ECGReview& review)
 {
     controller_ = &controller;
     devices_ = &devices;
+    review_ = &review;
 }
 
 void LiveScreen::letProtocol(const std::optional<ProtocolElements>& stress, const ProtocolElements& pretest,
@@ -237,6 +222,11 @@ void LiveScreen::appendProgressPoint(int64_t heartRate, int spo2, const std::arr
 
 void LiveScreen::showCurrentTemplates(const STSecond& st)
 {
+    showReviewTemplates(st);
+}
+
+void LiveScreen::showReviewTemplates(const STSecond& st)
+{
     std::vector<std::vector<int16_t>> templates(st.templates.begin(), st.templates.end());
     right_->showCurrentTemplates(std::move(templates), st.posZ, st.posJ, st.posJms,
                                  std::vector<int16_t>(st.STuv.begin(), st.STuv.end()),
@@ -263,10 +253,10 @@ void LiveScreen::redrawLevels()
     bar_->reDrawLevelsViewWithAnimated(false);
 }
 
-// The live print pages come with the report printing; until then the request is only logged.
 void LiveScreen::livePrint()
 {
-    qCInfo(lcShell) << "live print requested";
+    if (prints_)
+        prints_->autoPrintButtonAction(false);
 }
 
 void LiveScreen::enableAddEvent(bool on)
@@ -294,7 +284,11 @@ void LiveScreen::showStoredTest(StressTest* test)
     bindTest(test);
     top_->showStressTest();
     UIHistoryTableViewController::shared().insertLastStressTest(test->URI());
-    bar_->showingFrom(0);
+    // The review reads the stored files once the screen is in its review state, which follows.
+    QTimer::singleShot(0, this, [this, test] {
+        if (bar_->currentStressTest() == test)
+            bar_->showingFrom(0);
+    });
 }
 
 void LiveScreen::enableBPEntry(bool on)
@@ -470,6 +464,93 @@ void LiveScreen::dismissDisconnectAlert()
 {
     if (disconnectAlert_)
         disconnectAlert_->close();
+}
+
+} // namespace corvana
+
+namespace corvana {
+
+// Review of recorded ECG
+
+void LiveScreen::reviewHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR)
+{
+    showHeartRate(heartRate, targetHR, maxPredHR);
+}
+
+void LiveScreen::reviewSpO2(int spO2)
+{
+    left_->spO2(spO2);
+}
+
+void LiveScreen::reviewBloodPressure(const QString& systolic, const QString& diastolic)
+{
+    for (const auto& [label, text] :
+         {std::pair{left_->systolicLabel(), systolic}, std::pair{left_->diastolicLabel(), diastolic}}) {
+        label->setText(text);
+        label->setEnabled(true);
+        setViewAlpha(label, 1.0);
+    }
+}
+
+void LiveScreen::showReviewStrip(float rate, const EcgBatch& ecg, float endSeconds)
+{
+    UIECGReView* strip = bottom_->ecgReView();
+    strip->setECG_rate(rate);
+    strip->setEndECGSeconds(endSeconds);
+    strip->setEcgsArray(ecg);
+    bottom_->showReview(true);
+}
+
+void LiveScreen::hideReviewStrip()
+{
+    bottom_->showReview(false);
+}
+
+void LiveScreen::setReviewMoveTarget(StaticLevel* level)
+{
+    reviewedLevel_ = level;
+}
+
+void LiveScreen::showReviewDeviceInfo(const QString& text)
+{
+    showDeviceInfo(text);
+}
+
+// Live prints
+
+QString LiveScreen::heartRateText() const
+{
+    return left_->heartValueLabel()->text();
+}
+
+QString LiveScreen::systolicText() const
+{
+    return left_->systolicLabel()->text();
+}
+
+QString LiveScreen::diastolicText() const
+{
+    return left_->diastolicLabel()->text();
+}
+
+QString LiveScreen::spO2Text() const
+{
+    return left_->spO2ValueLabel()->text();
+}
+
+float LiveScreen::endReviewingSeconds() const
+{
+    return bottom_->endReviewingSeconds();
+}
+
+StaticLevel* LiveScreen::viewingStaticLevel() const
+{
+    return review_ ? review_->viewingStaticLevel() : nullptr;
+}
+
+LivePrintPanels::Source LiveScreen::liveSource() const
+{
+    return source_ ? source_() : Source{};
 }
 
 } // namespace corvana

@@ -3,7 +3,9 @@
 #include "app/control/AmplifierPanels.h"
 #include "app/control/BloodPressureDisplay.h"
 #include "app/control/BloodPressurePanels.h"
+#include "app/control/LivePrintPanels.h"
 #include "app/control/LiveTestPanels.h"
+#include "app/control/ReviewPanels.h"
 #include "app/monitor/ProgressBarHost.h"
 #include "app/shell/ProgressBarAdapter.h"
 #include "app/shell/ProgressSTStripAdapter.h"
@@ -18,6 +20,8 @@
 
 namespace corvana {
 
+class ECGReview;
+class LivePrints;
 class LiveTestController;
 class SettingsViewController;
 class STPanelViews;
@@ -42,7 +46,9 @@ class LiveScreen : public QObject,
                    public ProgressBarHost,
                    public BloodPressurePanels,
                    public BloodPressureDisplay,
-                   public AmplifierPanels
+                   public AmplifierPanels,
+                   public ReviewPanels,
+                   public LivePrintPanels
 {
     Q_OBJECT
 
@@ -50,8 +56,11 @@ public:
     LiveScreen(ViewController& screen, SettingsViewController& settings, float scale);
     ~LiveScreen() override;
 
-    // The controller and devices the bar and the panels answer to; set once both exist.
-    void attach(LiveTestController& controller, DeviceControl& devices);
+    // The controller, devices and review the bar and the panels answer to; set once they exist.
+    void attach(LiveTestController& controller, DeviceControl& devices, ECGReview& review);
+    // The print of the record step and the print button, and where the live ECG comes from.
+    void setPrints(LivePrints* prints) { prints_ = prints; }
+    void setSource(std::function<Source()> source) { source_ = std::move(source); }
 
     UITopView& top() const { return *top_; }
     UILeftView& left() const { return *left_; }
@@ -133,16 +142,33 @@ public:
     void showDisconnectAlert(const QString& title, const QString& message, std::function<void()> stop) override;
     void dismissDisconnectAlert() override;
 
+    // ReviewPanels
+    void reviewHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR) override;
+    void reviewSpO2(int spO2) override;
+    void reviewBloodPressure(const QString& systolic, const QString& diastolic) override;
+    void showReviewTemplates(const STSecond& st) override;
+    void showReviewStrip(float rate, const EcgBatch& ecg, float endSeconds) override;
+    void hideReviewStrip() override;
+    void setReviewMoveTarget(StaticLevel* level) override;
+    void showReviewDeviceInfo(const QString& text) override;
+
+    // LivePrintPanels
+    QString heartRateText() const override;
+    QString systolicText() const override;
+    QString diastolicText() const override;
+    QString spO2Text() const override;
+    float endReviewingSeconds() const override;
+    StaticLevel* viewingStaticLevel() const override;
+    Source liveSource() const override;
+
 signals:
     void amplifierRateChanged(int rate);
 
 private:
     void buildTopPanel(QWidget* host);
     void installReviewHandlers();
-    // The bottom panel's review view over a span of a recording (a NSStressTestDataManager type).
-    void showReview(int recording, float from, float to);
-    void showStaticReview(UIStaticLevelCellView& block, float from, float to);
-    void showReviewECG(const std::optional<EcgBatch>& ecgs, float rate);
+    // The bar's block of the pre-test level under review, or none while the exercise is.
+    UIStaticLevelCellView* reviewedBlock() const;
 
     ViewController& screen_;
     float scale_;
@@ -162,8 +188,11 @@ private:
     QPointer<QMessageBox> disconnectAlert_;
     // The recorder reports an accepted event before the result: both go to the bar as one.
     bool bpEventPending_ = false;
-    // The pre-test phase under review, or none for the exercise.
-    UIStaticLevelCellView* reviewedPhase_ = nullptr;
+    ECGReview* review_ = nullptr;
+    LivePrints* prints_ = nullptr;
+    std::function<Source()> source_;
+    // The pre-test level under review, or none for the exercise.
+    StaticLevel* reviewedLevel_ = nullptr;
 };
 
 } // namespace corvana

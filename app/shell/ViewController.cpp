@@ -6,6 +6,8 @@
 #include "app/control/AmplifierConnection.h"
 #include "app/control/BloodPressureRecorder.h"
 #include "app/control/BloodPressureRequest.h"
+#include "app/control/ECGReview.h"
+#include "app/control/LivePrints.h"
 #include "app/control/LiveTestController.h"
 #include "app/control/MainLog.h"
 #include "app/control/MainScreenSettingsLink.h"
@@ -116,7 +118,7 @@ void ViewController::makeLiveTest()
         *this, *this, *live_, *deviceControl_, *liveSettings_, StressECGSwapCollection::shareECGSwap(),
         NSStressTestDataManager::shared(), zkECGBuffer::shared(), zkECGDemo::defaultECG(), *targets_,
         documentsPath(QStringLiteral("error_ECG.log"))});
-    live_->attach(*controller_, *deviceControl_);
+    makeReviewAndPrints();
     makeBloodPressure();
     connectDevices();
     makeAmplifier();
@@ -125,6 +127,31 @@ void ViewController::makeLiveTest()
     PatientsMainScreen::setShared(this);
     UIPatientListViewController::defaultPatientViewController().setDelegate(this);
     connectLeftPanel();
+}
+
+void ViewController::makeReviewAndPrints()
+{
+    const auto currentTest = [this] { return controller_->currentTest(); };
+    review_ = std::make_unique<ECGReview>(controller_->state(), NSStressTestDataManager::shared(), currentTest, *live_);
+    live_->attach(*controller_, *deviceControl_, *review_);
+    prints_ = std::make_unique<LivePrints>(LivePrints::Parts{controller_->state(), currentTest, zkECGBuffer::shared(),
+                                                             NSStressTestDataManager::shared(), *deviceControl_,
+                                                             *live_});
+    live_->setPrints(prints_.get());
+    live_->setSource([this] { return liveSource(); });
+}
+
+// While the demo signal plays, its rate; else the amplifier's, with its filters.
+LivePrintPanels::Source ViewController::liveSource() const
+{
+    if (deviceSettings_->openDemo())
+        return {float(zkECGDemo::defaultECG().rate()), QStringLiteral("Demo")};
+    const AmplifierFilters filters = amplifierOwner_->filters();
+    return {float(amplifierIntake_->rate()),
+            QStringLiteral("%1Hz %2Hz%3")
+                .arg(filters.lowPassHz)
+                .arg(filters.mainsHz)
+                .arg(filters.emg ? QStringLiteral(" EMG") : QString())};
 }
 
 void ViewController::makeBloodPressure()
@@ -183,6 +210,7 @@ void ViewController::connectLeftPanel()
     connect(left.requestBPButton(), &QAbstractButton::clicked, this,
             [this] { bpRequest_->reqeustBPButtonAction(true); });
     left.setHandler_BP([this](float systolic, float diastolic) { bpRequest_->typedPressure(systolic, diastolic); });
+    connect(left.autoPrintButton(), &QAbstractButton::clicked, this, [this] { prints_->autoPrintButtonAction(true); });
     connect(left.addEventButton(), &QAbstractButton::clicked, this,
             [this] { live_->bar().addManualEventAction(); });
     connect(left.muteButton(), &QAbstractButton::clicked, this, [this, &left] {

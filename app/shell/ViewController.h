@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control/LivePrintPanels.h"
 #include "app/control/MainScreenPanels.h"
 #include "app/control/MainScreenState.h"
 #include "app/control/StressTestCreator.h"
@@ -30,6 +31,8 @@ class LiveAmplifierOwner;
 class NSQORVAScan;
 class BloodPressureRequest;
 class DeviceControllerControl;
+class ECGReview;
+class LivePrints;
 class LiveScreen;
 class LiveTestController;
 class MainScreenSettingsLink;
@@ -173,7 +176,9 @@ private:
     static void place(QWidget* host, QWidget* panel);
     void makeProtocolPicker();
     void makeLiveTest();
+    void makeReviewAndPrints();
     void makeBloodPressure();
+    LivePrintPanels::Source liveSource() const;
     void connectDevices();
     void makeAmplifier();
     void connectLeftPanel();
@@ -192,6 +197,8 @@ private:
     std::unique_ptr<DeviceControllerControl> deviceControl_;
     std::unique_ptr<LiveScreen> live_;
     std::unique_ptr<LiveTestController> controller_;
+    std::unique_ptr<ECGReview> review_;
+    std::unique_ptr<LivePrints> prints_;
     std::unique_ptr<MainScreenSettingsLink> settingsLink_;
     std::unique_ptr<BloodPressureRecorder> bpRecorder_;
     std::unique_ptr<BloodPressureRequest> bpRequest_;
