@@ -4,6 +4,7 @@
 #include "app/control/LivePrints.h"
 #include "app/control/LiveTestController.h"
 #include "app/control/UIBPInputViewController.h"
+#include "app/control/UIStartDeviceCheckingViewController.h"
 #include "app/control/zkStressTestSoundObject.h"
 #include "app/monitor/UIBottomRightView.h"
 #include "app/monitor/UIBottomView.h"
@@ -447,6 +448,13 @@ void LiveScreen::setAmplifierRate(int rate)
 void LiveScreen::setECGRate(float rate)
 {
     bottom_->recordingECGView()->setECG_rate(rate);
+}
+
+// An open device check sheet follows the new connection.
+void LiveScreen::setConnecterECG(NSQORVAConnect* connecter)
+{
+    if (UIStartDeviceCheckingViewController* sheet = screen_.deviceCheck())
+        sheet->setConnecterECG(connecter);
 }
 
 void LiveScreen::showDisconnectAlert(const QString& title, const QString& message, std::function<void()> stop)

@@ -82,7 +82,7 @@ public:
     void setLeadStatus(const std::array<bool, 12>& connected) override;
     void showDeviceInfo(const QString& text) override;
     void showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR) override;
-    // The device check sheet is not part of this screen yet: nothing to show.
+    // The device check sheet reads the amplifier over its own connection.
     void deviceCheckHeartRate(int64_t) override {}
     void deviceCheckLeads(const std::array<bool, 12>&) override {}
     void viewingDuration(float seconds, StartButton button) override;
@@ -137,8 +137,7 @@ public:
     void setAmplifierState(State state, const QString& name) override;
     void setAmplifierRate(int rate) override;
     void setECGRate(float rate) override;
-    // The device check sheet is not part of this screen yet.
-    void setConnecterECG(NSQORVAConnect*) override {}
+    void setConnecterECG(NSQORVAConnect* connecter) override;
     void showDisconnectAlert(const QString& title, const QString& message, std::function<void()> stop) override;
     void dismissDisconnectAlert() override;
 

@@ -7,6 +7,10 @@
 #include "app/control/BloodPressureRecorder.h"
 #include "app/control/BloodPressureRequest.h"
 #include "app/control/ECGReview.h"
+#include "app/control/ErgoSpeedView.h"
+#include "app/control/UIErgometerControlView.h"
+#include "app/control/UIStartDeviceCheckingViewController.h"
+#include "app/control/UITreadmillControlView.h"
 #include "app/control/LivePrints.h"
 #include "app/control/LiveTestController.h"
 #include "app/control/MainLog.h"
@@ -14,6 +18,8 @@
 #include "app/control/MainScreenState.h"
 #include "app/control/SettingsLiveTestSettings.h"
 #include "app/control/StressECGSwapCollection.h"
+#include "app/control/RetestCompletedAlert.h"
+#include "app/control/StressRetest.h"
 #include "app/control/StressTestStarter.h"
 #include "app/control/UIBPInputViewController.h"
 #include "app/control/zkDeviceControllerView.h"
@@ -178,6 +184,15 @@ void ViewController::connectDevices()
         top->letCurrentSlope(grade);
     });
     connect(devices_.get(), &zkDeviceControllerView::ergometerPowerReported, top, &UITopView::letCurrentPower);
+    const auto currentTest = [this] { return controller_->currentTest(); };
+    // Both panels belong to the top panel; only the one of the test's device shows.
+    top->setLoadPanels(new UITreadmillControlView(*devices_, currentTest, scale_, top),
+                       new UIErgometerControlView(*devices_, currentTest, scale_, top));
+    UILeftView& left = live_->left();
+    auto* pedalRate = new ErgoSpeedView(QRectF(0, 0, left.width(), 120 * scale_), scale_);
+    left.setDeviceControlView(pedalRate);
+    connect(devices_.get(), &zkDeviceControllerView::pedalRateReported, pedalRate,
+            [pedalRate](int rpm) { pedalRate->showRPM(unsigned(std::max(0, rpm))); });
 }
 
 // The amplifier is looked for only while the demo signal is off.
@@ -558,10 +573,29 @@ bool ViewController::deviceCheckCanShow() const
     return QApplication::activeModalWidget() == nullptr;
 }
 
-// Until the device check sheet exists the test is prepared at once.
+UIStartDeviceCheckingViewController* ViewController::deviceCheck() const
+{
+    return deviceCheck_;
+}
+
+// Go on prepares the test; Cancel only closes the sheet.
 void ViewController::showDeviceCheck(Patient* patient)
 {
-    controller_->newSchemeWithPatient(patient);
+    delete deviceCheck_;
+    auto* sheet = new UIStartDeviceCheckingViewController(*devices_, *deviceSettings_, scale_, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setConnecterECG(amplifier_->connecter());
+    deviceCheck_ = sheet;
+    controller_->intake().setDeviceCheckShown(true);
+    sheet->setCompletedHandler([this, patient](bool goOn) {
+        controller_->intake().setDeviceCheckShown(false);
+        if (deviceCheck_)
+            deviceCheck_->close();
+        if (goOn)
+            controller_->newSchemeWithPatient(patient);
+    });
+    sheet->open();
 }
 
 // From the settings screen and its delegate
@@ -617,12 +651,15 @@ void ViewController::openStressTestWithURI(const QString& uri)
         qCInfo(lcShell) << "no stored test to open for" << uri;
 }
 
-// Re-analysing a test's recordings comes with the re-test work; until then it is refused.
+// The stored recordings analysed again into a new test, opened when the clinician asks.
 void ViewController::retest(StressTest* test)
 {
     if (refuseWhileRecording() || !test)
         return;
-    alert(kRetestUnavailable);
+    StressRetest replay(state(), NSStressTestDataManager::shared(), controller_->st().library(),
+                        [this](const QString& text) { alert(text); });
+    if (StressTest* made = replay.retest(test))
+        RetestCompletedAlert::ask(this, made->URI(), [this](const QString& uri) { openStressTestWithURI(uri); });
 }
 
 void ViewController::pickMedicalHistory(QWidget* over, const QString& text,

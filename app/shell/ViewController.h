@@ -46,6 +46,7 @@ class StressTest;
 class UIProtocolButton;
 class UIRampAutoAskViewController;
 class UIStartControlView;
+class UIStartDeviceCheckingViewController;
 class zkDeviceControllerView;
 
 // The main screen: the live panels in their places on the 5120-unit design canvas, the
@@ -66,7 +67,6 @@ public:
     static constexpr int kOpenDelayMs = 400;
     static inline const QString kRefusedWhileRecording =
         QStringLiteral("A test is being recorded. End it before opening another test.");
-    static inline const QString kRetestUnavailable = QStringLiteral("Re test is not available yet.");
 
     // The window is `width` points wide and 9/16 of that high; every panel scales with it.
     ViewController(int width, SettingsViewController& settings, ProtocolDBManager& protocols,
@@ -142,6 +142,7 @@ public:
     void showSettings();
     void showTester();
     UITesterViewController* tester() const { return tester_; }
+    UIStartDeviceCheckingViewController* deviceCheck() const;
 
     // MainScreenPanels
     void applyControls(const MainScreenControls& controls) override;
@@ -218,6 +219,7 @@ private:
     QPointer<UIStartControlView> startControlView_;
     QPointer<UIRampAutoAskViewController> rampDialog_;
     QPointer<UITesterViewController> tester_;
+    QPointer<UIStartDeviceCheckingViewController> deviceCheck_;
 };
 
 } // namespace corvana

@@ -1,4 +1,7 @@
 #include "app/control/StressTestStarter.h"
+#include "app/control/UIDeviceCheckTableViewCell.h"
+#include "app/control/UIStartDeviceCheckingViewController.h"
+#include "ecgtools/controls/UIStandardButton.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
 #include "app/monitor/UIBottomRightView.h"
@@ -259,6 +262,39 @@ TEST_F(MainScreenTest, PatientScreensReachTheMainScreen)
     for (QWidget* w : QApplication::topLevelWidgets())
         selectorShown = selectorShown || (qobject_cast<UIItemsSelectorViewController*>(w) && w->isVisible());
     EXPECT_TRUE(selectorShown);
+}
+
+} // namespace test
+} // namespace corvana
+
+namespace corvana {
+namespace test {
+
+// Without the demo signal a chosen patient waits for the device check: Cancel leaves the
+// screen at home, Skip & Continue prepares the test.
+TEST_F(MainScreenTest, WithoutTheDemoTheDeviceCheckComesFirst)
+{
+    settings().store().setValue(QStringLiteral("DemoSignal"), false);
+    settings().store().saveSettings();
+    Patient* patient = readyPatient();
+    ViewController& main = prepared(patient);
+    ASSERT_NE(main.deviceCheck(), nullptr);
+    EXPECT_TRUE(main.deviceCheck()->isVisible());
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kHome);
+    EXPECT_TRUE(waitUntil([&] {
+        const UIDeviceCheckTableViewCell* row = main.deviceCheck()->cell(DeviceCheck::ECGRow);
+        return row && row->isVisible();
+    }));
+    saveScreenshot(main.deviceCheck(), QStringLiteral("device_check"));
+    QTest::mouseClick(main.deviceCheck()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !main.deviceCheck(); }));
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kHome);
+
+    main.newSchemeActionWithPatient(patient);
+    ASSERT_NE(main.deviceCheck(), nullptr);
+    QTest::mouseClick(main.deviceCheck()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kPrepared);
+    EXPECT_TRUE(waitUntil([&] { return !main.deviceCheck(); }));
 }
 
 } // namespace test
