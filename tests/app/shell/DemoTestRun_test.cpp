@@ -29,6 +29,8 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -206,6 +208,25 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().showingRecordingECGView(); }));
     EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().ecgReView()->tracePath().isEmpty(); }));
     saveScreenshot(main, QStringLiteral("run_review"));
+
+    // A re-test replays the stored recordings into a new test, opened when asked.
+    main->retest(test);
+    QPushButton* openNow = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == QStringLiteral("Open Now!"))
+                        openNow = qobject_cast<QPushButton*>(button);
+                }
+            }
+        }
+        return openNow != nullptr;
+    }, kWaitMs)) << visibleAlert().toStdString();
+    QTest::mouseClick(openNow, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return main->currentTest() && main->currentTest() != test; }, kWaitMs));
+    EXPECT_EQ(state(), MainScreenState::kReview);
+    EXPECT_EQ(main->currentTest()->patient(), patient);
 }
 
 // What each state of the test offers, on the left panel, the title band and the menu.
