@@ -129,9 +129,9 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     ASSERT_TRUE(patient->save());
     delegate.action(Command::Patients)->trigger();
     UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
-    ASSERT_TRUE(waitUntil([&] { return list.isVisible() && !list.collectionView()->cells().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible() && !list.collectionView()->cells().isEmpty(); }, kWaitMs));
     QTest::mouseClick(list.collectionView()->cells().first()->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }));
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs));
     EXPECT_FALSE(list.isVisible()) << "the list closes once the test is prepared";
     EXPECT_EQ(main->live().left().currentPatient(), patient);
 
@@ -156,11 +156,11 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     ASSERT_TRUE(waitUntil([&] {
         confirm = main->findChild<StaticECGConfirmViewController*>();
         return confirm && confirm->isVisible();
-    }));
+    }, kWaitMs));
     EXPECT_EQ(confirm->level(), main->currentTest()->staticECG());
     saveScreenshot(confirm, QStringLiteral("run_resting_confirm"));
     QTest::mouseClick(confirm->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !main->findChild<StaticECGConfirmViewController*>(); }));
+    ASSERT_TRUE(waitUntil([&] { return !main->findChild<StaticECGConfirmViewController*>(); }, kWaitMs));
     EXPECT_NE(main->currentTest()->staticECG()->stresult(), nullptr) << "the resting ST reference";
     ASSERT_TRUE(row->runButton()->isEnabled());
 
@@ -205,8 +205,8 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     EXPECT_GT(stages[2]->duration_real(), 0.0f);
     EXPECT_TRUE(delegate.action(Command::ShowStatic)->isEnabled());
     // The stored test opens at its first exercise second, its recorded ECG over the sweep.
-    EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().showingRecordingECGView(); }));
-    EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().ecgReView()->tracePath().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().showingRecordingECGView(); }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !main->live().bottom().ecgReView()->tracePath().isEmpty(); }, kWaitMs));
     saveScreenshot(main, QStringLiteral("run_review"));
 
     // A re-test replays the stored recordings into a new test, opened when asked.
@@ -239,7 +239,8 @@ TEST_F(DemoTestRun, EachStateEnablesItsControls)
         bool protocol, bp, addEvent, report, end, home, patientsMenu;
     };
     const Case cases[] = {
-        {&MainScreenState::systemInitOrHomeState, MainScreenState::kHome, true, false, false, false, false, false, true},
+        {&MainScreenState::systemInitOrHomeState, MainScreenState::kHome, true, false, false, false, false, false,
+         true},
         {&MainScreenState::systemNewStressWaitingStartState, MainScreenState::kPrepared, true, false, false, false,
          false, true, true},
         {&MainScreenState::systemStartPressedState, MainScreenState::kResting, false, true, false, false, true, false,
