@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace corvana {
+
+// Writes the full report's page images to disk: PNG pages for the print dialog, one PDF for
+// sharing. Every write is checked; a failure gives its reason in `error`. Main thread.
+class ReportOutput
+{
+public:
+    // A4 at 11.811 px/mm, one PDF unit per page pixel.
+    static constexpr double kPdfWidth = 2480.31;
+    static constexpr double kPdfHeight = 3507.867;
+
+    ReportOutput() = delete;
+
+    // The test's folder inside Documents; empty when the stored name is no single folder name,
+    // so that a name from an imported archive cannot point elsewhere.
+    static QString testFolder(const QString& folderName, QString* error);
+    // "report_1.png", "report_2.png", … in `folder`, replacing earlier files of those names.
+    // The paths in page order, or nothing when any page could not be written.
+    static QStringList writePngPages(const QList<QImage>& pages, const QString& folder, QString* error);
+    // One page per image, centred on A4 (turned when `landscape`), each under an invisible line
+    // of its caption so that the file can be searched. False when the file could not be written.
+    static bool writePdf(const QList<QImage>& pages, const QStringList& captions, const QString& path, bool landscape,
+                         QString* error);
+    static QSizeF pdfPageSize(bool landscape);
+};
+
+} // namespace corvana

@@ -1,0 +1,82 @@
+#include "app/report/UIReportPreviewPane.h"
+
+#include "app/report/UIReportPagePreview.h"
+#include "ecgtools/controls/UIStandardPageControlView.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
+
+#include <QResizeEvent>
+
+namespace corvana {
+
+UIReportPreviewPane::UIReportPreviewPane(const QRectF& frame, float scale, QWidget* parent)
+    : QWidget(parent), scale_(scale)
+{
+    setGeometry(frame.toRect());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    preview_ = new UIReportPagePreview(this);
+    preview_->setGeometry(qRound(60 * scale_), 0, std::max(1, width() - qRound(120 * scale_)), height());
+}
+
+void UIReportPreviewPane::useSelector(qreal width)
+{
+    const QRectF frame(this->width() - width * scale_, 0, width * scale_, 80 * scale_);
+    selector_ = new UIStandardSelectButton(frame, scale_, this);
+    selector_->setStyle(1);
+    selector_->setChangedHandler([this](const QString&) { showEntry(int(selector_->inner())); });
+    selector_->raise();
+}
+
+void UIReportPreviewPane::usePageControl(int pages)
+{
+    if (!pageControl_) {
+        const QRectF frame(width() - 300 * scale_, height() - 120 * scale_, 252 * scale_, 80 * scale_);
+        pageControl_ = new UIStandardPageControlView(frame, scale_, this);
+        pageControl_->setHandler([this](int64_t page) { showEntry(int(page)); });
+        pageControl_->raise();
+    }
+    pageControl_->setAllPageNumber(pages);
+    pageControl_->setCurrentPageNumber(1);
+    showEntry(1);
+}
+
+void UIReportPreviewPane::setEntries(const NSItemObjects& items)
+{
+    selector_->setAvailableItems(items);
+    if (items.isEmpty()) {
+        selector_->setTitle(QString());
+        preview_->setImage(QImage());
+        return;
+    }
+    selector_->setTitle(items.constFirst().str());
+    selector_->setInner(items.constFirst().inner());
+    showEntry(int(items.constFirst().inner()));
+}
+
+void UIReportPreviewPane::showEntry(int entry)
+{
+    entry_ = entry;
+    if (source_)
+        preview_->setImage(source_(entry));
+}
+
+void UIReportPreviewPane::refit()
+{
+    preview_->setImage(preview_->image());
+}
+
+void UIReportPreviewPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The page stretches with the pane; the controls keep to their corners.
+    const int margin = qRound(60 * scale_);
+    preview_->setGeometry(margin, 0, std::max(1, width() - 2 * margin), height());
+    if (selector_)
+        selector_->move(width() - selector_->width(), 0);
+    if (pageControl_)
+        pageControl_->move(width() - qRound(300 * scale_), height() - qRound(120 * scale_));
+}
+
+} // namespace corvana

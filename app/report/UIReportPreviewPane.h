@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ecgtools/controls/NSItemObject.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+
+namespace corvana {
+
+class UIReportPagePreview;
+class UIStandardPageControlView;
+class UIStandardSelectButton;
+
+// One page kind on screen: a zoomable page and, where the kind has several pages, a pull-down
+// of its entries at the top right or a page control at the bottom right. The image of an
+// entry or page comes from the page kind's builder. Main thread.
+class UIReportPreviewPane : public QWidget
+{
+public:
+    using Source = std::function<QImage(int entry)>;
+
+    UIReportPreviewPane(const QRectF& frame, float scale, QWidget* parent = nullptr);
+
+    // A pull-down of `width` design units; choosing an entry shows the source's image of
+    // its number.
+    void useSelector(qreal width);
+    // A page control for pages 1 to `pages`.
+    void usePageControl(int pages);
+    void setSource(Source source) { source_ = std::move(source); }
+    // Offers the entries and shows the first; an empty list leaves an empty pull-down.
+    void setEntries(const NSItemObjects& items);
+    void showEntry(int entry);
+    int currentEntry() const { return entry_; }
+    // Fits the page to the viewer again (the viewer may have changed size while hidden).
+    void refit();
+
+    UIReportPagePreview* preview() const { return preview_; }
+    UIStandardSelectButton* selector() const { return selector_; }
+    UIStandardPageControlView* pageControl() const { return pageControl_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    float scale_;
+    Source source_;
+    int entry_ = 0;
+    UIReportPagePreview* preview_ = nullptr;
+    UIStandardSelectButton* selector_ = nullptr;
+    UIStandardPageControlView* pageControl_ = nullptr;
+};
+
+} // namespace corvana

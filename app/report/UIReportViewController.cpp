@@ -1,0 +1,430 @@
+#include "app/report/UIReportViewController.h"
+
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/ReportOutput.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportBriefView.h"
+#include "app/report/UIReportPreviewPane.h"
+#include "app/report/UIReportTableView.h"
+#include "app/report/UIReportTabularSummeryView.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingsPrintView.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/util/Tolvane.h"
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPushButton>
+
+namespace corvana {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReport, "corvana.report")
+
+constexpr qreal kDesignWidth = 2818;
+constexpr qreal kDesignHeight = 2134;
+constexpr qreal kMenuWidth = 500;
+
+const UISettingsPrintView& printSettings()
+{
+    SettingsViewController& settings = SettingsViewController::defaultSettings();
+    settings.viewDidLoad();
+    return *settings.printView();
+}
+
+// Recovery stages follow their own print choice: those marked as jump targets, and any
+// stage from "Recovery 1" on for a test read back from the store.
+bool isRecovery(const StressTestLevel* stage, const StressTest& test)
+{
+    if (stage->canJumpToLevel())
+        return true;
+    const QList<StressTestLevel*> stages = test.myLevels();
+    const qsizetype first = stages.indexOf(test.firstRecoveryLevel());
+    return first >= 0 && stages.indexOf(const_cast<StressTestLevel*>(stage)) >= first;
+}
+
+bool included(const StoredObject* phase, const StressTest& test, const UISettingsPrintView& print)
+{
+    if (const auto* stage = dynamic_cast<const StressTestLevel*>(phase))
+        return isRecovery(stage, test) ? print.printIncludeRecovery() : print.printIncludeStress();
+    return print.printIncludePretest();
+}
+
+QString phaseName(const StoredObject* phase)
+{
+    if (const auto* stage = dynamic_cast<const StressTestLevel*>(phase))
+        return stage->name();
+    return static_cast<const StaticLevel*>(phase)->posture();
+}
+
+NSItemObjects leadItems()
+{
+    NSItemObjects items;
+    for (int lead = 0; lead < 12; ++lead)
+        items.append(NSItemObject(Tolvane::leadName(lead), float(lead)));
+    return items;
+}
+
+} // namespace
+
+UIReportViewController::UIReportViewController(NSStressTestDataManager* files, float scale, QWidget* parent)
+    : QDialog(parent),
+      files_(files ? files : &NSStressTestDataManager::shared()),
+      scale_(scale > 0 ? scale : zkStressTestGlobal::uiScaleFactor())
+{
+    setWindowTitle(QStringLiteral("Report"));
+    resize(preferredContentSize());
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Tolvane::colorFromHEXString(QStringLiteral("f7fafc")));
+    setPalette(background);
+
+    titleLabel_ = new QLabel(QStringLiteral("Report"), this);
+    titleLabel_->setGeometry(design(102, 80, 498, 64));
+    QFont title(QStringLiteral("PingFangSC-Semibold"));
+    title.setPixelSize(std::max(1, qRound(54 * scale_)));
+    titleLabel_->setFont(title);
+    titleLabel_->setStyleSheet(QStringLiteral("color: #294559; background: transparent;"));
+
+    const int menuTop = titleLabel_->geometry().bottom() + qRound(60 * scale_);
+    menuTableView_ = new UIReportTableView(QRect(0, menuTop, design(0, 0, kMenuWidth, 0).width(), height() - menuTop),
+                                           scale_, this);
+    menuTableView_->setHandler([this](int kind) { openView(kind); });
+
+    auto* white = new QWidget(this);
+    white->setGeometry(menuTableView_->geometry().right() + 1, 0, width() - menuTableView_->width(), height());
+    white->setStyleSheet(QStringLiteral("background: white;"));
+
+    const int left = menuTableView_->width();
+    buildPageViews(QRect(left, qRound(80 * scale_), width() - left, height() - qRound(280 * scale_)));
+
+    const qreal w = kDesignWidth;
+    auto* cancel = button(QStringLiteral("Cancel"), w - 554, false);
+    auto* confirm = button(QStringLiteral("Confirm"), w - 292, true);
+    printButton_ = button(QStringLiteral("Print"), w - 846, false);
+    shareButton_ = button(QStringLiteral("Share"), w - 1108, false);
+    connect(cancel, &QPushButton::clicked, this, &UIReportViewController::cancelButtonAction);
+    connect(confirm, &QPushButton::clicked, this, &UIReportViewController::confirmButtonAction);
+    connect(printButton_, &QPushButton::clicked, this, &UIReportViewController::printButtonAction);
+    connect(shareButton_, &QPushButton::clicked, this, &UIReportViewController::shareButtonAction);
+    // Closing with the window's own close button stores nothing, as Cancel.
+    connect(this, &QDialog::rejected, this, [this] { finish(false); });
+    menuTableView_->current();
+}
+
+UIReportViewController::~UIReportViewController() = default;
+
+UIReportViewController* UIReportViewController::present(StressTest* test, QWidget* parent)
+{
+    auto* window = new UIReportViewController(nullptr, 0, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setTest(test);
+    window->setWindowModality(Qt::WindowModal);
+    window->open();
+    return window;
+}
+
+QSize UIReportViewController::preferredContentSize() const
+{
+    return design(0, 0, kDesignWidth, kDesignHeight).size();
+}
+
+QRect UIReportViewController::design(qreal x, qreal y, qreal width, qreal height) const
+{
+    return QRectF(x * scale_, y * scale_, width * scale_, height * scale_).toRect();
+}
+
+QPushButton* UIReportViewController::button(const QString& title, qreal x, bool filled)
+{
+    auto* made = new QPushButton(title, this);
+    const QRect frame = design(x, kDesignHeight - 140, 232, 80);
+    made->setGeometry(frame);
+    QFont font(QStringLiteral("PingFangSC-Regular"));
+    font.setPixelSize(std::max(1, qRound(38 * scale_)));
+    made->setFont(font);
+    made->setStyleSheet(filled ? QStringLiteral("QPushButton { color: white; background: #52b6b8; border-radius: %1px; }")
+                                     .arg(qRound(10 * scale_))
+                               : QStringLiteral("QPushButton { color: #294559; background: white; border: 1px solid #c5e5e7;"
+                                                " border-radius: %1px; } QPushButton:pressed { color: #52b6b8; }")
+                                     .arg(qRound(10 * scale_)));
+    return made;
+}
+
+void UIReportViewController::buildPageViews(const QRect& frame)
+{
+    // Created bottom to top; until a row is chosen the summary lies on top.
+    for (std::size_t i = 0; i < panes_.size(); ++i)
+        panes_[i] = new UIReportPreviewPane(frame, scale_, this);
+    pane(kCycles)->usePageControl(0);
+    pane(kStages)->useSelector(300);
+    pane(kEvents)->useSelector(280);
+    pane(kDisclosure)->useSelector(280);
+    pane(kTrends)->setSource([this](int) { return trendsView_.contentImage(0); });
+    pane(kCycles)->setSource([this](int page) { return cardiacView_.contentImage(page); });
+    pane(kStages)->setSource([this](int entry) {
+        return ecgView_.changePreviewReportTo(entry) ? ecgView_.previewImage() : QImage();
+    });
+    pane(kEvents)->setSource([this](int entry) { return markView_.previewImage(entry); });
+    pane(kDisclosure)->setSource([this](int lead) {
+        panoView_.changeToLead(lead);
+        return panoView_.contentImage();
+    });
+    tabularView_ = new UIReportTabularSummeryView(frame, files_, scale_, this);
+    connect(tabularView_, &UIReportTabularSummeryView::eventRemoved, this, &UIReportViewController::eventsChanged);
+    briefView_ = new UIReportBriefView(frame, files_, scale_, this);
+}
+
+UIReportPreviewPane* UIReportViewController::pane(int kind) const
+{
+    return kind >= kTrends && kind <= kDisclosure ? panes_[std::size_t(kind - kTrends)] : nullptr;
+}
+
+QWidget* UIReportViewController::pageView(int kind) const
+{
+    if (kind == kSummary)
+        return briefView_;
+    if (kind == kTabulars)
+        return tabularView_;
+    return pane(kind);
+}
+
+void UIReportViewController::setTest(StressTest* test)
+{
+    test_ = test;
+    if (test && files_->currentStressTest() != test)
+        files_->setCurrentStressTest(test);
+    trendsView_.setTest(test, files_);
+    panoView_.setTest(test, files_);
+    ecgView_.setTest(test, files_);
+    markView_.setTest(test, files_);
+    cardiacView_.setTest(test, files_);
+    briefView_->setTest(test);
+    tabularView_->setTest(test);
+    if (test)
+        panoView_.changeToLead(test->panoLead() > 0 ? test->panoLead() : panoView_.currentECGLead());
+    bindPreviews();
+}
+
+void UIReportViewController::bindPreviews()
+{
+    pane(kTrends)->showEntry(0);
+    pane(kCycles)->usePageControl(cardiacView_.pageCount());
+    pane(kStages)->setEntries(ecgView_.items());
+    pane(kEvents)->setEntries(markView_.items());
+    pane(kDisclosure)->setEntries(leadItems());
+    pane(kDisclosure)->selector()->setTitle(Tolvane::leadName(panoView_.currentECGLead()));
+    pane(kDisclosure)->selector()->setInner(float(panoView_.currentECGLead()));
+    pane(kDisclosure)->showEntry(int(panoView_.currentECGLead()));
+}
+
+void UIReportViewController::eventsChanged()
+{
+    // The event list and the trend markers were taken when the test was bound.
+    trendsView_.setTest(test_, files_);
+    markView_.setTest(test_, files_);
+    pane(kTrends)->showEntry(0);
+    pane(kEvents)->setEntries(markView_.items());
+}
+
+void UIReportViewController::openView(int kind)
+{
+    for (int k = kSummary; k <= kDisclosure; ++k)
+        pageView(k)->setVisible(k == kind);
+    if (kind == kDisclosure)
+        pane(kind)->showEntry(pane(kind)->currentEntry());
+    if (UIReportPreviewPane* shown = pane(kind))
+        shown->refit();
+}
+
+int UIReportViewController::currentKind() const
+{
+    int shown = 0;
+    for (int k = kSummary; k <= kDisclosure; ++k)
+        if (!pageView(k)->isHidden())
+            shown = k;
+    return shown;
+}
+
+QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
+{
+    if (!test_)
+        return {};
+    const UISettingsPrintView& print = printSettings();
+    const PrintPageSettings settings = PrintPageSettings::current();
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test_);
+    QList<QImage> pages;
+    QStringList names;
+    const auto add = [&pages, &names](const QImage& page, const QString& name) {
+        if (page.isNull())
+            return;
+        pages.append(page);
+        names.append(name);
+    };
+    if (print.printIncludeSummary())
+        add(briefView_->buildReportWithBase(sheet), QStringLiteral("Summary"));
+    if (print.printTabulars())
+        for (int page = 1; page <= tabularView_->totalPages(); ++page) {
+            const QImage built = tabularView_->buildReportWithBaseImage(sheet, page);
+            if (built.isNull())
+                qCWarning(lcReport) << "Debug for tabularView buildReportWithBaseImage failed.";
+            add(built, QStringLiteral("Tabulars"));
+        }
+    if (print.printTrend()) {
+        UIReportTrendsView trends(settings);
+        trends.setTest(test_, files_);
+        add(trends.buildReportWithBaseImage(sheet), QStringLiteral("Trends"));
+    }
+    if (print.printCycles()) {
+        UIReportSampleCardiacView cycles(settings);
+        cycles.setTest(test_, files_);
+        for (int page = 1; page <= cycles.pageCount(); ++page)
+            add(cycles.buildReportWithBaseImage(sheet, page), QStringLiteral("Cycles"));
+    }
+    UIReportECGView stages(settings);
+    stages.setTest(test_, files_);
+    for (const StoredObject* phase : UIReportECGView::levels(*test_))
+        if (included(phase, *test_, print))
+            add(stages.buildPaperFor(phase, sheet), phaseName(phase));
+    if (print.printMarks()) {
+        // Read now: events removed in the tabular table are gone from the report.
+        UIReportMarkView marks(settings);
+        marks.setTest(test_, files_);
+        const QList<StoredObject*> events = UIReportMarkView::eventsArray(*test_);
+        for (int index = 0; index < marks.pageCount(); ++index)
+            add(marks.buildReportWithBaseImage(sheet, index), UIReportMarkView::entryText(events.value(index), index));
+    }
+    if (print.printIncludePano()) {
+        UIReportPanoView pano(settings);
+        pano.setTest(test_, files_);
+        pano.changeToLead(panoView_.currentECGLead());
+        add(pano.buildReportWithBaseImage(sheet), QStringLiteral("Disclosure"));
+    }
+    numberPages(pages);
+    if (captions)
+        *captions = names;
+    return pages;
+}
+
+void UIReportViewController::numberPages(QList<QImage>& pages)
+{
+    // Numbered once all are built: the total is what the report really holds.
+    const int total = int(pages.size());
+    for (int k = 0; k < total; ++k) {
+        QPainter painter(&pages[k]);
+        UIReportBaseObject::drawPageNumber(painter, pages[k].size(), k + 1, total);
+    }
+}
+
+bool UIReportViewController::saveTest()
+{
+    if (!test_)
+        return false;
+    briefView_->save();
+    test_->panoLead = panoView_.currentECGLead();
+    if (test_->save())
+        return true;
+    Tolvane::alertWith(QStringLiteral("The report's changes could not be saved."));
+    return false;
+}
+
+QStringList UIReportViewController::writePrintPages()
+{
+    saveTest();
+    const QList<QImage> pages = buildFullReport();
+    if (pages.isEmpty()) {
+        Tolvane::alertWith(QStringLiteral("Nothing for print."));
+        return {};
+    }
+    QString error;
+    const QString folder = ReportOutput::testFolder(test_->folder(), &error);
+    const QStringList paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(pages, folder, &error);
+    if (paths.isEmpty())
+        Tolvane::alertWith(error);
+    return paths;
+}
+
+void UIReportViewController::printButtonAction()
+{
+    const QStringList paths = writePrintPages();
+    if (!paths.isEmpty())
+        zkStressTestGlobal::printWithFiles(paths, QString::fromLatin1(zkStressTestGlobal::kReportJobName),
+                                           printSettings().isPrintLandScape());
+}
+
+QString UIReportViewController::buildPDF(QString* error)
+{
+    QStringList captions;
+    const QList<QImage> pages = buildFullReport(&captions);
+    if (pages.isEmpty())
+        return {};
+    const UIReportBaseObject::PageHeader header = UIReportBaseObject::PageHeader::fromTest(*test_);
+    for (QString& caption : captions)
+        caption = QStringLiteral("%1 - %2 - %3").arg(header.name, test_->name(), caption);
+    const QString path = documentsPath(test_->exportPDFSuggestFileName(), true);
+    const QSizeF paper = printSettings().calibrationPrintingSize();
+    if (!ReportOutput::writePdf(pages, captions, path, paper.width() > paper.height(), error))
+        return {};
+    return path;
+}
+
+void UIReportViewController::shareButtonAction()
+{
+    QString error;
+    const QString path = buildPDF(&error);
+    if (path.isEmpty()) {
+        Tolvane::alertWith(error.isEmpty() ? QStringLiteral("Nothing for PDF.") : error);
+        return;
+    }
+    sharePDFFile(path);
+}
+
+void UIReportViewController::sharePDFFile(const QString& path)
+{
+    // No share sheet here: the clinician chooses where a copy of the PDF goes.
+    auto* dialog = new QFileDialog(this, QStringLiteral("Share"), path, QStringLiteral("PDF (*.pdf)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->selectFile(path);
+    connect(dialog, &QFileDialog::fileSelected, this, [path](const QString& target) {
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+            return;
+        if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::copy(path, target))
+            Tolvane::alertWith(QStringLiteral("The PDF could not be copied to %1.").arg(target));
+    });
+    dialog->open();
+}
+
+void UIReportViewController::confirmButtonAction()
+{
+    saveTest();
+    finish(true);
+}
+
+void UIReportViewController::cancelButtonAction()
+{
+    finish(false);
+}
+
+void UIReportViewController::finish(bool confirmed)
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (confirmed)
+        accept();
+    else
+        reject();
+    emit reportClosed();
+}
+
+} // namespace corvana

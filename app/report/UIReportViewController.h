@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/report/UIReportECGView.h"
+#include "app/report/UIReportMarkView.h"
+#include "app/report/UIReportPanoView.h"
+#include "app/report/UIReportSampleCardiacView.h"
+#include "app/report/UIReportTrendsView.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace corvana {
+
+class NSStressTestDataManager;
+class StressTest;
+class UIReportBriefView;
+class UIReportPreviewPane;
+class UIReportTabularSummeryView;
+class UIReportTableView;
+
+// The report of one finished or reopened test: a menu of the seven page kinds, each kind on
+// screen, and the whole report printed or written as one PDF. Made anew for each opening.
+// Main thread; the report is built inside the button actions.
+class UIReportViewController : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Kind { kSummary = 1, kTabulars, kTrends, kCycles, kStages, kEvents, kDisclosure };
+
+    // `files` are the recording files (the shared data manager by default), bound to the test
+    // by setTest; the scale is the UI scale factor by default.
+    explicit UIReportViewController(NSStressTestDataManager* files = nullptr, float scale = 0,
+                                    QWidget* parent = nullptr);
+    ~UIReportViewController() override;
+
+    // The main screen's way in: the window for `test`, modal over `parent`, deleted once closed.
+    // reportClosed() tells when it is gone, so that the live progress bar can redraw.
+    static UIReportViewController* present(StressTest* test, QWidget* parent);
+
+    QSize preferredContentSize() const;
+    void setTest(StressTest* test);
+    StressTest* test() const { return test_; }
+    // Shows page kind 1-7; any other number hides them all.
+    void openView(int kind);
+    // The visible page kind, 0 for none.
+    int currentKind() const;
+
+    // The included pages in report order on one base sheet, numbered "n/total" over the pages
+    // actually built, with what each page shows in `captions`. Empty when nothing is included.
+    QList<QImage> buildFullReport(QStringList* captions = nullptr);
+    // Stores the summary edits, the full-disclosure lead and the test; false (and told) when the
+    // store could not be written.
+    bool saveTest();
+    // Print without the dialog: saves, builds, writes report_%d.png into the test's folder and
+    // returns the paths; empty, with the reason shown, when there is nothing or a write failed.
+    QStringList writePrintPages();
+    // The report as one PDF in Documents; empty when there is nothing (no error) or the file
+    // could not be written (error set).
+    QString buildPDF(QString* error = nullptr);
+
+    void printButtonAction();
+    void shareButtonAction();
+    void confirmButtonAction();
+    void cancelButtonAction();
+    void sharePDFFile(const QString& path);
+
+    UIReportTableView* menuTableView() const { return menuTableView_; }
+    UIReportBriefView* briefView() const { return briefView_; }
+    UIReportTabularSummeryView* tabularView() const { return tabularView_; }
+    // Kinds 3-7 on screen.
+    UIReportPreviewPane* pane(int kind) const;
+    QWidget* pageView(int kind) const;
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* shareButton() const { return shareButton_; }
+
+signals:
+    // The window is gone (Confirm or Cancel); the test's events may have changed.
+    void reportClosed();
+
+private:
+    QRect design(qreal x, qreal y, qreal width, qreal height) const;
+    void buildPageViews(const QRect& frame);
+    QPushButton* button(const QString& title, qreal x, bool filled);
+    void bindPreviews();
+    void eventsChanged();
+    void finish(bool confirmed);
+    static void numberPages(QList<QImage>& pages);
+
+    NSStressTestDataManager* files_;
+    float scale_;
+    StressTest* test_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    UIReportTableView* menuTableView_ = nullptr;
+    UIReportBriefView* briefView_ = nullptr;
+    UIReportTabularSummeryView* tabularView_ = nullptr;
+    std::array<UIReportPreviewPane*, 5> panes_{};
+    UIReportTrendsView trendsView_;
+    UIReportSampleCardiacView cardiacView_;
+    UIReportECGView ecgView_;
+    UIReportMarkView markView_;
+    UIReportPanoView panoView_;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* shareButton_ = nullptr;
+    bool closed_ = false;
+};
+
+} // namespace corvana

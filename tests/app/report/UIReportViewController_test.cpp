@@ -1,0 +1,372 @@
+#include "app/records/ManualEvent.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/ReportOutput.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportPagePreview.h"
+#include "app/report/UIReportPreviewPane.h"
+#include "app/report/UIReportTableView.h"
+#include "app/report/UIReportTabularSummeryView.h"
+#include "app/report/UIReportViewController.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingsPrintView.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/UIStandardPageControlView.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
+#include "platform/documents/DocumentsFolder.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/app/report/PageImages.h"
+#include "tests/app/report/RecordedReportTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvana {
+namespace {
+
+constexpr float kScale = 0.4f;
+
+// What a pick in the pull-down does.
+void pick(UIStandardSelectButton* selector, int entry)
+{
+    const NSItemObject item = selector->availableItems().at(entry);
+    selector->setTitle(item.str());
+    selector->setInner(item.inner());
+    selector->changedHandler()(item.str());
+}
+
+const char* const kSectionKeys[] = {"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport",
+                                    "Print_CyclesReport",  "Print_PreTest",        "Print_Stress",
+                                    "Print_Recovery",      "Print_Mark",           "Print_PanoReport"};
+
+// The visible one-button alerts' texts; closes them.
+QStringList takeAlerts()
+{
+    QApplication::processEvents();
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            texts.append(box->text());
+            box->close();
+        }
+    QApplication::processEvents();
+    return texts;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ReportWindow : public test::Records
+{
+protected:
+    void SetUp() override
+    {
+        Records::SetUp();
+        test::RecordedShape shape;
+        shape.warmSeconds = 20;
+        shape.stageSeconds = {120, 120, 60};
+        stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+        ASSERT_NE(stress, nullptr);
+        ASSERT_TRUE(stress->save());
+        portrait();
+        include({});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        takeAlerts();
+        Records::TearDown();
+    }
+
+    static SettingsStore& settings() { return SettingsViewController::defaultSettings().store(); }
+    static void include(const QStringList& sections)
+    {
+        for (const char* key : kSectionKeys)
+            settings().setValue(QString::fromLatin1(key), sections.contains(QString::fromLatin1(key)));
+    }
+    static void portrait() { orientation(false); }
+    static void orientation(bool landscape)
+    {
+        settings().setValue(QStringLiteral("Print_isLandScape"), qint64(landscape ? 0 : 1)); // 0 is landscape
+        SettingsViewController::defaultSettings().viewDidLoad();
+        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
+    }
+
+    UIReportViewController& open()
+    {
+        window = std::make_unique<UIReportViewController>(&files, kScale);
+        window->setTest(stress);
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    // The page-number corner as the sheet would show it labelled "number/total".
+    static QImage expectedLabel(const QImage& page, const QImage& sheet, int number, int total)
+    {
+        QImage corner = sheet.convertToFormat(page.format());
+        QPainter painter(&corner);
+        UIReportBaseObject::drawPageNumber(painter, corner.size(), number, total);
+        painter.end();
+        return corner.copy(UIReportBaseObject::pageLabelRect(corner.size()).toAlignedRect());
+    }
+    static QImage label(const QImage& page)
+    {
+        return page.copy(UIReportBaseObject::pageLabelRect(page.size()).toAlignedRect());
+    }
+
+    NSStressTestDataManager files;
+    StressTest* stress = nullptr;
+    std::unique_ptr<UIReportViewController> window;
+};
+
+// The menu rows, each showing its own page kind alone.
+TEST_F(ReportWindow, EachMenuRowShowsItsPageKind)
+{
+    UIReportViewController& w = open();
+    UIReportTableView* menu = w.menuTableView();
+    ASSERT_EQ(menu->count(), 7);
+    const QStringList rows{"Summary", "Tabulars", "Trends", "Cycles", "Stages", "Events", "Disclosure"};
+    // Row 0 is marked from the start; it is chosen again last.
+    for (int row : {1, 2, 3, 4, 5, 6, 0}) {
+        EXPECT_EQ(menu->item(row)->text(), rows[row]);
+        menu->setCurrentRow(row);
+        QApplication::processEvents();
+        EXPECT_EQ(w.currentKind(), row + 1);
+        test::keepForLooking(w.grab().toImage(), QStringLiteral("window_%1").arg(rows[row]));
+        if (UIReportPreviewPane* pane = w.pane(row + 1)) {
+            EXPECT_FALSE(pane->preview()->image().isNull()) << rows[row].toStdString();
+        }
+    }
+    w.openView(9);
+    EXPECT_EQ(w.currentKind(), 0);
+}
+
+// The on-screen controls reach their page kind: the cycles page control, the stage and event
+// pull-downs and the full-disclosure lead.
+TEST_F(ReportWindow, OnScreenControlsChangeThePreviewAndTheStoredLead)
+{
+    UIReportViewController& w = open();
+    EXPECT_EQ(w.pane(UIReportViewController::kCycles)->pageControl()->allPageNumber(),
+              UIReportSampleCardiacView::pageCount(*stress));
+    UIReportPreviewPane* stages = w.pane(UIReportViewController::kStages);
+    ASSERT_EQ(stages->selector()->availableItems().size(), UIReportECGView::levels(*stress).size());
+    EXPECT_EQ(stages->selector()->title(), QStringLiteral("Supine"));
+    const QImage first = stages->preview()->image();
+    pick(stages->selector(), 2);
+    EXPECT_EQ(stages->currentEntry(), 2);
+    EXPECT_NE(stages->preview()->image(), first);
+
+    UIReportPreviewPane* events = w.pane(UIReportViewController::kEvents);
+    EXPECT_EQ(events->selector()->availableItems().size(), UIReportMarkView::eventsArray(*stress).size());
+
+    UIReportPreviewPane* disclosure = w.pane(UIReportViewController::kDisclosure);
+    pick(disclosure->selector(), 10);
+    ASSERT_TRUE(w.saveTest());
+    EXPECT_EQ(stress->panoLead(), 10);
+}
+
+struct NumberingCase
+{
+    const char* name;
+    QStringList sections;
+    bool zeroStage;     // a stage that never ran joins the test
+    QStringList expected; // what the pages show, in order ("Tabulars" once per tabular page)
+};
+
+class ReportNumbering : public ReportWindow, public ::testing::WithParamInterface<NumberingCase>
+{
+};
+
+// Pages come in report order, numbered 1 … n over the n pages built.
+TEST_P(ReportNumbering, PagesComeInOrderNumberedOverThePagesBuilt)
+{
+    const NumberingCase& c = GetParam();
+    if (c.zeroStage) {
+        StressTestLevel* never = StressTestLevel::create();
+        never->sort = 2.5f;
+        never->name = QStringLiteral("Never");
+        never->duration = 60.0f;
+        never->duration_real = 0.0f;
+        never->stresstest = stress;
+    }
+    include(c.sections);
+    UIReportViewController& w = open();
+    QStringList expected;
+    for (const QString& kind : c.expected)
+        for (int k = 0; k < (kind == QLatin1String("Tabulars") ? w.tabularView()->totalPages() : 1); ++k)
+            expected.append(kind);
+
+    QStringList captions;
+    const QList<QImage> pages = w.buildFullReport(&captions);
+    ASSERT_EQ(captions.join(u',').toStdString(), expected.join(u',').toStdString());
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*stress);
+    for (int k = 0; k < pages.size(); ++k)
+        EXPECT_EQ(label(pages[k]), expectedLabel(pages[k], sheet, k + 1, int(pages.size()))) << "page " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportNumbering,
+    ::testing::Values(
+        NumberingCase{"SummaryTabularsTrendsCycles",
+                      {"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport", "Print_CyclesReport"},
+                      false, {"Summary", "Tabulars", "Trends", "Cycles"}},
+        NumberingCase{"WithoutSummaryTabularsComeFirst", {"Print_TabularsReport", "Print_TrendReport"}, false,
+                      {"Tabulars", "Trends"}},
+        NumberingCase{"StageThatNeverRanHasNoPage", {"Print_PreTest", "Print_Stress"}, true,
+                      {"Supine", "Warm up", "Stage 1", "Stage 2"}},
+        NumberingCase{"RecoveryFollowsItsOwnChoice", {"Print_Recovery", "Print_PanoReport"}, false,
+                      {"Recovery 1", "Disclosure"}}),
+    [](const ::testing::TestParamInfo<NumberingCase>& info) { return std::string(info.param.name); });
+
+// Every event gets a page, also one whose print mark is off.
+TEST_F(ReportWindow, EveryEventGetsAPageWhateverItsPrintMark)
+{
+    for (StoredObject* event : UIReportMarkView::eventsArray(*stress))
+        if (auto* mark = dynamic_cast<ManualEvent*>(event))
+            mark->print = false;
+    include({"Print_Mark"});
+    QStringList captions;
+    EXPECT_EQ(open().buildFullReport(&captions).size(), UIReportMarkView::eventsArray(*stress).size());
+    EXPECT_TRUE(captions.first().contains(QStringLiteral("Manual"))) << captions.first().toStdString();
+}
+
+// Nothing included: no file is written and the clinician is told.
+TEST_F(ReportWindow, NothingIncludedIsToldForPrintAndPdf)
+{
+    UIReportViewController& w = open();
+    EXPECT_TRUE(w.writePrintPages().isEmpty());
+    EXPECT_EQ(takeAlerts(), QStringList{QStringLiteral("Nothing for print.")});
+    w.shareButtonAction();
+    EXPECT_EQ(takeAlerts(), QStringList{QStringLiteral("Nothing for PDF.")});
+    EXPECT_FALSE(QFileInfo::exists(documentsPath(stress->exportPDFSuggestFileName())));
+}
+
+// The print path: PNG pages in the test's folder, then a printer receiving one page each.
+TEST_F(ReportWindow, PrintWritesNumberedPngPagesAndPrintsThem)
+{
+    include({"Print_SummaryReport", "Print_TrendReport", "Print_Stress"});
+    UIReportViewController& w = open();
+    const QString folder = documentsPath(stress->folder());
+    QDir().mkpath(folder);
+    // An earlier, longer print of the same test: its extra pages stay.
+    for (int k : {1, 9})
+        QFile(QDir(folder).filePath(QStringLiteral("report_%1.png").arg(k))).open(QIODevice::WriteOnly);
+    const QStringList paths = w.writePrintPages();
+    ASSERT_EQ(paths.size(), 4); // summary, trends, two stages
+    for (int k = 0; k < paths.size(); ++k) {
+        EXPECT_EQ(paths[k], QDir(folder).filePath(QStringLiteral("report_%1.png").arg(k + 1)));
+        EXPECT_FALSE(QImage(paths[k]).isNull()) << paths[k].toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("report_9.png"))));
+
+    QPrinter printer(QPrinter::HighResolution);
+    zkStressTestGlobal::configurePrinter(printer, QString::fromLatin1(zkStressTestGlobal::kReportJobName), false);
+    EXPECT_EQ(printer.docName(), QStringLiteral("Corvana Report"));
+    const QString printed = docs.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(zkStressTestGlobal::printImagesTo(printer, paths));
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
+    EXPECT_TRUE(takeAlerts().isEmpty());
+}
+
+// A page that cannot be written is told, not passed to the printer.
+TEST_F(ReportWindow, UnwritablePagesAreTold)
+{
+    include({"Print_SummaryReport"});
+    UIReportViewController& w = open();
+    const QString folder = documentsPath(stress->folder());
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("report_1.png")));
+    EXPECT_TRUE(w.writePrintPages().isEmpty());
+    const QStringList alerts = takeAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("report_1.png"))) << alerts.first().toStdString();
+}
+
+// A folder name from an imported archive that would lead outside Documents is refused.
+TEST_F(ReportWindow, FolderNamesThatLeaveDocumentsAreRefused)
+{
+    include({"Print_SummaryReport"});
+    for (const char* name : {"../outside", "..", "a/b", ""}) {
+        stress->folder = QString::fromLatin1(name);
+        UIReportViewController& w = open();
+        EXPECT_TRUE(w.writePrintPages().isEmpty()) << name;
+        EXPECT_EQ(takeAlerts().size(), 1) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(docs.filePath(QStringLiteral("../outside/report_1.png"))));
+}
+
+struct PdfCase
+{
+    const char* name;
+    bool landscape;
+    const char* size;
+};
+
+class ReportPdf : public ReportWindow, public ::testing::WithParamInterface<PdfCase>
+{
+};
+
+// The whole report as one PDF: a page per report page on A4, searchable for who and what.
+TEST_P(ReportPdf, WholeReportIsOneSearchablePdf)
+{
+    orientation(GetParam().landscape);
+    include({"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport", "Print_CyclesReport", "Print_PreTest",
+             "Print_Stress", "Print_Recovery", "Print_Mark", "Print_PanoReport"});
+    UIReportViewController& w = open();
+    const int pages = int(w.buildFullReport().size());
+    QString error;
+    const QString path = w.buildPDF(&error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    EXPECT_EQ(path, documentsPath(QStringLiteral("Corvana_Anna_Keller_20260302_093000.pdf")));
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QString::fromLatin1(GetParam().size))) << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const char* expected : {"Anna Keller", "Bruce", "Supine", "Stage 1", "Stage 2", "Recovery 1", "Trends"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+    if (GetParam().landscape)
+        portrait();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paper, ReportPdf,
+                         ::testing::Values(PdfCase{"Portrait", false, "2480 x 3508 pts"},
+                                           PdfCase{"Landscape", true, "3508 x 2480 pts"}),
+                         [](const ::testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
+
+// A removal in the tabular table leaves the event pages of the report at once.
+TEST_F(ReportWindow, RemovedEventLeavesTheEventPagesAndThePullDown)
+{
+    include({"Print_Mark"});
+    UIReportViewController& w = open();
+    const int before = int(w.buildFullReport().size());
+    QList<StoredObject*> events = UIReportMarkView::eventsArray(*stress);
+    auto* mark = dynamic_cast<ManualEvent*>(events.first());
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(stress->removeManualEvent(mark));
+    emit w.tabularView()->eventRemoved();
+    EXPECT_EQ(int(w.buildFullReport().size()), before - 1);
+    EXPECT_EQ(w.pane(UIReportViewController::kEvents)->selector()->availableItems().size(), before - 1);
+}
+
+} // namespace
+} // namespace corvana
