@@ -21,10 +21,10 @@ UIReportTableView::UIReportTableView(const QRect& frame, float scale, QWidget* p
     const int font = std::max(1, qRound(38 * scale));
     const int bar = std::max(1, qRound(10 * scale));
     setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
-                                 "QListWidget::item { color: #294559; padding-left: %1px; font: %2px \"PingFangSC-Regular\"; }"
+                                 "QListWidget::item { color: #294559; border-left: %2px solid transparent; padding-left: %3px;"
+                                 " font: %1px \"PingFangSC-Regular\"; }"
                                  "QListWidget::item:selected { background: white; color: #294559;"
-                                 " border-left: %3px solid #52b6b8; padding-left: %4px; font: %2px \"PingFangSC-Medium\"; }")
-                      .arg(qRound(102 * scale))
+                                 " border-left: %2px solid #52b6b8; font: %1px \"PingFangSC-Medium\"; }")
                       .arg(font)
                       .arg(bar)
                       .arg(qRound(102 * scale) - bar));
