@@ -83,7 +83,8 @@ bool ReportOutput::writePdf(const QList<QImage>& pages, const QStringList& capti
         for (qsizetype k = 0; k < pages.size(); ++k) {
             if (k > 0)
                 writer.newPage();
-            const QImage& image = pages[k];
+            // Pages are opaque: without an alpha channel no soft mask is written.
+            const QImage image = pages[k].hasAlphaChannel() ? pages[k].convertToFormat(QImage::Format_RGB32) : pages[k];
             // The caption lies under the page picture: found by a search, never seen.
             painter.setPen(Qt::white);
             painter.drawText(QPointF(40, 40), captions.value(k));

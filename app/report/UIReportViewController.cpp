@@ -260,7 +260,6 @@ QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
     if (!test_)
         return {};
     const UISettingsPrintView& print = printSettings();
-    const PrintPageSettings settings = PrintPageSettings::current();
     const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test_);
     QList<QImage> pages;
     QStringList names;
@@ -279,36 +278,23 @@ QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
                 qCWarning(lcReport) << "Debug for tabularView buildReportWithBaseImage failed.";
             add(built, QStringLiteral("Tabulars"));
         }
-    if (print.printTrend()) {
-        UIReportTrendsView trends(settings);
-        trends.setTest(test_, files_);
-        add(trends.buildReportWithBaseImage(sheet), QStringLiteral("Trends"));
-    }
-    if (print.printCycles()) {
-        UIReportSampleCardiacView cycles(settings);
-        cycles.setTest(test_, files_);
-        for (int page = 1; page <= cycles.pageCount(); ++page)
-            add(cycles.buildReportWithBaseImage(sheet, page), QStringLiteral("Cycles"));
-    }
-    UIReportECGView stages(settings);
-    stages.setTest(test_, files_);
+    // The window's own page kinds: the settings cannot change while the window is open, and
+    // a removal in the tabular table rebinds them.
+    if (print.printTrend())
+        add(trendsView_.buildReportWithBaseImage(sheet), QStringLiteral("Trends"));
+    if (print.printCycles())
+        for (int page = 1; page <= cardiacView_.pageCount(); ++page)
+            add(cardiacView_.buildReportWithBaseImage(sheet, page), QStringLiteral("Cycles"));
     for (const StoredObject* phase : UIReportECGView::levels(*test_))
         if (included(phase, *test_, print))
-            add(stages.buildPaperFor(phase, sheet), phaseName(phase));
+            add(ecgView_.buildPaperFor(phase, sheet), phaseName(phase));
     if (print.printMarks()) {
-        // Read now: events removed in the tabular table are gone from the report.
-        UIReportMarkView marks(settings);
-        marks.setTest(test_, files_);
         const QList<StoredObject*> events = UIReportMarkView::eventsArray(*test_);
-        for (int index = 0; index < marks.pageCount(); ++index)
-            add(marks.buildReportWithBaseImage(sheet, index), UIReportMarkView::entryText(events.value(index), index));
+        for (int index = 0; index < markView_.pageCount(); ++index)
+            add(markView_.buildReportWithBaseImage(sheet, index), UIReportMarkView::entryText(events.value(index), index));
     }
-    if (print.printIncludePano()) {
-        UIReportPanoView pano(settings);
-        pano.setTest(test_, files_);
-        pano.changeToLead(panoView_.currentECGLead());
-        add(pano.buildReportWithBaseImage(sheet), QStringLiteral("Disclosure"));
-    }
+    if (print.printIncludePano())
+        add(panoView_.buildReportWithBaseImage(sheet), QStringLiteral("Disclosure"));
     numberPages(pages);
     if (captions)
         *captions = names;

@@ -80,6 +80,8 @@ protected:
     void SetUp() override
     {
         Records::SetUp();
+        for (const QString& key : touchedKeys())
+            previous.append(settings().value(key));
         test::RecordedShape shape;
         shape.warmSeconds = 20;
         shape.stageSeconds = {120, 120, 60};
@@ -93,9 +95,23 @@ protected:
     {
         window.reset();
         takeAlerts();
+        // The settings are the program's one instance: leave them as found.
+        for (qsizetype i = 0; i < previous.size(); ++i)
+            if (previous[i].isValid())
+                settings().setValue(touchedKeys()[i], previous[i]);
+            else
+                settings().remove(touchedKeys()[i]);
+        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
         Records::TearDown();
     }
 
+    static QStringList touchedKeys()
+    {
+        QStringList keys{QStringLiteral("Print_isLandScape")};
+        for (const char* key : kSectionKeys)
+            keys.append(QString::fromLatin1(key));
+        return keys;
+    }
     static SettingsStore& settings() { return SettingsViewController::defaultSettings().store(); }
     static void include(const QStringList& sections)
     {
@@ -133,6 +149,7 @@ protected:
         return page.copy(UIReportBaseObject::pageLabelRect(page.size()).toAlignedRect());
     }
 
+    QVariantList previous;
     NSStressTestDataManager files;
     StressTest* stress = nullptr;
     std::unique_ptr<UIReportViewController> window;
@@ -344,8 +361,6 @@ TEST_P(ReportPdf, WholeReportIsOneSearchablePdf)
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     for (const char* expected : {"Anna Keller", "Bruce", "Supine", "Stage 1", "Stage 2", "Recovery 1", "Trends"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
-    if (GetParam().landscape)
-        portrait();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paper, ReportPdf,

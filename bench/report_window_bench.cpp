@@ -1,0 +1,110 @@
+// The full report of a recorded 20-minute test as the report window builds it: every page kind
+// on one base sheet, numbered, and written as one PDF. The recording is written once, by the
+// program's writers, before the timing starts. Goal: the PDF in under 3 s. The peak resident
+// memory of the process is given as a counter.
+#include <benchmark/benchmark.h>
+
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/RecordStore.h"
+#include "app/report/UIReportViewController.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/SettingsViewController.h"
+#include "tests/app/report/RecordedReportTest.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace corvana {
+
+namespace {
+
+struct ReportOfTwentyMinutes
+{
+    NSStressTestDataManager files;
+    StressTest* test = nullptr;
+    std::unique_ptr<UIReportViewController> window;
+
+    ReportOfTwentyMinutes()
+    {
+        test::RecordedShape shape;
+        shape.restingSeconds = 10;
+        shape.deepSeconds = 30;
+        shape.warmSeconds = 60;
+        shape.stageSeconds = {180, 180, 180, 180, 180, 120, 180}; // 20 minutes with recovery
+        test = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+        SettingsStore& settings = SettingsViewController::defaultSettings().store();
+        for (const char* key : {"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport", "Print_CyclesReport",
+                                "Print_PreTest", "Print_Stress", "Print_Recovery", "Print_Mark", "Print_PanoReport"})
+            settings.setValue(QString::fromLatin1(key), true);
+        window = std::make_unique<UIReportViewController>(&files, 0.4f);
+        window->setTest(test);
+    }
+};
+
+// Made at the first benchmark, gone before the application and its Documents folder.
+std::unique_ptr<ReportOfTwentyMinutes> shared;
+
+ReportOfTwentyMinutes& report()
+{
+    if (!shared)
+        shared = std::make_unique<ReportOfTwentyMinutes>();
+    return *shared;
+}
+
+void peakMemory(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_FullReportPages(benchmark::State& state)
+{
+    UIReportViewController& window = *report().window;
+    int pages = 0;
+    for (auto _ : state)
+        pages = int(window.buildFullReport().size());
+    state.counters["pages"] = pages;
+    peakMemory(state);
+}
+BENCHMARK(BM_FullReportPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FullReportAsPdf(benchmark::State& state)
+{
+    UIReportViewController& window = *report().window;
+    for (auto _ : state) {
+        const QString path = window.buildPDF();
+        if (path.isEmpty())
+            state.SkipWithError("no PDF written");
+    }
+    peakMemory(state);
+}
+BENCHMARK(BM_FullReportAsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+void dropReport()
+{
+    shared.reset();
+    RecordStore::close();
+}
+
+} // namespace corvana
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir documents;
+    qputenv("CORVANA_DOCUMENTS", documents.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    corvana::dropReport();
+    return 0;
+}
