@@ -4,6 +4,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/STStressResult.h"
 #include "app/report/ReportOutput.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefView.h"
@@ -213,6 +214,18 @@ void UIReportViewController::setTest(StressTest* test)
     if (test)
         panoView_.changeToLead(test->panoLead() > 0 ? test->panoLead() : panoView_.currentECGLead());
     bindPreviews();
+    keepConfirmedSummary();
+}
+
+void UIReportViewController::keepConfirmedSummary()
+{
+    QList<StoredObject*> records;
+    if (test_) {
+        records.append(test_);
+        for (STStressResult* result : test_->stResults())
+            records.append(result);
+    }
+    confirmed_.take(records);
 }
 
 void UIReportViewController::bindPreviews()
@@ -229,6 +242,8 @@ void UIReportViewController::bindPreviews()
 
 void UIReportViewController::eventsChanged()
 {
+    // The removal saved the store, the summary edits made so far with it.
+    keepConfirmedSummary();
     // The event list and the trend markers were taken when the test was bound.
     trendsView_.setTest(test_, files_);
     markView_.setTest(test_, files_);
@@ -317,8 +332,10 @@ bool UIReportViewController::saveTest()
         return false;
     briefView_->save();
     test_->panoLead = panoView_.currentECGLead();
-    if (test_->save())
+    if (test_->save()) {
+        keepConfirmedSummary();
         return true;
+    }
     Tolvane::alertWith(QStringLiteral("The report's changes could not be saved."));
     return false;
 }
@@ -406,6 +423,10 @@ void UIReportViewController::finish(bool confirmed)
     if (closed_)
         return;
     closed_ = true;
+    // The summary form writes some choices into the test at once; leaving without confirming
+    // takes them back.
+    if (!confirmed)
+        confirmed_.restore();
     if (confirmed)
         accept();
     else

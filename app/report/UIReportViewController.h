@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/report/StoredValuesSnapshot.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportMarkView.h"
 #include "app/report/UIReportPanoView.h"
@@ -90,6 +91,8 @@ private:
     QPushButton* button(const QString& title, qreal x, bool filled);
     void bindPreviews();
     void eventsChanged();
+    // What the store holds of the test and its ST results, for Cancel.
+    void keepConfirmedSummary();
     void finish(bool confirmed);
     static void numberPages(QList<QImage>& pages);
 
@@ -108,6 +111,7 @@ private:
     UIReportPanoView panoView_;
     QPushButton* printButton_ = nullptr;
     QPushButton* shareButton_ = nullptr;
+    StoredValuesSnapshot confirmed_;
     bool closed_ = false;
 };
 

@@ -1,4 +1,8 @@
 #include "app/records/ManualEvent.h"
+#include "app/records/STStressResult.h"
+#include "app/report/UIReportBriefSTControlView.h"
+#include "app/report/UIReportBriefView.h"
+#include "ecgtools/controls/UIStandardCheckBoxButton.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
@@ -381,6 +385,36 @@ TEST_F(ReportWindow, RemovedEventLeavesTheEventPagesAndThePullDown)
     emit w.tabularView()->eventRemoved();
     EXPECT_EQ(int(w.buildFullReport().size()), before - 1);
     EXPECT_EQ(w.pane(UIReportViewController::kEvents)->selector()->availableItems().size(), before - 1);
+}
+
+// The angina pick and the ST ticks go into the test as they are made; only Confirm keeps them.
+TEST_F(ReportWindow, SummaryChoicesStayOnlyWhenConfirmed)
+{
+    for (bool confirm : {false, true}) {
+        UIReportViewController& w = open();
+        const QString angina = stress->printDuckType();
+        const QList<UIReportBriefSTControlView*> rows = w.briefView()->stControlViews();
+        ASSERT_FALSE(rows.isEmpty());
+        ASSERT_FALSE(stress->stResults().isEmpty());
+        const QList<bool> ticks = [this] {
+            QList<bool> marks;
+            for (STStressResult* result : stress->stResults())
+                marks.append(result->print());
+            return marks;
+        }();
+        w.briefView()->anginaPicked(QStringLiteral("Limiting"));
+        rows.first()->checkButton()->changed();
+        ASSERT_EQ(stress->printDuckType(), QStringLiteral("Limiting"));
+        if (confirm)
+            w.confirmButtonAction();
+        else
+            w.cancelButtonAction();
+        QList<bool> after;
+        for (STStressResult* result : stress->stResults())
+            after.append(result->print());
+        EXPECT_EQ(stress->printDuckType() == QStringLiteral("Limiting"), confirm) << angina.toStdString();
+        EXPECT_EQ(after == ticks, !confirm);
+    }
 }
 
 } // namespace
