@@ -359,6 +359,8 @@ TEST_P(ReportPdf, WholeReportIsOneSearchablePdf)
     const QString path = w.buildPDF(&error);
     ASSERT_FALSE(path.isEmpty()) << error.toStdString();
     EXPECT_EQ(path, documentsPath(QStringLiteral("Corvana_Anna_Keller_20260302_093000.pdf")));
+    if (const QByteArray look = qgetenv("CORVANA_PAGE_PNG"); !look.isEmpty())
+        QFile::copy(path, QString::fromLocal8Bit(look) + QStringLiteral("/report_%1.pdf").arg(QLatin1String(GetParam().name)));
     const QString info = run(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
     EXPECT_TRUE(info.contains(QString::fromLatin1(GetParam().size))) << info.toStdString();
