@@ -32,6 +32,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QFileDialog>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -374,6 +376,24 @@ INSTANTIATE_TEST_SUITE_P(Paper, ReportPdf,
                                            PdfCase{"Landscape", true, "3508 x 2480 pts"}),
                          [](const ::testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
 
+// Share writes the PDF into Documents and copies it where the clinician chooses.
+TEST_F(ReportWindow, ShareCopiesThePdfToTheChosenPlace)
+{
+    include({"Print_SummaryReport"});
+    UIReportViewController& w = open();
+    w.shareButtonAction();
+    QApplication::processEvents();
+    auto* dialog = w.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString target = docs.filePath(QStringLiteral("shared.pdf"));
+    // What the dialog reports once a place is chosen.
+    emit dialog->fileSelected(target);
+    dialog->close();
+    EXPECT_TRUE(QFileInfo::exists(documentsPath(stress->exportPDFSuggestFileName())));
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {target}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    EXPECT_TRUE(takeAlerts().isEmpty());
+}
+
 // A removal in the tabular table leaves the event pages of the report at once.
 TEST_F(ReportWindow, RemovedEventLeavesTheEventPagesAndThePullDown)
 {
@@ -404,6 +424,7 @@ TEST_F(ReportWindow, SummaryChoicesStayOnlyWhenConfirmed)
                 marks.append(result->print());
             return marks;
         }();
+        QSignalSpy closed(&w, &UIReportViewController::reportClosed);
         w.briefView()->anginaPicked(QStringLiteral("Limiting"));
         rows.first()->checkButton()->changed();
         ASSERT_EQ(stress->printDuckType(), QStringLiteral("Limiting"));
@@ -416,6 +437,7 @@ TEST_F(ReportWindow, SummaryChoicesStayOnlyWhenConfirmed)
             after.append(result->print());
         EXPECT_EQ(stress->printDuckType() == QStringLiteral("Limiting"), confirm) << angina.toStdString();
         EXPECT_EQ(after == ticks, !confirm);
+        EXPECT_EQ(closed.count(), 1);
     }
 }
 
