@@ -5,6 +5,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvana {
@@ -13,6 +14,8 @@ namespace {
 
 constexpr qreal kRingSide = 90;
 constexpr qreal kBarLength = 90;
+// Ring, bar and scale labels one under the other, in design units.
+constexpr qreal kDesignHeight = 146;
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -28,50 +31,42 @@ ErgoSpeedView::ErgoSpeedView(const QRectF& frame, float scale, QWidget* parent)
     , scale_(scale)
     , unitFont_(QStringLiteral("PingFangSC-Medium"))
 {
-    unitFont_.setPixelSize(16);
     setAutoFillBackground(true);
     setViewBackground(this, Qt::white);
-    const qreal w = frame.width();
-
     valueLabel_ = new QLabel(this);
-    valueLabel_->setGeometry(0, 18, int(w), 46);
     valueLabel_->setAlignment(Qt::AlignCenter);
-    QFont valueFont(QStringLiteral("PingFangSC-Semibold"));
-    valueFont.setPixelSize(40);
-    valueLabel_->setFont(valueFont);
-
     roundView_ = new QWidget(this);
-    roundView_->setGeometry(int((w - kRingSide) / 2), 0, int(kRingSide), int(kRingSide));
-    setRingColour(outsideColor_);
-
     unitLabel_ = new QLabel(QStringLiteral("r/m"), this);
-    unitLabel_->setGeometry(0, valueLabel_->geometry().bottom() + 1, int(w), 20);
-    unitLabel_->setFont(unitFont_);
     unitLabel_->setAlignment(Qt::AlignCenter);
     setTextColour(unitLabel_, unitColor_);
-
     arrowView_ = new ErgoSpeedArrowView(this);
-    arrowView_->setGeometry(int(w / 2), roundView_->geometry().bottom() + 1 + 10, 8, 8);
     arrowView_->setColor(outsideColor_);
-
-    setGeometry(frame.toRect());
-    loadViews();
+    setFrame(frame);
     setViewAlpha(this, 0);
 }
 
+// The design is taller than the left panel's row on a small screen: it shrinks to fit the row.
 void ErgoSpeedView::setFrame(const QRectF& frame)
 {
     setGeometry(frame.toRect());
-    const int w = width();
-    valueLabel_->setGeometry(0, 18, w, 46);
-    unitLabel_->setGeometry(0, valueLabel_->geometry().bottom() + 1, w, 20);
-    roundView_->move(int((w - kRingSide) / 2), 0);
+    unit_ = std::min<qreal>(scale_, frame.height() / kDesignHeight);
+    const qreal w = width();
+    unitFont_.setPixelSize(std::max(1, qRound(16 * unit_)));
+    QFont valueFont(QStringLiteral("PingFangSC-Semibold"));
+    valueFont.setPixelSize(std::max(1, qRound(40 * unit_)));
+    valueLabel_->setFont(valueFont);
+    valueLabel_->setGeometry(QRectF(0, 18 * unit_, w, 46 * unit_).toRect());
+    unitLabel_->setFont(unitFont_);
+    unitLabel_->setGeometry(QRectF(0, 64 * unit_, w, 20 * unit_).toRect());
+    roundView_->setGeometry(QRectF((w - kRingSide * unit_) / 2, 0, kRingSide * unit_, kRingSide * unit_).toRect());
+    setRingColour(ringColour_);
+    arrowView_->setGeometry(QRectF(w / 2, (kRingSide + 10) * unit_, 8 * unit_, 8 * unit_).toRect());
     loadViews();
 }
 
 qreal ErgoSpeedView::xForRPM(unsigned rpm) const
 {
-    return (qreal(rpm) - kLowestRPM) * widthPerRPM_ + leftSpace_;
+    return (qreal(rpm) - kLowestRPM) * widthPerRPM_ * unit_ + leftSpace_;
 }
 
 QColor ErgoSpeedView::colorForRPM(unsigned rpm) const
@@ -87,22 +82,24 @@ QColor ErgoSpeedView::colorForRPM(unsigned rpm) const
 
 QColor ErgoSpeedView::colorForX(qreal x) const
 {
-    const double rpm = std::trunc((x - leftSpace_) / widthPerRPM_ + kLowestRPM);
+    const double rpm = std::trunc((x - leftSpace_) / (widthPerRPM_ * unit_) + kLowestRPM);
     return colorForRPM(rpm < 0 ? 0u : unsigned(rpm));
 }
 
 void ErgoSpeedView::loadViews()
 {
-    leftSpace_ = (width() - kBarLength) / 2;
+    const qreal barLength = kBarLength * unit_;
+    leftSpace_ = (width() - barLength) / 2;
     qDeleteAll(viewsArray_);
     viewsArray_.clear();
     // Thin segments would leave gaps on a small screen.
     const int segmentWidth = scale_ < 0.5f ? 3 : 2;
-    for (qreal x = leftSpace_; x < leftSpace_ + kBarLength; x += 3) {
+    for (int step = 0; step * 3 < kBarLength; ++step) {
+        const qreal x = leftSpace_ + step * 3 * unit_;
         auto* segment = new QWidget(this);
-        segment->setGeometry(QRectF(x, 110, segmentWidth, 8).toRect());
+        segment->setGeometry(QRectF(x, 110 * unit_, std::max<qreal>(1, segmentWidth * unit_), 8 * unit_).toRect());
         segment->setAutoFillBackground(true);
-        setViewBackground(segment, colorForX(x));
+        setViewBackground(segment, colorForRPM(kLowestRPM + 2 * unsigned(step)));
         segment->show();
         viewsArray_ << segment;
     }
@@ -111,7 +108,7 @@ void ErgoSpeedView::loadViews()
         label->setFont(unitFont_);
         label->setAlignment(Qt::AlignCenter);
         setTextColour(label, unitColor_);
-        label->setGeometry(QRectF(xForRPM(rpm) - 20, 122, 40, 24).toRect());
+        label->setGeometry(QRectF(xForRPM(rpm) - 20 * unit_, 122 * unit_, 40 * unit_, 24 * unit_).toRect());
         label->show();
         viewsArray_ << label;
     }
@@ -119,8 +116,10 @@ void ErgoSpeedView::loadViews()
 
 void ErgoSpeedView::setRingColour(const QColor& colour)
 {
-    roundView_->setStyleSheet(QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 45px;")
-                                  .arg(colour.name()));
+    ringColour_ = colour;
+    roundView_->setStyleSheet(QStringLiteral("background: transparent; border: 1px solid %1; border-radius: %2px;")
+                                  .arg(colour.name())
+                                  .arg(roundView_->width() / 2));
 }
 
 void ErgoSpeedView::showRPM(unsigned rpm)

@@ -39,6 +39,9 @@ private:
     void setRingColour(const QColor& colour);
 
     const float scale_;
+    // Design units to pixels for the present frame.
+    qreal unit_ = 1;
+    QColor ringColour_{0x29, 0x45, 0x59};
     QLabel* valueLabel_ = nullptr;
     QWidget* roundView_ = nullptr;
     QLabel* unitLabel_ = nullptr;

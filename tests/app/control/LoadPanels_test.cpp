@@ -272,6 +272,28 @@ TEST(ErgoSpeedGauge, NewFrameRebuildsTheBarWithoutLeftovers)
     EXPECT_DOUBLE_EQ(gauge.xForRPM(30), (300 - 90) / 2.0);
 }
 
+// The left panel's row is lower than the design on every screen below the design width.
+TEST(ErgoSpeedGauge, EveryPartFitsTheRowItIsGiven)
+{
+    qtApp();
+    struct Row
+    {
+        float scale;
+        QRectF frame;
+    };
+    const Row rows[] = {{0.375f, QRectF(0, 0, 90, 45)}, {0.5f, QRectF(0, 0, 120, 60)}, {1.0f, QRectF(0, 0, 320, 120)},
+                        {1.0f, QRectF(0, 0, 200, 150)}};
+    for (const Row& row : rows) {
+        ErgoSpeedView gauge(row.frame, row.scale);
+        gauge.showRPM(60);
+        for (const QWidget* part : gauge.findChildren<QWidget*>())
+            EXPECT_TRUE(gauge.rect().contains(part->geometry()))
+                << row.scale << " " << row.frame.height() << " " << part->metaObject()->className() << " at "
+                << part->geometry().y() << "+" << part->height();
+        EXPECT_LT(gauge.roundView()->geometry().bottom(), gauge.arrowView()->y());
+    }
+}
+
 } // namespace
 
 } // namespace corvana
