@@ -239,7 +239,11 @@ bool AppDelegate::startDemo()
             if (ecgSink_ && demo->openDemo())
                 ecgSink_(batch, rate, disconnected);
         },
-        [](int64_t) {});
+        // Shown at home too: the left panel has no other heart rate before a patient is picked.
+        [screen = viewController_, demo](int64_t heartRate) {
+            if (screen && demo->openDemo())
+                screen->controller().intake().showHeartRate(heartRate, false);
+        });
     qCInfo(lcShell) << "demo signal" << source.demoName() << (demoRunning_ ? "started" : "did not start");
     return demoRunning_;
 }

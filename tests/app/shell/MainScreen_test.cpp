@@ -1,3 +1,4 @@
+#include "acquisition/sim/zkECGDemo.h"
 #include "app/control/StressTestStarter.h"
 #include "app/control/UIDeviceCheckTableViewCell.h"
 #include "app/control/UIStartDeviceCheckingViewController.h"
@@ -21,6 +22,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +147,12 @@ TEST_F(MainScreenTest, DemoSignalStreamsWhileTheSettingsAskForIt)
     });
     ASSERT_TRUE(delegate.startDemo());
     EXPECT_TRUE(waitUntil([&] { return batches.load() >= 3; }));
+    // At home, before any patient, the demo's heart rate shows; no reserve without a patient.
+    const UILeftView& left = delegate.viewController()->live().left();
+    const QString demoRate = QString::number(zkECGDemo::defaultECG().staticHR());
+    EXPECT_TRUE(waitUntil([&] { return left.heartValueLabel()->text() == demoRate; }))
+        << left.heartValueLabel()->text().toStdString();
+    EXPECT_EQ(left.hrrValueLabel()->text(), QStringLiteral("--"));
     delegate.stopDemo();
     closeTopLevels();
 }
