@@ -36,6 +36,12 @@ void UIDurationView::setStatus(int64_t status)
                       : Tolvane::colorFromHEXString(QStringLiteral("178082"), 0.3f));
 }
 
+void UIDurationView::setBarFrame(const QRect& frame)
+{
+    move(x() - m_barOrigin.x() + frame.x(), y() - m_barOrigin.y() + frame.y());
+    m_barOrigin = frame.topLeft();
+}
+
 QString UIDurationView::durationText(float seconds)
 {
     const long whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(seconds) : 0;
@@ -47,7 +53,7 @@ QString UIDurationView::durationText(float seconds)
 void UIDurationView::moveTo(double x, float seconds)
 {
     const double centreX = x - 30.0 * m_scale - width() / 2.0;
-    move(qRound(centreX - width() / 2.0), y());
+    move(m_barOrigin.x() + qRound(centreX - width() / 2.0), y());
     textLabel()->setText(durationText(seconds));
 }
 

@@ -26,6 +26,9 @@ public:
     QString myBundle() const { return m_myBundle; }
     // The arrow's right end stops short of x; the text is the whole seconds as mm:ss.
     void moveTo(double x, float seconds);
+    // Where the bar lies in this view's parent; the arrow rides above its top edge, so it lives
+    // in the frame around the bar. Until set, the parent is the bar.
+    void setBarFrame(const QRect& frame);
 
     // "12:34" for 754.9 s; a fraction never rounds up, and no time (negative, not a number)
     // shows "00:00".
@@ -35,6 +38,7 @@ private:
     float m_scale;
     int64_t m_status = kHidden;
     QString m_myBundle;
+    QPoint m_barOrigin;
 };
 
 } // namespace corvana

@@ -80,6 +80,7 @@ UIMainProgressView::UIMainProgressView(const QRectF& frame, float scale, QWidget
     , scales_(ProgressScales::forHeight(float(frame.height())))
     , curvesOverlay_(new PaintOverlay([this](QPainter& painter) { paintCurves(painter); }, this))
     , currentHRView_(new UICurrentHRView(QRectF(0, 0, frame.width(), frame.height()), scale, this))
+    , indicators_(*this, frame.size(), scale, scales_.hr1Pix)
 {
     setGeometry(QRectF(frame.x(), frame.y(), frame.width(), frame.height() + kLabelRowHeight * scale).toRect());
     curvesOverlay_->setGeometry(0, 0, int(frame.width()), int(frame.height()));
@@ -148,6 +149,7 @@ void UIMainProgressView::setCurrentStressTest(StressTest* test)
     if (!test)
         return;
     currentHRView_->setCurrentStressTest(test);
+    indicators_.showTest(test);
     const float total = test->durationWithReal(false);
     qCInfo(lcProgress, "Open StressTest is: %0.f seconds.", double(total));
     loadSeries(test);
@@ -315,6 +317,7 @@ void UIMainProgressView::removeExistViews()
         strip.showPretestSTResult(std::nullopt);
     });
     currentHRView_->hide();
+    indicators_.showTest(nullptr);
     if (reviewWindow_)
         reviewWindow_->cancelReviewAction();
     reviewingInRecording_ = false;
@@ -363,6 +366,10 @@ void UIMainProgressView::controlRecordingViews()
     const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(host_->currentTreanmillSpeed()),
                                                        double(host_->currentTreanmillGrade()))
                                    : QString::asprintf("%.0fw", double(host_->currentErgometerPower()));
+    const bool moving = host_->currentTreanmillSpeed() > 0 || host_->currentErgometerPower() > 0;
+    indicators_.placeRecording(float(ProgressCurves::heartRate(heartRates_, curveAxis()).last.x()),
+                               float(heartRates_.size()), currentStressTest_ ? currentStressTest_->deviceType() : 0,
+                               moving);
     placeLoadLabel(ProgressCurves::mets(mets_, curveAxis()).last, text, treadmill);
     metArrowLabel_->setBgColor(hex("5eb2ad", reviewingInRecording_ ? 0.3f : 1.0f));
 }
@@ -864,6 +871,13 @@ void UIMainProgressView::removeMarker(ProgressMarker* marker)
 
 void UIMainProgressView::reviewShowed(float from, float to)
 {
+    const int64_t state = hostState();
+    if (state == ProgressBarHost::kReviewState || state == ProgressBarHost::kExerciseState) {
+        const float centre = (from + to) * 0.5f;
+        indicators_.placeReview(zeroSecondX_ + centre * widthPerSecond_, centre,
+                                currentStressTest_ ? currentStressTest_->deviceType() : 0,
+                                state == ProgressBarHost::kExerciseState);
+    }
     reviewingInRecording_ = true;
     reviewTo_ = to;
     curvesOverlay_->update();
@@ -882,6 +896,7 @@ void UIMainProgressView::staticReviewShowed(UIStaticLevelCellView* block, float 
 void UIMainProgressView::reviewClosed()
 {
     reviewingInRecording_ = false;
+    indicators_.reviewClosed();
     curvesOverlay_->update();
     if (closeReviewHandler_)
         closeReviewHandler_();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/monitor/ProgressCurves.h"
+#include "app/monitor/ProgressIndicators.h"
 #include "app/monitor/ProgressMarker.h"
 #include "app/monitor/ProgressReviewWindow.h"
 #include "app/monitor/ProgressSTStrip.h"
@@ -109,6 +110,9 @@ public:
     const QMap<int, QLabel*>& timeLabels() const { return timeLabels_; }
     QLabel* preTestLabel() const { return preTestLabel_; }
     UICurrentHRView* currentHRView() const { return currentHRView_; }
+    const ProgressIndicators& indicators() const { return indicators_; }
+    // The top panel's pictures, for the marks, the figure and the arrow.
+    void setMyBundle(const QString& bundle) { indicators_.setMyBundle(bundle); }
 
     // Per-second series.
     void appendHR(int64_t heartRate, int64_t spo2, const std::vector<int16_t>& stValues, float treadmillSpeed,
@@ -267,6 +271,7 @@ private:
     PaintOverlay* curvesOverlay_;
     UIStandardArrowLabel* metArrowLabel_ = nullptr;
     UICurrentHRView* currentHRView_;
+    ProgressIndicators indicators_;
     ReviewHandler showReviewHandler_;
     StaticReviewHandler showStaticHandler_;
     CloseReviewHandler closeReviewHandler_;

@@ -93,11 +93,12 @@ void UISportImageView::showNextFrame()
 void UISportImageView::moveTo(float x)
 {
     applyRunning();
+    const QRect bar = m_barFrame ? *m_barFrame : (parentWidget() ? parentWidget()->rect() : QRect());
     qreal left = x - width() / 4.0;
-    if (const QWidget* bar = parentWidget(); bar && left + width() > bar->width())
-        left = bar->width() - width();
+    if (left + width() > bar.width())
+        left = bar.width() - width();
     left = std::max<qreal>(0, left);
-    setGeometry(qRound(left), -height(), width(), height());
+    setGeometry(bar.x() + qRound(left), bar.y() - height(), width(), height());
 }
 
 } // namespace corvana

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -33,8 +35,11 @@ public:
     void setRunning(bool running);
     bool running() const { return m_running; }
     bool animating() const;
-    // Stands the figure a quarter of its width left of x, inside the bar.
+    // Stands the figure a quarter of its width left of the bar's x, inside the bar.
     void moveTo(float x);
+    // Where the bar lies in this view's parent; the parent itself until set. The figure stands
+    // above the bar, so it lives in the frame around the bar and not in the bar.
+    void setBarFrame(const QRect& frame) { m_barFrame = frame; }
     void refreshImages();
 
     const QList<QImage>& frames() const { return m_frames; }
@@ -50,6 +55,7 @@ private:
     QList<QImage> m_frames;
     int m_frame = 0;
     QTimer* m_timer;
+    std::optional<QRect> m_barFrame;
 };
 
 } // namespace corvana

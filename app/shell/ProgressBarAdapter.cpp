@@ -9,6 +9,11 @@ QWidget* ProgressBarAdapter::barWidget()
     return &bar_;
 }
 
+void ProgressBarAdapter::setMyBundle(const char* bundle)
+{
+    bar_.setMyBundle(QString::fromLatin1(bundle));
+}
+
 bool ProgressBarAdapter::frozen() const
 {
     return bar_.frozen();

@@ -14,7 +14,7 @@ public:
     explicit ProgressBarAdapter(UIMainProgressView& bar) : bar_(bar) {}
 
     QWidget* barWidget() override;
-    void setMyBundle(const char* bundle) override { (void)bundle; }
+    void setMyBundle(const char* bundle) override;
     bool frozen() const override;
     void setFrozen(bool frozen) override;
     void setCurrentStressTest(StressTest* test) override;

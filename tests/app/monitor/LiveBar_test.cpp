@@ -1,9 +1,15 @@
 #include "app/monitor/UICurrentHRView.h"
+#include "app/monitor/UIDurationView.h"
+#include "app/monitor/UIMaxHRView.h"
+#include "app/monitor/UISportImageView.h"
+#include "app/monitor/UITargetHRView.h"
+#include "app/monitor/ViewLook.h"
 #include "app/monitor/UILevelCellView.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "tests/app/monitor/ProgressTestSupport.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,57 @@ TEST_F(LiveBar, RendersTheRunningTest)
     // The newest-second line stands at the newest heart rate.
     const int x = int(bar->xOfSecond(199));
     EXPECT_EQ(image.pixelColor(x, 5), QColor(0x17, 0x80, 0x82));
+}
+
+// The figure and the elapsed-time arrow stand above the bar's top edge: in the frame around
+// the bar, where the bar's own bounds do not cut them off.
+TEST_F(LiveBar, FigureAndElapsedTimeRideAboveTheNewestSecondInTheFrameAroundTheBar)
+{
+    QWidget frame;
+    frame.resize(1100, 800);
+    bar->setParent(&frame);
+    const auto unparent = qScopeGuard([this] { bar->setParent(nullptr); });
+    bar->move(48, 166);
+    bar->setMyBundle(QStringLiteral("UITopView"));
+    test->predMaxHR = 180;
+    test->targetHR = 150;
+    bar->setCurrentStressTest(test);
+    const ProgressIndicators& marks = bar->indicators();
+    EXPECT_EQ(viewAlpha(marks.maxHRView()), 1);
+    EXPECT_EQ(viewAlpha(marks.targetHRView()), 1);
+    EXPECT_EQ(marks.targetHRView()->targetHR(), 150.0f);
+    EXPECT_EQ(marks.sportImageView(), nullptr) << "made with the first recorded second";
+    startExercise();
+    appendSeconds(75);
+    UISportImageView* figure = marks.sportImageView();
+    UIDurationView* arrow = marks.durationView();
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    const double newest = bar->x() + ProgressCurves::heartRate(bar->existHeartRatesArray(), bar->curveAxis()).last.x();
+    EXPECT_EQ(figure->parentWidget(), &frame);
+    EXPECT_EQ(figure->geometry().bottom() + 1, bar->y());
+    EXPECT_NEAR(figure->x(), newest - figure->width() / 4.0, 1.0);
+    EXPECT_TRUE(figure->running()) << "the treadmill moves";
+    EXPECT_EQ(figure->deviceType(), 1);
+    EXPECT_EQ(arrow->parentWidget(), &frame);
+    EXPECT_EQ(arrow->y(), bar->y() - 154);
+    EXPECT_NEAR(arrow->geometry().right() + 1, newest - 30, 1.0);
+    EXPECT_EQ(arrow->textLabel()->text(), QStringLiteral("01:15"));
+    EXPECT_EQ(viewAlpha(arrow), 0) << "hidden until a review opens";
+    bar->reviewShowed(30, 40);
+    EXPECT_EQ(arrow->status(), 1);
+    EXPECT_EQ(viewAlpha(arrow), 1);
+    EXPECT_TRUE(figure->running());
+    bar->reviewClosed();
+    EXPECT_EQ(arrow->status(), 0);
+    frame.show();
+    EXPECT_TRUE(test::saveArtefact(frame.grab().toImage(), QStringLiteral("LiveIndicators")));
+
+    bar->setCurrentStressTest(nullptr);
+    EXPECT_EQ(viewAlpha(marks.maxHRView()), 0);
+    EXPECT_EQ(viewAlpha(marks.targetHRView()), 0);
+    EXPECT_EQ(marks.sportImageView(), nullptr);
+    EXPECT_EQ(marks.durationView(), nullptr);
 }
 
 } // namespace
