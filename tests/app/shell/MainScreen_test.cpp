@@ -1,4 +1,8 @@
 #include "acquisition/sim/zkECGDemo.h"
+#include "app/control/zkDeviceControllerView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/records/StressTestLevel.h"
+#include "ecgtools/controls/StandardStateButton.h"
 #include "app/control/StressTestStarter.h"
 #include "app/control/UIDeviceCheckTableViewCell.h"
 #include "app/control/UIStartDeviceCheckingViewController.h"
@@ -70,6 +74,48 @@ TEST_F(MainScreenTest, PanelsTakeTheirPlacesOnTheCanvas)
         EXPECT_EQ(panel->geometry(), host->rect());
         EXPECT_TRUE(panel->isVisible());
     }
+}
+
+// The hold button of the top panel: holding stops the stage's load schedule and lets the
+// clinician set the load; releasing orders the stage's target again.
+TEST_F(MainScreenTest, HoldButtonHoldsTheStageAndItsReleaseTakesUpTheStageTargetAgain)
+{
+    ViewController& main = prepared(readyPatient());
+    QTest::mouseClick(main.startControlView()->startButton(), Qt::LeftButton);
+    StressTest* test = main.currentTest();
+    ASSERT_NE(test, nullptr);
+    bool refresh = false;
+    bool isNew = false;
+    test->isCompletedAfterAppendHR(100, false, refresh, isNew);
+    StressTestLevel* stage = test->currentLevel();
+    ASSERT_NE(stage, nullptr);
+    stage->targetPower = 75.0f;
+    stage->targetSpeed = 4.0f;
+    stage->targetGrade = 6.0f;
+    stage->targetDuration = 20.0f;
+    UITopView& top = main.live().top();
+    top.stressIntoRunningStage();
+    zkDeviceControllerView& devices = main.devices();
+    devices.letPower(40.0f, 30.0f);
+    devices.letSpeed(3.0f, 2.0f, 30.0f);
+    ASSERT_FALSE(devices.schedule().empty());
+
+    QTest::mouseClick(top.frozenButton(), Qt::LeftButton);
+    EXPECT_TRUE(main.live().bar().frozen());
+    EXPECT_TRUE(main.live().progressFrozen());
+    EXPECT_TRUE(devices.schedule().empty()) << "the clinician sets the load while held";
+
+    QTest::mouseClick(top.frozenButton(), Qt::LeftButton);
+    EXPECT_FALSE(main.live().bar().frozen());
+    const std::vector<zkDeviceTargetObject> resumed = devices.schedule();
+    ASSERT_FALSE(resumed.empty());
+    if (test->deviceType() == zkDeviceControllerView::kTreadmill) {
+        EXPECT_FLOAT_EQ(resumed.back().targetSpeed, 4.0f);
+        EXPECT_FLOAT_EQ(resumed.back().targetGrade, 6.0f);
+    } else {
+        EXPECT_FLOAT_EQ(resumed.back().targetPower, 75.0f);
+    }
+    main.state().endButtonAction();
 }
 
 // From a chosen patient through Start to the resting ECG, by the buttons of the row.
