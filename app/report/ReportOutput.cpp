@@ -20,6 +20,16 @@ void tell(QString* error, const QString& message)
         *error = message;
 }
 
+ReportOutput::PageSource listed(const QList<QImage>& pages)
+{
+    return [&pages](qsizetype index) { return pages[index]; };
+}
+
+QString unmade(qsizetype index)
+{
+    return QStringLiteral("The page %1 of the report could not be made.").arg(index + 1);
+}
+
 } // namespace
 
 QString ReportOutput::testFolder(const QString& folderName, QString* error)
@@ -40,12 +50,22 @@ QString ReportOutput::testFolder(const QString& folderName, QString* error)
 
 QStringList ReportOutput::writePngPages(const QList<QImage>& pages, const QString& folder, QString* error)
 {
+    return writePngPages(pages.size(), listed(pages), folder, error);
+}
+
+QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page, const QString& folder, QString* error)
+{
     QStringList paths;
-    for (qsizetype k = 0; k < pages.size(); ++k) {
+    for (qsizetype k = 0; k < count; ++k) {
+        const QImage image = page(k);
+        if (image.isNull()) {
+            tell(error, unmade(k));
+            return {};
+        }
         const QString path = QDir(folder).filePath(QString::asprintf("report_%d.png", int(k + 1)));
         // Written beside and moved over, so that a failed write leaves no half page.
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !pages[k].save(&file, "PNG") || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
             tell(error, QStringLiteral("The page %1 cannot be written: %2").arg(path, file.errorString()));
             return {};
         }
@@ -64,15 +84,21 @@ QSizeF ReportOutput::pdfPageSize(bool landscape)
 bool ReportOutput::writePdf(const QList<QImage>& pages, const QStringList& captions, const QString& path,
                             bool landscape, QString* error)
 {
+    return writePdf(pages.size(), listed(pages), captions, path, landscape, error);
+}
+
+bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
+                            bool landscape, QString* error)
+{
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
         tell(error, QStringLiteral("The file %1 cannot be replaced.").arg(path));
         return false;
     }
-    const QSizeF page = pdfPageSize(landscape);
+    const QSizeF paper = pdfPageSize(landscape);
     {
         QPdfWriter writer(path);
         writer.setResolution(72);
-        writer.setPageSize(QPageSize(page, QPageSize::Point));
+        writer.setPageSize(QPageSize(paper, QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setCreator(QStringLiteral("Corvana"));
         QPainter painter;
@@ -80,15 +106,24 @@ bool ReportOutput::writePdf(const QList<QImage>& pages, const QStringList& capti
             tell(error, QStringLiteral("The file %1 cannot be written.").arg(path));
             return false;
         }
-        for (qsizetype k = 0; k < pages.size(); ++k) {
+        for (qsizetype k = 0; k < count; ++k) {
+            QImage image = page(k);
+            if (image.isNull()) {
+                painter.end();
+                tell(error, unmade(k));
+                return false;
+            }
             if (k > 0)
                 writer.newPage();
-            // Pages are opaque: without an alpha channel no soft mask is written.
-            const QImage image = pages[k].hasAlphaChannel() ? pages[k].convertToFormat(QImage::Format_RGB32) : pages[k];
+            // Pages are opaque: without an alpha channel no soft mask is written. Converted in
+            // place where it can be, so that no second copy of the page is held.
+            if (image.hasAlphaChannel())
+                image.convertTo(QImage::Format_RGB32);
             // The caption lies under the page picture: found by a search, never seen.
             painter.setPen(Qt::white);
             painter.drawText(QPointF(40, 40), captions.value(k));
-            painter.drawImage(QPointF((page.width() - image.width()) / 2, (page.height() - image.height()) / 2), image);
+            painter.drawImage(QPointF((paper.width() - image.width()) / 2, (paper.height() - image.height()) / 2),
+                              image);
         }
         if (!painter.end()) {
             tell(error, QStringLiteral("The file %1 cannot be written.").arg(path));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace corvana {
 
 // Writes the full report's page images to disk: PNG pages for the print dialog, one PDF for
@@ -17,6 +19,10 @@ public:
     static constexpr double kPdfWidth = 2480.31;
     static constexpr double kPdfHeight = 3507.867;
 
+    // Makes page `index` when it is written, so that only one page is held at a time; a null
+    // page stops the write.
+    using PageSource = std::function<QImage(qsizetype index)>;
+
     ReportOutput() = delete;
 
     // The test's folder inside Documents; empty when the stored name is no single folder name,
@@ -25,10 +31,13 @@ public:
     // "report_1.png", "report_2.png", … in `folder`, replacing earlier files of those names.
     // The paths in page order, or nothing when any page could not be written.
     static QStringList writePngPages(const QList<QImage>& pages, const QString& folder, QString* error);
+    static QStringList writePngPages(qsizetype count, const PageSource& page, const QString& folder, QString* error);
     // One page per image, centred on A4 (turned when `landscape`), each under an invisible line
     // of its caption so that the file can be searched. False when the file could not be written.
     static bool writePdf(const QList<QImage>& pages, const QStringList& captions, const QString& path, bool landscape,
                          QString* error);
+    static bool writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
+                         bool landscape, QString* error);
     static QSizeF pdfPageSize(bool landscape);
 };
 

@@ -84,10 +84,15 @@ QImage UIReportECGView::previewImage() const
     return contentFor(currentLevel_, QSizeF(page.width(), page.height() - 450));
 }
 
-QImage UIReportECGView::buildPaperFor(const StoredObject* level, const QImage& base, int number, int total) const
+bool UIReportECGView::hasPaper(const StoredObject* level)
 {
     const auto* stage = dynamic_cast<const StressTestLevel*>(level);
-    if (stage && !(stage->duration_real() > 0))
+    return !stage || stage->duration_real() > 0;
+}
+
+QImage UIReportECGView::buildPaperFor(const StoredObject* level, const QImage& base, int number, int total) const
+{
+    if (!hasPaper(level))
         return {};
     const QImage content = contentFor(level, UIReportBaseObject::ecgContentSize(base.size()));
     return UIReportBaseObject::composePage(base, content, number, total);

@@ -34,6 +34,8 @@ public:
     QImage previewImage() const;
     // The ECG picture of a phase at `size`: a pre-test phase with its caption block on top.
     QImage contentFor(const StoredObject* level, const QSizeF& size) const;
+    // False for a stage that never ran: it has no printed page.
+    static bool hasPaper(const StoredObject* level);
     // The printed page of a phase; null for a stage that never ran.
     QImage buildPaperFor(const StoredObject* level, const QImage& base, int number = 0, int total = 0) const;
 

@@ -270,60 +270,91 @@ int UIReportViewController::currentKind() const
     return shown;
 }
 
-QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
+QList<UIReportViewController::PageMaker> UIReportViewController::pageMakers()
 {
-    if (!test_)
-        return {};
     const UISettingsPrintView& print = printSettings();
-    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test_);
-    QList<QImage> pages;
-    QStringList names;
-    const auto add = [&pages, &names](const QImage& page, const QString& name) {
-        if (page.isNull())
-            return;
-        pages.append(page);
-        names.append(name);
-    };
+    QList<PageMaker> makers;
     if (print.printIncludeSummary())
-        add(briefView_->buildReportWithBase(sheet), QStringLiteral("Summary"));
+        makers.append({QStringLiteral("Summary"), [this](const QImage& sheet) { return briefView_->buildReportWithBase(sheet); }});
     if (print.printTabulars())
-        for (int page = 1; page <= tabularView_->totalPages(); ++page) {
-            const QImage built = tabularView_->buildReportWithBaseImage(sheet, page);
-            if (built.isNull())
-                qCWarning(lcReport) << "Debug for tabularView buildReportWithBaseImage failed.";
-            add(built, QStringLiteral("Tabulars"));
-        }
+        for (int page = 1; page <= tabularView_->totalPages(); ++page)
+            makers.append({QStringLiteral("Tabulars"), [this, page](const QImage& sheet) {
+                               const QImage built = tabularView_->buildReportWithBaseImage(sheet, page);
+                               if (built.isNull())
+                                   qCWarning(lcReport) << "Debug for tabularView buildReportWithBaseImage failed.";
+                               return built;
+                           }});
     // The window's own page kinds: the settings cannot change while the window is open, and
     // a removal in the tabular table rebinds them.
     if (print.printTrend())
-        add(trendsView_.buildReportWithBaseImage(sheet), QStringLiteral("Trends"));
+        makers.append({QStringLiteral("Trends"), [this](const QImage& sheet) { return trendsView_.buildReportWithBaseImage(sheet); }});
     if (print.printCycles())
         for (int page = 1; page <= cardiacView_.pageCount(); ++page)
-            add(cardiacView_.buildReportWithBaseImage(sheet, page), QStringLiteral("Cycles"));
+            makers.append({QStringLiteral("Cycles"), [this, page](const QImage& sheet) {
+                               return cardiacView_.buildReportWithBaseImage(sheet, page);
+                           }});
     for (const StoredObject* phase : UIReportECGView::levels(*test_))
-        if (included(phase, *test_, print))
-            add(ecgView_.buildPaperFor(phase, sheet), phaseName(phase));
+        if (included(phase, *test_, print) && UIReportECGView::hasPaper(phase))
+            makers.append({phaseName(phase), [this, phase](const QImage& sheet) { return ecgView_.buildPaperFor(phase, sheet); }});
     if (print.printMarks()) {
         const QList<StoredObject*> events = UIReportMarkView::eventsArray(*test_);
         for (int index = 0; index < markView_.pageCount(); ++index)
-            add(markView_.buildReportWithBaseImage(sheet, index), UIReportMarkView::entryText(events.value(index), index));
+            makers.append({UIReportMarkView::entryText(events.value(index), index), [this, index](const QImage& sheet) {
+                               return markView_.buildReportWithBaseImage(sheet, index);
+                           }});
     }
     if (print.printIncludePano())
-        add(panoView_.buildReportWithBaseImage(sheet), QStringLiteral("Disclosure"));
-    numberPages(pages);
-    if (captions)
-        *captions = names;
-    return pages;
+        makers.append({QStringLiteral("Disclosure"), [this](const QImage& sheet) { return panoView_.buildReportWithBaseImage(sheet); }});
+    return makers;
 }
 
-void UIReportViewController::numberPages(QList<QImage>& pages)
+bool UIReportViewController::writePages(const PageWrite& write)
 {
-    // Numbered once all are built: the total is what the report really holds.
-    const int total = int(pages.size());
-    for (int k = 0; k < total; ++k) {
-        QPainter painter(&pages[k]);
-        UIReportBaseObject::drawPageNumber(painter, pages[k].size(), k + 1, total);
+    if (!test_)
+        return write(0, {}, {});
+    QList<PageMaker> makers = pageMakers();
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test_);
+    for (;;) {
+        QStringList captions;
+        for (const PageMaker& maker : makers)
+            captions.append(maker.caption);
+        const int total = int(makers.size());
+        qsizetype empty = -1;
+        const auto page = [&](qsizetype k) {
+            QImage made = makers[k].make(sheet);
+            if (made.isNull()) {
+                empty = k;
+                return made;
+            }
+            QPainter painter(&made);
+            UIReportBaseObject::drawPageNumber(painter, made.size(), int(k + 1), total);
+            return made;
+        };
+        const bool written = write(total, page, captions);
+        if (empty < 0)
+            return written;
+        // Seldom: a page had nothing to show. Made again without it, so that the numbers
+        // count only the pages the report really holds.
+        makers.removeAt(empty);
     }
+}
+
+QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
+{
+    QList<QImage> pages;
+    writePages([&pages, captions](qsizetype count, const ReportOutput::PageSource& page, const QStringList& names) {
+        pages.clear();
+        for (qsizetype k = 0; k < count; ++k) {
+            const QImage made = page(k);
+            if (made.isNull())
+                return false;
+            pages.append(made);
+        }
+        if (captions)
+            *captions = names;
+        return true;
+    });
+    return pages;
 }
 
 bool UIReportViewController::saveTest()
@@ -343,14 +374,17 @@ bool UIReportViewController::saveTest()
 QStringList UIReportViewController::writePrintPages()
 {
     saveTest();
-    const QList<QImage> pages = buildFullReport();
-    if (pages.isEmpty()) {
-        Tolvane::alertWith(QStringLiteral("Nothing for print."));
-        return {};
-    }
+    QStringList paths;
     QString error;
-    const QString folder = ReportOutput::testFolder(test_->folder(), &error);
-    const QStringList paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(pages, folder, &error);
+    writePages([&](qsizetype count, const ReportOutput::PageSource& page, const QStringList&) {
+        if (count == 0) {
+            error = QStringLiteral("Nothing for print.");
+            return false;
+        }
+        const QString folder = ReportOutput::testFolder(test_->folder(), &error);
+        paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, folder, &error);
+        return !paths.isEmpty();
+    });
     if (paths.isEmpty())
         Tolvane::alertWith(error);
     return paths;
@@ -366,17 +400,24 @@ void UIReportViewController::printButtonAction()
 
 QString UIReportViewController::buildPDF(QString* error)
 {
-    QStringList captions;
-    const QList<QImage> pages = buildFullReport(&captions);
-    if (pages.isEmpty())
-        return {};
-    const UIReportBaseObject::PageHeader header = UIReportBaseObject::PageHeader::fromTest(*test_);
-    for (QString& caption : captions)
-        caption = QStringLiteral("%1 - %2 - %3").arg(header.name, test_->name(), caption);
-    const QString path = documentsPath(test_->exportPDFSuggestFileName(), true);
-    const QSizeF paper = printSettings().calibrationPrintingSize();
-    if (!ReportOutput::writePdf(pages, captions, path, paper.width() > paper.height(), error))
-        return {};
+    QString path;
+    writePages([&](qsizetype count, const ReportOutput::PageSource& page, QStringList captions) {
+        path.clear();
+        if (count == 0)
+            return false;
+        // A run given up for an empty page leaves no reason behind.
+        if (error)
+            error->clear();
+        const UIReportBaseObject::PageHeader header = UIReportBaseObject::PageHeader::fromTest(*test_);
+        for (QString& caption : captions)
+            caption = QStringLiteral("%1 - %2 - %3").arg(header.name, test_->name(), caption);
+        const QString target = documentsPath(test_->exportPDFSuggestFileName(), true);
+        const QSizeF paper = printSettings().calibrationPrintingSize();
+        if (!ReportOutput::writePdf(count, page, captions, target, paper.width() > paper.height(), error))
+            return false;
+        path = target;
+        return true;
+    });
     return path;
 }
 

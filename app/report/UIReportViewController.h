@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/report/ReportOutput.h"
 #include "app/report/StoredValuesSnapshot.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportMarkView.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -55,6 +57,7 @@ public:
 
     // The included pages in report order on one base sheet, numbered "n/total" over the pages
     // actually built, with what each page shows in `captions`. Empty when nothing is included.
+    // Holds every page at once: print and PDF make theirs one at a time.
     QList<QImage> buildFullReport(QStringList* captions = nullptr);
     // Stores the summary edits, the full-disclosure lead and the test; false (and told) when the
     // store could not be written.
@@ -94,7 +97,20 @@ private:
     // What the store holds of the test and its ST results, for Cancel.
     void keepConfirmedSummary();
     void finish(bool confirmed);
-    static void numberPages(QList<QImage>& pages);
+    // One page of the report still to be made, on the base sheet it is given.
+    struct PageMaker
+    {
+        QString caption;
+        std::function<QImage(const QImage& sheet)> make;
+    };
+    // Gets the page count, their captions and a source of numbered pages; false when it failed.
+    using PageWrite = std::function<bool(qsizetype count, const ReportOutput::PageSource& page,
+                                         const QStringList& captions)>;
+
+    // The included pages in report order, none made yet.
+    QList<PageMaker> pageMakers();
+    // Hands the report to `write`, each page numbered "n/total" as it is made.
+    bool writePages(const PageWrite& write);
 
     NSStressTestDataManager* files_;
     float scale_;
