@@ -1,7 +1,8 @@
 // The full report of a recorded 20-minute test as the report window builds it: every page kind
 // on one base sheet, numbered, and written as one PDF. The recording is written once, by the
-// program's writers, before the timing starts. Goal: the PDF in under 3 s. The peak resident
-// memory of the process is given as a counter.
+// program's writers, before the timing starts. Goal: the PDF in under 3 s, made one page at a
+// time. The peak and the remaining resident memory of the process are given as counters; run a
+// case alone (--benchmark_filter) for its own peak.
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
@@ -12,9 +13,11 @@
 #include "tests/app/report/RecordedReportTest.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -60,7 +63,22 @@ void peakMemory(benchmark::State& state)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    // What stays resident once the case is done; memory freed may stay with the allocator.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (statm.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        state.counters["resident_MiB"] = fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    }
 }
+
+// The recording and the window alone: what the report's pages come on top of.
+void BM_RecordingAndWindow(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&report());
+    peakMemory(state);
+}
+BENCHMARK(BM_RecordingAndWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FullReportPages(benchmark::State& state)
 {

@@ -72,6 +72,16 @@ QStringList takeAlerts()
     return texts;
 }
 
+// The summed channel differences of two pictures of one size and format.
+qint64 difference(const QImage& a, const QImage& b)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.bytesPerLine(); ++x)
+            sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+    return sum;
+}
+
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -375,6 +385,44 @@ INSTANTIATE_TEST_SUITE_P(Paper, ReportPdf,
                          ::testing::Values(PdfCase{"Portrait", false, "2480 x 3508 pts"},
                                            PdfCase{"Landscape", true, "3508 x 2480 pts"}),
                          [](const ::testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
+
+// Print and PDF make their pages one at a time; they hold the very pages of the full report,
+// in its order, numbered alike.
+TEST_F(ReportWindow, PrintAndPdfHoldTheFullReportPagesInOrder)
+{
+    include({"Print_SummaryReport", "Print_TrendReport", "Print_Stress"});
+    UIReportViewController& w = open();
+    // Printing stores the summary first: the pages compared are made after it.
+    const QStringList printed = w.writePrintPages();
+    QStringList captions;
+    const QList<QImage> pages = w.buildFullReport(&captions);
+    ASSERT_EQ(pages.size(), 4);
+    const auto opaque = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB888); };
+
+    ASSERT_EQ(printed.size(), pages.size());
+    for (int k = 0; k < pages.size(); ++k)
+        EXPECT_TRUE(opaque(QImage(printed[k])) == opaque(pages[k])) << "print page " << k + 1;
+
+    QString error;
+    const QString path = w.buildPDF(&error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    const QString prefix = docs.filePath(QStringLiteral("pdfpage"));
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*stress);
+    run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, prefix});
+    for (int k = 0; k < pages.size(); ++k) {
+        const QString number = QString::number(k + 1);
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                                               path, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(captions[k])) << "pdf page " << k + 1 << ": " << text.toStdString();
+        // The PDF holds its pages as JPEG: its label is nearer the right number than the next.
+        const QImage embedded = opaque(QImage(QStringLiteral("%1-%2.png").arg(prefix).arg(k, 3, 10, QLatin1Char('0'))));
+        const int total = int(pages.size());
+        EXPECT_LT(difference(label(embedded), opaque(expectedLabel(pages[k], sheet, k + 1, total))),
+                  difference(label(embedded), opaque(expectedLabel(pages[k], sheet, k + 2, total))))
+            << "pdf page " << k + 1;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("%1-%2.png").arg(prefix).arg(pages.size(), 3, 10, QLatin1Char('0'))));
+}
 
 // Share writes the PDF into Documents and copies it where the clinician chooses.
 TEST_F(ReportWindow, ShareCopiesThePdfToTheChosenPlace)
