@@ -27,6 +27,7 @@
 #include "app/shell/UIStartControlView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tools/demo-run/DemoDriver.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -84,6 +85,7 @@ protected:
             ++batches;
         });
         delegate.window()->show();
+        driver = std::make_unique<DemoDriver>(delegate);
     }
     ~DemoTestRun() override
     {
@@ -91,28 +93,16 @@ protected:
         closeTopLevels();
     }
 
-    void pickProtocol(const QString& name)
-    {
-        QTest::mouseClick(main->protocolSelectButton(), Qt::LeftButton);
-        UIProtocolListTableViewController* list = main->protocolSelectButton()->list();
-        ASSERT_NE(list, nullptr);
-        const auto found = list->tableView()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {},
-                          list->tableView()->visualItemRect(found.first()).center());
-    }
-    int64_t state() const { return main->state().currentState(); }
-    StressTestLevel* currentStage() const
-    {
-        return main->currentTest() ? main->currentTest()->currentLevel() : nullptr;
-    }
-    std::size_t recordedSeconds() const { return main->live().bar().existHeartRatesArray().size(); }
+    int64_t state() const { return driver->state(); }
+    StressTestLevel* currentStage() const { return driver->currentStage(); }
+    std::size_t recordedSeconds() const { return driver->recordedSeconds(); }
 
     static inline const QString kShort = QStringLiteral("Short");
     static inline const QString kShortRecovery = QStringLiteral("Short recovery");
     QTemporaryDir noPrograms;
     AppDelegate delegate;
     ViewController* main = nullptr;
+    std::unique_ptr<DemoDriver> driver;
     std::atomic<int> batches{0};
 };
 
@@ -127,21 +117,15 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
 
     Patient* patient = readyPatient();
     ASSERT_TRUE(patient->save());
-    delegate.action(Command::Patients)->trigger();
-    UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
-    ASSERT_TRUE(waitUntil([&] { return list.isVisible() && !list.collectionView()->cells().isEmpty(); }, kWaitMs));
-    QTest::mouseClick(list.collectionView()->cells().first()->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs));
-    EXPECT_FALSE(list.isVisible()) << "the list closes once the test is prepared";
+    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
+    EXPECT_FALSE(UIPatientListViewController::defaultPatientViewController().isVisible())
+        << "the list closes once the test is prepared";
     EXPECT_EQ(main->live().left().currentPatient(), patient);
 
-    pickProtocol(kShort);
-    EXPECT_EQ(main->protocolSelectButton()->title(), kShort);
+    ASSERT_TRUE(driver->pickProtocol(kShort));
     UIStartControlView* row = main->startControlView();
     ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row->startButton(), Qt::LeftButton);
-    ASSERT_EQ(state(), MainScreenState::kResting);
-    ASSERT_NE(main->currentTest(), nullptr);
+    ASSERT_TRUE(driver->startResting());
     EXPECT_EQ(main->currentTest()->name(), kShort);
 
     // The posture button opens once the resting ECG is long enough; the heart rate shows by then.
@@ -149,23 +133,15 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     EXPECT_NE(row->staticButton()->progress(), QStringLiteral("00:00"));
     EXPECT_TRUE(waitUntil([&] { return main->live().left().heartValueLabel()->text().toInt() > 0; }, kWaitMs));
     saveScreenshot(main, QStringLiteral("run_resting"));
-    QTest::mouseClick(row->staticButton(), Qt::LeftButton);
-    ASSERT_EQ(state(), MainScreenState::kPhaseFinished);
     // The resting ECG's confirm screen; its Continue makes the resting ST reference.
-    StaticECGConfirmViewController* confirm = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        confirm = main->findChild<StaticECGConfirmViewController*>();
-        return confirm && confirm->isVisible();
-    }, kWaitMs));
+    StaticECGConfirmViewController* confirm = driver->finishResting(kLongWaitMs, kWaitMs);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(state(), MainScreenState::kPhaseFinished);
     EXPECT_EQ(confirm->level(), main->currentTest()->staticECG());
     saveScreenshot(confirm, QStringLiteral("run_resting_confirm"));
-    QTest::mouseClick(confirm->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !main->findChild<StaticECGConfirmViewController*>(); }, kWaitMs));
+    ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
     EXPECT_NE(main->currentTest()->staticECG()->stresult(), nullptr) << "the resting ST reference";
-    ASSERT_TRUE(row->runButton()->isEnabled());
-
-    QTest::mouseClick(row->runButton(), Qt::LeftButton);
-    ASSERT_EQ(state(), MainScreenState::kExercise);
+    ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
     ASSERT_NE(currentStage(), nullptr);
     EXPECT_EQ(currentStage()->name(), QStringLiteral("Stress 1"));
@@ -191,8 +167,7 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     saveScreenshot(main, QStringLiteral("run_recovery"));
 
     StressTest* test = main->currentTest();
-    QTest::mouseClick(main->live().left().endButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs));
+    ASSERT_TRUE(driver->endTest(kWaitMs));
     EXPECT_EQ(main->currentTest(), test);
     const std::vector<int16_t>& rates = main->live().bar().existHeartRatesArray();
     ASSERT_GE(rates.size(), std::size_t(2 * kStageSeconds));

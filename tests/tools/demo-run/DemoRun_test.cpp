@@ -1,0 +1,143 @@
+// The demo-run tool end to end: a short protocol made for it in a fresh Documents folder, the
+// whole test through the real program at the demo's pace, then the PDF and the last line.
+#include "libs/stagora/ProtocolDBManager.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+const QString kProtocol = QStringLiteral("Demo short");
+constexpr int kStageSeconds = 30;
+// Into recovery by the stage jump, halfway through the second stage.
+constexpr int kStressSeconds = 45;
+constexpr int kRecoverySeconds = 40;
+constexpr int kRunTimeoutMs = 8 * 60 * 1000;
+
+std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number, float kmh, float grade)
+{
+    auto row = std::make_shared<ZKStressProtocolElement>();
+    row->stage = number;
+    row->saving = 0;
+    row->second = kStageSeconds;
+    row->kmh_or_w = kmh;
+    row->grade = grade;
+    row->deviceType = DeviceType::Treadmill;
+    return row;
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString lastLine;
+    QString errors;
+};
+
+QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class DemoRun : public ::testing::Test
+{
+protected:
+    DemoRun()
+    {
+        qtApp();
+        ProtocolDBManager& protocols = ProtocolDBManager::share();
+        protocols.initDataBase();
+        protocols.setCurrentDeviceType(DeviceType::Treadmill);
+        EXPECT_EQ(protocols.saveProtocol(kProtocol, {treadmillStage(1, 2.7f, 10), treadmillStage(2, 4.0f, 12)},
+                                         ProtocolKind::Stress),
+                  ProtocolDBResult::Success);
+    }
+
+    ToolRun run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(CORVANA_DEMO_RUN), arguments + QStringList{QStringLiteral("--documents"), docs.path()});
+        ToolRun result;
+        if (!process.waitForFinished(kRunTimeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.lastLine = lines.isEmpty() ? QString() : lines.last();
+        result.errors = QString::fromUtf8(process.readAllStandardError()).right(2000);
+        return result;
+    }
+
+    TempDocuments docs;
+};
+
+} // namespace
+
+TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
+{
+    const QString pdf = docs.filePath(QStringLiteral("report.pdf"));
+    const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--stress-seconds"),
+                            QString::number(kStressSeconds), QStringLiteral("--recovery-seconds"),
+                            QString::number(kRecoverySeconds), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+
+    const QRegularExpression format(QStringLiteral(
+        R"(^demo-run seconds (\d+) beats (\d+) hr-mean (\d+) hr-peak (\d+) events (\d+) pages (\d+) )"
+        R"(report-s (\d+\.\d+) peak-mb (\d+)$)"));
+    const QRegularExpressionMatch figures = format.match(result.lastLine);
+    ASSERT_TRUE(figures.hasMatch()) << result.lastLine.toStdString();
+    const auto figure = [&](int n) { return figures.captured(n).toInt(); };
+    // Exercise and recovery are recorded; a few seconds either way for the screen's answers.
+    EXPECT_GE(figure(1), kStressSeconds + kRecoverySeconds - 5);
+    EXPECT_LE(figure(1), kStressSeconds + kRecoverySeconds + 15);
+    // The demo rests near 70 bpm and climbs with the exercise, never past about 170.
+    EXPECT_GE(figure(3), 50);
+    EXPECT_LE(figure(3), 180);
+    EXPECT_GE(figure(4), figure(3));
+    EXPECT_LE(figure(4), 180);
+    EXPECT_NEAR(figure(2), figure(1) * figure(3) / 60, figure(1) * 180 / 60 / 10 + 2);
+    EXPECT_GT(figure(8), 0);
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_FALSE(info.isEmpty()) << "pdfinfo reads the report";
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(figure(6))))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
+        << info.toStdString();
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& expected : {QStringLiteral("Anna"), QStringLiteral("Demo"), kProtocol,
+                                    QStringLiteral("Stress 1"), QStringLiteral("Stress 2"),
+                                    QStringLiteral("Recovery")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+}
+
+TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
+{
+    const ToolRun result = run({QStringLiteral("--protocol"), QStringLiteral("No such protocol")});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("protocol"))) << result.errors.toStdString();
+    EXPECT_FALSE(result.lastLine.startsWith(QStringLiteral("demo-run seconds")));
+}
+
+TEST_F(DemoRun, ABadNumberOfSecondsIsRefused)
+{
+    const ToolRun result = run({QStringLiteral("--stress-seconds"), QStringLiteral("soon")});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("--stress-seconds"))) << result.errors.toStdString();
+}
+
+} // namespace test
+} // namespace corvana

@@ -1,0 +1,138 @@
+#include "tools/demo-run/DemoDriver.h"
+
+#include "app/control/MainScreenState.h"
+#include "app/monitor/UILevelCellView.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/patients/PatientCell.h"
+#include "app/patients/UIPatientCollectionView.h"
+#include "app/patients/UIPatientListViewController.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/resting/StaticECGConfirmViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/LiveScreen.h"
+#include "app/shell/UIProtocolButton.h"
+#include "app/shell/UIProtocolListTableViewController.h"
+#include "app/shell/UIStartControlButton.h"
+#include "app/shell/UIStartControlButtonWithSelector.h"
+#include "app/shell/UIStartControlView.h"
+#include "app/shell/ViewController.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "tests/support/QtApp.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QTest>
+
+namespace corvana {
+
+using test::waitUntil;
+
+DemoDriver::DemoDriver(AppDelegate& program) : program_(program), main_(*program.viewController()) {}
+
+int64_t DemoDriver::state() const
+{
+    return main_.state().currentState();
+}
+
+StressTestLevel* DemoDriver::currentStage() const
+{
+    return main_.currentTest() ? main_.currentTest()->currentLevel() : nullptr;
+}
+
+std::size_t DemoDriver::recordedSeconds() const
+{
+    return main_.live().bar().existHeartRatesArray().size();
+}
+
+bool DemoDriver::prepareTestFor(const Patient* patient, int timeoutMs)
+{
+    program_.action(AppDelegate::Command::Patients)->trigger();
+    UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
+    PatientCell* cell = nullptr;
+    const bool shown = waitUntil([&] {
+        for (PatientCell* each : list.isVisible() ? list.collectionView()->cells() : QList<PatientCell*>{}) {
+            if (each->patient() == patient)
+                cell = each;
+        }
+        return cell != nullptr;
+    }, timeoutMs);
+    if (!shown)
+        return false;
+    QTest::mouseClick(cell->addButton(), Qt::LeftButton);
+    return waitUntil([&] { return state() == MainScreenState::kPrepared; }, timeoutMs);
+}
+
+bool DemoDriver::pickProtocol(const QString& name)
+{
+    QTest::mouseClick(main_.protocolSelectButton(), Qt::LeftButton);
+    UIProtocolListTableViewController* list = main_.protocolSelectButton()->list();
+    if (!list)
+        return false;
+    const auto found = list->tableView()->findItems(name, Qt::MatchExactly);
+    if (found.size() != 1)
+        return false;
+    QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {},
+                      list->tableView()->visualItemRect(found.first()).center());
+    return main_.protocolSelectButton()->title() == name;
+}
+
+bool DemoDriver::startResting()
+{
+    UIStartControlView* row = main_.startControlView();
+    if (!row)
+        return false;
+    QTest::mouseClick(row->startButton(), Qt::LeftButton);
+    return state() == MainScreenState::kResting && main_.currentTest();
+}
+
+StaticECGConfirmViewController* DemoDriver::finishResting(int restingTimeoutMs, int timeoutMs)
+{
+    UIStartControlView* row = main_.startControlView();
+    if (!row || !waitUntil([&] { return row->staticButton()->isEnabled(); }, restingTimeoutMs))
+        return nullptr;
+    QTest::mouseClick(row->staticButton(), Qt::LeftButton);
+    StaticECGConfirmViewController* confirm = nullptr;
+    waitUntil([&] {
+        confirm = main_.findChild<StaticECGConfirmViewController*>();
+        return confirm && confirm->isVisible();
+    }, timeoutMs);
+    return confirm && confirm->isVisible() ? confirm : nullptr;
+}
+
+bool DemoDriver::confirmResting(StaticECGConfirmViewController* confirm, int timeoutMs)
+{
+    QTest::mouseClick(confirm->closeButton(), Qt::LeftButton);
+    return waitUntil([&] { return !main_.findChild<StaticECGConfirmViewController*>(); }, timeoutMs);
+}
+
+bool DemoDriver::startExercise()
+{
+    UIStartControlView* row = main_.startControlView();
+    if (!row || !row->runButton()->isEnabled())
+        return false;
+    QTest::mouseClick(row->runButton(), Qt::LeftButton);
+    return state() == MainScreenState::kExercise;
+}
+
+bool DemoDriver::jumpToRecovery()
+{
+    StressTest* test = main_.currentTest();
+    StressTestLevel* recovery = test ? test->firstRecoveryLevel() : nullptr;
+    for (UILevelCellView* block : main_.live().bar().stageBlocks()) {
+        if (recovery && block->sLevel() == recovery) {
+            QTest::mouseDClick(block, Qt::LeftButton);
+            break;
+        }
+    }
+    return currentStage() && currentStage()->isRecoveryLevel();
+}
+
+bool DemoDriver::endTest(int timeoutMs)
+{
+    QTest::mouseClick(main_.live().left().endButton(), Qt::LeftButton);
+    return waitUntil([&] { return state() == MainScreenState::kReview; }, timeoutMs);
+}
+
+} // namespace corvana

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+class QWidget;
+
+namespace corvana {
+
+class Patient;
+class StaticECGConfirmViewController;
+class StressTestLevel;
+class AppDelegate;
+class ViewController;
+
+// Drives the real main screen through a test the way a clinician does, with its own buttons:
+// prepare a patient, pick a protocol, rest, confirm, exercise, recover, end. Each step waits
+// (running the event loop) for the screen to answer and says whether it did. Main thread.
+class DemoDriver
+{
+public:
+    explicit DemoDriver(AppDelegate& program);
+
+    int64_t state() const;
+    StressTestLevel* currentStage() const;
+    // Seconds of heart rate the progress bar holds for the test being run.
+    std::size_t recordedSeconds() const;
+
+    // Opens the patient list from the menu and prepares a test for the (saved) patient's cell.
+    bool prepareTestFor(const Patient* patient, int timeoutMs);
+    bool pickProtocol(const QString& name);
+    bool startResting();
+    // Waits until the posture button opens, then presses it and waits for the confirm screen.
+    StaticECGConfirmViewController* finishResting(int restingTimeoutMs, int timeoutMs);
+    // The confirm screen's Continue: the resting ST reference is made.
+    bool confirmResting(StaticECGConfirmViewController* confirm, int timeoutMs);
+    bool startExercise();
+    // A double tap on the first recovery stage of the progress bar.
+    bool jumpToRecovery();
+    // The End button; true once the screen shows the review.
+    bool endTest(int timeoutMs);
+
+private:
+    AppDelegate& program_;
+    ViewController& main_;
+};
+
+} // namespace corvana

@@ -1,0 +1,259 @@
+// demo-run: one whole test through the real program, offscreen, on the demo ECG at its real-time
+// pace: a patient, the resting ECG and its confirmation, a protocol picked by name, its stages,
+// recovery, the review and the full report as PDF. The last line sums the run up:
+//   demo-run seconds N beats N hr-mean N hr-peak N events N pages N report-s X peak-mb N
+#include "app/control/LiveTestController.h"
+#include "app/control/MainScreenState.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
+#include "app/records/RecordStore.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/ViewController.h"
+#include "tests/support/QtApp.h"
+#include "tools/demo-run/DemoDriver.h"
+#include "tools/demo-run/DemoReportPdf.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+namespace corvana {
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kWaitMs = 30000;
+// The resting ECG needs the pre-test's minimum at the demo's real-time pace.
+constexpr int kRestingWaitMs = 180000;
+
+struct Options
+{
+    QString protocol = QStringLiteral("Bruce");
+    int stressSeconds = 540;
+    int recoverySeconds = 180;
+    QString documents;
+    QString pdf;
+};
+
+struct Figures
+{
+    std::size_t seconds = 0;
+    long beats = 0;
+    int hrMean = 0;
+    int hrPeak = 0;
+    qsizetype events = 0;
+    int pages = 0;
+    double reportSeconds = 0;
+};
+
+[[noreturn]] void fail(const char* step)
+{
+    std::fprintf(stderr, "demo-run: %s\n", step);
+    std::exit(EXIT_FAILURE);
+}
+
+Options parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs one whole demo test through the program, headless."));
+    parser.addHelpOption();
+    const QCommandLineOption protocol(QStringLiteral("protocol"), QStringLiteral("Protocol by name."),
+                                      QStringLiteral("NAME"), QStringLiteral("Bruce"));
+    const QCommandLineOption stress(QStringLiteral("stress-seconds"),
+                                    QStringLiteral("Exercise seconds before moving to recovery."), QStringLiteral("N"),
+                                    QStringLiteral("540"));
+    const QCommandLineOption recovery(QStringLiteral("recovery-seconds"), QStringLiteral("Recovery seconds."),
+                                      QStringLiteral("N"), QStringLiteral("180"));
+    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
+    parser.addOptions({protocol, stress, recovery, documents, pdf});
+    parser.process(arguments);
+
+    Options options;
+    options.protocol = parser.value(protocol);
+    bool stressOk = false;
+    bool recoveryOk = false;
+    options.stressSeconds = parser.value(stress).toInt(&stressOk);
+    options.recoverySeconds = parser.value(recovery).toInt(&recoveryOk);
+    if (!stressOk || !recoveryOk || options.stressSeconds <= 0 || options.recoverySeconds <= 0)
+        fail("--stress-seconds and --recovery-seconds take a positive number of seconds");
+    options.documents = parser.value(documents);
+    options.pdf = parser.value(pdf);
+    return options;
+}
+
+// A loopback port that was free a moment ago: the run starts no print service of its own.
+quint16 silentPrintPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Alerts (the missing print service) would stop the buttons under them.
+void closeDialogs()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+Patient* demoPatient()
+{
+    Patient* patient = Patient::createPatient();
+    patient->lastname = QStringLiteral("Demo");
+    patient->firstname = QStringLiteral("Anna");
+    patient->birthday = QDate(1961, 4, 12);
+    patient->gender = 2;
+    patient->weight = 64.5f;
+    patient->height = 168.0f;
+    return patient->save() ? patient : nullptr;
+}
+
+void recordingFigures(NSStressTestDataManager& files, Figures& figures)
+{
+    const std::vector<int16_t> rates =
+        files.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning).value_or(std::vector<int16_t>{});
+    figures.seconds = rates.size();
+    long sum = 0;
+    long counted = 0;
+    for (const int16_t rate : rates) {
+        if (rate <= 0)
+            continue;
+        sum += rate;
+        ++counted;
+        figures.hrPeak = std::max<int>(figures.hrPeak, rate);
+    }
+    // One value a second: the beats are the rates summed over minutes.
+    figures.beats = std::lround(double(sum) / 60.0);
+    figures.hrMean = counted ? int(std::lround(double(sum) / double(counted))) : 0;
+}
+
+qsizetype eventsOf(const StressTest& test)
+{
+    return test.STEvents().size() + test.topEvents().size() + test.myManualevents().size() + test.myBPs().size() +
+           test.mySpO2s().size() + test.myBPEvents().size();
+}
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void run(const Options& options)
+{
+    using test::waitUntil;
+    QTemporaryDir noPrograms;
+    AppDelegate program;
+    program.launch(noPrograms.path(), kScreenWidth, nullptr, silentPrintPort());
+    ViewController* main = program.viewController();
+    std::atomic<int> batches{0};
+    program.setECGSink([main, &batches](const EcgBatch& batch, int rate, bool fake) {
+        main->controller().intake().appendECG(batch, rate, fake);
+        ++batches;
+    });
+    program.window()->show();
+    if (!program.startDemo())
+        fail("the demo ECG did not start");
+    if (!waitUntil([&] { return batches.load() > 0; }, kWaitMs))
+        fail("no demo ECG reached the screen");
+    closeDialogs();
+
+    DemoDriver driver(program);
+    Patient* patient = demoPatient();
+    if (!patient)
+        fail("the patient could not be saved");
+    if (!driver.prepareTestFor(patient, kWaitMs))
+        fail("no test was prepared for the patient");
+    if (!driver.pickProtocol(options.protocol))
+        fail("the protocol is not in the protocol list");
+    if (!driver.startResting())
+        fail("the resting ECG did not start");
+    StaticECGConfirmViewController* confirm = driver.finishResting(kRestingWaitMs, kWaitMs);
+    if (!confirm || !driver.confirmResting(confirm, kWaitMs))
+        fail("the resting ECG was not confirmed");
+    if (!driver.startExercise())
+        fail("the exercise did not start");
+
+    const auto inRecovery = [&] { return driver.currentStage() && driver.currentStage()->isRecoveryLevel(); };
+    waitUntil([&] { return inRecovery() || driver.state() != MainScreenState::kExercise; },
+              options.stressSeconds * 1000);
+    if (!inRecovery() && driver.state() == MainScreenState::kExercise && !driver.jumpToRecovery())
+        std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
+    waitUntil([&] { return driver.state() == MainScreenState::kReview; }, options.recoverySeconds * 1000);
+    if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
+        fail("the test did not end in its review");
+
+    StressTest* test = main->currentTest();
+    if (!test)
+        fail("no test after the review opened");
+    NSStressTestDataManager& files = NSStressTestDataManager::shared();
+    Figures figures;
+    recordingFigures(files, figures);
+    figures.events = eventsOf(*test);
+    const QString folder = QFileInfo(files.targetFileForType(NSStressTestDataManager::kWorking, QStringLiteral("x")))
+                               .absolutePath();
+    const QString pdf = options.pdf.isEmpty() ? QDir(folder).filePath(test->exportPDFSuggestFileName()) : options.pdf;
+    QElapsedTimer report;
+    report.start();
+    figures.pages = DemoReportPdf::write(*test, files, pdf);
+    figures.reportSeconds = double(report.elapsed()) / 1000.0;
+    if (figures.pages <= 0)
+        fail("the report PDF could not be written");
+    std::fprintf(stderr, "demo-run: report %s\n", qPrintable(pdf));
+
+    program.stopDemo();
+    std::printf("demo-run seconds %zu beats %ld hr-mean %d hr-peak %d events %lld pages %d report-s %.2f peak-mb %ld\n",
+                figures.seconds, figures.beats, figures.hrMean, figures.hrPeak, (long long)figures.events,
+                figures.pages, figures.reportSeconds, peakMegabytes());
+    std::fflush(stdout);
+}
+
+} // namespace
+} // namespace corvana
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const corvana::Options options = corvana::parse(arguments);
+    if (!options.documents.isEmpty()) {
+        if (!QDir().mkpath(options.documents))
+            corvana::fail("the Documents folder could not be made");
+        qputenv("CORVANA_DOCUMENTS", QFileInfo(options.documents).absoluteFilePath().toUtf8());
+    }
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvana"));
+    QApplication::setApplicationName(QStringLiteral("Corvana demo run"));
+    // The run leaves the clinician's own user defaults as they are.
+    QTemporaryDir defaults;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, defaults.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, defaults.path());
+    corvana::run(options);
+    corvana::RecordStore::close();
+    return EXIT_SUCCESS;
+}
