@@ -128,7 +128,8 @@ TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
 {
     const ToolRun result = run({QStringLiteral("--protocol"), QStringLiteral("No such protocol")});
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.errors.contains(QStringLiteral("protocol"))) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("the protocol is not in the protocol list")))
+        << result.errors.toStdString();
     EXPECT_FALSE(result.lastLine.startsWith(QStringLiteral("demo-run seconds")));
 }
 
