@@ -2,19 +2,20 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace corvana {
 
-class NSStressTestDataManager;
 class StressTest;
 
-// The full report of a recorded test as one PDF, a page per sheet: trends, cycles, stage ECGs,
-// events and full disclosure. Returns the number of pages written, -1 when the file failed.
+// The full report of a recorded test as one PDF, through the report window the main screen
+// opens for it. Returns the number of pages written, -1 when the report failed.
 class DemoReportPdf
 {
 public:
     DemoReportPdf() = delete;
 
-    static int write(StressTest& test, NSStressTestDataManager& files, const QString& path);
+    static int write(StressTest& test, QWidget* screen, const QString& path);
 };
 
 } // namespace corvana

@@ -217,7 +217,7 @@ void run(const Options& options)
     const QString pdf = options.pdf.isEmpty() ? QDir(folder).filePath(test->exportPDFSuggestFileName()) : options.pdf;
     QElapsedTimer report;
     report.start();
-    figures.pages = DemoReportPdf::write(*test, files, pdf);
+    figures.pages = DemoReportPdf::write(*test, main, pdf);
     figures.reportSeconds = double(report.elapsed()) / 1000.0;
     if (figures.pages <= 0)
         fail("the report PDF could not be written");
