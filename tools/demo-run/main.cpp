@@ -43,6 +43,12 @@ constexpr int kWaitMs = 30000;
 // The resting ECG needs the pre-test's minimum at the demo's real-time pace.
 constexpr int kRestingWaitMs = 180000;
 
+// Recorded seconds arrive at the demo's real-time pace; twice that and a margin means it stalled.
+int pacedWaitMs(int seconds)
+{
+    return seconds * 2000 + kWaitMs;
+}
+
 struct Options
 {
     QString protocol = QStringLiteral("Bruce");
@@ -196,12 +202,20 @@ void run(const Options& options)
     if (!driver.startExercise())
         fail("the exercise did not start");
 
+    // Exercise and recovery times count recorded seconds, so a busy machine stretches the run
+    // rather than shortening what is recorded.
     const auto inRecovery = [&] { return driver.currentStage() && driver.currentStage()->isRecoveryLevel(); };
-    waitUntil([&] { return inRecovery() || driver.state() != MainScreenState::kExercise; },
-              options.stressSeconds * 1000);
+    waitUntil([&] {
+        return inRecovery() || driver.state() != MainScreenState::kExercise ||
+               driver.recordedSeconds() >= std::size_t(options.stressSeconds);
+    }, pacedWaitMs(options.stressSeconds));
     if (!inRecovery() && driver.state() == MainScreenState::kExercise && !driver.jumpToRecovery())
         std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
-    waitUntil([&] { return driver.state() == MainScreenState::kReview; }, options.recoverySeconds * 1000);
+    const std::size_t atRecovery = driver.recordedSeconds();
+    waitUntil([&] {
+        return driver.state() == MainScreenState::kReview ||
+               driver.recordedSeconds() >= atRecovery + std::size_t(options.recoverySeconds);
+    }, pacedWaitMs(options.recoverySeconds));
     if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
         fail("the test did not end in its review");
 

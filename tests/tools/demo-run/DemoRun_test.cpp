@@ -100,9 +100,9 @@ TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
     const QRegularExpressionMatch figures = format.match(result.lastLine);
     ASSERT_TRUE(figures.hasMatch()) << result.lastLine.toStdString();
     const auto figure = [&](int n) { return figures.captured(n).toInt(); };
-    // Exercise and recovery are recorded; a few seconds either way for the screen's answers.
-    EXPECT_GE(figure(1), kStressSeconds + kRecoverySeconds - 5);
-    EXPECT_LE(figure(1), kStressSeconds + kRecoverySeconds + 15);
+    // Exercise and recovery are recorded, give or take the second the files and the bar differ by.
+    EXPECT_GE(figure(1), kStressSeconds + kRecoverySeconds - 2);
+    EXPECT_LE(figure(1), kStressSeconds + kRecoverySeconds + 5);
     // The demo rests near 70 bpm and climbs with the exercise, never past about 170.
     EXPECT_GE(figure(3), 50);
     EXPECT_LE(figure(3), 180);
