@@ -251,18 +251,16 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const corvana::Options options = corvana::parse(arguments);
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvana"));
+    QApplication::setApplicationName(QStringLiteral("demo-run"));
+    const corvana::Options options = corvana::parse(QApplication::arguments());
+    // Before the program's first look at its Documents folder.
     if (!options.documents.isEmpty()) {
         if (!QDir().mkpath(options.documents))
             corvana::fail("the Documents folder could not be made");
         qputenv("CORVANA_DOCUMENTS", QFileInfo(options.documents).absoluteFilePath().toUtf8());
     }
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Corvana"));
-    QApplication::setApplicationName(QStringLiteral("Corvana demo run"));
     // The run leaves the clinician's own user defaults as they are.
     QTemporaryDir defaults;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, defaults.path());
