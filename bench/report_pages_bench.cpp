@@ -12,10 +12,8 @@
 #include "app/report/UIReportPanoView.h"
 #include "app/report/UIReportSampleCardiacView.h"
 #include "app/report/UIReportTrendsView.h"
-#include "tests/app/report/RecordedReportTest.h"
+#include "bench/RecordedReportBench.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -30,12 +28,7 @@ struct RecordedTwentyMinutes
 
     RecordedTwentyMinutes()
     {
-        test::RecordedShape shape;
-        shape.restingSeconds = 10;
-        shape.deepSeconds = 30;
-        shape.warmSeconds = 60;
-        shape.stageSeconds = {180, 180, 180, 180, 180, 120, 180}; // 20 minutes with recovery
-        test = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+        test = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, bench::twentyMinuteShape());
     }
 };
 
@@ -101,14 +94,5 @@ void dropRecording()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir documents;
-    qputenv("CORVANA_DOCUMENTS", documents.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    corvana::dropRecording();
-    return 0;
+    return corvana::bench::runInTemporaryDocuments(argc, argv, corvana::dropRecording);
 }

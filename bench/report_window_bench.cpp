@@ -10,11 +10,9 @@
 #include "app/report/UIReportViewController.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/SettingsViewController.h"
-#include "tests/app/report/RecordedReportTest.h"
+#include "bench/RecordedReportBench.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,12 +31,7 @@ struct ReportOfTwentyMinutes
 
     ReportOfTwentyMinutes()
     {
-        test::RecordedShape shape;
-        shape.restingSeconds = 10;
-        shape.deepSeconds = 30;
-        shape.warmSeconds = 60;
-        shape.stageSeconds = {180, 180, 180, 180, 180, 120, 180}; // 20 minutes with recovery
-        test = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+        test = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, bench::twentyMinuteShape());
         SettingsStore& settings = SettingsViewController::defaultSettings().store();
         for (const char* key : {"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport", "Print_CyclesReport",
                                 "Print_PreTest", "Print_Stress", "Print_Recovery", "Print_Mark", "Print_PanoReport"})
@@ -115,14 +108,5 @@ void dropReport()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir documents;
-    qputenv("CORVANA_DOCUMENTS", documents.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    corvana::dropReport();
-    return 0;
+    return corvana::bench::runInTemporaryDocuments(argc, argv, corvana::dropReport);
 }
