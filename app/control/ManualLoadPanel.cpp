@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -150,11 +149,5 @@ void ManualLoadPanel::setControlsActive(bool active)
         button->setEnabled(active);
 }
 
-float ManualLoadPanel::leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d+"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured().toFloat() : 0.0f;
-}
 
 } // namespace corvana

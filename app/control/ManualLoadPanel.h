@@ -45,9 +45,6 @@ public:
     void stopButtonAction();
     DoubleTapButton* stopButton() const { return stopButton_; }
 
-    // The number a label text starts with: "12.7km/h" reads 12.7.
-    static float leadingNumber(const QString& text);
-
 protected:
     // Whether the panel drives the device of a test of that stored kind.
     virtual bool drivesDeviceKind(int64_t kind) const = 0;

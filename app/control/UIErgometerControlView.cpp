@@ -1,6 +1,7 @@
 #include "app/control/UIErgometerControlView.h"
 
 #include "app/control/zkDeviceControllerView.h"
+#include "app/report/LeadingNumber.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +40,7 @@ void UIErgometerControlView::stepPower(int direction)
 {
     if (!stepAllowed())
         return;
-    const float from = orderPending() ? orderPower_ : leadingNumber(powerLabel_->text());
+    const float from = orderPending() ? orderPower_ : float(LeadingNumber::of(powerLabel_->text()));
     orderPower_ = devices().limits().power(from + direction * kPowerStepW);
     powerLabel_->setText(powerText(orderPower_));
     restartOrderTimer();

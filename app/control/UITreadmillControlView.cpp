@@ -1,6 +1,7 @@
 #include "app/control/UITreadmillControlView.h"
 
 #include "app/control/zkDeviceControllerView.h"
+#include "app/report/LeadingNumber.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -54,8 +55,8 @@ void UITreadmillControlView::beginOrder()
 {
     if (orderPending())
         return;
-    orderSpeed_ = leadingNumber(speedLabel_->text());
-    orderGrade_ = leadingNumber(slopeLabel_->text());
+    orderSpeed_ = float(LeadingNumber::of(speedLabel_->text()));
+    orderGrade_ = float(LeadingNumber::of(slopeLabel_->text()));
 }
 
 void UITreadmillControlView::stepSpeed(int direction)
