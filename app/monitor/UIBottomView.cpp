@@ -82,13 +82,7 @@ QString UIBottomView::longLeadFor(int64_t style, const SettingsStore& settings)
 
 void UIBottomView::paintPaper(UIECGBackgroundView* paper) const
 {
-    const zkStressTestGlobal style(m_scale);
-    paper->setBg10mmColor(style.bg10mmColor());
-    paper->setBg10mmWidth(style.bg10mmWidth());
-    paper->setBg5mmColor(style.bg5mmColor());
-    paper->setBg5mmWidth(style.bg5mmWidth());
-    paper->setBg1mmColor(style.bg1mmColor());
-    paper->setBg1mmWidth(style.bg1mmWidth());
+    zkStressTestGlobal(m_scale).paintGrid(*paper);
 }
 
 void UIBottomView::buildRecordingView(const QRectF& frame)

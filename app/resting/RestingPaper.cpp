@@ -14,12 +14,7 @@ UIECGBackgroundView* makeRestingPaper(QWidget* parent, const QSizeF& size, float
     const zkStressTestGlobal style(scale);
     auto* paper = new UIECGBackgroundView(QRectF(space, space, size.width() - 2 * space, size.height() - 2 * space), parent);
     paper->setPixPermm(pixPermm);
-    paper->setBg10mmColor(style.bg10mmColor());
-    paper->setBg10mmWidth(style.bg10mmWidth());
-    paper->setBg5mmColor(style.bg5mmColor());
-    paper->setBg5mmWidth(style.bg5mmWidth());
-    paper->setBg1mmColor(style.bg1mmColor());
-    paper->setBg1mmWidth(style.bg1mmWidth());
+    style.paintGrid(*paper);
     return paper;
 }
 

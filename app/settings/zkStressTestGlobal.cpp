@@ -2,6 +2,7 @@
 
 #include "app/settings/SettingsLog.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QGuiApplication>
@@ -276,6 +277,16 @@ bool zkStressTestGlobal::printWithFiles(const QStringList& paths, const QString&
     });
     dialog->open();
     return true;
+}
+
+void zkStressTestGlobal::paintGrid(UIECGBackgroundView& paper) const
+{
+    paper.setBg10mmColor(bg10mmColor());
+    paper.setBg10mmWidth(bg10mmWidth());
+    paper.setBg5mmColor(bg5mmColor());
+    paper.setBg5mmWidth(bg5mmWidth());
+    paper.setBg1mmColor(bg1mmColor());
+    paper.setBg1mmWidth(bg1mmWidth());
 }
 
 } // namespace corvana

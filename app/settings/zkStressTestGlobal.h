@@ -11,6 +11,10 @@
 class QPrinter;
 
 namespace corvana {
+class UIECGBackgroundView;
+}
+
+namespace corvana {
 
 // The application's style object: the UI scale factor, the palette of the live, ST and
 // list screens, the ECG grid colours and widths, the ST colour scales, the title of a
@@ -38,6 +42,8 @@ public:
     explicit zkStressTestGlobal(float uiScale);
 
     float bg1mmWidth() const { return bg1mmWidth_; }
+    // Gives an ECG paper the grid colours and line widths above.
+    void paintGrid(UIECGBackgroundView& paper) const;
     float bg5mmWidth() const { return bg5mmWidth_; }
     float bg10mmWidth() const { return bg10mmWidth_; }
     QColor tintColor() const { return tintColor_; }

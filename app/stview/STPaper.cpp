@@ -18,12 +18,7 @@ UIECGBackgroundView* STPaper::make(QWidget* parent, const QRectF& frame, float p
     auto* paper = new UIECGBackgroundView(frame, parent);
     paper->setBackground_color(Qt::transparent);
     paper->setPixPermm(pixPermm);
-    paper->setBg10mmColor(style.bg10mmColor());
-    paper->setBg10mmWidth(style.bg10mmWidth());
-    paper->setBg5mmColor(style.bg5mmColor());
-    paper->setBg5mmWidth(style.bg5mmWidth());
-    paper->setBg1mmColor(style.bg1mmColor());
-    paper->setBg1mmWidth(style.bg1mmWidth());
+    style.paintGrid(*paper);
     return paper;
 }
 
