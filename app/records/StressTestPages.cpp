@@ -157,14 +157,22 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
     return items;
 }
 
-QImage StressTestPages::overlaid(const QSizeF& size, const QImage& base, const QList<QStringList>& rows) const
+QImage StressTestPages::overlaid(const QSizeF& size, QImage base, const QList<QStringList>& rows) const
 {
     const QImage caption =
         renderer_.buildTextImageForECGPage(rows, QSizeF(size.width() - kCaptionInset, kCaptionHeight));
-    QImage page(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    page.fill(Qt::white);
+    QImage page = std::move(base);
+    if (page.size() != size.toSize() || page.format() != QImage::Format_ARGB32_Premultiplied) {
+        QImage fitted(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        fitted.fill(Qt::transparent);
+        QPainter(&fitted).drawImage(QPointF(0, 0), page);
+        page = fitted;
+    }
     QPainter painter(&page);
-    painter.drawImage(QPointF(0, 0), base);
+    // White under the strip, in place: no second page-sized picture.
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(page.rect(), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPointF(0, 0), caption);
     return page;
 }
@@ -190,7 +198,7 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     const EventWindow window = eventWindow(facts.second, size.width(), xspeed, formatStyle);
     STSecond st;
     recording_.loadSTAt(window.stSecond, type, st);
-    const QImage strip =
+    QImage strip =
         renderSpan(window.from, window.to, type, size, st, facts.known ? test_.ecg_device_info() : QString());
     if (strip.isNull()) {
         qCWarning(lcRecords) << "make ECG image failed.";
@@ -208,7 +216,7 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     second << vitalItems(window.to, type);
     if (!facts.comment.isEmpty())
         second << QStringLiteral("Comment: %1").arg(facts.comment);
-    return overlaid(size, strip, {first, second});
+    return overlaid(size, std::move(strip), {first, second});
 }
 
 QImage StressTestPages::buildReportImageAt(float second, int64_t style, int type, const QSizeF& size, float xspeed,
@@ -232,10 +240,10 @@ QImage StressTestPages::buildLevelReportSize(const StressTestLevel& stage, const
     const float end = stage.endSecond();
     float start = 0.0f;
     reportSpan(end, size.width(), kPaperSpeed, style, start);
-    const QImage ecg = buildReportImageAt(end, style, NSStressTestDataManager::kRunning, size);
+    QImage ecg = buildReportImageAt(end, style, NSStressTestDataManager::kRunning, size);
     QStringList first{stage.name(), timeText(start)};
     first << loadAndMETs(end, NSStressTestDataManager::kRunning);
-    return overlaid(size, ecg, {first, vitalItems(end, NSStressTestDataManager::kRunning)});
+    return overlaid(size, std::move(ecg), {first, vitalItems(end, NSStressTestDataManager::kRunning)});
 }
 
 int StressTestPages::availableLevelsInteger() const

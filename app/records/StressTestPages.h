@@ -92,8 +92,8 @@ private:
     QStringList vitalItems(float second, int type) const;
     // The load items and the METs of a second's device record.
     QStringList loadAndMETs(float second, int type) const;
-    // The page: `base` with the text rows over its top left.
-    QImage overlaid(const QSizeF& size, const QImage& base, const QList<QStringList>& rows) const;
+    // The page: `base` on white with the text rows over its top left, drawn in place.
+    QImage overlaid(const QSizeF& size, QImage base, const QList<QStringList>& rows) const;
 
     StressTest& test_;
     NSStressTestDataManager& recording_;

@@ -1,5 +1,6 @@
 #include "app/report/NSMarkerReport.h"
 
+#include "app/report/ReportDrawing.h"
 #include "app/report/UIReportBaseObject.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/review/zkECGPath.h"
@@ -133,15 +134,14 @@ QString NSMarkerReport::captionText(float xspeed, float yrate, const QString& de
 QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, const QString& deviceInfo,
                                            float xspeed, float yrate, const QSizeF& size, const STOverlay* st) const
 {
-    QImage image = transparentImage(size);
+    // The grid is the first thing on the transparent page: the page starts as a copy of its
+    // cached picture, made when the painter first writes to it.
+    QImage image = gridImage(size);
     if (image.isNull())
         return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-
-    // The grid is the first thing on the transparent page: its cached picture is the same pixels.
-    painter.drawImage(QPointF(0, 0), gridImage(size));
 
     // A rate of 0 would put every sample at infinity, a missing lead leaves the page
     // incomplete: grid and caption only.
@@ -191,12 +191,8 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
         layout != PrintPageSettings::kLayout3x4)
         return;
     const float spacing = rowSpacing(layout, size.height());
-    // Lead by lead: the rasterizer takes far longer over one path that spans the whole page.
-    for (const QPolygonF& piece : tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons()) {
-        QPainterPath path;
-        path.addPolygon(piece);
-        strokePath(painter, path, hex("1f3b4d"), 3);
-    }
+    for (const QPolygonF& piece : tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons())
+        ReportDrawing::strokeSegments(painter, piece, hex("1f3b4d"), 3);
 
     const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
     if (layout == PrintPageSettings::kLayout12x1) {

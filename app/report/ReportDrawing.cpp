@@ -118,6 +118,20 @@ void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const
     painter.restore();
 }
 
+void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width)
+{
+    if (line.size() < 2)
+        return;
+    QList<QLineF> segments;
+    segments.reserve(line.size() - 1);
+    for (qsizetype k = 1; k < line.size(); ++k)
+        segments.append(QLineF(line[k - 1], line[k]));
+    painter.save();
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLines(segments);
+    painter.restore();
+}
+
 QImage ReportDrawing::canvas(const QSizeF& size, const QColor& fill)
 {
     QImage image(QSize(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height())))),

@@ -45,6 +45,10 @@ public:
     // Strokes a long trace `width` px thick (1 or more) as overlaid hairlines, which the raster
     // engine draws many times faster than a wide pen over tens of thousands of points.
     static void strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width);
+    // Strokes a polyline `width` px thick as its separate segments with round caps: the same
+    // picture as a round-joined line, where the rasterizer takes many times longer over one
+    // long outline folded back on itself at every sample.
+    static void strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width);
     // A transparent ARGB canvas of the size rounded up.
     static QImage canvas(const QSizeF& size, const QColor& fill = Qt::transparent);
 };

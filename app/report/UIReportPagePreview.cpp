@@ -39,6 +39,13 @@ void UIReportPagePreview::setImage(const QImage& page)
     verticalScrollBar()->setValue(0);
 }
 
+void UIReportPagePreview::clear()
+{
+    page_ = QImage();
+    content_->clear();
+    content_->resize(0, 0);
+}
+
 void UIReportPagePreview::setZoom(qreal zoom)
 {
     zoom_ = std::clamp(zoom, std::min(minimumZoom(), kMaximumZoom), kMaximumZoom);

@@ -19,6 +19,8 @@ public:
 
     // Shows the page fitted; a null image leaves the previous page on screen.
     void setImage(const QImage& page);
+    // Lets go of the page and its picture.
+    void clear();
     const QImage& image() const { return page_; }
 
     qreal zoom() const { return zoom_; }

@@ -47,7 +47,8 @@ void UIReportPreviewPane::setEntries(const NSItemObjects& items)
     selector_->setAvailableItems(items);
     if (items.isEmpty()) {
         selector_->setTitle(QString());
-        preview_->setImage(QImage());
+        entry_ = -1;
+        preview_->clear();
         return;
     }
     selector_->setTitle(items.constFirst().str());
@@ -58,8 +59,30 @@ void UIReportPreviewPane::setEntries(const NSItemObjects& items)
 void UIReportPreviewPane::showEntry(int entry)
 {
     entry_ = entry;
-    if (source_)
-        preview_->setImage(source_(entry));
+    made_ = false;
+    if (chosen_)
+        chosen_(entry);
+    if (!isHidden())
+        makePage();
+}
+
+void UIReportPreviewPane::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (!visible) {
+        preview_->clear();
+        made_ = false;
+    } else if (!made_) {
+        makePage();
+    }
+}
+
+void UIReportPreviewPane::makePage()
+{
+    if (!source_ || entry_ < 0)
+        return;
+    preview_->setImage(source_(entry_));
+    made_ = true;
 }
 
 void UIReportPreviewPane::refit()

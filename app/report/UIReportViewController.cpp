@@ -121,6 +121,7 @@ UIReportViewController::UIReportViewController(NSStressTestDataManager* files, f
     // Closing with the window's own close button stores nothing, as Cancel.
     connect(this, &QDialog::rejected, this, [this] { finish(false); });
     menuTableView_->current();
+    openView(kSummary);
 }
 
 UIReportViewController::~UIReportViewController() = default;
@@ -176,10 +177,9 @@ void UIReportViewController::buildPageViews(const QRect& frame)
         return ecgView_.changePreviewReportTo(entry) ? ecgView_.previewImage() : QImage();
     });
     pane(kEvents)->setSource([this](int entry) { return markView_.previewImage(entry); });
-    pane(kDisclosure)->setSource([this](int lead) {
-        panoView_.changeToLead(lead);
-        return panoView_.contentImage();
-    });
+    // The lead is chosen at once, so that a report made before the pane is shown prints it.
+    pane(kDisclosure)->onEntryChosen([this](int lead) { panoView_.changeToLead(lead); });
+    pane(kDisclosure)->setSource([this](int) { return panoView_.contentImage(); });
     tabularView_ = new UIReportTabularSummeryView(frame, files_, scale_, this);
     connect(tabularView_, &UIReportTabularSummeryView::eventRemoved, this, &UIReportViewController::eventsChanged);
     briefView_ = new UIReportBriefView(frame, files_, scale_, this);
@@ -253,10 +253,9 @@ void UIReportViewController::eventsChanged()
 
 void UIReportViewController::openView(int kind)
 {
+    // A pane makes its page when shown and lets it go when hidden.
     for (int k = kSummary; k <= kDisclosure; ++k)
         pageView(k)->setVisible(k == kind);
-    if (kind == kDisclosure)
-        pane(kind)->showEntry(pane(kind)->currentEntry());
     if (UIReportPreviewPane* shown = pane(kind))
         shown->refit();
 }

@@ -203,7 +203,9 @@ TEST_F(ReportWindow, OnScreenControlsChangeThePreviewAndTheStoredLead)
     UIReportPreviewPane* stages = w.pane(UIReportViewController::kStages);
     ASSERT_EQ(stages->selector()->availableItems().size(), UIReportECGView::levels(*stress).size());
     EXPECT_EQ(stages->selector()->title(), QStringLiteral("Supine"));
+    w.openView(UIReportViewController::kStages);
     const QImage first = stages->preview()->image();
+    ASSERT_FALSE(first.isNull());
     pick(stages->selector(), 2);
     EXPECT_EQ(stages->currentEntry(), 2);
     EXPECT_NE(stages->preview()->image(), first);
@@ -215,6 +217,31 @@ TEST_F(ReportWindow, OnScreenControlsChangeThePreviewAndTheStoredLead)
     pick(disclosure->selector(), 10);
     ASSERT_TRUE(w.saveTest());
     EXPECT_EQ(stress->panoLead(), 10);
+}
+
+// A page is tens of megabytes: only the pane on screen holds one, made when it is shown and
+// let go when another row is chosen; choosing an entry of a hidden pane makes nothing.
+TEST_F(ReportWindow, OnlyThePaneOnScreenHoldsItsPage)
+{
+    UIReportViewController& w = open();
+    const auto held = [&w] {
+        QList<int> kinds;
+        for (int kind = UIReportViewController::kTrends; kind <= UIReportViewController::kDisclosure; ++kind)
+            if (!w.pane(kind)->preview()->image().isNull())
+                kinds.append(kind);
+        return kinds;
+    };
+    EXPECT_EQ(held(), QList<int>());
+    w.openView(UIReportViewController::kCycles);
+    EXPECT_EQ(held(), QList<int>{UIReportViewController::kCycles});
+    UIReportPreviewPane* stages = w.pane(UIReportViewController::kStages);
+    pick(stages->selector(), 2);
+    EXPECT_EQ(held(), QList<int>{UIReportViewController::kCycles});
+    w.openView(UIReportViewController::kStages);
+    EXPECT_EQ(held(), QList<int>{UIReportViewController::kStages});
+    EXPECT_EQ(stages->currentEntry(), 2);
+    w.openView(UIReportViewController::kSummary);
+    EXPECT_EQ(held(), QList<int>());
 }
 
 struct NumberingCase
