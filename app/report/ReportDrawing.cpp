@@ -118,14 +118,56 @@ void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const
     painter.restore();
 }
 
+namespace {
+
+// Distance of `p` from the line through `a` and `b` (from `a` when they coincide).
+qreal offChord(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF chord = b - a;
+    const qreal length = std::hypot(chord.x(), chord.y());
+    const QPointF from = p - a;
+    if (length == 0)
+        return std::hypot(from.x(), from.y());
+    return std::abs(chord.x() * from.y() - chord.y() * from.x()) / length;
+}
+
+bool chordHolds(const QPolygonF& line, qsizetype first, qsizetype last, qreal tolerance)
+{
+    for (qsizetype k = first + 1; k < last; ++k)
+        if (offChord(line[k], line[first], line[last]) > tolerance)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QPolygonF ReportDrawing::simplified(const QPolygonF& line, qreal tolerance, qsizetype maximumSpan)
+{
+    if (line.size() < 3)
+        return line;
+    QPolygonF kept;
+    kept.append(line.first());
+    qsizetype anchor = 0;
+    for (qsizetype next = 2; next < line.size(); ++next) {
+        if (next - anchor <= maximumSpan && chordHolds(line, anchor, next, tolerance))
+            continue;
+        anchor = next - 1;
+        kept.append(line[anchor]);
+    }
+    kept.append(line.last());
+    return kept;
+}
+
 void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width)
 {
-    if (line.size() < 2)
+    constexpr qreal kQuarterPixel = 0.25;
+    const QPolygonF points = simplified(line, kQuarterPixel);
+    if (points.size() < 2)
         return;
     QList<QLineF> segments;
-    segments.reserve(line.size() - 1);
-    for (qsizetype k = 1; k < line.size(); ++k)
-        segments.append(QLineF(line[k - 1], line[k]));
+    segments.reserve(points.size() - 1);
+    for (qsizetype k = 1; k < points.size(); ++k)
+        segments.append(QLineF(points[k - 1], points[k]));
     painter.save();
     painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLines(segments);

@@ -45,9 +45,14 @@ public:
     // Strokes a long trace `width` px thick (1 or more) as overlaid hairlines, which the raster
     // engine draws many times faster than a wide pen over tens of thousands of points.
     static void strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width);
+    // The line with the points dropped that lie within `tolerance` px of the chord that
+    // replaces them; the first and last points and every turn beyond the tolerance stay.
+    // A chord spans at most `maximumSpan` points, which bounds the work on straight runs.
+    static QPolygonF simplified(const QPolygonF& line, qreal tolerance, qsizetype maximumSpan = 64);
     // Strokes a polyline `width` px thick as its separate segments with round caps: the same
     // picture as a round-joined line, where the rasterizer takes many times longer over one
-    // long outline folded back on itself at every sample.
+    // long outline folded back on itself at every sample. Points closer than a quarter pixel
+    // to the line are left out first: a trace at 300 dpi looks the same with a sixth of them.
     static void strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width);
     // A transparent ARGB canvas of the size rounded up.
     static QImage canvas(const QSizeF& size, const QColor& fill = Qt::transparent);
