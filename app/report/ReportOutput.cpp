@@ -1,13 +1,11 @@
 #include "app/report/ReportOutput.h"
 
+#include "app/report/PdfPageWriter.h"
 #include "platform/documents/DocumentsFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 namespace corvana {
@@ -94,45 +92,24 @@ bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStri
         tell(error, QStringLiteral("The file %1 cannot be replaced.").arg(path));
         return false;
     }
-    const QSizeF paper = pdfPageSize(landscape);
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(paper, QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setCreator(QStringLiteral("Corvana"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            tell(error, QStringLiteral("The file %1 cannot be written.").arg(path));
+    const QString unwritable = QStringLiteral("The file %1 cannot be written.").arg(path);
+    PdfPageWriter writer(path, pdfPageSize(landscape));
+    for (qsizetype k = 0; k < count; ++k) {
+        QImage image = page(k);
+        if (image.isNull()) {
+            writer.finish();
+            tell(error, unmade(k));
             return false;
         }
-        for (qsizetype k = 0; k < count; ++k) {
-            QImage image = page(k);
-            if (image.isNull()) {
-                painter.end();
-                tell(error, unmade(k));
-                return false;
-            }
-            if (k > 0)
-                writer.newPage();
-            // Pages are opaque: without an alpha channel no soft mask is written. Converted in
-            // place where it can be, so that no second copy of the page is held.
-            if (image.hasAlphaChannel())
-                image.convertTo(QImage::Format_RGB32);
-            // The caption lies under the page picture: found by a search, never seen.
-            painter.setPen(Qt::white);
-            painter.drawText(QPointF(40, 40), captions.value(k));
-            painter.drawImage(QPointF((paper.width() - image.width()) / 2, (paper.height() - image.height()) / 2),
-                              image);
-        }
-        if (!painter.end()) {
-            tell(error, QStringLiteral("The file %1 cannot be written.").arg(path));
+        if (!writer.add(std::move(image), captions.value(k))) {
+            writer.finish();
+            tell(error, unwritable);
             return false;
         }
     }
     // QPdfWriter reports no write errors of its own: the file must be there and not empty.
-    if (QFileInfo(path).size() <= 0) {
-        tell(error, QStringLiteral("The file %1 cannot be written.").arg(path));
+    if (!writer.finish() || QFileInfo(path).size() <= 0) {
+        tell(error, unwritable);
         return false;
     }
     return true;

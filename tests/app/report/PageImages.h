@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -23,6 +25,15 @@ inline int countColor(const QImage& image, const QRect& region, QRgb rgb, int to
                 ++count;
         }
     return count;
+}
+
+// What a command-line tool (pdfinfo, pdftotext, …) prints.
+inline QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Saves the picture for a look at it when CORVANA_PAGE_PNG names a folder.

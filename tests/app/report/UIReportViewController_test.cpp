@@ -84,10 +84,7 @@ qint64 difference(const QImage& a, const QImage& b)
 
 QString run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return test::toolOutput(program, arguments);
 }
 
 class ReportWindow : public test::Records

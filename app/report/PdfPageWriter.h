@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace corvana {
+
+// Writes page images into one PDF on a thread of its own, so that the next page is made while
+// the last one is compressed into the file. At most one page waits with the writer: `add`
+// returns once the writer has taken the page it is given, after the page before it is written.
+// Each page lies centred on the paper under an invisible line of its caption, so that the file
+// can be searched. Any one thread may call it.
+class PdfPageWriter
+{
+public:
+    // Opens `path` for pages of `paper` points, one point per page pixel.
+    PdfPageWriter(const QString& path, const QSizeF& paper);
+    // Ends the file if `finish` was not called.
+    ~PdfPageWriter();
+
+    PdfPageWriter(const PdfPageWriter&) = delete;
+    PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+    // False once the file could not be opened or written; the page is then dropped.
+    bool add(QImage page, const QString& caption);
+    // Writes the last page and ends the file; false when anything could not be written.
+    bool finish();
+
+private:
+    struct Page
+    {
+        QImage image;
+        QString caption;
+    };
+
+    void run(const QString& path);
+    // The next page to write, or nothing once the file is to be ended.
+    std::optional<Page> take();
+
+    QSizeF paper_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Page> waiting_;
+    bool writing_ = false;
+    bool ending_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+} // namespace corvana
