@@ -66,6 +66,18 @@ QString tr(const char* text)
 
 } // namespace
 
+template <typename Visit>
+void StressTest::forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const
+{
+    std::array<int16_t, 12> levels{};
+    std::array<float, 12> slopes{};
+    forEachRunningSecond([&](int second) {
+        levels = recorded.loadSTAt(float(second), type).value_or(levels);
+        slopes = recorded.loadSTSlopesAt(float(second), type).value_or(slopes);
+        visit(second, levels, slopes);
+    });
+}
+
 StressTest::StressTest(const EntityDescription& entity)
     : StoredObject(entity)
 {

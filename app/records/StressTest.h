@@ -238,16 +238,7 @@ private:
     // Calls visit(second, ST µV, slopes) for each second of the recorded exercise phase of the
     // type; an unreadable second repeats the one before, the first ones count 0.
     template <typename Visit>
-    void forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const
-    {
-        std::array<int16_t, 12> levels{};
-        std::array<float, 12> slopes{};
-        forEachRunningSecond([&](int second) {
-            levels = recorded.loadSTAt(float(second), type).value_or(levels);
-            slopes = recorded.loadSTSlopesAt(float(second), type).value_or(slopes);
-            visit(second, levels, slopes);
-        });
-    }
+    void forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const;
     // Calls visit(second) for each second of the recorded exercise phase.
     template <typename Visit>
     void forEachRunningSecond(Visit&& visit) const

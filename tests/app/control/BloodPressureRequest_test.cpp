@@ -148,8 +148,9 @@ TEST_F(BloodPressureRequestTest, DemoResultsAndFailure)
     }
     ASSERT_TRUE(screen.steps.contains("alert BP request failed.")) << screen.steps.join(", ").toStdString();
     for (const QString& step : screen.steps) {
-        if (step.startsWith("result"))
+        if (step.startsWith("result")) {
             EXPECT_FALSE(step.startsWith("result 0/0")) << step.toStdString();
+        }
     }
     const qsizetype failure = screen.steps.indexOf("alert BP request failed.");
     EXPECT_EQ(screen.steps.value(failure + 1), "BP on");

@@ -25,12 +25,13 @@ class FixedDeviceSettings : public DeviceSettings
 public:
     struct Values
     {
-        QString deviceName;
-        QString devicePort;
+        // Each with its default, so that a test names only the values it sets.
+        QString deviceName{};
+        QString devicePort{};
         bool openDemo = false;
-        QString bpDevicePort;
-        QString spo2DeviceName;
-        QString spo2DevicePort;
+        QString bpDevicePort{};
+        QString spo2DeviceName{};
+        QString spo2DevicePort{};
     };
 
     void set(const Values& values)

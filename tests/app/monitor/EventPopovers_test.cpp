@@ -63,8 +63,9 @@ TEST_F(EventPopovers, EachKindNamesItsEventAndPrintsUnderItsOwnName)
         EXPECT_TRUE(popover->isVisible());
         EXPECT_EQ(popover->size(), c.size);
         EXPECT_EQ(popover->titleLabel()->text(), c.title);
-        if (!c.value.isEmpty())
+        if (!c.value.isEmpty()) {
             EXPECT_EQ(popover->infoLabel()->text(), c.value);
+        }
         EXPECT_STREQ(popover->actions().fileName, c.fileName);
         EXPECT_STREQ(popover->actions().jobName, c.jobName);
         EXPECT_STREQ(popover->actions().alertTitle, c.alertTitle);

@@ -157,8 +157,9 @@ TEST_F(CyclesPages, StageSTSearchStaysInsideTheStage)
     for (const Case& c : cases) {
         const auto data = UIReportSampleCardiacBottomCellView::stDataFor(c.target, files);
         ASSERT_EQ(!data.uvs.isEmpty(), c.hasData) << c.target->name().toStdString();
-        if (c.hasData)
+        if (c.hasData) {
             EXPECT_EQ(data.uvs[11], c.level);
+        }
     }
     // A stage of one second at second 0 has no second to search.
     StressTest* brief = recorded({10, 0, 0, {1}, false, 1, false});

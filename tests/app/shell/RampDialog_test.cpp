@@ -65,8 +65,9 @@ TEST_F(RampDialogTest, NextOnlyForValuesInRange)
         QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
         EXPECT_EQ(dialog.nextButton()->isEnabled(), c.offered) << c.power << " W, " << c.minutes << " min";
         EXPECT_EQ(answer.has_value(), c.offered) << c.power << " W, " << c.minutes << " min";
-        if (!c.offered)
+        if (!c.offered) {
             EXPECT_TRUE(dialog.isVisible());
+        }
         dialog.show();
     }
     type(dialog.powerInput(), QStringLiteral("200"));
