@@ -162,33 +162,25 @@ void UIReportLeadTrendsView::paintCurve(QPainter& painter, const QList<float>& p
     const LeadColors colors = colorsFor(colorType_);
     const qreal w = size_.width();
     const qreal legendX = w - kSpace - (level ? 170 : 80);
-    QPainterPath path;
-    path.moveTo(legendX, kSpace + 40);
-    path.lineTo(legendX + 18, kSpace + 40);
+    const qreal width = level ? 3 : 1;
+    ReportDrawing::strokeSegments(painter, QPolygonF{{legendX, kSpace + 40}, {legendX + 18, kSpace + 40}}, colors.curve,
+                                  width);
     ReportDrawing::label(painter, QRectF(legendX + 28, kSpace + 28, kRightSpace, 24),
                          ReportDrawing::font("PingFangSC-Regular", 18), colors.name, Qt::AlignLeft,
                          level ? QStringLiteral("LVL") : QStringLiteral("SLP"));
     const auto yOf = [&](float v) { return level ? levelY(v) : slopeY(v); };
-    const float x0 = exerciseZeroX();
-    float x = x0 - float(pretest.size()) * pixPerS_;
-    bool first = true;
-    const auto add = [&](float v) {
-        if (first)
-            path.moveTo(x, yOf(v));
-        else
-            path.lineTo(x, yOf(v));
-        first = false;
-    };
+    QPolygonF curve;
+    float x = exerciseZeroX() - float(pretest.size()) * pixPerS_;
     for (float v : pretest) {
-        add(v);
+        curve << QPointF(x, yOf(v));
         x += pixPerS_;
     }
-    x = x0;
+    x = exerciseZeroX();
     for (float v : exercise) {
-        add(v);
+        curve << QPointF(x, yOf(v));
         x += pixPerS_;
     }
-    ReportDrawing::stroke(painter, path, colors.curve, level ? 3 : 1);
+    ReportDrawing::strokeSegments(painter, curve, colors.curve, width);
 }
 
 void UIReportLeadTrendsView::paintDashes(QPainter& painter) const

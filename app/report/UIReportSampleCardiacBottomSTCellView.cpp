@@ -70,15 +70,10 @@ void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
             marks.lineTo(x, y0 + kMarkHalfHeight);
         }
         ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
-        QPainterPath beat;
-        for (qsizetype i = 0; i < template_.size(); ++i) {
-            const QPointF point(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) * 10.0f / 1000.0f * 11.811f);
-            if (i == 0)
-                beat.moveTo(point);
-            else
-                beat.lineTo(point);
-        }
-        ReportDrawing::stroke(painter, beat, ReportDrawing::hex("1f3b4d"), 3);
+        QPolygonF beat;
+        for (qsizetype i = 0; i < template_.size(); ++i)
+            beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) * 10.0f / 1000.0f * 11.811f);
+        ReportDrawing::strokeSegments(painter, beat, ReportDrawing::hex("1f3b4d"), 3);
     }
     const QFont font = ReportDrawing::font("PingFangSC-Regular", 26);
     const float valueWidth = w - kUnitWidth - 11.811f;
