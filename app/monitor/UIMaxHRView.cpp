@@ -3,7 +3,6 @@
 #include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "ecgtools/controls/StandardFonts.h"
-#include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -22,6 +21,13 @@ void setCentreY(QWidget* view, qreal y)
     view->move(view->x(), qRound(y - view->height() / 2.0));
 }
 
+// One line with ordinary spaces: a number laid over a gap of spaces ran into "bpm" once it was
+// wider than the gap, and the gap's width changes with the font's hinting at each scale.
+QString tagText(const QString& value)
+{
+    return QStringLiteral("Max.Pred %1 bpm").arg(value);
+}
+
 } // namespace
 
 UIMaxHRView::UIMaxHRView(const QRectF& frame, float scale, QWidget* parent)
@@ -35,7 +41,7 @@ UIMaxHRView::UIMaxHRView(const QRectF& frame, float scale, QWidget* parent)
     m_label = new UIStandardArrowLabel(QRectF(w - 296 * scale, 0, 296 * scale, 50 * scale), this);
     m_label->setBgColor(colour);
     m_label->setStyle(1);
-    m_label->textLabel()->setText(QStringLiteral("Max.Pred       bpm"));
+    m_label->textLabel()->setText(tagText(QStringLiteral("--")));
     m_label->textLabel()->setFont(StandardFonts::regular(30 * scale));
     m_label->setRadius(4 * scale);
     m_label->setBgWidth(281 * scale);
@@ -43,10 +49,6 @@ UIMaxHRView::UIMaxHRView(const QRectF& frame, float scale, QWidget* parent)
     m_lineView = new QWidget(this);
     m_lineView->setGeometry(QRectF(2 * scale, 0, w - 296 * scale - 2 * scale, 2 * scale).toRect());
     setViewBackground(m_lineView, colour);
-
-    m_valueLabel = makeStandardTextLabel(this, QRectF(m_label->x() + 147 * scale, 2 * scale, 62 * scale, 36 * scale),
-                                         "ffffff", QStringLiteral("99"), Qt::AlignCenter,
-                                         StandardFonts::semiBold(30 * scale));
 }
 
 void UIMaxHRView::setCurrentStressTest(StressTest* test)
@@ -73,9 +75,9 @@ void UIMaxHRView::placeMark()
     if (predicted < 1)
         return;
     const qreal y = height() - double(predicted) * m_hr1Pix;
-    for (QWidget* view : {m_lineView, static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_valueLabel)})
+    for (QWidget* view : {m_lineView, static_cast<QWidget*>(m_label)})
         setCentreY(view, y);
-    m_valueLabel->setText(QString::number(predicted));
+    m_label->textLabel()->setText(tagText(QString::number(predicted)));
 }
 
 } // namespace corvana

@@ -2,16 +2,14 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace corvana {
 
 class StressTest;
 class UIStandardArrowLabel;
 
 // The predicted-maximum mark over the whole progress bar: a line at the height of the test's
-// predicted maximum heart rate ending in a tag "Max.Pred ... bpm" with the value at the
-// bar's right end. Without a usable value the mark stays where it was last placed.
+// predicted maximum heart rate ending in a tag "Max.Pred <value> bpm" at the bar's right end.
+// Without a usable value the mark stays where it was last placed.
 // Main thread only.
 class UIMaxHRView : public QWidget
 {
@@ -27,16 +25,14 @@ public:
 
     UIStandardArrowLabel* label() const { return m_label; }
     QWidget* lineView() const { return m_lineView; }
-    QLabel* valueLabel() const { return m_valueLabel; }
 
 private:
-    // Places the line, tag and value at the predicted maximum's height.
+    // Places the line and the tag with the value at the predicted maximum's height.
     void placeMark();
 
     float m_scale;
     UIStandardArrowLabel* m_label;
     QWidget* m_lineView;
-    QLabel* m_valueLabel;
     float m_hr1Pix = 0;
     StressTest* m_currentStressTest = nullptr;
 };

@@ -3,10 +3,12 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvana {
@@ -30,7 +32,10 @@ UITargetHRView::UITargetHRView(const QRectF& frame, float scale, QWidget* parent
 
 QLabel* UITargetHRView::label(qreal x, qreal width, const QString& text, const QFont& font)
 {
-    return makeStandardTextLabel(this, QRectF(x, 0, width, 34 * m_scale), "606972", text, Qt::AlignCenter, font);
+    // The font's hinting makes small sizes wider than their share of the design width: "bpm"
+    // overran its box and so ran into the axis labels beside the bar.
+    const qreal fitted = std::max(width, qreal(QFontMetrics(font).horizontalAdvance(text)));
+    return makeStandardTextLabel(this, QRectF(x, 0, fitted, 34 * m_scale), "606972", text, Qt::AlignCenter, font);
 }
 
 void UITargetHRView::setMyBundle(const QString& bundle)

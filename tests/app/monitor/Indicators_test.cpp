@@ -113,29 +113,27 @@ TEST_F(Indicators, PredictedMaximumMarkLiesAtItsHeightOrStaysWithoutOne)
     {
         std::optional<qint64> predicted;
         std::optional<qint64> target;
-        const char* value;
+        const char* tag;
         int centreY;
     };
-    // The mark starts at the top with "99"; each case starts from a fresh mark.
+    // The mark starts at the top without a value; each case starts from a fresh mark.
     const Case cases[] = {
-        {180, 153, "180", 75},
-        {220, 187, "220", 25},
-        {180, std::nullopt, "99", 0},
-        {0, 153, "99", 0},
+        {180, 153, "Max.Pred 180 bpm", 75},
+        {220, 187, "Max.Pred 220 bpm", 25},
+        {180, std::nullopt, "Max.Pred -- bpm", 0},
+        {0, 153, "Max.Pred -- bpm", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.tag);
         UIMaxHRView mark(QRectF(0, 0, 1000, 300), kHalf, &bar);
         const int lineY = mark.lineView()->geometry().center().y();
         const int labelY = mark.label()->geometry().center().y();
         mark.setHr1Pix(kHr1Pix);
         mark.setCurrentStressTest(testWithTargets(c.predicted, c.target));
-        EXPECT_EQ(mark.valueLabel()->text(), QLatin1String(c.value));
+        EXPECT_EQ(mark.label()->textLabel()->text(), QLatin1String(c.tag));
         EXPECT_NEAR(mark.lineView()->geometry().center().y(), c.centreY ? c.centreY : lineY, 1);
         EXPECT_NEAR(mark.label()->geometry().center().y(), c.centreY ? c.centreY : labelY, 1);
     }
-    UIMaxHRView mark(QRectF(0, 0, 1000, 300), kHalf, &bar);
-    EXPECT_EQ(mark.label()->textLabel()->text(), QStringLiteral("Max.Pred       bpm"));
 }
 
 TEST_F(Indicators, TargetMarkIsCentredOnTheTargetHeartRate)
