@@ -1,7 +1,7 @@
 #include "app/control/UITreadmillControlView.h"
 
 #include "app/control/zkDeviceControllerView.h"
-#include "app/report/LeadingNumber.h"
+#include "ecgtools/util/LeadingNumber.h"
 
 #include <QLabel>
 #include <QPushButton>

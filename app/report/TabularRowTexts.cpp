@@ -11,8 +11,8 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
-#include "app/report/LeadingNumber.h"
 #include "app/settings/UnitFormatter.h"
+#include "ecgtools/util/LeadingNumber.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,12 +1,12 @@
 #include "app/report/UIReportBriefSTControlView.h"
 
 #include "app/records/STStressResult.h"
-#include "app/report/LeadingNumber.h"
 #include "app/settings/UnitFormatter.h"
 #include "ecgtools/controls/UIStandardCheckBoxButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardLabel.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/util/LeadingNumber.h"
 #include "ecgtools/util/Tolvane.h"
 
 namespace corvana {

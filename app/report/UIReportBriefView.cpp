@@ -6,7 +6,6 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
-#include "app/report/LeadingNumber.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIItemsSelectorViewController.h"
@@ -24,6 +23,7 @@
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/util/LeadingNumber.h"
 #include "ecgtools/util/Tolvane.h"
 #include "libs/orvale/Orvale.h"
 

@@ -7,7 +7,6 @@
 #include "app/records/StaticAnalisysResultLead.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
-#include "app/report/LeadingNumber.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "app/settings/zkStressTestGlobal.h"
@@ -19,6 +18,7 @@
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardLabel.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/util/LeadingNumber.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>

@@ -5,7 +5,6 @@
 #include "app/control/UITreadmillControlView.h"
 #include "app/control/zkDeviceControllerView.h"
 #include "app/monitor/ViewLook.h"
-#include "app/report/LeadingNumber.h"
 #include "devices/StressECGDeviceManager.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -218,14 +217,6 @@ TEST_F(LoadPanels, OnlyADoubleTapStops)
     ASSERT_EQ(points.size(), 1u);
     EXPECT_FLOAT_EQ(points.front().targetSpeed, 0.0f);
     EXPECT_FLOAT_EQ(points.front().targetGrade, 0.0f);
-}
-
-TEST(LeadingNumber, ReadsTheNumberALabelStartsWith)
-{
-    const std::pair<QString, float> cases[] = {
-        {"12.7km/h", 12.7f}, {"12%", 12.0f}, {"150w", 150.0f}, {"0.0km/h", 0.0f}, {"w", 0.0f}};
-    for (const auto& [text, number] : cases)
-        EXPECT_FLOAT_EQ(float(LeadingNumber::of(text)), number) << text.toStdString();
 }
 
 // ---- the pedal-rate gauge

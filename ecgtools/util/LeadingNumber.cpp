@@ -1,4 +1,4 @@
-#include "app/report/LeadingNumber.h"
+#include "ecgtools/util/LeadingNumber.h"
 
 #include <QRegularExpression>
 
