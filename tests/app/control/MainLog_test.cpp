@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 namespace corvana {
 namespace {
 
@@ -16,6 +18,13 @@ QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool sharedLogWritesIntoTheDocumentsFolder()
+{
+    test::TempDocuments documents;
+    MainLog::shared().logWith("shared");
+    return contentOf(documents.filePath(MainLog::kFileName)).endsWith(": shared\n");
 }
 
 } // namespace
@@ -40,11 +49,12 @@ TEST(MainLog, LinesCarryTheTimeAndEachRunStartsAfresh)
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
+// The shared log keeps the Documents folder of its first use for the whole process, and other
+// tests of this program use it first; so this first use runs in a fresh process of its own.
 TEST(MainLog, SharedLogLivesInTheDocumentsFolder)
 {
-    test::TempDocuments documents;
-    MainLog::shared().logWith("shared");
-    EXPECT_TRUE(contentOf(documents.filePath(MainLog::kFileName)).endsWith(": shared\n"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(sharedLogWritesIntoTheDocumentsFolder() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST(MainLog, UnopenableFileWritesNothingAndLaterLinesTryAgain)
