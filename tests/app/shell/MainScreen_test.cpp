@@ -182,6 +182,12 @@ TEST_F(MainScreenTest, LongPressOnTheTitleBandOpensTheHiddenMenu)
 
 TEST_F(MainScreenTest, DemoSignalStreamsWhileTheSettingsAskForIt)
 {
+    // The demo source lives as long as the process, and a test run before this one leaves its
+    // resting ECG paused as a finished test does; a launch finds it with only the resting ECG on.
+    zkECGDemo& source = zkECGDemo::defaultECG();
+    source.staticECG_continue();
+    source.stressECG_pause();
+    source.setDemoDisconnected(false);
     settings();
     AppDelegate delegate;
     QTemporaryDir noPrograms;
