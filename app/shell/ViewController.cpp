@@ -343,6 +343,9 @@ void ViewController::refreshAllViews()
         heartMetsLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         heartMetsLabel_->setFont(StandardFonts::medium(55 * scale_));
         heartMetsLabel_->setStyleSheet(QStringLiteral("color: #ffffff; background: rgba(51, 51, 51, 128);"));
+        // Nothing ever updates its fixed "88%": shown over the live curves it would pass for an
+        // SpO2 reading, so it stays hidden.
+        heartMetsLabel_->hide();
     }
     if (!bottomHost_)
         bottomHost_ = makeHost(canvas(350, 1047, 3240, 1693));

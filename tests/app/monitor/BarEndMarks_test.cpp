@@ -65,9 +65,10 @@ TEST_P(BarEndMarks, TagTextFitsItsBodyAndNoMarkCoversTheAxisLabels)
     for (const QLabel* part : target.findChildren<QLabel*>()) {
         marks << QRect(part->mapTo(&top, QPoint()), part->size());
         EXPECT_TRUE(target.rect().contains(part->geometry())) << part->text().toStdString();
-        if (!part->text().isEmpty())
+        if (!part->text().isEmpty()) {
             EXPECT_LE(QFontMetrics(part->font()).horizontalAdvance(part->text()), part->contentsRect().width())
                 << part->text().toStdString();
+        }
     }
     for (const QLabel* axis : top.labelsArray())
         for (const QRect& mark : marks)

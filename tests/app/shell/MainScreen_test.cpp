@@ -74,6 +74,8 @@ TEST_F(MainScreenTest, PanelsTakeTheirPlacesOnTheCanvas)
         EXPECT_EQ(panel->geometry(), host->rect());
         EXPECT_TRUE(panel->isVisible());
     }
+    // The fixed read-out is no reading: it never shows over the top panel.
+    EXPECT_FALSE(main.heartMetsLabel()->isVisible());
 }
 
 // The hold button of the top panel: holding stops the stage's load schedule and lets the
