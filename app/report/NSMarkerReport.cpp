@@ -5,7 +5,6 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/review/zkECGPath.h"
 #include "ecgtools/review/zkTextAttributes.h"
-#include "ecgtools/util/Tolvane.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,14 +32,10 @@ constexpr qreal kTextColumnWidth = 400;
 
 using LeadCopies = std::array<std::vector<float>, 12>;
 
-QColor hex(const char* digits, float alpha = 1.0f)
-{
-    return Tolvane::colorFromHEXString(QString::fromLatin1(digits), alpha);
-}
-
 zkTextAttributes textStyle(const char* face, qreal size, Qt::Alignment alignment)
 {
-    return zkTextAttributes(StandardFonts::font(QString::fromLatin1(face), size), hex("294559"), alignment);
+    return zkTextAttributes(StandardFonts::font(QString::fromLatin1(face), size), ReportDrawing::hex("294559"),
+                            alignment);
 }
 
 // The twelve leads cut to the shortest of them, so that no lead is read past its end; all
@@ -101,9 +96,10 @@ QImage gridImage(const QSizeF& size)
     QPainter painter(&grid);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(QPointF(0, 0), size);
-    strokePath(painter, zkECGPath::buildBg_mmLinesIn(area, NSMarkerReport::kPixelsPerMm), hex("ebecf0"), 1);
-    strokePath(painter, zkECGPath::buildBg_5mmLinesIn(area, NSMarkerReport::kPixelsPerMm), hex("c2c8da"), 2);
-    strokePath(painter, zkECGPath::buildBg_10mmLinesIn(area, NSMarkerReport::kPixelsPerMm), hex("67babd"), 2);
+    constexpr float kPerMm = NSMarkerReport::kPixelsPerMm;
+    strokePath(painter, zkECGPath::buildBg_mmLinesIn(area, kPerMm), ReportDrawing::hex("ebecf0"), 1);
+    strokePath(painter, zkECGPath::buildBg_5mmLinesIn(area, kPerMm), ReportDrawing::hex("c2c8da"), 2);
+    strokePath(painter, zkECGPath::buildBg_10mmLinesIn(area, kPerMm), ReportDrawing::hex("67babd"), 2);
     painter.end();
     cachedSize = size;
     cached = grid;
@@ -192,7 +188,7 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
         return;
     const float spacing = rowSpacing(layout, size.height());
     for (const QPolygonF& piece : tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons())
-        ReportDrawing::strokeSegments(painter, piece, hex("1f3b4d"), 3);
+        ReportDrawing::strokeSegments(painter, piece, ReportDrawing::hex("1f3b4d"), 3);
 
     const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
     if (layout == PrintPageSettings::kLayout12x1) {
@@ -221,8 +217,8 @@ void NSMarkerReport::drawColumnMarker(QPainter& painter, float pointPerPoint, fl
     const QRectF box(float(startIndex) * pointPerPoint + kMarkerInset, longLeadRow * spacing + kZeroY - kMarkerInset,
                      columnWidth - kMarkerInset, kMarkerHeight);
     painter.save();
-    painter.setPen(QPen(hex("047b7c"), 2));
-    painter.setBrush(hex("047b7c", 0.05f));
+    painter.setPen(QPen(ReportDrawing::hex("047b7c"), 2));
+    painter.setBrush(ReportDrawing::hex("047b7c", 0.05f));
     painter.drawRect(box);
     painter.restore();
 }
@@ -240,7 +236,7 @@ void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, float
     const auto jms = int64_t(st.posJ) + int64_t(float(st.posJms) * rate / 1000.0f);
     const QPainterPath path = zkECGPath::build12x1STPath(zkECGLeads(templates), st.posZ, st.posJ, jms, x0, kZeroY,
                                                          yrate, pointPerPoint, spacing, kPixelsPerMm);
-    strokePath(painter, path, hex("1f3b4d"), 2.8);
+    strokePath(painter, path, ReportDrawing::hex("1f3b4d"), 2.8);
     zkECGPath::draw12x1STValue(painter, textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignRight),
                                textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignLeft), st.uvs,
                                settings_.stUnit, st.slopes, x0, kSTValueTop, templateWidth, spacing);
@@ -286,7 +282,7 @@ QImage NSMarkerReport::buildTextImageForECGPage(const QList<QStringList>& rows, 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(StandardFonts::font(QStringLiteral("PingFangSC-Regular"), kTextBlockFontSize));
-    painter.setPen(hex("294559"));
+    painter.setPen(ReportDrawing::hex("294559"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (qsizetype j = 0; j < rows[i].size(); ++j) {
             const QRectF rect(kZeroX + kTextColumnWidth * qreal(j), kTextRowTop + kTextRowHeight * qreal(i),
