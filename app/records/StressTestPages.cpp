@@ -110,8 +110,9 @@ float StressTestPages::reportSpan(float second, double pageWidthPx, float xspeed
 
 QString StressTestPages::timeText(float seconds)
 {
-    const int minutes = int(seconds / 60.0f);
-    return QString::asprintf("Time: %02d:%02.0f", minutes, double(seconds - minutes * 60.0f));
+    // Rounded as a whole, so that 59.6 s reads 01:00, never 00:60.
+    const long total = std::max(0L, std::lround(seconds));
+    return QString::asprintf("Time: %02ld:%02ld", total / 60, total % 60);
 }
 
 LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)

@@ -217,6 +217,16 @@ INSTANTIATE_TEST_SUITE_P(Pages, CyclesPages,
                                            PageCountCase{"restingOnly", 0, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A page's time reads whole seconds; a fraction past 59.5 carries into the minute.
+TEST(PageTimeText, ReadsWholeSecondsAndCarriesIntoTheMinute)
+{
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "Time: 00:00"}, {59.4f, "Time: 00:59"}, {59.6f, "Time: 01:00"}, {119.6f, "Time: 02:00"},
+        {754.9f, "Time: 12:35"}, {3600.0f, "Time: 60:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(StressTestPages::timeText(seconds), QString::fromLatin1(text)) << seconds;
+}
+
 TEST_F(Records, PageTotalCountsEveryEventWhenMarksArePrinted)
 {
     StressTest* test = newTest(readyPatient());
