@@ -41,6 +41,8 @@ public:
 
     bool frozen() const { return frozen_; }
     bool orderPending() const { return orderTimer_.isActive(); }
+    // The labels show what the device reports unless an order is being typed or the load is held.
+    bool followsDevice() const { return !orderPending() && !frozen(); }
     // The stop button's double tap.
     void stopButtonAction();
     DoubleTapButton* stopButton() const { return stopButton_; }

@@ -32,7 +32,7 @@ UIErgometerControlView::UIErgometerControlView(zkDeviceControllerView& devices, 
 void UIErgometerControlView::setPower(float watts)
 {
     power_ = watts;
-    if (!orderPending() && !frozen())
+    if (followsDevice())
         powerLabel_->setText(powerText(watts));
 }
 

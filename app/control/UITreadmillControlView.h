@@ -39,7 +39,6 @@ private:
     // A new order starts from what the labels show.
     void beginOrder();
     void showOrder();
-    bool followsDevice() const { return !orderPending() && !frozen(); }
 
     QLabel* speedLabel_ = nullptr;
     QLabel* slopeLabel_ = nullptr;
