@@ -91,10 +91,8 @@ void LiveSTAnalysis::appendSTwithECG(const EcgBatch& batch)
     const std::shared_ptr<Orvale> object = library_.current();
     if (!object)
         return;
-    Orvale::Column column{};
     for (std::size_t i = 0; i < batch[kLeadI].size(); ++i) {
-        for (std::size_t lead = 0; lead < column.size(); ++lead)
-            column[lead] = i < batch[lead].size() ? batch[lead][i] : 0;
+        const Orvale::Column column = columnAt(batch, i);
         object->matchWithData(column);
         const int64_t heartRate = object->getMeanHRWithData1(batch[kLeadI][i], int16_t(column[kLeadII]),
                                                              int16_t(column[kLeadAVF]));

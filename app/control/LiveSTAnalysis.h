@@ -34,6 +34,14 @@ public:
     // The same with the object given; the reason when no reference could be made, else empty.
     static QString makeSTReference(StressTest* test, StaticLevel* level, Orvale& object);
     void appendSTwithECG(const EcgBatch& batch);
+    // One sample of every lead as the library reads it, 0 where a lead ends before lead I.
+    static Orvale::Column columnAt(const EcgBatch& batch, std::size_t index)
+    {
+        Orvale::Column column{};
+        for (std::size_t lead = 0; lead < column.size(); ++lead)
+            column[lead] = index < batch[lead].size() ? batch[lead][index] : 0;
+        return column;
+    }
 
     int64_t currentHR() const { return currentHR_.load(); }
     void setCurrentHR(int64_t heartRate) { currentHR_.store(heartRate); }

@@ -173,10 +173,8 @@ void StressRetest::replaySTAndHR(const EcgBatch& ecg, int64_t rate)
     if (!object)
         return;
     int64_t heartRate = 0;
-    Orvale::Column column{};
     for (std::size_t j = 0; j < ecg[kLeadI].size(); ++j) {
-        for (std::size_t lead = 0; lead < column.size(); ++lead)
-            column[lead] = j < ecg[lead].size() ? ecg[lead][j] : 0;
+        const Orvale::Column column = LiveSTAnalysis::columnAt(ecg, j);
         object->matchWithData(column);
         const int16_t mean = object->getMeanHRWithData1(int16_t(column[kLeadI]), int16_t(column[kLeadII]),
                                                         int16_t(column[kLeadAVF]));
