@@ -68,6 +68,11 @@ QWidget* ProgressIndicators::frameAroundBar() const
     return bar_.parentWidget() ? bar_.parentWidget() : &bar_;
 }
 
+QRect ProgressIndicators::barInFrame() const
+{
+    return frameAroundBar() == &bar_ ? bar_.rect() : bar_.geometry();
+}
+
 UISportImageView& ProgressIndicators::figure(int64_t deviceType)
 {
     if (!sportImageView_) {
@@ -75,8 +80,7 @@ UISportImageView& ProgressIndicators::figure(int64_t deviceType)
         sportImageView_->setMyBundle(myBundle_);
         sportImageView_->show();
     }
-    QWidget* frame = frameAroundBar();
-    sportImageView_->setBarFrame(frame == &bar_ ? bar_.rect() : bar_.geometry());
+    sportImageView_->setBarFrame(barInFrame());
     sportImageView_->setDeviceType(deviceType);
     return *sportImageView_;
 }
@@ -88,8 +92,7 @@ UIDurationView& ProgressIndicators::arrow()
         // Its status shows it: hidden until a review opens.
         durationView_->setMyBundle(myBundle_);
     }
-    QWidget* frame = frameAroundBar();
-    durationView_->setBarFrame(frame == &bar_ ? bar_.rect() : bar_.geometry());
+    durationView_->setBarFrame(barInFrame());
     return *durationView_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -45,6 +46,8 @@ private:
     UISportImageView& figure(int64_t deviceType);
     UIDurationView& arrow();
     QWidget* frameAroundBar() const;
+    // The bar's rectangle in the frame's coordinates.
+    QRect barInFrame() const;
 
     QWidget& bar_;
     float scale_;
