@@ -3,6 +3,7 @@
 // What the two report benchmarks share: the shape of their recorded 20-minute test, and a main
 // that gives them a temporary Documents folder and an offscreen application.
 
+#include "app/records/RecordStore.h"
 #include "tests/app/report/RecordedReportTest.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ inline test::RecordedShape twentyMinuteShape()
     return shape;
 }
 
-// `drop` lets go of the recorded test before the application and its Documents folder go.
+// `drop` lets go of the recorded test; the store closes after it, both before the application
+// and its Documents folder go.
 inline int runInTemporaryDocuments(int argc, char** argv, void (*drop)())
 {
     QTemporaryDir documents;
@@ -34,6 +36,7 @@ inline int runInTemporaryDocuments(int argc, char** argv, void (*drop)())
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     drop();
+    RecordStore::close();
     return 0;
 }
 

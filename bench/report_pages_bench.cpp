@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
-#include "app/records/RecordStore.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportMarkView.h"
@@ -87,7 +86,6 @@ BENCHMARK(BM_PageKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterati
 void dropRecording()
 {
     shared.reset();
-    RecordStore::close();
 }
 
 } // namespace corvana

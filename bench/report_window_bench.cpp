@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
-#include "app/records/RecordStore.h"
 #include "app/report/UIReportViewController.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/SettingsViewController.h"
@@ -101,7 +100,6 @@ BENCHMARK(BM_FullReportAsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 void dropReport()
 {
     shared.reset();
-    RecordStore::close();
 }
 
 } // namespace corvana
