@@ -18,4 +18,14 @@ QList<StoredObject*> ReportRecordLists::phases(const StressTest& test, const QLi
     return found;
 }
 
+float ReportRecordLists::durationOf(const StaticLevel* level)
+{
+    return level ? level->duration() : 0.0f;
+}
+
+float ReportRecordLists::pretestSeconds(const StressTest& test)
+{
+    return durationOf(test.staticECG()) + durationOf(test.deepbreathing()) + durationOf(test.warmup());
+}
+
 } // namespace corvana

@@ -16,6 +16,10 @@ public:
 
     // The given pre-test phases that are available, then every stage that ran, in stage order.
     static QList<StoredObject*> phases(const StressTest& test, const QList<StaticLevel*>& pretest);
+    // A pre-test phase's seconds, 0 for one the test does not have.
+    static float durationOf(const StaticLevel* level);
+    // The seconds of the resting, deep-breathing and warm-up phases together.
+    static float pretestSeconds(const StressTest& test);
 
     template <typename T>
     static void appendAll(QList<StoredObject*>& into, const QList<T*>& records)

@@ -1,10 +1,10 @@
 #include "app/report/UIReportLeadTrendsView.h"
 
-#include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/ReportDrawing.h"
+#include "app/report/ReportRecordLists.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QPainter>
@@ -30,11 +30,6 @@ LeadColors colorsFor(int type)
             ReportDrawing::hex(print ? "178082" : "5eb2ad"), ReportDrawing::hex(print ? "147577" : "1c8284")};
 }
 
-float levelSeconds(const StaticLevel* level)
-{
-    return level ? level->duration() : 0.0f;
-}
-
 } // namespace
 
 UIReportLeadTrendsView::UIReportLeadTrendsView(const QSizeF& size)
@@ -51,9 +46,7 @@ void UIReportLeadTrendsView::setTest(const StressTest* test)
     const float width = float(size_.width()) - 2 * kSpace - kLeftSpace - kRightSpace - kRightSTLineSpace;
     // A test of no length has no time scale: nothing is placed on it.
     pixPerS_ = projectDuration_ > 0 ? width / projectDuration_ : 0.0f;
-    pretestSeconds_ = test ? levelSeconds(test->staticECG()) + levelSeconds(test->warmup()) +
-                                 levelSeconds(test->deepbreathing())
-                           : 0.0f;
+    pretestSeconds_ = test ? ReportRecordLists::pretestSeconds(*test) : 0.0f;
     const StressTestLevel* recovery = test ? test->firstRecoveryLevel() : nullptr;
     recoveryBegin_ = recovery ? recovery->beginSecond() : 0.0f;
 }

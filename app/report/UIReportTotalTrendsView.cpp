@@ -32,11 +32,6 @@ namespace {
 constexpr int kLastTickSecond = 4939;
 constexpr float kBandHeight = 38;
 
-float durationOf(const StaticLevel* level)
-{
-    return level ? level->duration() : 0.0f;
-}
-
 } // namespace
 
 UIReportTotalTrendsView::UIReportTotalTrendsView(const QSizeF& size)
@@ -56,8 +51,7 @@ void UIReportTotalTrendsView::setTest(const StressTest* test, const RecordedValu
 
 float UIReportTotalTrendsView::pretestSpan() const
 {
-    return test_ ? durationOf(test_->staticECG()) + durationOf(test_->deepbreathing()) + durationOf(test_->warmup())
-                 : 0.0f;
+    return test_ ? ReportRecordLists::pretestSeconds(*test_) : 0.0f;
 }
 
 float UIReportTotalTrendsView::exerciseSpan() const
@@ -236,7 +230,7 @@ QPainterPath UIReportTotalTrendsView::seriesPath(bool spo2, float& yTop, bool& a
     QList<float> pretest;
     for (const Phase phase : {Phase{test_->deepbreathing(), NSStressTestDataManager::kDeepBreathing},
                               Phase{test_->warmup(), NSStressTestDataManager::kWarmUp}}) {
-        for (int s = 0; float(s) < durationOf(phase.level); ++s)
+        for (int s = 0; float(s) < ReportRecordLists::durationOf(phase.level); ++s)
             pretest.append(read(float(s), phase.type));
     }
     QPainterPath path;
@@ -326,12 +320,13 @@ void UIReportTotalTrendsView::paintBloodPressures(QPainter& painter) const
     };
     const StaticLevel* resting = test_->staticECG();
     const StaticLevel* deep = test_->deepbreathing();
+    const float restingSeconds = ReportRecordLists::durationOf(resting);
     if (resting)
         mark(resting->bpResult(), xL + pps);
     if (deep)
-        mark(deep->bpResult(), xL + durationOf(resting) * pps);
+        mark(deep->bpResult(), xL + restingSeconds * pps);
     if (const StaticLevel* warm = test_->warmup())
-        mark(warm->bpResult(), xL + (durationOf(resting) + durationOf(deep)) * pps);
+        mark(warm->bpResult(), xL + (restingSeconds + ReportRecordLists::durationOf(deep)) * pps);
     for (const BPResult* reading : test_->myBPs())
         mark(reading, exerciseZeroX() + reading->second() * pps);
 }
