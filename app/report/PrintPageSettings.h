@@ -7,6 +7,8 @@
 
 namespace corvana {
 
+class UISettingsPrintView;
+
 // What a printed page reads of the print and unit settings, taken at once so that one page
 // is drawn from one consistent set. `current()` reads the settings store at every call, so
 // a changed setting shows on the next page built.
@@ -26,6 +28,8 @@ struct PrintPageSettings
 
     // Main thread (the settings screen owns the controls read here).
     static PrintPageSettings current();
+    // The print settings panel, built first if the settings screen has not been.
+    static const UISettingsPrintView& printView();
 };
 
 } // namespace corvana

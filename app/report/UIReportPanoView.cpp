@@ -1,7 +1,7 @@
 #include "app/report/UIReportPanoView.h"
 
+#include "app/report/PrintPageSettings.h"
 #include "app/report/UIReportBaseObject.h"
-#include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingsPrintView.h"
 
 namespace corvana {
@@ -21,9 +21,7 @@ void UIReportPanoView::setTest(const StressTest* test, NSStressTestDataManager* 
 
 int64_t UIReportPanoView::currentSettingsLead()
 {
-    SettingsViewController& settings = SettingsViewController::defaultSettings();
-    settings.viewDidLoad();
-    return settings.printView()->panoLead();
+    return PrintPageSettings::printView().panoLead();
 }
 
 QImage UIReportPanoView::contentImage() const

@@ -5,13 +5,13 @@
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/STStressResult.h"
+#include "app/report/PrintPageSettings.h"
 #include "app/report/ReportOutput.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportPreviewPane.h"
 #include "app/report/UIReportTableView.h"
 #include "app/report/UIReportTabularSummeryView.h"
-#include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingsPrintView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
@@ -35,13 +35,6 @@ Q_LOGGING_CATEGORY(lcReport, "corvana.report")
 constexpr qreal kDesignWidth = 2818;
 constexpr qreal kDesignHeight = 2134;
 constexpr qreal kMenuWidth = 500;
-
-const UISettingsPrintView& printSettings()
-{
-    SettingsViewController& settings = SettingsViewController::defaultSettings();
-    settings.viewDidLoad();
-    return *settings.printView();
-}
 
 // Recovery stages follow their own print choice: those marked as jump targets, and any
 // stage from "Recovery 1" on for a test read back from the store.
@@ -271,7 +264,7 @@ int UIReportViewController::currentKind() const
 
 QList<UIReportViewController::PageMaker> UIReportViewController::pageMakers()
 {
-    const UISettingsPrintView& print = printSettings();
+    const UISettingsPrintView& print = PrintPageSettings::printView();
     QList<PageMaker> makers;
     if (print.printIncludeSummary())
         makers.append({QStringLiteral("Summary"), [this](const QImage& sheet) { return briefView_->buildReportWithBase(sheet); }});
@@ -394,7 +387,7 @@ void UIReportViewController::printButtonAction()
     const QStringList paths = writePrintPages();
     if (!paths.isEmpty())
         zkStressTestGlobal::printWithFiles(paths, QString::fromLatin1(zkStressTestGlobal::kReportJobName),
-                                           printSettings().isPrintLandScape());
+                                           PrintPageSettings::printView().isPrintLandScape());
 }
 
 QString UIReportViewController::buildPDF(QString* error)
@@ -411,7 +404,7 @@ QString UIReportViewController::buildPDF(QString* error)
         for (QString& caption : captions)
             caption = QStringLiteral("%1 - %2 - %3").arg(header.name, test_->name(), caption);
         const QString target = documentsPath(test_->exportPDFSuggestFileName(), true);
-        const QSizeF paper = printSettings().calibrationPrintingSize();
+        const QSizeF paper = PrintPageSettings::printView().calibrationPrintingSize();
         if (!ReportOutput::writePdf(count, page, captions, target, paper.width() > paper.height(), error))
             return false;
         path = target;
