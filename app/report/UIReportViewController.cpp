@@ -6,6 +6,7 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/STStressResult.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/ReportDrawing.h"
 #include "app/report/ReportOutput.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefView.h"
@@ -85,9 +86,7 @@ UIReportViewController::UIReportViewController(NSStressTestDataManager* files, f
 
     titleLabel_ = new QLabel(QStringLiteral("Report"), this);
     titleLabel_->setGeometry(design(102, 80, 498, 64));
-    QFont title(QStringLiteral("PingFangSC-Semibold"));
-    title.setPixelSize(std::max(1, qRound(54 * scale_)));
-    titleLabel_->setFont(title);
+    titleLabel_->setFont(ReportDrawing::font("PingFangSC-Semibold", 54 * scale_));
     titleLabel_->setStyleSheet(QStringLiteral("color: #294559; background: transparent;"));
 
     const int menuTop = titleLabel_->geometry().bottom() + qRound(60 * scale_);
@@ -144,9 +143,7 @@ QPushButton* UIReportViewController::button(const QString& title, qreal x, bool 
     auto* made = new QPushButton(title, this);
     const QRect frame = design(x, kDesignHeight - 140, 232, 80);
     made->setGeometry(frame);
-    QFont font(QStringLiteral("PingFangSC-Regular"));
-    font.setPixelSize(std::max(1, qRound(38 * scale_)));
-    made->setFont(font);
+    made->setFont(ReportDrawing::font("PingFangSC-Regular", 38 * scale_));
     made->setStyleSheet(filled ? QStringLiteral("QPushButton { color: white; background: #52b6b8; border-radius: %1px; }")
                                      .arg(qRound(10 * scale_))
                                : QStringLiteral("QPushButton { color: #294559; background: white; border: 1px solid #c5e5e7;"
