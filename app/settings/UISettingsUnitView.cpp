@@ -1,11 +1,15 @@
 #include "app/settings/UISettingsUnitView.h"
 
+#include "app/settings/LocaleIdentifier.h"
+#include "app/settings/SettingsLog.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/SettingsViewController.h"
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/UIStandardBlockView.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
+
+#include <optional>
 
 namespace corvana {
 
@@ -25,6 +29,9 @@ constexpr qreal kRadioWidth = 300;
 constexpr qreal kRadioHeight = 90;
 constexpr qreal kRadioGap = 10;
 
+constexpr float kLocaleSampleWeightKg = 55;
+constexpr float kLocaleSampleHeightCm = 170;
+
 uint32_t storedCode(const SettingsStore& store, const char* key)
 {
     return store.value(QString::fromLatin1(key)).toUInt();
@@ -42,11 +49,23 @@ QList<UIStandardRadioSelectButton*> radioRow(const SettingsSectionControls& cont
     return row;
 }
 
+// `text` of the locale the identifier names; "" and a log line when it names none.
+QString textInLocale(const QString& identifier, const std::function<QString(const QLocale&)>& text)
+{
+    const std::optional<QLocale> locale = LocaleIdentifier::locale(identifier);
+    if (!locale) {
+        qCWarning(lcSettings) << "No locale has the identifier" << identifier;
+        return QString();
+    }
+    return text(*locale);
+}
+
 } // namespace
 
 UISettingsUnitView::UISettingsUnitView(const QRectF& frame, SettingsStore& store, float scale, QWidget* parent)
     : QWidget(parent)
     , store_(store)
+    , localesArray_(LocaleIdentifier::available())
 {
     setGeometry(widgetRect(frame));
     SettingsSectionControls::makeWhite(this);
@@ -212,6 +231,25 @@ NSItemObjects UISettingsUnitView::weightAvailablesArray()
 NSItemObjects UISettingsUnitView::heightAvailablesArray()
 {
     return UnitFormatter::heightItems(applicationUnits().height);
+}
+
+QString UISettingsUnitView::stringForLocaleIdentifier(const QString& identifier)
+{
+    return textInLocale(identifier, &LocaleIdentifier::displayName);
+}
+
+QString UISettingsUnitView::weightWithLocale(const QString& identifier)
+{
+    return textInLocale(identifier, [](const QLocale& locale) {
+        return UnitFormatter::weightString(kLocaleSampleWeightKg, kUnitLocale, locale);
+    });
+}
+
+QString UISettingsUnitView::heightWithLocale(const QString& identifier)
+{
+    return textInLocale(identifier, [](const QLocale& locale) {
+        return UnitFormatter::heightString(kLocaleSampleHeightCm, kUnitLocale, locale);
+    });
 }
 
 } // namespace corvana

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -52,12 +53,33 @@ public:
     QString currentSTSlopeValueFor(float mVPerS) const;
     float stSlopeFromInput(float typed) const;
     static QString stStringFor(uint32_t code) { return UnitFormatter::stStringFor(code); }
+    static QString speedStringFor(uint32_t code) { return UnitFormatter::speedStringFor(code); }
+    static QString powerStringFor(uint32_t code) { return UnitFormatter::powerStringFor(code); }
+    static QString bpStringFor(uint32_t code) { return UnitFormatter::bpStringFor(code); }
+
+    // The platform's locale identifiers (LocaleIdentifier), sorted ascending at creation.
+    const QStringList& localesArray() const { return localesArray_; }
+    void setLocalesArray(const QStringList& identifiers) { localesArray_ = identifiers; }
+    // -1 when the identifier is not in `localesArray`.
+    qsizetype indexInLocaleArrayFor(const QString& identifier) const { return localesArray_.indexOf(identifier); }
+    // Samples of a locale: its name in its own language, 55 kg and 170 cm in its own units.
+    // An identifier that names no locale gives "" and a log line.
+    static QString stringForLocaleIdentifier(const QString& identifier);
+    static QString weightWithLocale(const QString& identifier);
+    static QString heightWithLocale(const QString& identifier);
 
     // In the units the application's unit section shows (the stored units before it exists).
     static QString weightStringWith(float kg);
     static QString heightStringWith(float cm);
     static NSItemObjects weightAvailablesArray();
     static NSItemObjects heightAvailablesArray();
+    // The default body weight and height, texts in the chosen units.
+    static constexpr float kDefaultWeightKg = 70;
+    static constexpr float kDefaultHeightCm = 170;
+    static QString defaultWeight() { return weightStringWith(kDefaultWeightKg); }
+    static float defaultWeightInner() { return kDefaultWeightKg; }
+    static QString defaultHeight() { return heightStringWith(kDefaultHeightCm); }
+    static float defaultHeightInner() { return kDefaultHeightCm; }
 
     // Called after the ST unit was switched, so the event thresholds follow at once.
     void setSTUnitChangedHandler(std::function<void()> handler) { stUnitChangedHandler_ = std::move(handler); }
@@ -111,6 +133,7 @@ private:
     std::atomic<uint32_t> speedUnit_{0};
     std::atomic<uint32_t> powerUnit_{0};
     std::atomic<uint32_t> bpUnit_{0};
+    QStringList localesArray_;
 
     std::function<void()> stUnitChangedHandler_;
 };

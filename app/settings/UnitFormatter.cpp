@@ -63,6 +63,16 @@ float stFromInput(float typed, uint32_t stUnit)
     return stUnit == kSTUnitMm ? typed / kMmPerMv : typed;
 }
 
+// The name of a code of the ST, speed, power or blood-pressure unit, which know only 2 and 3.
+QString unitName(uint32_t code, const char* nameOf2, const char* nameOf3)
+{
+    if (code == 2)
+        return QString::fromLatin1(nameOf2);
+    if (code == 3)
+        return QString::fromLatin1(nameOf3);
+    return QString();
+}
+
 } // namespace
 
 QString UnitFormatter::weightString(float kg, uint32_t unit, const QLocale& locale)
@@ -130,11 +140,22 @@ float UnitFormatter::stSlopeFromInput(float typed, uint32_t stUnit)
 
 QString UnitFormatter::stStringFor(uint32_t code)
 {
-    if (code == kSTUnitMm)
-        return QStringLiteral("mm");
-    if (code == kSTUnitMv)
-        return QStringLiteral("mV");
-    return QString();
+    return unitName(code, "mm", "mV");
+}
+
+QString UnitFormatter::speedStringFor(uint32_t code)
+{
+    return unitName(code, "km/h", "m/h");
+}
+
+QString UnitFormatter::powerStringFor(uint32_t code)
+{
+    return unitName(code, "w", "Unknow");
+}
+
+QString UnitFormatter::bpStringFor(uint32_t code)
+{
+    return unitName(code, "mmHg", "kpa");
 }
 
 } // namespace corvana

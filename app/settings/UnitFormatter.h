@@ -39,6 +39,12 @@ public:
     static float stSlopeFromInput(float typed, uint32_t stUnit);
     // "mm" for 2, "mV" for 3, "" for any other code.
     static QString stStringFor(uint32_t code);
+    // "km/h" for 2, "m/h" for 3, "" for any other code.
+    static QString speedStringFor(uint32_t code);
+    // "w" for 2, "Unknow" for 3, "" for any other code.
+    static QString powerStringFor(uint32_t code);
+    // "mmHg" for 2, "kpa" for 3, "" for any other code.
+    static QString bpStringFor(uint32_t code);
 
     static constexpr double kPoundsPerKg = 2.2046;
     static constexpr double kCmPerInch = 2.54;

@@ -43,7 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BodyCase{"Weight70kgInPounds", false, 70, kUnitImperial, kGermany, "154 lb"},
                     BodyCase{"Weight70kg", false, 70.4f, kUnitMetric, kUS, "70 kg"},
                     BodyCase{"WeightLocaleImperial", false, 70, kUnitLocale, kUS, "154 lb"},
-                    BodyCase{"WeightLocaleMetric", false, 70, kUnitLocale, kGermany, "70 kg"}),
+                    BodyCase{"WeightLocaleMetric", false, 70, kUnitLocale, kGermany, "70 kg"},
+                    // Rounding to whole units, either side of a half.
+                    BodyCase{"Weight70_49kg", false, 70.49f, kUnitMetric, kUS, "70 kg"},
+                    BodyCase{"Weight70_51kg", false, 70.51f, kUnitMetric, kUS, "71 kg"},
+                    BodyCase{"Weight0_2267kgInPounds", false, 0.2267f, kUnitImperial, kUS, "0 lb"},
+                    BodyCase{"Weight0_2269kgInPounds", false, 0.2269f, kUnitImperial, kUS, "1 lb"},
+                    BodyCase{"HeightOneFootExactly", true, 30.48f, kUnitImperial, kUS, "1 ft 0 in"},
+                    BodyCase{"Height11_54inRoundsToAFoot", true, 29.3f, kUnitImperial, kUS, "1 ft 0 in"},
+                    BodyCase{"Height11_42inStays", true, 29.0f, kUnitImperial, kUS, "0 ft 11 in"},
+                    BodyCase{"Height169_49cm", true, 169.49f, kUnitMetric, kUS, "169 cm"}),
     [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
 TEST(UnitFormatter, PickListsSpanTheBodyRange)
@@ -86,6 +95,34 @@ TEST(UnitFormatter, STTextsAndInputFollowTheUnit)
     EXPECT_EQ(UnitFormatter::stStringFor(0), QString());
     EXPECT_EQ(UnitFormatter::stStringFor(kSTUnitMm), QStringLiteral("mm"));
     EXPECT_EQ(UnitFormatter::stStringFor(kSTUnitMv), QStringLiteral("mV"));
+}
+
+// Every unit setting names only the codes 2 and 3; a missing (0) or foreign code names nothing.
+TEST(UnitFormatter, UnitNamesOfEachCode)
+{
+    struct Case
+    {
+        uint32_t code;
+        const char* st;
+        const char* speed;
+        const char* power;
+        const char* bp;
+    };
+    const Case cases[] = {
+        {0, "", "", "", ""},
+        {1, "", "", "", ""},
+        {2, "mm", "km/h", "w", "mmHg"},
+        {3, "mV", "m/h", "Unknow", "kpa"},
+        {4, "", "", "", ""},
+        {UINT32_MAX, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(UnitFormatter::stStringFor(c.code), QString::fromLatin1(c.st));
+        EXPECT_EQ(UnitFormatter::speedStringFor(c.code), QString::fromLatin1(c.speed));
+        EXPECT_EQ(UnitFormatter::powerStringFor(c.code), QString::fromLatin1(c.power));
+        EXPECT_EQ(UnitFormatter::bpStringFor(c.code), QString::fromLatin1(c.bp));
+    }
 }
 
 } // namespace
