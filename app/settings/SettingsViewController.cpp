@@ -357,8 +357,8 @@ void SettingsViewController::saveAndExit()
     demoView_->save();
     const bool deviceChanged = deviceView_->deviceChanged();
     deviceView_->save();
-    if (deviceChanged && delegate_)
-        delegate_->deviceChanged();
+    if (deviceChanged)
+        storedDeviceChanged();
     customWallView_->save();
     ecgReview_->save();
     ecgRecordingView_->save();
@@ -375,6 +375,15 @@ void SettingsViewController::saveAndExit()
         return;
     }
     exit();
+}
+
+void SettingsViewController::storedDeviceChanged()
+{
+    // The editor must list the new kind's protocols, or the next Confirm stores the old kind's
+    // choices under the new kind's keys.
+    reloadProtocolView();
+    if (delegate_)
+        delegate_->deviceChanged();
 }
 
 void SettingsViewController::protocolSaved(const QString& pretest, const QString& stress, const QString& recovery)
@@ -439,6 +448,7 @@ void SettingsViewController::resetDefaultSettingsAction()
 
 bool SettingsViewController::resetDefaultCustomerSetting()
 {
+    const QString device = deviceView_->deviceName();
     if (!store_->resetToDefaults()) {
         Tolvane::alertWith(tr("The default settings could not be restored. Your settings are unchanged."));
         return false;
@@ -447,6 +457,9 @@ bool SettingsViewController::resetDefaultCustomerSetting()
     filterView_->setChanged(true);
     demoView_->setChanged(true);
     reloadSettingsFromDictionary();
+    // The file already holds the default device, whether Confirm or Cancel follows.
+    if (deviceView_->deviceName() != device)
+        storedDeviceChanged();
     return true;
 }
 

@@ -86,7 +86,8 @@ public:
     // Reset asks first; only "Reset" restores the default settings.
     void resetDefaultSettingsAction();
     // The default settings replace the file and the dictionary together, then every panel
-    // shows them; false (and an alert) leaves settings and panels as they were.
+    // shows them, and a change of the stored device is handled as after Confirm; false (and an
+    // alert) leaves settings and panels as they were.
     bool resetDefaultCustomerSetting();
     // A new protocol editor for the kind of the stored exercise device; unsaved edits of the
     // old one are lost.
@@ -143,6 +144,8 @@ private:
     // Panels of rows that do not respond in this state are read-only, and so is Reset.
     void applyRowStates();
     void protocolSaved(const QString& pretest, const QString& stress, const QString& recovery);
+    // Another exercise device is now stored: the protocol editor and the main screen follow it.
+    void storedDeviceChanged();
 
     std::unique_ptr<SettingsStore> store_;
     SettingsViewControllerDelegate* delegate_ = nullptr;

@@ -418,18 +418,10 @@ void UISettingsDeviceView::save()
     storeTitle(kSpO2PortKey, spo2PortSelector_);
 }
 
-bool UISettingsDeviceView::deviceChanged()
+bool UISettingsDeviceView::deviceChanged() const
 {
-    if (!lastDeviceName_)
-        lastDeviceName_ = stored(kNameKey);
     const QString shown = nameSelector_->title();
-    return shown.isEmpty() || shown != *lastDeviceName_;
-}
-
-void UISettingsDeviceView::showEvent(QShowEvent* event)
-{
-    lastDeviceName_ = nameSelector_->title();
-    QWidget::showEvent(event);
+    return shown.isEmpty() || shown != stored(kNameKey);
 }
 
 } // namespace corvana

@@ -45,9 +45,9 @@ public:
     // Section contract.
     void save();
     void reloadFromDictionary();
-    // True when the exercise-device name shown differs from the one shown when the section
-    // was last opened (or, before that, the stored one); always true without a name.
-    bool deviceChanged();
+    // True when the exercise-device name shown differs from the stored one, however often the
+    // section was opened since; always true without a name.
+    bool deviceChanged() const;
 
     QString deviceName() const;
     QString devicePort() const;
@@ -87,9 +87,6 @@ public:
     UIStandardSelectButton* spo2PortSelector() const { return spo2PortSelector_; }
     UIStandardButton* spo2TestButton() const { return spo2TestButton_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildStressBlock(float scale);
     void buildBPBlock(float scale);
@@ -105,7 +102,6 @@ private:
     SettingsStore& store_;
     StressECGDeviceManager& manager_;
     const float scale_;
-    std::optional<QString> lastDeviceName_;
     QStringList ports_;
     QPointer<UISettingsTestScreen> presented_;
 

@@ -112,16 +112,21 @@ protected:
     std::unique_ptr<SettingsViewController> screen_;
 };
 
-// A user's click in the middle of the widget.
-inline void click(QWidget* widget)
+// A user's click at that point of the widget.
+inline void clickAt(QWidget* widget, const QPointF& at)
 {
-    const QPointF at = QRectF(widget->rect()).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+// A user's click in the middle of the widget.
+inline void click(QWidget* widget)
+{
+    clickAt(widget, QRectF(widget->rect()).center());
 }
 
 } // namespace corvana::test

@@ -126,7 +126,8 @@ TEST_F(DeviceSection, SwitchingTheKindClearsANameOfTheOtherKind)
     EXPECT_EQ(s.nameSelector()->title(), "");
 }
 
-TEST_F(DeviceSection, DeviceChangedFollowsTheNameShownWhenOpened)
+// Only the stored name counts: opening the section again does not make a pending choice stored.
+TEST_F(DeviceSection, DeviceChangedComparesWithTheStoredName)
 {
     UISettingsDeviceView& s = section();
     EXPECT_FALSE(s.deviceChanged()) << "stored and shown agree";
@@ -135,7 +136,12 @@ TEST_F(DeviceSection, DeviceChangedFollowsTheNameShownWhenOpened)
     EXPECT_TRUE(s.deviceChanged());
     s.hide();
     s.show();
-    EXPECT_FALSE(s.deviceChanged()) << "opened again with the new name";
+    EXPECT_TRUE(s.deviceChanged()) << "opened again, still not saved";
+    choose(s.nameSelector(), "TM-400V2");
+    EXPECT_FALSE(s.deviceChanged()) << "back to the stored name";
+    choose(s.nameSelector(), "LodeTreadmill");
+    s.save();
+    EXPECT_FALSE(s.deviceChanged()) << "saved";
 }
 
 TEST_F(DeviceSection, ReloadEnablesEveryBlockWhateverIsStored)
