@@ -1,5 +1,6 @@
 #include "protocolui/ProtocolTableViewCell.h"
 
+#include "libs/stagora/ProtocolRules.h"
 #include "protocolui/EditorColors.h"
 #include "protocolui/EditorNotifications.h"
 #include "protocolui/EditorStyle.h"
@@ -207,9 +208,9 @@ bool ProtocolTableViewCell::isColumnValid(int column) const
 {
     const ZKStressProtocolElement& e = *m_element;
     const int n = int(m_values.size());
-    // An emptied duration reads as "--:--", that is -1: no stage can run it.
+    // An emptied duration reads as "--:--", that is -1: no stage can run it, nor one of hours.
     if (column == 1)
-        return e.second > 0;
+        return ProtocolRules::isValidDuration(e.second);
     if (column == n - 4)
         return e.second >= e.BPFirst;
     if (column == n - 2)

@@ -108,11 +108,12 @@ bool UIECGInputTextField::shouldChangeCharacters(const QString& replacement)
     return length != kFullTimeLength;
 }
 
-void UIECGInputTextField::stepBackOverColon()
+void UIECGInputTextField::stepOverColon(bool forward)
 {
     const int offset = caretOffset();
-    if (offset > 0 && text().at(offset - 1) == kColon)
-        setCursorPosition(offset - 1);
+    const int colon = forward ? offset : offset - 1;
+    if (colon >= 0 && colon < text().size() && text().at(colon) == kColon)
+        setCursorPosition(forward ? colon + 1 : colon);
 }
 
 bool UIECGInputTextField::acceptsKey(QKeyEvent* event)
@@ -121,9 +122,13 @@ bool UIECGInputTextField::acceptsKey(QKeyEvent* event)
         const QClipboard* clipboard = QGuiApplication::clipboard();
         return shouldChangeCharacters(clipboard ? clipboard->text() : QString());
     }
+    // The colon stays: deleting next to it takes the digit on its far side.
     if (event->key() == Qt::Key_Backspace && !hasSelectedText()) {
-        // The colon stays: deleting behind it takes the minute digit before it.
-        stepBackOverColon();
+        stepOverColon(false);
+        return true;
+    }
+    if (event->matches(QKeySequence::Delete) && !hasSelectedText()) {
+        stepOverColon(true);
         return true;
     }
     const QString typed = event->text();
@@ -187,14 +192,23 @@ void UIECGInputTextField::mousePressEvent(QMouseEvent* event)
 
 void UIECGInputTextField::textFieldDidChangeSelection(bool textChanged)
 {
-    // A time always shows its colon, also after a digit replaced a selection that held it:
-    // a lone "3" would read back as 3:03.
     if (m_inputType == ECGInputType::time && !text().contains(kColon)) {
-        setText(text() + kColon); // reports itself
+        putBackColon();
         return;
     }
     if (m_delegate)
         m_delegate->ecgTextFieldDidChange(this, textChanged);
+}
+
+void UIECGInputTextField::putBackColon()
+{
+    // A time always keeps its colon where the edit that took it ended (a cut, a deleted or
+    // typed-over selection): '12:34' less '2:3' is '1:4', never '14:' that reads as 14 minutes.
+    const int caret = cursorPosition();
+    QString kept = text();
+    kept.insert(caret, kColon);
+    setText(kept); // reports itself
+    setCursorPosition(caret + 1);
 }
 
 void UIECGInputTextField::textFieldDidEndEditing()

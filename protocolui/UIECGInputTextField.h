@@ -41,7 +41,7 @@ public:
     const FieldLook& look() const { return m_look; }
 
     // The time filter for text about to be typed or pasted at the caret; it may first move
-    // the caret behind the colon. Deletions are always accepted.
+    // the caret behind the colon. Deletions are always accepted; the colon outlives them.
     bool shouldChangeCharacters(const QString& replacement);
     // What editing leaves of a time text: '5:' -> '5:00', ':30' -> '00:30', '05:30' -> '5:30',
     // '12:75' -> '12:59', '' or ':' -> "--:--".
@@ -64,7 +64,8 @@ protected:
 
 private:
     bool acceptsKey(QKeyEvent* event);
-    void stepBackOverColon();
+    void stepOverColon(bool forward);
+    void putBackColon();
     int caretOffset() const;
     bool textFieldShouldBeginEditing();
     void textFieldDidBeginEditing();

@@ -9,6 +9,11 @@ bool ProtocolRules::isValidName(const QString& name)
     return !name.trimmed().isEmpty() && name.size() <= kMaxNameLength;
 }
 
+bool ProtocolRules::isValidDuration(int seconds)
+{
+    return seconds > 0 && seconds <= kMaxStageSeconds;
+}
+
 bool ProtocolRules::areValidRows(const ProtocolElements& rows, ProtocolKind kind, DeviceType type)
 {
     if (rows.isEmpty() || (kind == ProtocolKind::Pretest && rows.size() != kPretestRowCount))
@@ -23,7 +28,7 @@ bool ProtocolRules::areValidRows(const ProtocolElements& rows, ProtocolKind kind
 bool ProtocolRules::isValidRow(const ZKStressProtocolElement& row, ProtocolKind kind, DeviceType type,
                                int position)
 {
-    if (row.second <= 0 || row.toTarget < 0)
+    if (!isValidDuration(row.second) || row.toTarget < 0)
         return false;
     if (kind == ProtocolKind::Pretest
         && (row.saving < 0 || (position == 0 && row.second > kMaxRestingViewingSeconds)))

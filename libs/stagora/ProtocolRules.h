@@ -19,11 +19,15 @@ public:
     // The resting ECG is held in memory for at most three minutes of viewing.
     static constexpr int kMaxRestingViewingSeconds = 180;
     static constexpr int kPretestRowCount = 3;
+    // No stage runs longer than an hour; a longer one is a slip of the keys.
+    static constexpr int kMaxStageSeconds = 60 * 60;
 
     // Not empty, not only blanks, at most kMaxNameLength characters.
     static bool isValidName(const QString& name);
+    // More than no time and at most kMaxStageSeconds.
+    static bool isValidDuration(int seconds);
     // Rows of the kind for the device: at least one (three pre-test phases), each with a
-    // positive duration, no negative time to target and loads within the device's limits.
+    // valid duration, no negative time to target and loads within the device's limits.
     static bool areValidRows(const ProtocolElements& rows, ProtocolKind kind, DeviceType type);
 
 private:

@@ -82,7 +82,7 @@
     </message>
     <message>
         <source>alert_dataFailure</source>
-        <translation>Bitte prüfen Sie die Stufen: Jede braucht eine Dauer, Lasten innerhalb der Grenzen des Geräts und die erste Blutdruckmessung und den ersten Ausdruck innerhalb der Stufe.</translation>
+        <translation>Bitte prüfen Sie die Stufen: Jede braucht eine Dauer von höchstens 60 Minuten, Lasten innerhalb der Grenzen des Geräts und die erste Blutdruckmessung und den ersten Ausdruck innerhalb der Stufe.</translation>
     </message>
     <message>
         <source>alert_title</source>

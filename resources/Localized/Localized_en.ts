@@ -82,7 +82,7 @@
     </message>
     <message>
         <source>alert_dataFailure</source>
-        <translation>Please check the stages: each needs a duration, loads within the device's limits, and its first blood pressure and print within the stage.</translation>
+        <translation>Please check the stages: each needs a duration of at most 60 minutes, loads within the device's limits, and its first blood pressure and print within the stage.</translation>
     </message>
     <message>
         <source>alert_title</source>

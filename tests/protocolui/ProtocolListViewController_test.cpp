@@ -244,6 +244,10 @@ TEST_F(StageEditor, SavingChecksNameThenExistingNameThenStages)
          with([](ZKStressProtocolElement& e) { e.kmh_or_w = 30.0f; }), "alert_dataFailure"},
         {"a grade past the treadmill", ListStyle::editStress, "Bruce",
          with([](ZKStressProtocolElement& e) { e.grade = 26.0f; }), "alert_dataFailure"},
+        {"a stage past an hour", ListStyle::addStress, "Marathon",
+         with([](ZKStressProtocolElement& e) { e.second = 60 * 60 + 1; }), "alert_dataFailure"},
+        {"a stage of an hour", ListStyle::addStress, "Long walk",
+         with([](ZKStressProtocolElement& e) { e.second = 60 * 60; }), nullptr},
     };
     for (const auto& c : cases) {
         confirmed = 0;
@@ -266,6 +270,46 @@ TEST_F(StageEditor, SavingChecksNameThenExistingNameThenStages)
             EXPECT_FALSE(isOpen()) << c.label;
         }
     }
+}
+
+// Minutes typed into a duration may make a stage of hours: the field turns red and Save
+// refuses it with the editor's alert until the duration is an hour or less.
+TEST_F(StageEditor, SavingRefusesAStageTypedLongerThanAnHour)
+{
+    open(ListStyle::addStress, treadmillStages(2), "Long walk");
+    ProtocolTableViewCell* row = editor->tableView()->cellAt(0);
+    UIECGInputTextField* duration = row->texts()[1];
+    ASSERT_EQ(duration->text(), "3:00");
+    test::clickAt(duration); // the first click after opening starts no edit
+    test::clickAt(duration);
+    ASSERT_TRUE(duration->hasFocus());
+    duration->setCursorPosition(0);
+    QTest::keyClicks(duration, "6");
+    duration->clearFocus();
+    ASSERT_EQ(duration->text(), "63:00");
+    EXPECT_EQ(editor->elements()[0]->second, 63 * 60);
+    EXPECT_FALSE(duration->isValidate());
+
+    editor->confirmAction();
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), localized("alert_dataFailure"));
+    EXPECT_EQ(confirmed, 0);
+    answer(box, "alert_confirm");
+    ASSERT_TRUE(isOpen());
+
+    test::clickAt(duration);
+    ASSERT_TRUE(duration->hasFocus());
+    duration->setCursorPosition(2);
+    QTest::keyClick(duration, Qt::Key_Backspace);
+    QTest::keyClicks(duration, "0");
+    duration->clearFocus();
+    ASSERT_EQ(duration->text(), "60:00");
+    EXPECT_TRUE(duration->isValidate());
+    editor->confirmAction();
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(isOpen());
 }
 
 TEST_F(StageEditor, ARefusedConfirmKeepsTheEditorOpenWithItsRows)

@@ -1,5 +1,6 @@
 #include "protocolui/UIECGInputTextField.h"
 
+#include "protocolui/StageText.h"
 #include "protocolui/UIECGInputTextFieldDelegate.h"
 #include "tests/protocolui/EditorTestSupport.h"
 
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace corvana {
 namespace {
@@ -119,6 +122,47 @@ TEST_F(TimeField, DeletingKeepsTheColonAndAnEmptiedTimeShowsItAtOnce)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, "30");
     EXPECT_EQ(field->text(), "3:0");
+}
+
+TEST_F(TimeField, NoEditTakesTheColon)
+{
+    const auto key = [](Qt::Key k) { return [k](QWidget* w) { QTest::keyClick(w, k); }; };
+    const auto sequence = [](QKeySequence::StandardKey k) { return [k](QWidget* w) { QTest::keySequence(w, k); }; };
+    const auto paste = [](const char* clip) {
+        return [clip](QWidget* w) {
+            QGuiApplication::clipboard()->setText(clip);
+            QTest::keySequence(w, QKeySequence::Paste);
+        };
+    };
+    const struct
+    {
+        const char* label;
+        const char* text;
+        int start;
+        int length; // 0: the caret at start
+        std::function<void(QWidget*)> edit;
+        const char* shown;
+    } cases[] = {
+        {"Delete before the colon takes the seconds digit", "12:34", 2, 0, key(Qt::Key_Delete), "12:4"},
+        {"Delete over the colon", "12:34", 1, 3, key(Qt::Key_Delete), "1:4"},
+        {"Backspace over the colon", "12:34", 2, 2, key(Qt::Key_Backspace), "12:4"},
+        {"Cut over the colon", "12:34", 1, 3, sequence(QKeySequence::Cut), "1:4"},
+        {"Cut of the whole time", "12:34", 0, 5, sequence(QKeySequence::Cut), ":"},
+        {"a digit typed over the colon", "1:23", 0, 3, [](QWidget* w) { QTest::keyClicks(w, "5"); }, "5:3"},
+        {"a digit pasted over the colon", "1:23", 1, 2, paste("7"), "17:3"},
+    };
+    for (const auto& c : cases) {
+        startEditing(c.text, c.start);
+        if (c.length > 0)
+            field->setSelection(c.start, c.length);
+        reports = {};
+        c.edit(field);
+        EXPECT_EQ(field->text(), c.shown) << c.label;
+        for (const QString& reported : std::as_const(reports.texts))
+            EXPECT_TRUE(reported.contains(':')) << c.label << ": " << reported.toStdString();
+        endEditing();
+        EXPECT_LT(StageText::timeTextToSeconds(field->text()), 60 * 60) << c.label << " reads as hours";
+    }
 }
 
 TEST_F(TimeField, EndingTheEditMendsTheTimeAndReportsIt)

@@ -200,6 +200,8 @@ TEST_F(ProtocolDatabase, ReplacingRowsKeepsABuiltInProtocolsStages)
          Result::NameInvalid},
         {"a stage without duration", "Clinic walk", [](auto& rows) { rows[0]->second = 0; },
          Result::NoProtocolData},
+        {"a stage past an hour", "Clinic walk", [](auto& rows) { rows[0]->second = 60 * 60 + 1; },
+         Result::NoProtocolData},
         {"no stages", "Clinic walk", [](auto& rows) { rows.clear(); }, Result::NoProtocolData},
         {"the pre-test phases", "Pretest",
          [](auto& rows) {
