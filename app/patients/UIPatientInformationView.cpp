@@ -18,6 +18,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace corvana {
 
 namespace {
@@ -47,6 +49,32 @@ constexpr int64_t kPaceUnknown = 3;
 QString pattern(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The list with an entry that stands for the stored value: the entry showing the same text,
+// else one put in its place by value. Shown values are whole numbers, so without it the
+// marked "65 kg" of a patient of 64.5 kg would store 65 when picked.
+NSItemObjects itemsHolding(NSItemObjects items, const QString& shown, float stored)
+{
+    const auto same = std::find_if(items.begin(), items.end(), [&shown](const NSItemObject& item) {
+        return item.str() == shown;
+    });
+    if (same != items.end()) {
+        same->setInner(stored);
+        return items;
+    }
+    const auto above = std::find_if(items.begin(), items.end(), [stored](const NSItemObject& item) {
+        return item.inner() > stored;
+    });
+    items.insert(above, NSItemObject(shown, stored));
+    return items;
+}
+
+void showStored(UIStandardSelectButton* button, const NSItemObjects& items, const QString& shown, float stored)
+{
+    button->setAvailableItems(itemsHolding(items, shown, stored));
+    button->setTitle(shown);
+    button->setInner(stored);
 }
 
 } // namespace
@@ -185,10 +213,10 @@ void UIPatientInformationView::setPatient(Patient* patient)
     const int64_t pace = !patient->pacemaker.isSet() ? kPaceUnknown : patient->pacemaker() ? kPaceYes : kPaceNo;
     SettingsSectionControls::selectOnly(paceButtons_, paceButtons_[int(pace - 1)]);
 
-    heightButton_->setTitle(UISettingsUnitView::heightStringWith(patient->height()));
-    heightButton_->setInner(patient->height());
-    weightButton_->setTitle(UISettingsUnitView::weightStringWith(patient->weight()));
-    weightButton_->setInner(patient->weight());
+    showStored(heightButton_, UISettingsUnitView::heightAvailablesArray(),
+               UISettingsUnitView::heightStringWith(patient->height()), patient->height());
+    showStored(weightButton_, UISettingsUnitView::weightAvailablesArray(),
+               UISettingsUnitView::weightStringWith(patient->weight()), patient->weight());
     setFocus();
 }
 

@@ -1,14 +1,20 @@
 #include "app/patients/UIPatientInformationView.h"
 
+#include "app/settings/SettingsStore.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingsUnitView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardBirthdayView.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardInputTextView.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/controls/UIStandardSelectViewController.h"
 #include "tests/app/patients/PatientsTestSupport.h"
 
 #include <QFile>
+#include <QListWidget>
+#include <QTest>
 
 namespace corvana {
 namespace test {
@@ -159,6 +165,113 @@ TEST_F(PatientForm, EditingShowsThePatientAndSavesChanges)
     EXPECT_EQ(stored->lastname(), QStringLiteral("Keller Berg"));
     EXPECT_EQ(stored->descrip(), QStringLiteral("Hypertension Diabetes"));
     EXPECT_EQ(stored->weight(), 64.5f);
+}
+
+// The application's body units for as long as it lives; the settings are shared by the process.
+class BodyUnits
+{
+public:
+    explicit BodyUnits(uint32_t unit) : before_{value(kHeight), value(kWeight)}
+    {
+        store().setValue(kHeight, qint64(unit));
+        store().setValue(kWeight, qint64(unit));
+    }
+    ~BodyUnits()
+    {
+        store().setValue(kHeight, before_[0]);
+        store().setValue(kWeight, before_[1]);
+    }
+
+private:
+    static SettingsStore& store() { return SettingsViewController::defaultSettings().store(); }
+    static QVariant value(const QString& key) { return store().value(key); }
+    static inline const QString kHeight = QStringLiteral("HeightUnit");
+    static inline const QString kWeight = QStringLiteral("WeightUnit");
+    QVariant before_[2];
+};
+
+// The pull-down's list opened by a click, as a user opens it.
+UIStandardSelectViewController* openList(UIStandardSelectButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* list = qobject_cast<UIStandardSelectViewController*>(widget); list && list->isVisible())
+            return list;
+    }
+    return nullptr;
+}
+
+// Clicks the list's row of that text, or the row it marks as the current choice.
+void pick(UIStandardSelectButton* button, const QString& text = {})
+{
+    UIStandardSelectViewController* list = openList(button);
+    ASSERT_NE(list, nullptr);
+    QListWidget* rows = list->tableView();
+    const QList<QListWidgetItem*> found = rows->findItems(text, Qt::MatchExactly);
+    QListWidgetItem* row = text.isEmpty() ? rows->currentItem() : found.value(0);
+    ASSERT_NE(row, nullptr) << "no row " << text.toStdString();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(row).center());
+    ASSERT_FALSE(list->isVisible());
+}
+
+// Whole-number lists cannot show 64.5 kg or 168.4 cm: what is stored stays, saved untouched
+// or with the marked entry picked again, until the user picks another entry.
+TEST_F(PatientForm, StoredBodySizeStaysUntilAnotherIsPicked)
+{
+    const struct
+    {
+        const char* label;
+        uint32_t unit;
+        const char* weightShown;
+        const char* heightShown;
+        const char* otherWeight;
+    } cases[] = {
+        {"metric", kUnitMetric, "65 kg", "168 cm", "70 kg"},
+        {"imperial", kUnitImperial, "142 lb", "5 ft 6 in", "150 lb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const BodyUnits units(c.unit);
+        Patient* patient = readyPatient();
+        patient->height = 168.4f;
+        ASSERT_TRUE(patient->save());
+        const auto reopen = [this] {
+            restart();
+            form = std::make_unique<UIPatientInformationView>(QRectF(0, 0, 1700, 1704), 1.0f);
+            form->setPatient(Patient::myPatients()->first());
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            return form->patient();
+        };
+        const auto expectStored = [&reopen](float kg, float cm, const char* after) {
+            const Patient* stored = reopen();
+            EXPECT_EQ(stored->weight(), kg) << after;
+            EXPECT_EQ(stored->height(), cm) << after;
+        };
+
+        reopen();
+        EXPECT_EQ(form->weightButton()->title(), c.weightShown);
+        EXPECT_EQ(form->heightButton()->title(), c.heightShown);
+        form->saveButtonAction();
+        expectStored(64.5f, 168.4f, "an untouched save");
+
+        pick(form->weightButton());
+        pick(form->heightButton());
+        EXPECT_EQ(form->weightButton()->title(), c.weightShown);
+        form->saveButtonAction();
+        expectStored(64.5f, 168.4f, "the marked entries picked again");
+
+        pick(form->weightButton(), c.otherWeight);
+        EXPECT_EQ(form->weightButton()->title(), c.otherWeight);
+        const float otherKg = form->weightButton()->inner();
+        EXPECT_NE(otherKg, 64.5f);
+        form->saveButtonAction();
+        expectStored(otherKg, 168.4f, "another weight picked");
+        EXPECT_EQ(UISettingsUnitView::weightStringWith(otherKg), c.otherWeight);
+
+        form.reset();
+        Patient::removePatient(Patient::myPatients()->first());
+    }
 }
 
 TEST_F(PatientForm, GenderZeroSelectsNoButton)
