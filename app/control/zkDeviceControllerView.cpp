@@ -366,7 +366,11 @@ bool zkDeviceControllerView::openDeviceIfNeeded()
     manager_.selectedPortWithPort(port, PortTypeDevice);
     const bool opened = manager_.openPortWithType(PortTypeDevice);
     deviceOpend_ = opened;
-    onMain([this, opened] { emit deviceOpenChanged(opened); });
+    onMain([this, opened, name, port] {
+        emit deviceOpenChanged(opened);
+        if (!opened)
+            emit deviceOpenFailed(name, port);
+    });
     logWithString(opened ? QStringLiteral("Open device success.") : QStringLiteral("Open device failed."));
     becomeDelegateOf(manager_.currentDevice());
     logWithString(QStringLiteral("Device started."));

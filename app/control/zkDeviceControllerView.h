@@ -34,7 +34,7 @@ class ZKStressDevice;
 //
 // Device reports come back through the manager's drivers; the controller keeps the last values
 // and passes them on as signals, emitted on the main thread. The screen shows them: the status
-// icon (deviceOpenChanged), the top panel (treadmill/ergometer load), the pedal-rate gauge.
+// view (DeviceStatusView), the top panel (treadmill/ergometer load).
 //
 // Threads: the object lives on the main thread; orders may come from any thread; the control
 // loop runs on a thread of its own for the controller's life. `mutex_` guards the schedule and
@@ -135,6 +135,8 @@ public:
 signals:
     // The exercise device's port opened (true) or is closed or failed (false): the status icon.
     void deviceOpenChanged(bool open);
+    // The configured port did not open; the loop tries again at the next due set point.
+    void deviceOpenFailed(const QString& modelName, const QString& portName);
     // The configured model is one the device library does not know: nothing can be driven.
     void deviceUnavailable(const QString& modelName);
     void deviceKindChanged(int kind);

@@ -31,6 +31,9 @@ constexpr const char* kValueColor = "52b6b8";
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
 constexpr qreal kNameFontSize = 54;
+// The device's row: its icon with a line of status under it, or the pedal-rate gauge.
+constexpr qreal kDeviceRowTop = 420;
+constexpr qreal kDeviceRowHeight = 180;
 
 qreal bottomOf(const QWidget* view)
 {
@@ -216,7 +219,7 @@ void UILeftView::setDeviceControlView(QWidget* view)
     if (!view)
         return;
     view->setParent(this);
-    view->setGeometry(QRectF(0, height() - 400 * m_scale, width(), 120 * m_scale).toRect());
+    view->setGeometry(QRectF(0, height() - kDeviceRowTop * m_scale, width(), kDeviceRowHeight * m_scale).toRect());
     view->show();
     keepAtBottom(view);
 }

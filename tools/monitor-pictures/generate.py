@@ -178,6 +178,37 @@ def amplifier_pictures():
     return {"UIVeltroBLEView/box_normal.svg": box(TEAL), "UIVeltroBLEView/box_disabled.svg": box(DISABLED)}
 
 
+# The exercise device's status icon: 80 x 80, a treadmill or an exercise bike in profile.
+def treadmill(c):
+    return svg(80, 80, (
+        f'  <rect x="8" y="54" width="64" height="12" rx="6" fill="none" stroke="{c}" stroke-width="4"/>\n'
+        f'  <circle cx="14" cy="60" r="2.5" fill="{c}"/>\n'
+        f'  <circle cx="66" cy="60" r="2.5" fill="{c}"/>\n'
+        f'  <path d="M14 66 L10 74 M66 66 L70 74" stroke="{c}" stroke-width="4" stroke-linecap="round"/>\n'
+        f'  <path d="M64 54 L56 20 H36" fill="none" stroke="{c}" stroke-width="5" stroke-linecap="round" '
+        f'stroke-linejoin="round"/>\n'
+        f'  <rect x="50" y="10" width="18" height="10" rx="2" fill="{c}"/>\n'))
+
+
+def ergometer(c):
+    return svg(80, 80, (
+        f'  <path d="M10 72 H70" stroke="{c}" stroke-width="5" stroke-linecap="round"/>\n'
+        f'  <circle cx="56" cy="54" r="13" fill="none" stroke="{c}" stroke-width="4"/>\n'
+        f'  <path d="M22 72 L30 30 M27 50 L56 54 L62 22 M46 72 L53 66" fill="none" stroke="{c}" stroke-width="5" '
+        f'stroke-linecap="round" stroke-linejoin="round"/>\n'
+        f'  <path d="M21 28 H38 M56 20 H70" stroke="{c}" stroke-width="6" stroke-linecap="round"/>\n'
+        f'  <circle cx="38" cy="51" r="4" fill="{c}"/>\n'
+        f'  <path d="M38 51 L44 60" stroke="{c}" stroke-width="4" stroke-linecap="round"/>\n'))
+
+
+def device_pictures():
+    files = {}
+    for kind, draw in (("treadmill", treadmill), ("ergometer", ergometer)):
+        files[f"zkDeviceControllerView/{kind}_normal.svg"] = draw(TEAL)
+        files[f"zkDeviceControllerView/{kind}_disabled.svg"] = draw(DISABLED)
+    return files
+
+
 def arrow(points):
     return svg(120, 120, (
         '  <circle cx="60" cy="60" r="54" fill="#294559" fill-opacity="0.55"/>\n'
@@ -313,8 +344,8 @@ def event_pictures():
 
 def all_pictures():
     files = {}
-    for part in (left_view_pictures, patient_pictures, amplifier_pictures, bottom_pictures, top_view_pictures,
-                 event_pictures):
+    for part in (left_view_pictures, patient_pictures, amplifier_pictures, device_pictures, bottom_pictures,
+                 top_view_pictures, event_pictures):
         files.update(part())
     return files
 

@@ -236,7 +236,7 @@ TEST_F(LeftPanel, DeviceControlViewSitsInItsRowAtTheFoot)
     auto* device = new QWidget;
     panel->setDeviceControlView(device);
     EXPECT_EQ(device->parentWidget(), panel.get());
-    EXPECT_EQ(device->geometry(), QRectF(0, panel->height() - 400 * kHalf, panel->width(), 120 * kHalf).toRect());
+    EXPECT_EQ(device->geometry(), QRectF(0, panel->height() - 420 * kHalf, panel->width(), 180 * kHalf).toRect());
     const int boxY = panel->veltroView()->y();
     panel->show();
     panel->resize(panel->width(), panel->height() + 100);

@@ -1,0 +1,211 @@
+// The exercise device's status in the left panel of the real main screen: the icon follows the
+// port of a simulated device, a port or model that cannot be reached is named under it, and a
+// long press on the hidden corner walks the pedal-rate gauge.
+
+#include "app/control/DeviceStatusView.h"
+#include "app/control/ErgoSpeedView.h"
+#include "app/control/zkDeviceControllerView.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UIVeltroBLEView.h"
+#include "app/settings/BundlePicture.h"
+#include "app/settings/SettingsStore.h"
+#include "app/shell/LiveScreen.h"
+#include "devices/StressECGDeviceManager.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "tests/app/control/DeviceRig.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+// The device loop and the screen share two busy cores with other tests.
+constexpr int kDeviceWaitMs = 30000;
+
+class DeviceStatusTest : public ShellTest
+{
+protected:
+    ~DeviceStatusTest() override
+    {
+        // The controller lets go of the simulated port before the simulator closes it.
+        closeTopLevels();
+        screen_.reset();
+    }
+
+    // A real device, not the demo: the loop opens the configured port at the first order.
+    void configure(const QString& type, const QString& model, const QString& port)
+    {
+        SettingsStore& store = settings().store();
+        store.setValue(QStringLiteral("DemoSignal"), false);
+        store.setValue(QStringLiteral("device_last_type"), type);
+        store.setValue(QStringLiteral("device_last_name"), model);
+        store.setValue(QStringLiteral("device_last_port"), port);
+        store.saveSettings();
+    }
+
+    DeviceStatusView* status()
+    {
+        return qobject_cast<DeviceStatusView*>(screen().live().left().deviceControlView());
+    }
+
+    // An order makes the loop open the device's port.
+    void order() { screen().devices().letSpeed(1.0f, 0.0f, 0.0f); }
+
+    std::unique_ptr<PluggedDevice> plugged;
+};
+
+QImage picture(const char* name, const QSize& size)
+{
+    return bundlePicture(DeviceStatusView::kBundle, name, size);
+}
+
+} // namespace
+
+TEST_F(DeviceStatusTest, IconInTheLeftPanelIsEnabledWhileThePortIsOpen)
+{
+    plugged = std::make_unique<PluggedDevice>([](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), plugged->portName());
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr) << "the left panel hosts the device's status";
+    const UILeftView& left = screen().live().left();
+    EXPECT_TRUE(left.rect().contains(view->geometry())) << "inside the panel";
+    EXPECT_TRUE(view->deviceButton()->isVisible());
+    EXPECT_FALSE(view->deviceButton()->isEnabled()) << "no port is open before the first order";
+    EXPECT_FALSE(view->ergoView()->isVisible()) << "no pedal rate yet";
+
+    // The device manager finds a newly plugged device at its next look at the ports.
+    StressECGDeviceManager& manager = StressECGDeviceManager::share();
+    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->portName()); }, kDeviceWaitMs));
+    order();
+    EXPECT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kDeviceWaitMs))
+        << "the simulated treadmill's port opened";
+    EXPECT_TRUE(view->problemLabel()->text().isEmpty());
+
+    screen().devices().stopDevice();
+    EXPECT_TRUE(waitUntil([&] { return !view->deviceButton()->isEnabled(); }, kDeviceWaitMs));
+    EXPECT_TRUE(view->problemLabel()->text().isEmpty()) << "a stop is no problem";
+}
+
+struct UnreachableCase
+{
+    const char* name;
+    const char* model;
+    const char* port;
+    const char* shown;
+    const char* sentence;
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnreachableDevice : public DeviceStatusTest, public ::testing::WithParamInterface<UnreachableCase>
+{
+};
+
+// Neither used to reach the screen: the icon stayed as it was and only the device log knew.
+TEST_P(UnreachableDevice, IsNamedUnderTheDisabledIcon)
+{
+    const UnreachableCase& c = GetParam();
+    configure(QStringLiteral("Treadmill"), QString::fromLatin1(c.model), QString::fromLatin1(c.port));
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr);
+    order();
+    ASSERT_TRUE(waitUntil([&] { return view->problemLabel()->text() == QLatin1String(c.shown); }, kDeviceWaitMs))
+        << view->problemLabel()->text().toStdString();
+    EXPECT_TRUE(view->problemLabel()->isVisible());
+    EXPECT_EQ(view->toolTip(), QLatin1String(c.sentence));
+    EXPECT_FALSE(view->deviceButton()->isEnabled());
+    EXPECT_TRUE(visibleAlert().isEmpty()) << "nothing stops the clinician's work";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreachableDevice,
+    ::testing::Values(UnreachableCase{"portThatDoesNotOpen", "TM-400V2", "nowhere", "Port not open\nnowhere",
+                                      "Open device failed, name:TM-400V2 port:nowhere"},
+                      UnreachableCase{"noPortChosen", "TM-400V2", "", "Port not open\nno port set",
+                                      "Open device failed, name:TM-400V2 port:"},
+                      UnreachableCase{"unknownModel", "NoSuchTreadmill", "nowhere", "Unknown model\nNoSuchTreadmill",
+                                      "Unknown device model, name:NoSuchTreadmill"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceStatusTest, SwitchingTheDeviceKindReloadsThePictures)
+{
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), QStringLiteral("nowhere"));
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr);
+    StandardStateButton* icon = view->deviceButton();
+    const QSize size = icon->size();
+    ASSERT_FALSE(picture("treadmill_normal", size).isNull()) << "the pictures are resources of the program";
+    EXPECT_EQ(icon->backgroundImage(ControlState::Normal), picture("treadmill_normal", size));
+    EXPECT_EQ(icon->backgroundImage(ControlState::Disabled), picture("treadmill_disabled", size));
+
+    order();
+    ASSERT_TRUE(waitUntil([&] { return !view->problemLabel()->text().isEmpty(); }, kDeviceWaitMs));
+    configure(QStringLiteral("Ergometer"), QStringLiteral("ZKBicycle"), QStringLiteral("nowhere"));
+    screen().devices().reloadDeviceType();
+    EXPECT_EQ(icon->backgroundImage(ControlState::Normal), picture("ergometer_normal", size));
+    EXPECT_EQ(icon->backgroundImage(ControlState::Disabled), picture("ergometer_disabled", size));
+    EXPECT_NE(picture("ergometer_normal", size), picture("treadmill_normal", size));
+    EXPECT_TRUE(view->problemLabel()->text().isEmpty()) << "new settings start without the old problem";
+
+    // A model no list holds keeps the pictures shown.
+    configure(QStringLiteral("Ergometer"), QStringLiteral("NoSuchBike"), QStringLiteral("nowhere"));
+    screen().devices().reloadDeviceType();
+    EXPECT_EQ(icon->backgroundImage(ControlState::Normal), picture("ergometer_normal", size));
+}
+
+TEST_F(DeviceStatusTest, HoldingTheTopLeftCornerStartsTheGaugeSweep)
+{
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr);
+    zkDeviceControllerView& devices = screen().devices();
+    QWidget* corner = view->longPressArea();
+    const float s = screen().scale();
+    EXPECT_EQ(corner->geometry(), QRectF(0, 0, 60 * s, 60 * s).toRect());
+    EXPECT_TRUE(corner->isVisible());
+
+    QTest::mousePress(corner, Qt::LeftButton, {}, corner->rect().center());
+    EXPECT_TRUE(waitUntil([&] { return devices.testing(); }, kDeviceWaitMs)) << "the hold was recognised";
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, corner->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return view->ergoView()->isVisible(); }, kDeviceWaitMs)) << "the gauge shows the sweep";
+    EXPECT_EQ(view->ergoView()->geometry(), view->rect()) << "the gauge covers the whole view";
+    EXPECT_GE(devices.currentErgometerRPM(), 1.0f);
+    EXPECT_EQ(view->ergoView()->valueLabel()->text(), QString::number(int(devices.currentErgometerRPM())));
+}
+
+// The left panel at three window widths, with a port that did not open and with the gauge.
+TEST_F(DeviceStatusTest, LeftPanelLooksRightAtEveryWidth)
+{
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), QStringLiteral("ttyUSB0-missing"));
+    for (const int width : {1366, 1920, 2560}) {
+        SCOPED_TRACE(width);
+        ViewController main(width, settings(), ProtocolDBManager::share());
+        main.show();
+        UILeftView& left = main.live().left();
+        auto* view = qobject_cast<DeviceStatusView*>(left.deviceControlView());
+        ASSERT_NE(view, nullptr);
+        main.devices().letSpeed(1.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(waitUntil([&] { return !view->problemLabel()->text().isEmpty(); }, kDeviceWaitMs));
+        const QFontMetrics metrics(view->problemLabel()->font());
+        for (const QString& line : view->problemLabel()->text().split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line), view->problemLabel()->width()) << line.toStdString();
+        EXPECT_GE(view->problemLabel()->height(), 2 * metrics.height()) << "both lines fit";
+        EXPECT_LE(view->geometry().bottom(), left.veltroView()->geometry().top()) << "clear of the amplifier's box";
+        saveScreenshot(&left, QStringLiteral("device_status_problem_%1").arg(width));
+
+        main.devices().onReceivedErgometerRpmWithRpm(62.0f);
+        ASSERT_TRUE(waitUntil([&] { return view->ergoView()->isVisible(); }, kDeviceWaitMs));
+        saveScreenshot(&left, QStringLiteral("device_status_gauge_%1").arg(width));
+        main.devices().stopDevice();
+        closeTopLevels();
+    }
+}
+
+} // namespace test
+} // namespace corvana
