@@ -1009,24 +1009,26 @@ void UIMainProgressView::emergencyStop()
         host_->cancelExistTimers();
     frozen_ = false;
     StressTest* test = currentStressTest_;
-    StressTestLevel* current = test ? test->currentLevel() : nullptr;
-    // In recovery (or with no stage running) the stop only ends the stage's timers.
-    if (!current || current->canJumpToLevel())
+    if (!test)
+        return;
+    // In recovery the stop only ends the stage's timers.
+    if (const StressTestLevel* current = test->currentLevel(); current && current->canJumpToLevel())
         return;
     StressTestLevel* recovery = test->firstRecoveryLevel();
-    if (!recovery) {
-        qCWarning(lcProgress) << "Emergency stop: the test has no recovery stage; the stage timers are cancelled.";
-        return;
-    }
     if (!test->jumpToLevel(recovery)) {
-        qCWarning(lcProgress) << "Emergency stop: cannot move into recovery.";
+        qCWarning(lcProgress) << "Emergency stop: no stage is running; the stage timers are cancelled.";
         return;
     }
-    const QList<StressTestLevel*> stages = test->myLevels();
-    for (qsizetype i = stages.indexOf(recovery); i < stages.size(); ++i) {
-        stages[i]->targetPower = 0.0f;
-        stages[i]->targetSpeed = 0.0f;
-        stages[i]->targetGrade = 0.0f;
+    if (recovery) {
+        const QList<StressTestLevel*> stages = test->myLevels();
+        for (qsizetype i = stages.indexOf(recovery); i < stages.size(); ++i) {
+            stages[i]->targetPower = 0.0f;
+            stages[i]->targetSpeed = 0.0f;
+            stages[i]->targetGrade = 0.0f;
+        }
+    } else {
+        // The jump closed every stage left: the next recorded second completes the test.
+        qCInfo(lcProgress) << "Emergency stop: the test has no recovery stage; it ends.";
     }
     if (host_)
         host_->createTimersForCurrentLevel();

@@ -328,14 +328,27 @@ bool StressTest::isCompletedAfterAppendHR(int64_t /*heartRate*/, bool autoNextLe
     return false;
 }
 
+StressTestLevel* StressTest::levelToLeave() const
+{
+    if (currentLevel_)
+        return currentLevel_;
+    // Run starts the first stage; the clock makes it current only at its first second.
+    StressTestLevel* first = firstRunningLevel();
+    return first && first->state() == kRunning ? first : nullptr;
+}
+
 bool StressTest::jumpToLevel(StressTestLevel* target)
 {
     const QList<StressTestLevel*> stages = myLevels();
-    const qsizetype from = stages.indexOf(currentLevel_);
+    StressTestLevel* leaving = levelToLeave();
+    const qsizetype from = stages.indexOf(leaving);
     const qsizetype to = target ? stages.indexOf(target) : stages.size();
     if (from < 0 || to <= from)
         return false;
-    currentLevel_->setState(kFinished);
+    // A stage left before its first second ran for no time, not for the -1 of a stage never begun.
+    if (leaving->duration_real() < 0.0f)
+        leaving->duration_real = 0.0f;
+    leaving->setState(kFinished);
     for (qsizetype passed = from + 1; passed < to; ++passed) {
         stages[passed]->duration_real = 0.0f;
         stages[passed]->duration_space = 0.0f;

@@ -108,7 +108,8 @@ public:
                                   bool& isNewLevel);
     // Finishes the current stage as counted and every stage before the target with no time, and
     // makes the target current; without a target every remaining stage is finished and none is
-    // current. False, and nothing changes, for a target that is not after the current stage.
+    // current. Before the first second the first stage, once started, is the one left. False, and
+    // nothing changes, for a target that is not after that stage.
     bool jumpToLevel(StressTestLevel* target);
     // Closes every stage at the end of the test with its unrun planned time, chooses the ST lead
     // printed for the stages from the kept exercise recording and saves.
@@ -231,6 +232,8 @@ public:
 
 private:
     QString suggestedFileName(const QString& extension) const;
+    // The stage a jump finishes: the current one, or the started first stage before its first second.
+    StressTestLevel* levelToLeave() const;
     void addPWCSample(float second, std::vector<double>& powers, std::vector<double>& hrs, float bodyWeight,
                       const RecordedValues& recorded) const;
     // The resting ST of each lead in µV; 0 without a resting reference.

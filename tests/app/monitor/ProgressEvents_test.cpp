@@ -271,13 +271,16 @@ TEST_F(Stop, InRecoveryOnlyCancelsTheTimers)
     EXPECT_EQ(host.calls, QStringList({"cancel timers"}));
 }
 
-TEST_F(Stop, WithoutARecoveryStageOnlyCancelsTheTimers)
+TEST_F(Stop, WithoutARecoveryStageClosesEveryStageLeft)
 {
     recovery->name = QStringLiteral("Cool down");
     test::LogWatch logged(QStringLiteral("no recovery stage"));
     bar->emergencyStop();
-    EXPECT_EQ(test->currentLevel(), stress1);
-    EXPECT_EQ(host.calls, QStringList({"cancel timers"}));
+    EXPECT_EQ(test->currentLevel(), nullptr) << "the next recorded second completes the test";
+    for (const StressTestLevel* stage : {stress1, stress2, recovery})
+        EXPECT_EQ(stage->state(), 2) << stage->name().toStdString();
+    EXPECT_EQ(recovery->targetSpeed(), 2.0f) << "no recovery runs";
+    EXPECT_EQ(host.calls, QStringList({"cancel timers", "arm timers"}));
     EXPECT_TRUE(logged.seen());
 }
 

@@ -169,6 +169,22 @@ INSTANTIATE_TEST_SUITE_P(
                       c.run(1);
                   },
                   {{2, 60, 0}, {2, 30, 0}, {2, 0, 0}}, std::nullopt, true, false, false, 1, 90, 90},
+        // Run starts the first stage; a jump before its first second leaves it with no time.
+        ClockCase{"AJumpBeforeTheFirstSecondLeavesTheFirstStage", {60, 60, 60},
+                  [](Clock& c) { EXPECT_TRUE(c.jumpTo(2)); },
+                  {{2, 0, 0}, {2, 0, 0}, {1, kUnrun, 0}}, 2, false, false, false, 0, 60, 60},
+        ClockCase{"AStopBeforeTheFirstSecondWithoutRecoveryCompletes", {60, 60},
+                  [](Clock& c) {
+                      EXPECT_TRUE(c.jumpTo(std::nullopt));
+                      c.run(1);
+                  },
+                  {{2, 0, 0}, {2, 0, 0}}, std::nullopt, true, false, false, 0, 0, 0},
+        ClockCase{"AStageLeftBeforeItsFirstSecondRanForNoTime", {60, 60, 60},
+                  [](Clock& c) {
+                      c.run(61);
+                      EXPECT_TRUE(c.jumpTo(2));
+                  },
+                  {{2, 60, 0}, {2, 0, 0}, {1, kUnrun, 0}}, 2, false, true, false, 1, 120, 120},
         ClockCase{"ATestWithoutStagesIsCompleteAtOnce", {}, [](Clock& c) { c.run(1); }, {}, std::nullopt, true,
                   false, false, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });

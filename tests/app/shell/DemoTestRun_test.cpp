@@ -26,7 +26,7 @@
 #include "app/shell/UIStartControlButtonWithSelector.h"
 #include "app/shell/UIStartControlView.h"
 #include "ecgtools/controls/StandardStateButton.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/shell/DemoTestRunFixture.h"
 #include "tools/demo-run/DemoDriver.h"
 
 #include <QAction>
@@ -44,67 +44,6 @@ namespace test {
 namespace {
 
 using Command = AppDelegate::Command;
-
-constexpr int kStageSeconds = 5;
-// Resting needs its 30 s of ECG at real time; the rest is a few seconds each.
-constexpr int kLongWaitMs = 60000;
-constexpr int kWaitMs = 20000;
-
-std::shared_ptr<ZKStressProtocolElement> protocolRow(int number, float watts)
-{
-    auto row = std::make_shared<ZKStressProtocolElement>();
-    row->stage = number;
-    row->saving = 0;
-    row->second = kStageSeconds;
-    row->kmh_or_w = watts;
-    row->deviceType = DeviceType::Ergometer;
-    return row;
-}
-
-class DemoTestRun : public ShellTest
-{
-protected:
-    DemoTestRun()
-    {
-        settings().store().setValue(QStringLiteral("device_last_type"), QStringLiteral("Ergometer"));
-        settings().store().setValue(QStringLiteral("device_last_name"), QStringLiteral("ZKBicycle"));
-        ProtocolDBManager& protocols = ProtocolDBManager::share();
-        protocols.setCurrentDeviceType(DeviceType::Ergometer);
-        EXPECT_EQ(protocols.saveProtocol(kShort, {protocolRow(1, 50), protocolRow(2, 100)},
-                                         ProtocolKind::Stress),
-                  ProtocolDBResult::Success);
-        EXPECT_EQ(protocols.saveProtocol(kShortRecovery, {protocolRow(1, 25)}, ProtocolKind::Recovery),
-                  ProtocolDBResult::Success);
-        settings().store().setValue(QStringLiteral("settings_protocol_recovery_Ergometer"), kShortRecovery);
-        settings().store().saveSettings();
-        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-        main = delegate.viewController();
-        // Counted on their way into the intake, as the launch wires them.
-        delegate.setECGSink([this](const EcgBatch& batch, int rate, bool fake) {
-            main->controller().intake().appendECG(batch, rate, fake);
-            ++batches;
-        });
-        delegate.window()->show();
-        driver = std::make_unique<DemoDriver>(delegate);
-    }
-    ~DemoTestRun() override
-    {
-        delegate.stopDemo();
-        closeTopLevels();
-    }
-
-    int64_t state() const { return driver->state(); }
-    StressTestLevel* currentStage() const { return driver->currentStage(); }
-    std::size_t recordedSeconds() const { return driver->recordedSeconds(); }
-
-    static inline const QString kShort = QStringLiteral("Short");
-    static inline const QString kShortRecovery = QStringLiteral("Short recovery");
-    QTemporaryDir noPrograms;
-    AppDelegate delegate;
-    ViewController* main = nullptr;
-    std::unique_ptr<DemoDriver> driver;
-    std::atomic<int> batches{0};
-};
 
 } // namespace
 

@@ -1,0 +1,104 @@
+#pragma once
+
+// The program as launched, on the demo ECG, with a short ergometer protocol of two 5-s stages and
+// a 5-s recovery chosen in the settings; the demo driver presses the screen's own buttons.
+
+#include "acquisition/sim/zkECGDemo.h"
+#include "app/control/LiveTestController.h"
+#include "app/records/Patient.h"
+#include "app/resting/StaticECGConfirmViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/ViewController.h"
+#include "libs/stagora/ProtocolDBManager.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "tools/demo-run/DemoDriver.h"
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+
+namespace corvana::test {
+
+class DemoTestRun : public ShellTest
+{
+public:
+    static constexpr int kStageSeconds = 5;
+    // Resting needs its 30 s of ECG at real time; the rest is a few seconds each.
+    static constexpr int kLongWaitMs = 60000;
+    static constexpr int kWaitMs = 20000;
+
+protected:
+    DemoTestRun()
+    {
+        settings().store().setValue(QStringLiteral("device_last_type"), QStringLiteral("Ergometer"));
+        settings().store().setValue(QStringLiteral("device_last_name"), QStringLiteral("ZKBicycle"));
+        ProtocolDBManager& protocols = ProtocolDBManager::share();
+        protocols.setCurrentDeviceType(DeviceType::Ergometer);
+        EXPECT_EQ(protocols.saveProtocol(kShort, {protocolRow(1, 50), protocolRow(2, 100)},
+                                         ProtocolKind::Stress),
+                  ProtocolDBResult::Success);
+        EXPECT_EQ(protocols.saveProtocol(kShortRecovery, {protocolRow(1, 25)}, ProtocolKind::Recovery),
+                  ProtocolDBResult::Success);
+        settings().store().setValue(QStringLiteral("settings_protocol_recovery_Ergometer"), kShortRecovery);
+        settings().store().saveSettings();
+        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+        main = delegate.viewController();
+        // Counted on their way into the intake, as the launch wires them.
+        delegate.setECGSink([this](const EcgBatch& batch, int rate, bool fake) {
+            main->controller().intake().appendECG(batch, rate, fake);
+            ++batches;
+        });
+        delegate.window()->show();
+        driver = std::make_unique<DemoDriver>(delegate);
+        // The demo source outlives the program's screen: a test completed before left it paused.
+        zkECGDemo::defaultECG().staticECG_continue();
+    }
+    ~DemoTestRun() override
+    {
+        delegate.stopDemo();
+        closeTopLevels();
+    }
+
+    static std::shared_ptr<ZKStressProtocolElement> protocolRow(int number, float watts)
+    {
+        auto row = std::make_shared<ZKStressProtocolElement>();
+        row->stage = number;
+        row->saving = 0;
+        row->second = kStageSeconds;
+        row->kmh_or_w = watts;
+        row->deviceType = DeviceType::Ergometer;
+        return row;
+    }
+
+    int64_t state() const { return driver->state(); }
+    StressTestLevel* currentStage() const { return driver->currentStage(); }
+    std::size_t recordedSeconds() const { return driver->recordedSeconds(); }
+
+    // From home to the Run button with the screen's own buttons: a test of the short protocol
+    // for a ready patient, its resting ECG recorded and confirmed.
+    void readyToRun()
+    {
+        ASSERT_TRUE(delegate.startDemo());
+        ASSERT_TRUE(waitUntil([&] { return batches.load() >= 30; }, kWaitMs)) << "the demo ECG reaches the intake";
+        closeTopLevels();
+        Patient* patient = readyPatient();
+        ASSERT_TRUE(patient->save());
+        ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
+        ASSERT_TRUE(driver->pickProtocol(kShort));
+        ASSERT_TRUE(driver->startResting());
+        StaticECGConfirmViewController* confirm = driver->finishResting(kLongWaitMs, kWaitMs);
+        ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
+        ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
+    }
+
+    static inline const QString kShort = QStringLiteral("Short");
+    static inline const QString kShortRecovery = QStringLiteral("Short recovery");
+    QTemporaryDir noPrograms;
+    AppDelegate delegate;
+    ViewController* main = nullptr;
+    std::unique_ptr<DemoDriver> driver;
+    std::atomic<int> batches{0};
+};
+
+} // namespace corvana::test
