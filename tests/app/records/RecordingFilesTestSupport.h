@@ -13,7 +13,8 @@ namespace corvana::test {
 // A test's recording written the way the record step and the ECG intake write it, with values
 // that tell every second and every sample apart:
 // - ECG sample n: lead I = n mod 30000, lead II = n / 30000, V1..V6 = 100, 200, ..., 600;
-// - second s: heart rate 60 + s mod 100, SpO2 90 + s mod 10, treadmill 0.1 s km/h at 1 %;
+// - second s: heart rate 60 + s mod 100, SpO2 90 + s mod 10, treadmill 0.1 s km/h at 1 % unless
+//   other device values are given;
 // - ST of second s: lead i at 10 s + i µV, slope i / 1000 mV/s, template of 300 samples
 //   s, s + 1, ..., Z 12, J 40, J+ms 60.
 class RecordingFiles : public Records
@@ -80,17 +81,22 @@ public:
         for (int64_t n = first; n < first + count; n += kBatch)
             into.appendECGs(ecgSamples(n, std::min<int64_t>(kBatch, first + count - n)));
     }
-    static void recordSecond(NSStressTestDataManager& into, int64_t s)
+    // The treadmill's values of second s; no ergometer.
+    static NSSpeedObject treadmillOf(int64_t s) { return NSSpeedObject(speedOf(s), 1.0f, -1.0f, -1.0f); }
+
+    static void recordSecond(NSStressTestDataManager& into, int64_t s) { recordSecond(into, s, treadmillOf(s)); }
+    static void recordSecond(NSStressTestDataManager& into, int64_t s, const NSSpeedObject& device)
     {
         recordEcg(into, s * kRate, kRate);
-        recordValues(into, s);
+        recordValues(into, s, device);
     }
+    static void recordValues(NSStressTestDataManager& into, int64_t s) { recordValues(into, s, treadmillOf(s)); }
     // The once-a-second values, in the order of the record step.
-    static void recordValues(NSStressTestDataManager& into, int64_t s)
+    static void recordValues(NSStressTestDataManager& into, int64_t s, const NSSpeedObject& device)
     {
         into.appendHR(hrOf(s));
         into.appendSpO2(spo2Of(s));
-        into.appendTreanmillSpeed(speedOf(s), 1.0f, -1.0f, -1.0f);
+        into.appendTreanmillSpeed(device.treanmillSpeed, device.treanmillSlope, device.power, device.rpm);
         std::vector<std::vector<int16_t>> templates(12);
         std::vector<int16_t> levels;
         std::vector<float> slopes;

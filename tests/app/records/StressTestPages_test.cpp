@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvana {
 
 namespace {
@@ -101,8 +103,9 @@ protected:
         resting->test = test_;
         test_->staticECG = resting;
         test_->ecg_device_info = QStringLiteral("Amp 1");
-        test_->device_Type = 1;
-        record(320);
+        test_->device_Type = deviceType();
+        for (int64_t s = 0; s < 320; ++s)
+            recordSecond(files, s, deviceOf(s));
         files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
         files.setCurrentStressTest(test_);
         stage1 = stage(test_, 1, QStringLiteral("Stress 1"), 200.0f);
@@ -113,6 +116,8 @@ protected:
         second->setState(2);
     }
     StressTestPages pages() { return StressTestPages(*test_, files, renderer); }
+    virtual int64_t deviceType() const { return 1; }
+    virtual NSSpeedObject deviceOf(int64_t s) const { return treadmillOf(s); }
 
     WatchedRenderer renderer;
     StressTestLevel* stage1 = nullptr;
@@ -169,6 +174,63 @@ TEST_F(TestPages, StagePageCaptionsItsLastSeconds)
     EXPECT_EQ(renderer.rows[0].mid(0, 2), QStringList({"Stress 1", "Time: 03:08"}));
     EXPECT_EQ(renderer.rows[1][0], QStringLiteral("HR: %1 bpm").arg(hrOf(199)));
 }
+
+// The event and stage pages of an ergometer test at 100 W give the METs for the weight stored
+// with the test, and for the formula's 70 kg without a usable one. The patient's weight today
+// differs, to tell the two apart.
+struct WeightCase
+{
+    const char* name;
+    std::optional<float> patientWeight; // none: a test without a patient
+    float testWeight;
+    const char* mets;
+};
+
+void PrintTo(const WeightCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ErgometerPages : public TestPages, public ::testing::WithParamInterface<WeightCase>
+{
+protected:
+    int64_t deviceType() const override { return 2; }
+    NSSpeedObject deviceOf(int64_t) const override { return NSSpeedObject(-1.0f, -1.0f, 100.0f, 60.0f); }
+};
+
+TEST_P(ErgometerPages, METsTakeTheTestsWeight)
+{
+    const WeightCase& c = GetParam();
+    test_->weight = c.testWeight;
+    if (c.patientWeight)
+        patient_->weight = *c.patientWeight;
+    else
+        test_->patient = nullptr;
+    ManualEvent* mark = ManualEvent::create();
+    mark->test = test_;
+    mark->second = 150.0f;
+
+    ASSERT_FALSE(pages()
+                     .buildEvent(mark, QSizeF(eventPageWidth(10.0f, 1), 1200), NSStressTestDataManager::kRunning,
+                                 25.0f, 10.0f, 3, 1)
+                     .isNull());
+    ASSERT_EQ(renderer.rows.size(), 2);
+    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 02:20", "Power: 100 w", c.mets})) << "event page";
+    ASSERT_FALSE(pages().buildLevelReportSize(*stage1, QSizeF(297 * kPx, 210 * kPx), 1).isNull());
+    ASSERT_EQ(renderer.rows.size(), 2);
+    EXPECT_EQ(renderer.rows[0].last(), QString::fromLatin1(c.mets)) << "stage page";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ErgometerPages,
+    ::testing::Values(
+        // 100 W × 12 / (3.5 × weight) + 1
+        WeightCase{"testOf70kg", 82.0f, 70.0f, "METs: 5.9"},
+        WeightCase{"testOf64_5kg", 82.0f, 64.5f, "METs: 6.3"},
+        WeightCase{"testWithoutWeight", 82.0f, 0.0f, "METs: 5.9"},
+        WeightCase{"negativeWeightOfAnArchive", 82.0f, -64.5f, "METs: 5.9"},
+        WeightCase{"noPatient", std::nullopt, 64.5f, "METs: 6.3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PageCountCase
 {
