@@ -49,9 +49,17 @@ public:
         ++progressPoints;
     }
     void showCurrentTemplates(const STSecond&) override {}
-    void addAutoSTEvent(const QString& note, float) override { steps << QStringLiteral("ST event ") + note; }
+    void addAutoSTEvent(const QString& note, float continuedSeconds) override
+    {
+        steps << QStringLiteral("ST event ") + note;
+        stEventSeconds = continuedSeconds;
+    }
     void stopSTEvent() override { steps << QStringLiteral("ST event stop"); }
-    void addAutoSpO2Event(float) override { steps << QStringLiteral("SpO2 event"); }
+    void addAutoSpO2Event(float spo2) override
+    {
+        steps << QStringLiteral("SpO2 event");
+        spO2EventValue = spo2;
+    }
     void redrawLevels() override {}
     void livePrint() override { steps << QStringLiteral("print"); }
     void enableAddEvent(bool) override {}
@@ -73,6 +81,8 @@ public:
     int shownSpO2 = -1;
     bool frozen = false;
     int progressPoints = 0;
+    float stEventSeconds = -1.0f;
+    float spO2EventValue = -1.0f;
 };
 
 // The orders the device controller got, and the load it reports back.
@@ -133,10 +143,16 @@ public:
     EventDecider decider;
 };
 
-// One of the demo recordings, played batch by batch as the simulated source plays it.
+// One of the demo recordings, or one a test made, played batch by batch as the simulated
+// source plays it.
 class DemoRecording
 {
 public:
+    explicit DemoRecording(EcgBatch samples)
+        : samples_(std::move(samples))
+    {
+    }
+
     explicit DemoRecording(const QString& file)
     {
         QFile in(QDir(zkECGDemo::demoBundlePath()).filePath(QStringLiteral("Tum/") + file));
@@ -234,6 +250,17 @@ struct LiveParts : public Records
         return test;
     }
 
+    // On to Run with one stage long enough for any test, the record then stepped by the test
+    // alone: a late record timer on a loaded machine must not add a second of its own.
+    StressTest* toSteppedExercise(DemoRecording& source)
+    {
+        StressTestCreator::Protocol protocol = shortProtocol();
+        protocol.stress = {row(600, 50)};
+        StressTest* test = toExercise(source, protocol);
+        controller.run().stopRecordTimer();
+        return test;
+    }
+
     // Through the whole protocol to the review of the stored test.
     StressTest* toReview(DemoRecording& source, const StressTestCreator::Protocol& protocol)
     {
@@ -270,6 +297,7 @@ struct LiveParts : public Records
     static constexpr int kRate = 500;
     // 25.6 s of resting ECG: past the 20 s minimum, short of the 40 s maximum.
     static constexpr int kRestingBatches = 160;
+    static constexpr double kRestingSeconds = double(kRestingBatches * zkECGDemo::kBatchSamples) / kRate;
     int exerciseSamples_ = 0;
     int fedBatches_ = 0;
 

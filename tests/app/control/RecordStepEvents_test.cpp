@@ -1,0 +1,148 @@
+// The one-second record step raises the exercise's automatic events: an ST episode opens when
+// the ST the library measures has stayed past a threshold for the set seconds and closes when
+// it is back, and a low-SpO2 event comes from the SpO2 shown.
+#include "app/control/zkStressTestSoundObject.h"
+#include "tests/app/control/LiveParts.h"
+#include "tests/app/control/STEpisodeEcg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvana {
+namespace {
+
+constexpr float kSTThresholdMv = 0.15f;
+constexpr int kHeldSeconds = 3;
+
+class RecordStepEvents : public test::LiveParts
+{
+protected:
+    void SetUp() override
+    {
+        LiveParts::SetUp();
+        settings.thresholds.enableLead.fill(true);
+        settings.thresholds.stElevationOn = true;
+        settings.thresholds.stElevation = kSTThresholdMv;
+        settings.thresholds.stDepressionOn = true;
+        settings.thresholds.stDepression = kSTThresholdMv;
+        settings.thresholds.stDuration = kHeldSeconds;
+    }
+
+    // The second the last record step wrote.
+    int lastSecond() const { return int(recording.existStressDuration()) - 1; }
+
+    // Whether the ST the record step wrote for a second is past a threshold in any lead.
+    bool beyondThreshold(int second) const
+    {
+        STSecond st;
+        EXPECT_TRUE(recording.loadSTAt(float(second), NSStressTestDataManager::kWorking, st)) << second;
+        return std::any_of(st.STuv.begin(), st.STuv.end(),
+                           [](int16_t uv) { return std::abs(float(uv) / 1000.0f) > kSTThresholdMv; });
+    }
+
+    static int64_t eventSounds()
+    {
+        return zkStressTestSoundObject::shared().timesPlayed(zkStressTestSoundObject::kAutoEvent);
+    }
+};
+
+struct EpisodeCase
+{
+    const char* name;
+    test::STEpisodeEcg::Shifts shiftUv;
+    const char* note;
+};
+
+void PrintTo(const EpisodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class STEpisode : public RecordStepEvents, public testing::WithParamInterface<EpisodeCase>
+{
+};
+
+TEST_P(STEpisode, OpensAfterTheHeldSecondsAndClosesWhenSTIsBack)
+{
+    // Resting ECG, then ten level seconds of exercise, 30 s of the episode and level ST again.
+    constexpr int kExerciseSeconds = 90;
+    test::DemoRecording ecg(test::STEpisodeEcg::make(kRate, kRestingSeconds + kExerciseSeconds + 5,
+                                                     kRestingSeconds + 10, kRestingSeconds + 40, GetParam().shiftUv));
+    ASSERT_NE(toSteppedExercise(ecg), nullptr);
+    screen.steps.clear();
+    const int64_t soundsBefore = eventSounds();
+
+    const QString opening = QStringLiteral("ST event ") + QString::fromUtf8(GetParam().note);
+    const QString closing = QStringLiteral("ST event stop");
+    std::map<QString, int> toldAt;
+    std::vector<bool> beyond{beyondThreshold(0)};
+    for (int second = 0; second < kExerciseSeconds; ++second) {
+        const qsizetype told = screen.steps.size();
+        recordSecond(ecg);
+        ASSERT_EQ(lastSecond(), int(beyond.size()));
+        beyond.push_back(beyondThreshold(lastSecond()));
+        for (qsizetype i = told; i < screen.steps.size(); ++i)
+            toldAt[screen.steps[i]] = lastSecond();
+    }
+
+    ASSERT_EQ(screen.steps.join(QStringLiteral(" | ")).toStdString(), (opening + " | " + closing).toStdString())
+        << "one episode, opened once and closed once";
+    const int opened = toldAt[opening];
+    const int closed = toldAt[closing];
+    ASSERT_GE(opened, kHeldSeconds);
+    for (int s = opened - kHeldSeconds + 1; s <= opened; ++s)
+        EXPECT_TRUE(beyond[std::size_t(s)]) << "second " << s << " is one of the held seconds";
+    EXPECT_FALSE(beyond[std::size_t(opened - kHeldSeconds)]) << "the episode opens on its third second";
+    ASSERT_GT(closed, opened);
+    EXPECT_TRUE(beyond[std::size_t(closed - 1)]);
+    EXPECT_FALSE(beyond[std::size_t(closed)]) << "the episode closes on the first second back";
+    EXPECT_EQ(screen.stEventSeconds, float(kHeldSeconds));
+    EXPECT_EQ(eventSounds() - soundsBefore, 1) << "the event sound plays when the episode opens";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftedLeads, STEpisode,
+    testing::Values(EpisodeCase{"Elevation", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 400, 0}, "ST elevation, in V5"},
+                    EpisodeCase{"Depression", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -400, 0}, "ST depression, in V5"},
+                    EpisodeCase{"Both", {400, 0, 0, 0, 0, 0, 0, 0, 0, 0, -400, 0},
+                                "ST elevation, in I\nST depression, in V5"}),
+    [](const testing::TestParamInfo<EpisodeCase>& info) { return std::string(info.param.name); });
+
+// The sensor's readings, one a second, and the seconds a low-SpO2 event must come on: below
+// 90 % for three seconds in a row, and not again until SpO2 was back.
+TEST_F(RecordStepEvents, LowSpO2EventCarriesTheShownValue)
+{
+    settings.thresholds.spo2On = true;
+    settings.thresholds.spo2Value = 90;
+    settings.thresholds.spo2Duration = 3;
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    ASSERT_NE(toSteppedExercise(rest), nullptr);
+    screen.steps.clear();
+
+    const struct
+    {
+        float reading;
+        bool event;
+    } seconds[] = {
+        {96, false}, {85, false}, {85, false}, {85, true}, {84, false}, {84, false}, {85, false},
+        {90, false}, {88, false}, {89, false}, {88, true}, {97, false},
+    };
+    for (const auto& s : seconds) {
+        SCOPED_TRACE(testing::Message() << "second " << lastSecond() + 1 << " at " << s.reading << " %");
+        const int64_t soundsBefore = eventSounds();
+        screen.steps.clear();
+        screen.spO2EventValue = -1.0f;
+        devices.spO2(s.reading);
+        QCoreApplication::processEvents();
+        recordSecond(rest);
+        EXPECT_EQ(screen.steps.contains(QStringLiteral("SpO2 event")), s.event);
+        EXPECT_EQ(eventSounds() - soundsBefore, s.event ? 1 : 0);
+        EXPECT_EQ(screen.spO2EventValue, s.event ? s.reading : -1.0f) << "the event keeps the SpO2 shown";
+        EXPECT_EQ(recording.loadSpO2For(float(lastSecond() + 1)), uint16_t(s.reading));
+    }
+}
+
+} // namespace
+} // namespace corvana
