@@ -7,7 +7,7 @@
 #include "app/control/BloodPressureRecorder.h"
 #include "app/control/BloodPressureRequest.h"
 #include "app/control/ECGReview.h"
-#include "app/control/ErgoSpeedView.h"
+#include "app/control/DeviceStatusView.h"
 #include "app/control/UIErgometerControlView.h"
 #include "app/control/UIStartDeviceCheckingViewController.h"
 #include "app/control/UITreadmillControlView.h"
@@ -41,6 +41,9 @@
 #include "app/settings/UITesterViewController.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "app/report/UIItemsSelectorViewController.h"
+#include "app/report/UIReportViewController.h"
+#include "app/settings/UISettingsPrintView.h"
+#include "acquisition/link/NSQORVAConnect.h"
 #include "app/shell/DeviceControllerControl.h"
 #include "app/shell/IntakeAmplifierDelegate.h"
 #include "app/shell/LiveAmplifierOwner.h"
@@ -188,11 +191,8 @@ void ViewController::connectDevices()
     // Both panels belong to the top panel; only the one of the test's device shows.
     top->setLoadPanels(new UITreadmillControlView(*devices_, currentTest, scale_, top),
                        new UIErgometerControlView(*devices_, currentTest, scale_, top));
-    UILeftView& left = live_->left();
-    auto* pedalRate = new ErgoSpeedView(QRectF(0, 0, left.width(), 120 * scale_), scale_);
-    left.setDeviceControlView(pedalRate);
-    connect(devices_.get(), &zkDeviceControllerView::pedalRateReported, pedalRate,
-            [pedalRate](int rpm) { pedalRate->showRPM(unsigned(std::max(0, rpm))); });
+    // The status icon, its problem line and the pedal-rate gauge follow the controller themselves.
+    live_->left().setDeviceControlView(new DeviceStatusView(*devices_, scale_));
 }
 
 // The amplifier is looked for only while the demo signal is off.
@@ -215,7 +215,7 @@ void ViewController::connectLeftPanel()
     UILeftView& left = live_->left();
     const std::pair<StandardStateButton*, void (ViewController::*)()> actions[] = {
         {left.patientButton(), &ViewController::patientButtonAction},
-        {left.createPatientButton(), &ViewController::showPatients},
+        {left.createPatientButton(), &ViewController::patientButtonAction},
         {left.reportButton(), &ViewController::reportButtonAction},
         {left.endButton(), &ViewController::endButtonAction},
         {left.homeButton(), &ViewController::homepageButtonAction},
@@ -228,8 +228,9 @@ void ViewController::connectLeftPanel()
     connect(left.autoPrintButton(), &QAbstractButton::clicked, this, [this] { prints_->autoPrintButtonAction(true); });
     connect(left.addEventButton(), &QAbstractButton::clicked, this,
             [this] { live_->bar().addManualEventAction(); });
+    left.muteButton()->setSelected(settings_.store().value(QStringLiteral("beat_sound")).toBool());
     connect(left.muteButton(), &QAbstractButton::clicked, this, [this, &left] {
-        left.muteButton()->setSelected(muteButtonAction(!left.muteButton()->isSelected()));
+        left.muteButton()->setSelected(muteButtonAction(left.muteButton()->isSelected()));
     });
     connect(left.ECGStyleButton(), &QAbstractButton::clicked, this, [this, &left] {
         const int style = settings_.store().value(QStringLiteral("realtime_laststyle")).toInt();
@@ -466,7 +467,19 @@ StressTestCreator::Recording ViewController::recording() const
 {
     StressTestCreator::Recording recording;
     recording.deviceType = deviceIsTreadmill() ? kTreadmillTest : kErgometerTest;
+    recording.ecgDeviceInfo = ecgDeviceInfo();
+    if (const UISettingsPrintView* print = settings_.printView())
+        recording.panoLead = print->panoLead();
     return recording;
+}
+
+// What the test keeps of the amplifier: "Demo", or the connection's filters.
+QString ViewController::ecgDeviceInfo() const
+{
+    if (deviceSettings_->openDemo())
+        return QStringLiteral("Demo");
+    const NSQORVAConnect* connecter = amplifier_->connecter();
+    return connecter ? connecter->filterString() : QString();
 }
 
 // MainScreenPanels: the controller has done its part of each call.
@@ -616,10 +629,14 @@ void ViewController::filterChanged()
     amplifier_->filterChanged();
 }
 
+// The picker is only rebuilt while it is enabled: during a test the bar stays on the running test.
 void ViewController::deviceChanged()
 {
+    if (!protocolSelectButton_ || !protocolSelectButton_->isEnabled())
+        return;
     delete protocolSelectButton_;
     protocolSelectButton_ = nullptr;
+    devices_->reloadDeviceType();
     refreshAllViews();
 }
 
@@ -746,10 +763,14 @@ void ViewController::patientButtonAction()
     };
     detail->setCancelHandler(close);
     detail->setAddPatienHandler([this, close](Patient* patient) {
+        MainLog::shared().logWith(QStringLiteral("new patient with next button clicked"));
         close();
-        newSchemeActionWithPatient(patient);
+        QTimer::singleShot(kOpenDelayMs, this, [this, patient] { newSchemeActionWithPatient(patient); });
     });
-    detail->setChangedHandler([this](Patient* patient) { live_->left().letPatient(patient); });
+    detail->setChangedHandler([this, close](Patient* patient) {
+        live_->left().letPatient(patient);
+        close();
+    });
     detail->setOpenStressTestHandler([this, close](StressTest* test) {
         close();
         showExistDelegateWithStressTest(test);
@@ -757,10 +778,16 @@ void ViewController::patientButtonAction()
     detail->present();
 }
 
-// The report pages come with the report work; the button stays until then.
+// The bar redraws its results and markers when the window goes: the report may have removed or
+// changed events.
 void ViewController::reportButtonAction()
 {
     MainLog::shared().logWith(QStringLiteral("report button clicked."));
+    StressTest* test = currentTest();
+    if (!test)
+        return;
+    UIReportViewController* report = UIReportViewController::present(test, this);
+    connect(report, &UIReportViewController::reportClosed, &live_->bar(), &UIMainProgressView::freshAfterReportView);
 }
 
 void ViewController::endButtonAction()

@@ -186,6 +186,7 @@ private:
     void startPressed();
     StressTestCreator::Protocol chosenProtocol() const;
     StressTestCreator::Recording recording() const;
+    QString ecgDeviceInfo() const;
     void presentRampDialog(Patient* patient, std::function<void(int minutes, float power)> handler);
 
     SettingsViewController& settings_;

@@ -122,7 +122,10 @@ void UIStandardSelectViewController::didSelectRow(int row)
     const NSItemObject item = m_availableItems[row];
     if (m_handler)
         m_handler(item);
-    close();
+    // Over a pop-over of the live screen the window system may refuse the close; hiding the
+    // list never leaves it open over the pop-over's buttons.
+    hide();
+    deleteLater();
 }
 
 } // namespace corvana

@@ -63,6 +63,8 @@ const SeedKey kSeedKeys[] = {
     {"End_of_test_reasonArray", Kind::TextArray}, {"Medical_historyArray", Kind::TextArray},
     {"Test_resultArray", Kind::TextArray}, {"ConclusionArray", Kind::TextArray}, {"MedsArray", Kind::TextArray},
     {"AttendingArray", Kind::TextArray},
+    // Main screen
+    {"beat_sound", Kind::Bool},
 };
 
 QVariantMap seed()

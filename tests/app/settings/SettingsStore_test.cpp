@@ -219,7 +219,7 @@ TEST(SettingsStore, ReplacingTheDictionaryKeepsTheFileLayout)
     const auto store = folder.open();
     QVariantMap changed = store->settingsDictionary();
     changed.insert(QStringLiteral("sys"), QStringLiteral("160"));
-    changed.insert(QStringLiteral("beat_sound"), true);
+    changed.insert(QStringLiteral("realtime_laststyle"), 2);
     store->setSettingsDictionary(changed);
     ASSERT_TRUE(store->saveSettings());
 
@@ -227,7 +227,7 @@ TEST(SettingsStore, ReplacingTheDictionaryKeepsTheFileLayout)
         PropertyList::fromBytes(builtInSeed(), nullptr, PropertyList::Dictionaries::KeepKeyOrder).value<PlistDict>().keys();
     const QStringList savedKeys =
         PropertyList::readFile(folder.settingsPath(), nullptr, PropertyList::Dictionaries::KeepKeyOrder).value<PlistDict>().keys();
-    EXPECT_EQ(savedKeys, seedKeys + QStringList{QStringLiteral("beat_sound")});
+    EXPECT_EQ(savedKeys, seedKeys + QStringList{QStringLiteral("realtime_laststyle")});
 }
 
 } // namespace

@@ -361,3 +361,30 @@ TEST_F(MainScreenTest, WithoutTheDemoTheDeviceCheckComesFirst)
 
 } // namespace test
 } // namespace corvana
+
+namespace corvana {
+namespace test {
+
+// A click mutes the heart beat, the next one sounds it again; the choice is written to the
+// settings file and the button shows it when the screen is built again.
+TEST_F(MainScreenTest, TheMuteButtonTogglesTheBeatSoundAndKeepsIt)
+{
+    const QString file = docs.filePath(QString::fromLatin1(SettingsStore::kFileName));
+    const auto storedMute = [&file] { return SettingsStore(file, {}).value(QStringLiteral("beat_sound")); };
+    ASSERT_TRUE(settings().store().contains(QStringLiteral("beat_sound"))) << "the default settings name it";
+    EXPECT_FALSE(settings().store().value(QStringLiteral("beat_sound")).toBool());
+
+    StandardStateButton* mute = screen().live().left().muteButton();
+    EXPECT_FALSE(mute->isSelected());
+    for (const bool muted : {true, false, true}) {
+        QTest::mouseClick(mute, Qt::LeftButton);
+        EXPECT_EQ(mute->isSelected(), muted);
+        EXPECT_EQ(storedMute().toBool(), muted);
+    }
+
+    screen_.reset();
+    EXPECT_TRUE(screen().live().left().muteButton()->isSelected()) << "built from the kept choice";
+}
+
+} // namespace test
+} // namespace corvana

@@ -4,6 +4,9 @@
 #include "app/shell/UIProtocolButton.h"
 #include "app/shell/UIProtocolListTableViewController.h"
 #include "app/shell/UIRampAutoAskViewController.h"
+#include "app/shell/UIStartControlButton.h"
+#include "app/shell/UIStartControlView.h"
+#include "app/records/StressTest.h"
 
 #include <QPushButton>
 #include "tests/app/shell/ShellFixture.h"
@@ -150,6 +153,36 @@ TEST_F(ProtocolPickerTest, RampWithoutStoredPowerAsksFirstThenLaysOutTheRamp)
     EXPECT_FALSE(screen().rampDialog() && screen().rampDialog()->isVisible());
     EXPECT_NE(blocks(), ramp) << "laid out again at once";
     EXPECT_EQ(blocks().size(), ramp.size());
+}
+
+} // namespace test
+} // namespace corvana
+
+namespace corvana {
+namespace test {
+
+// While a test records the picker is disabled: a device change told then leaves the picker and
+// the bar on the running test, so its results and events still reach it.
+TEST_F(ProtocolPickerTest, ADeviceChangeDuringATestLeavesThePickerAndTheBarAlone)
+{
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    ViewController& main = screen();
+    main.newSchemeActionWithPatient(patient);
+    ASSERT_NE(main.startControlView(), nullptr);
+    click(main.startControlView()->startButton());
+    ASSERT_EQ(main.state().currentState(), MainScreenState::kResting);
+    StressTest* test = main.currentTest();
+    ASSERT_NE(test, nullptr);
+    ASSERT_EQ(main.live().bar().currentStressTest(), test);
+    UIProtocolButton* picker = main.protocolSelectButton();
+
+    useErgometer();
+    settings().reloadSettingsFromDictionary();
+    main.deviceChanged();
+    EXPECT_EQ(main.protocolSelectButton(), picker);
+    EXPECT_EQ(main.live().bar().currentStressTest(), test);
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kResting);
 }
 
 } // namespace test

@@ -1,0 +1,332 @@
+// A clinician's whole road through the program as launched on the demo ECG, only by what a user
+// presses and types: a new patient from the left panel's "+", the resting ECG and its confirm
+// screen, the exercise with a typed blood pressure, a marked symptom, hold, the next stage and
+// recovery, End, the report window with each of its pages and its PDF, Confirm, and the test
+// opened again from the patient's history with its report.
+#include "app/control/MainScreenState.h"
+#include "app/monitor/UIBPTextField.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UILevelCellView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/ProgressMarker.h"
+#include "app/monitor/UIManualEventViewController.h"
+#include "app/monitor/UITopView.h"
+#include "app/patients/PatientCell.h"
+#include "app/patients/UIPatientCollectionView.h"
+#include "app/patients/UIPatientDetailView.h"
+#include "app/patients/UIPatientDetailViewController.h"
+#include "app/patients/UIPatientHistoryTableViewCell.h"
+#include "app/patients/UIPatientHistoryView.h"
+#include "app/patients/UIPatientInformationView.h"
+#include "app/patients/UIPatientListViewController.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/Patient.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/UIReportPagePreview.h"
+#include "app/report/UIReportPreviewPane.h"
+#include "app/report/UIReportTableView.h"
+#include "app/report/UIReportViewController.h"
+#include "app/resting/StaticECGConfirmViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/LiveScreen.h"
+#include "app/shell/UIStartControlButton.h"
+#include "app/shell/UIStartControlButtonWithSelector.h"
+#include "app/shell/UIStartControlView.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/UIStandardBirthdayView.h"
+#include "ecgtools/controls/UIStandardInputTextField.h"
+#include "ecgtools/controls/UIStandardRadioSelectButton.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+// The resting ECG needs its minimum at the demo's real-time pace; the rest answers in seconds.
+constexpr int kRestingWaitMs = 180000;
+constexpr int kWaitMs = 60000;
+constexpr int kPanoLead = 7; // V2
+
+void typeInto(QWidget* field, const QString& text)
+{
+    click(field);
+    QTest::keyClicks(field, text);
+}
+
+QPushButton* buttonTitled(QWidget* in, const QString& title)
+{
+    for (QPushButton* button : in->findChildren<QPushButton*>()) {
+        if (button->text() == title && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+QString pdfInfo(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(kWaitMs))
+        return {};
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+class WholeRoad : public ShellTest
+{
+protected:
+    WholeRoad()
+    {
+        settings().store().setValue(QStringLiteral("Print_Pano_Lead"), kPanoLead);
+        settings().store().saveSettings();
+        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+        main = delegate.viewController();
+        delegate.window()->show();
+    }
+    ~WholeRoad() override
+    {
+        delegate.stopDemo();
+        closeTopLevels();
+    }
+
+    int64_t state() const { return main->state().currentState(); }
+    UILeftView& left() const { return main->live().left(); }
+    UIMainProgressView& bar() const { return main->live().bar(); }
+    std::size_t recordedSeconds() const { return bar().existHeartRatesArray().size(); }
+    StressTestLevel* stage() const { return main->currentTest() ? main->currentTest()->currentLevel() : nullptr; }
+
+    // Double-clicks the bar's block of the stage.
+    void jumpTo(const StressTestLevel* target)
+    {
+        for (UILevelCellView* block : bar().stageBlocks()) {
+            if (block->sLevel() == target) {
+                QTest::mouseDClick(block, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no block for the stage";
+    }
+
+    // A command of the menu bar, opened and clicked as a user does.
+    void menuCommand(const QString& title)
+    {
+        QMenuBar* bar = delegate.window()->menuBar();
+        for (QAction* top : bar->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu)
+                continue;
+            for (QAction* action : menu->actions()) {
+                if (action->text() != title)
+                    continue;
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+                ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, kWaitMs)) << "the menu opens";
+                ASSERT_TRUE(action->isEnabled()) << title.toStdString();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        FAIL() << "no menu command " << title.toStdString();
+    }
+
+    // The report button opens the window of the open test.
+    UIReportViewController* openReport()
+    {
+        click(left().reportButton());
+        return waitForVisible<UIReportViewController>();
+    }
+
+    QTemporaryDir noPrograms;
+    AppDelegate delegate;
+    ViewController* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
+{
+    // No print service here: the launch warns, and the clinician acknowledges it.
+    auto* printerWarning = waitForVisible<QMessageBox>();
+    ASSERT_NE(printerWarning, nullptr);
+    EXPECT_EQ(printerWarning->windowTitle(), AppDelegate::kPrinterTitle);
+    click(printerWarning->button(QMessageBox::Ok));
+    ASSERT_TRUE(waitUntil([] { return !visible<QMessageBox>(); }, kWaitMs));
+    ASSERT_TRUE(delegate.startDemo());
+    ASSERT_TRUE(waitUntil([&] { return left().heartValueLabel()->text().toInt() > 0; }, kWaitMs))
+        << "the demo's heart rate shows at home";
+
+    // "+" opens an empty patient form; Save registers the patient and prepares the test.
+    click(left().createPatientButton());
+    auto* form = waitForVisible<UIPatientDetailViewController>();
+    ASSERT_NE(form, nullptr) << "the new-patient form";
+    EXPECT_EQ(form->patient(), nullptr);
+    UIPatientInformationView* info = form->detailView()->informationView();
+    typeInto(info->firstNameTextField(), QStringLiteral("Eva"));
+    typeInto(info->lastNameTextField(), QStringLiteral("Lindqvist"));
+    click(info->femaleButton());
+    UIStandardBirthdayView* birthday = info->birthDateView();
+    ASSERT_EQ(choose(birthday->yearSelectButton(), QStringLiteral("1962")), QStringLiteral("1962"));
+    ASSERT_FALSE(choose(birthday->monthSelectButton()).isEmpty());
+    ASSERT_FALSE(choose(birthday->daySelectButton()).isEmpty());
+    EXPECT_TRUE(choose(info->heightButton(), QStringLiteral("168")).startsWith(QStringLiteral("168")));
+    EXPECT_TRUE(choose(info->weightButton(), QStringLiteral("64")).startsWith(QStringLiteral("64")));
+    saveScreenshot(form, QStringLiteral("road_new_patient"));
+    click(info->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs))
+        << "the saved patient's test is prepared; alert: " << visibleAlert().toStdString();
+    Patient* patient = left().currentPatient();
+    ASSERT_NE(patient, nullptr);
+    EXPECT_EQ(patient->name(), QStringLiteral("Eva Lindqvist"));
+
+    // Start, the resting ECG, its confirm screen.
+    UIStartControlView* row = main->startControlView();
+    ASSERT_NE(row, nullptr);
+    click(row->startButton());
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kResting; }, kWaitMs))
+        << visibleAlert().toStdString();
+    StressTest* test = main->currentTest();
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->ecg_device_info(), QStringLiteral("Demo"));
+    EXPECT_EQ(test->panoLead(), kPanoLead);
+    ASSERT_TRUE(waitUntil([&] { return row->staticButton()->isEnabled(); }, kRestingWaitMs));
+    click(row->staticButton());
+    auto* confirm = waitForVisible<StaticECGConfirmViewController>();
+    ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
+    click(confirm->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return !visible<StaticECGConfirmViewController>(); }, kWaitMs));
+
+    // The exercise.
+    ASSERT_TRUE(waitUntil([&] { return row->runButton()->isEnabled(); }, kWaitMs));
+    click(row->runButton());
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kExercise; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 2; }, kWaitMs)) << "seconds are recorded";
+
+    // A typed pressure shows in the left panel and on the bar.
+    typeInto(left().systolicField(), QStringLiteral("150"));
+    typeInto(left().diastolicField(), QStringLiteral("90"));
+    QTest::keyClick(left().diastolicField(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return left().systolicLabel()->text() == QStringLiteral("150"); }, kWaitMs));
+    EXPECT_EQ(left().diastolicLabel()->text(), QStringLiteral("90"));
+    EXPECT_EQ(bar().markers(ProgressMarker::Kind::BPResult).size(), 1);
+
+    // Mark: a symptom chosen in the pop-over and saved.
+    click(left().addEventButton());
+    auto* mark = waitForVisible<UIManualEventViewController>();
+    ASSERT_NE(mark, nullptr) << "the manual event pop-over";
+    const QString symptom = choose(mark->selectButton());
+    ASSERT_FALSE(symptom.isEmpty());
+    saveScreenshot(mark, QStringLiteral("road_mark"));
+    EXPECT_FALSE(visible<UIStandardSelectViewController>()) << "the symptom list closes once chosen";
+    click(mark->saveButton());
+    ASSERT_EQ(test->myManualevents().size(), 1);
+    EXPECT_TRUE(test->myManualevents().first()->manualSaved());
+    EXPECT_EQ(test->myManualevents().first()->symptom(), symptom);
+
+    // Hold, then release.
+    StandardStateButton* hold = main->live().top().frozenButton();
+    click(hold);
+    EXPECT_TRUE(hold->isSelected());
+    const std::size_t held = recordedSeconds();
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= held + 2; }, kWaitMs)) << "recording goes on";
+    click(hold);
+    EXPECT_FALSE(hold->isSelected());
+
+    // The next stage, then recovery, from the bar.
+    const QList<StressTestLevel*> stages = test->myLevels();
+    ASSERT_GE(stages.size(), 3);
+    ASSERT_FALSE(stages[1]->isRecoveryLevel());
+    jumpTo(stages[1]);
+    ASSERT_TRUE(waitUntil([&] { return stage() == stages[1]; }, kWaitMs)) << "the next stage runs";
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= held + 4; }, kWaitMs));
+    jumpTo(test->firstRecoveryLevel());
+    ASSERT_TRUE(waitUntil([&] { return stage() && stage()->isRecoveryLevel(); }, kWaitMs)) << "recovery runs";
+    const std::size_t atRecovery = recordedSeconds();
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 2; }, kWaitMs));
+    saveScreenshot(main, QStringLiteral("road_recovery"));
+
+    // End completes the test and opens it for review.
+    click(left().endButton());
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs));
+    EXPECT_EQ(main->currentTest(), test);
+
+    // The report: each page kind shows, the PDF is written where the clinician chose, Confirm.
+    ASSERT_EQ(bar().markers(ProgressMarker::Kind::ManualEvent).size(), 1);
+    QPointer<ProgressMarker> markBeforeReport = bar().markers(ProgressMarker::Kind::ManualEvent).first();
+    UIReportViewController* report = openReport();
+    ASSERT_NE(report, nullptr) << "the report window";
+    EXPECT_EQ(report->test(), test);
+    for (int r = 0; r < report->menuTableView()->count(); ++r) {
+        const int kind = UIReportTableView::kindOfRow(r);
+        clickRow(report->menuTableView(), r);
+        ASSERT_TRUE(waitUntil([&] { return report->currentKind() == kind; }, kWaitMs)) << "row " << r;
+        EXPECT_TRUE(report->pageView(kind)->isVisible()) << "kind " << kind;
+        if (UIReportPreviewPane* pane = report->pane(kind)) {
+            EXPECT_TRUE(waitUntil([&] { return !pane->preview()->image().isNull(); }, kWaitMs)) << "kind " << kind;
+        }
+        saveScreenshot(report, QStringLiteral("road_report_%1").arg(kind));
+    }
+    // Share writes the PDF into Documents and offers to keep a copy elsewhere.
+    click(report->shareButton());
+    auto* saveAs = waitForVisible<QFileDialog>(kWaitMs * 3);
+    ASSERT_NE(saveAs, nullptr) << "the PDF's save dialog; alert: " << visibleAlert().toStdString();
+    const QStringList written = QDir(docs.path()).entryList({QStringLiteral("Corvana_*.pdf")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString pdf = docs.filePath(written.first());
+    const QString pdfFacts = pdfInfo(pdf);
+    EXPECT_TRUE(pdfFacts.contains(QStringLiteral("Pages:"))) << pdfFacts.toStdString();
+    click(saveAs->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+    ASSERT_TRUE(waitUntil([&] { return !visible<QFileDialog>(); }, kWaitMs));
+    click(buttonTitled(report, QStringLiteral("Confirm")));
+    ASSERT_TRUE(waitUntil([&] { return !visible<UIReportViewController>(); }, kWaitMs));
+    EXPECT_TRUE(markBeforeReport.isNull()) << "Confirm has the bar draw its markers again";
+    EXPECT_EQ(bar().markers(ProgressMarker::Kind::ManualEvent).size(), 1);
+    EXPECT_EQ(bar().markers(ProgressMarker::Kind::BPResult).size(), 1);
+
+    // The patient list, the patient's history, the test opened again with its report.
+    menuCommand(QStringLiteral("Patients"));
+    UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
+    PatientCell* cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (PatientCell* each : list.isVisible() ? list.collectionView()->cells() : QList<PatientCell*>{}) {
+            if (each->patient() == patient)
+                cell = each;
+        }
+        return cell != nullptr;
+    }, kWaitMs)) << "the patient's tile";
+    click(cell->historyButton());
+    UIPatientDetailViewController* detail = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        detail = visible<UIPatientDetailViewController>();
+        return detail && detail->detailView()->isShowingHistory() &&
+               !detail->detailView()->historyView()->cells().isEmpty();
+    }, kWaitMs)) << "the patient's history";
+    UIPatientHistoryTableViewCell* stored = detail->detailView()->historyView()->cells().first();
+    EXPECT_EQ(stored->stressTest(), test);
+    QTest::mouseClick(stored, Qt::LeftButton, {}, stored->datetimeLabel()->geometry().center());
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview && main->currentTest() == test &&
+                                       !list.isVisible(); }, kWaitMs))
+        << "the stored test opens";
+    ASSERT_EQ(bar().markers(ProgressMarker::Kind::ManualEvent).size(), 1);
+    markBeforeReport = bar().markers(ProgressMarker::Kind::ManualEvent).first();
+    UIReportViewController* again = openReport();
+    ASSERT_NE(again, nullptr) << "the report of the stored test";
+    EXPECT_EQ(again->test(), test);
+    click(buttonTitled(again, QStringLiteral("Cancel")));
+    EXPECT_TRUE(waitUntil([&] { return !visible<UIReportViewController>(); }, kWaitMs));
+    EXPECT_TRUE(markBeforeReport.isNull()) << "Cancel has the bar draw its markers again";
+}
+
+} // namespace test
+} // namespace corvana
