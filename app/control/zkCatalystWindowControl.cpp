@@ -14,18 +14,27 @@ constexpr Qt::WindowFlags kFrameButtons =
 const char* const kMinimumProperty = "corvanaUnlockedMinimumSize";
 const char* const kMaximumProperty = "corvanaUnlockedMaximumSize";
 
-// Swallows close requests (also from the window manager) while the windows are locked. Dialogs
-// close through a close event too (accept, reject), so alerts and entry dialogs are let through.
+// The framed windows a test locks; pop-ups, pop-overs and dialogs keep their own closing.
+bool isFramedWindow(const QWidget* window)
+{
+    return window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
+}
+
+// Swallows close requests (also from the window manager) of the locked windows. Dialogs close
+// through a close event too (accept, reject), and pop-ups and pop-overs (event marks, pull-down
+// lists) by a close of their own, so only framed windows that are no dialog are held.
 class CloseGuard : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
-            && !qobject_cast<QDialog*>(watched)) {
-            event->ignore();
-            return true;
+        if (event->type() == QEvent::Close && watched->isWidgetType()) {
+            const auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && isFramedWindow(window) && !qobject_cast<const QDialog*>(window)) {
+                event->ignore();
+                return true;
+            }
         }
         return false;
     }
@@ -84,7 +93,7 @@ void zkCatalystWindowControl::controlEnable(bool enable)
         g_guard = nullptr;
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog)
+        if (!isFramedWindow(window))
             continue;
         enable ? unlock(window) : lock(window);
     }

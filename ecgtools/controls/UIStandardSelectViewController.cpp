@@ -122,10 +122,7 @@ void UIStandardSelectViewController::didSelectRow(int row)
     const NSItemObject item = m_availableItems[row];
     if (m_handler)
         m_handler(item);
-    // Over a pop-over of the live screen the window system may refuse the close; hiding the
-    // list never leaves it open over the pop-over's buttons.
-    hide();
-    deleteLater();
+    close();
 }
 
 } // namespace corvana

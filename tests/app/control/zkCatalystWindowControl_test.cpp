@@ -67,6 +67,22 @@ TEST_F(WindowLock, DialogsOpenedDuringATestStillClose)
     EXPECT_FALSE(box.isVisible());
 }
 
+// The pop-overs of event marks and the pull-down lists in them close on their own buttons
+// while the windows are locked.
+TEST_F(WindowLock, PopUpsOpenedDuringATestStillClose)
+{
+    zkCatalystWindowControl::controlEnable(false);
+    for (const Qt::WindowFlags kind : {Qt::WindowFlags(Qt::Popup), Qt::Tool | Qt::FramelessWindowHint}) {
+        QWidget popUp(nullptr, kind);
+        popUp.resize(200, 100);
+        popUp.show();
+        EXPECT_TRUE(popUp.close()) << int(kind);
+        EXPECT_FALSE(popUp.isVisible()) << int(kind);
+    }
+    EXPECT_FALSE(mainWindow->close());
+    EXPECT_TRUE(mainWindow->isVisible());
+}
+
 TEST_F(WindowLock, UnlockingGivesBackCloseAndTheFormerLimits)
 {
     zkCatalystWindowControl::controlEnable(false);
