@@ -15,14 +15,7 @@ float LoadMETs::of(const StressTest* test, float speedKmh, float gradePercent, f
 {
     if (test && test->deviceType() == kTreadmill)
         return Tolvane::METwithTreanmillSpeed(speedKmh, gradePercent);
-    return Tolvane::METwithErgometerPower(powerW, test ? bodyWeight(*test) : 0.0f);
-}
-
-float LoadMETs::bodyWeight(const StressTest& test)
-{
-    const float weight = test.weight();
-    // A weight read from an archive may be missing, negative or not a number.
-    return weight > 0.0f ? weight : 0.0f;
+    return Tolvane::METwithErgometerPower(powerW, test ? test->weight() : 0.0f);
 }
 
 } // namespace corvana

@@ -10,9 +10,6 @@ class LoadMETs
 {
 public:
     static float of(const StressTest* test, float speedKmh, float gradePercent, float powerW);
-    // The body weight stored with the test, as it was on the test's day; 0, which the METs formula
-    // takes as 70 kg, for a weight not above 0.
-    static float bodyWeight(const StressTest& test);
 };
 
 } // namespace corvana

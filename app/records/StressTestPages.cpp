@@ -2,7 +2,6 @@
 
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
-#include "app/records/LoadMETs.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
@@ -155,7 +154,7 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
     const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
     const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
     QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power, 1);
-    items << QString::asprintf("METs: %.1f", recorded ? double(values.MET(LoadMETs::bodyWeight(test_))) : 0.0);
+    items << QString::asprintf("METs: %.1f", recorded ? double(values.MET(test_.weight())) : 0.0);
     return items;
 }
 

@@ -190,7 +190,9 @@ float Tolvane::METwithTreanmillSpeed(float speedKmh, float gradePercent)
 
 float Tolvane::ergometerMETsWithPower(float powerW, float bodyWeightKg)
 {
-    const float weight = bodyWeightKg == 0.0f ? kDefaultBodyWeightKg : bodyWeightKg;
+    // No usable weight (0 when never entered; negative or not a number from a damaged archive)
+    // counts as the standard body.
+    const float weight = bodyWeightKg > 0.0f ? bodyWeightKg : kDefaultBodyWeightKg;
     return powerW * kErgometerOxygenPerWatt / (kOxygenPerMet * weight) + 1.0f;
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace corvana {
@@ -76,7 +77,8 @@ TEST(ExerciseFormulas, TreadmillMets)
 TEST(ExerciseFormulas, ErgometerAndEquivalentPower)
 {
     EXPECT_NEAR(Tolvane::METwithErgometerPower(100.0f, 70.0f), 5.897959f, 1e-5);
-    EXPECT_NEAR(Tolvane::ergometerMETsWithPower(100.0f, 0.0f), 5.897959f, 1e-5);
+    for (const float unusable : {0.0f, -64.5f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_NEAR(Tolvane::ergometerMETsWithPower(100.0f, unusable), 5.897959f, 1e-5) << unusable;
     EXPECT_NEAR(Tolvane::powerBySpeed(5.5f, 10.0f, 70.0f), 149.72f, 0.01);
     EXPECT_EQ(Tolvane::powerBySpeed(5.5f, 10.0f, 0.0f), 0.0f);
 }
