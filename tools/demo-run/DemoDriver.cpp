@@ -49,15 +49,8 @@ std::size_t DemoDriver::recordedSeconds() const
 bool DemoDriver::prepareTestFor(const Patient* patient, int timeoutMs)
 {
     program_.action(AppDelegate::Command::Patients)->trigger();
-    UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
     PatientCell* cell = nullptr;
-    const bool shown = waitUntil([&] {
-        for (PatientCell* each : list.isVisible() ? list.collectionView()->cells() : QList<PatientCell*>{}) {
-            if (each->patient() == patient)
-                cell = each;
-        }
-        return cell != nullptr;
-    }, timeoutMs);
+    const bool shown = waitUntil([&] { return (cell = patientCell(patient)) != nullptr; }, timeoutMs);
     if (!shown)
         return false;
     QTest::mouseClick(cell->addButton(), Qt::LeftButton);
@@ -116,16 +109,33 @@ bool DemoDriver::startExercise()
     return state() == MainScreenState::kExercise;
 }
 
-bool DemoDriver::jumpToRecovery()
+PatientCell* DemoDriver::patientCell(const Patient* patient)
 {
-    StressTest* test = main_.currentTest();
-    StressTestLevel* recovery = test ? test->firstRecoveryLevel() : nullptr;
+    UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
+    if (!list.isVisible())
+        return nullptr;
+    for (PatientCell* each : list.collectionView()->cells()) {
+        if (each->patient() == patient)
+            return each;
+    }
+    return nullptr;
+}
+
+bool DemoDriver::jumpTo(const StressTestLevel* stage)
+{
     for (UILevelCellView* block : main_.live().bar().stageBlocks()) {
-        if (recovery && block->sLevel() == recovery) {
+        if (stage && block->sLevel() == stage) {
             QTest::mouseDClick(block, Qt::LeftButton);
             break;
         }
     }
+    return stage && currentStage() == stage;
+}
+
+bool DemoDriver::jumpToRecovery()
+{
+    StressTest* test = main_.currentTest();
+    jumpTo(test ? test->firstRecoveryLevel() : nullptr);
     return currentStage() && currentStage()->isRecoveryLevel();
 }
 

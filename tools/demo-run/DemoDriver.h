@@ -10,6 +10,7 @@ class QWidget;
 namespace corvana {
 
 class Patient;
+class PatientCell;
 class StaticECGConfirmViewController;
 class StressTestLevel;
 class AppDelegate;
@@ -37,8 +38,12 @@ public:
     // The confirm screen's Continue: the resting ST reference is made.
     bool confirmResting(StaticECGConfirmViewController* confirm, int timeoutMs);
     bool startExercise();
+    // A double tap on the stage's block of the progress bar; true once it runs.
+    bool jumpTo(const StressTestLevel* stage);
     // A double tap on the first recovery stage of the progress bar.
     bool jumpToRecovery();
+    // The patient's tile in the patient list while the list shows it, or nullptr.
+    static PatientCell* patientCell(const Patient* patient);
     // The End button; true once the screen shows the review.
     bool endTest(int timeoutMs);
 

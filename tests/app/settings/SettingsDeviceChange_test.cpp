@@ -3,16 +3,12 @@
 #include "app/settings/UISettingsMenuTableView.h"
 #include "app/settings/UISettingsMenuTableViewCell.h"
 #include "ecgtools/controls/StandardStateButton.h"
-#include "ecgtools/controls/UIStandardSelectButton.h"
-#include "ecgtools/controls/UIStandardSelectViewController.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "platform/plist/PropertyList.h"
 #include "protocolui/ZKEditProtocolView.h"
 
 #include "tests/app/settings/SettingsScreenFixture.h"
-
-#include <QApplication>
-#include <QListWidget>
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -60,28 +56,6 @@ protected:
             }
         }
         FAIL() << "no menu row " << text.toStdString();
-    }
-
-    // Opens the pull-down and clicks the entry of that text in its list.
-    static void pickFromList(UIStandardSelectButton* selector, const QString& text)
-    {
-        click(selector);
-        UIStandardSelectViewController* list = shownList();
-        ASSERT_NE(list, nullptr) << "no list opened for " << text.toStdString();
-        const QList<QListWidgetItem*> entries = list->tableView()->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(entries.size(), 1) << "no entry " << text.toStdString();
-        clickAt(list->tableView()->viewport(), QRectF(list->tableView()->visualItemRect(entries[0])).center());
-        ASSERT_EQ(selector->title(), text);
-        ASSERT_TRUE(waitUntil([] { return !shownList(); }, 30000)) << "the list stayed open";
-    }
-
-    static UIStandardSelectViewController* shownList()
-    {
-        for (QWidget* w : QApplication::allWidgets()) {
-            if (auto* list = qobject_cast<UIStandardSelectViewController*>(w); list && list->isVisible())
-                return list;
-        }
-        return nullptr;
     }
 
     int heard(const QString& call) const { return int(main.calls().count(call)); }

@@ -7,16 +7,14 @@
 #include "app/control/zkCatalystWindowControl.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/shell/ViewController.h"
-#include "ecgtools/controls/UIStandardSelectButton.h"
-#include "ecgtools/controls/UIStandardSelectViewController.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTcpServer>
@@ -82,61 +80,12 @@ inline void saveScreenshot(QWidget* widget, const QString& name)
     widget->grab().save(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
 }
 
-// What a user presses: found on screen, clicked, waited for.
-inline constexpr int kPressWaitMs = 60000;
-
-// The one visible widget of a kind, wherever it sits, or nullptr.
-template <typename T>
-T* visible()
-{
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (auto* found = qobject_cast<T*>(w); found && found->isVisible())
-            return found;
-    }
-    return nullptr;
-}
-
-template <typename T>
-T* waitForVisible(int timeoutMs = kPressWaitMs)
-{
-    T* found = nullptr;
-    waitUntil([&] { return (found = visible<T>()) != nullptr; }, timeoutMs);
-    return found;
-}
-
+// A user's click in the middle of the widget, which must be on screen and enabled.
 inline void click(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << widget->metaObject()->className();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-inline void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    ASSERT_NE(item, nullptr) << "row " << row;
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-// Opens a pull-down and picks the first entry that starts with the text (or the first real one
-// when it is empty).
-inline QString choose(UIStandardSelectButton* button, const QString& text = {})
-{
-    click(button);
-    auto* list = waitForVisible<UIStandardSelectViewController>();
-    if (!list)
-        return {};
-    QListWidget* rows = list->tableView();
-    for (int row = 0; row < rows->count(); ++row) {
-        const QString entry = rows->item(row)->text();
-        if (text.isEmpty() ? !entry.trimmed().isEmpty() : entry.startsWith(text)) {
-            clickRow(rows, row);
-            waitUntil([&] { return !visible<UIStandardSelectViewController>(); }, kPressWaitMs);
-            return entry;
-        }
-    }
-    return {};
 }
 
 // The records fixture gives each test an empty store and patients a test can be made for.

@@ -38,6 +38,7 @@
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tools/demo-run/DemoDriver.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -95,6 +96,7 @@ protected:
         delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
         main = delegate.viewController();
         delegate.window()->show();
+        driver = std::make_unique<DemoDriver>(delegate);
     }
     ~WholeRoad() override
     {
@@ -102,23 +104,10 @@ protected:
         closeTopLevels();
     }
 
-    int64_t state() const { return main->state().currentState(); }
+    int64_t state() const { return driver->state(); }
+    std::size_t recordedSeconds() const { return driver->recordedSeconds(); }
     UILeftView& left() const { return main->live().left(); }
     UIMainProgressView& bar() const { return main->live().bar(); }
-    std::size_t recordedSeconds() const { return bar().existHeartRatesArray().size(); }
-    StressTestLevel* stage() const { return main->currentTest() ? main->currentTest()->currentLevel() : nullptr; }
-
-    // Double-clicks the bar's block of the stage.
-    void jumpTo(const StressTestLevel* target)
-    {
-        for (UILevelCellView* block : bar().stageBlocks()) {
-            if (block->sLevel() == target) {
-                QTest::mouseDClick(block, Qt::LeftButton);
-                return;
-            }
-        }
-        FAIL() << "no block for the stage";
-    }
 
     // A command of the menu bar, opened and clicked as a user does.
     void menuCommand(const QString& title)
@@ -151,6 +140,7 @@ protected:
     QTemporaryDir noPrograms;
     AppDelegate delegate;
     ViewController* main = nullptr;
+    std::unique_ptr<DemoDriver> driver;
 };
 
 } // namespace
@@ -177,11 +167,11 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     typeInto(info->lastNameTextField(), QStringLiteral("Lindqvist"));
     click(info->femaleButton());
     UIStandardBirthdayView* birthday = info->birthDateView();
-    ASSERT_EQ(choose(birthday->yearSelectButton(), QStringLiteral("1962")), QStringLiteral("1962"));
-    ASSERT_FALSE(choose(birthday->monthSelectButton()).isEmpty());
-    ASSERT_FALSE(choose(birthday->daySelectButton()).isEmpty());
-    EXPECT_TRUE(choose(info->heightButton(), QStringLiteral("168")).startsWith(QStringLiteral("168")));
-    EXPECT_TRUE(choose(info->weightButton(), QStringLiteral("64")).startsWith(QStringLiteral("64")));
+    pickFromList(birthday->yearSelectButton(), QStringLiteral("1962"));
+    pickFromList(birthday->monthSelectButton(), QStringLiteral("4"));
+    pickFromList(birthday->daySelectButton(), QStringLiteral("12"));
+    pickFromList(info->heightButton(), QStringLiteral("168 cm"));
+    pickFromList(info->weightButton(), QStringLiteral("64 kg"));
     saveScreenshot(form, QStringLiteral("road_new_patient"));
     click(info->saveButton());
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs))
@@ -225,11 +215,11 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     click(left().addEventButton());
     auto* mark = waitForVisible<UIManualEventViewController>();
     ASSERT_NE(mark, nullptr) << "the manual event pop-over";
-    const QString symptom = choose(mark->selectButton());
-    ASSERT_FALSE(symptom.isEmpty());
+    const QString symptom = QStringLiteral("Chest pain");
+    pickFromList(mark->selectButton(), symptom);
     saveScreenshot(mark, QStringLiteral("road_mark"));
-    EXPECT_FALSE(visible<UIStandardSelectViewController>()) << "the symptom list closes once chosen";
     click(mark->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return !visible<UIManualEventViewController>(); }, kWaitMs)) << "Save closes it";
     ASSERT_EQ(test->myManualevents().size(), 1);
     EXPECT_TRUE(test->myManualevents().first()->manualSaved());
     EXPECT_EQ(test->myManualevents().first()->symptom(), symptom);
@@ -247,11 +237,9 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     const QList<StressTestLevel*> stages = test->myLevels();
     ASSERT_GE(stages.size(), 3);
     ASSERT_FALSE(stages[1]->isRecoveryLevel());
-    jumpTo(stages[1]);
-    ASSERT_TRUE(waitUntil([&] { return stage() == stages[1]; }, kWaitMs)) << "the next stage runs";
+    ASSERT_TRUE(driver->jumpTo(stages[1])) << "the next stage runs";
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= held + 4; }, kWaitMs));
-    jumpTo(test->firstRecoveryLevel());
-    ASSERT_TRUE(waitUntil([&] { return stage() && stage()->isRecoveryLevel(); }, kWaitMs)) << "recovery runs";
+    ASSERT_TRUE(driver->jumpToRecovery()) << "recovery runs";
     const std::size_t atRecovery = recordedSeconds();
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 2; }, kWaitMs));
     saveScreenshot(main, QStringLiteral("road_recovery"));
@@ -277,17 +265,23 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         }
         saveScreenshot(report, QStringLiteral("road_report_%1").arg(kind));
     }
-    // Share writes the PDF into Documents and offers to keep a copy elsewhere.
+    // Share writes the PDF into Documents and offers to keep a copy under another name.
     click(report->shareButton());
     auto* saveAs = waitForVisible<QFileDialog>(kWaitMs * 3);
     ASSERT_NE(saveAs, nullptr) << "the PDF's save dialog; alert: " << visibleAlert().toStdString();
-    const QStringList written = QDir(docs.path()).entryList({QStringLiteral("Corvana_*.pdf")}, QDir::Files);
-    ASSERT_EQ(written.size(), 1);
-    const QString pdf = docs.filePath(written.first());
+    auto* name = saveAs->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("road.pdf"));
+    QAbstractButton* save = saveAs->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    // The dialog reads its folder in the background before it takes a name.
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }, kWaitMs)) << name->text().toStdString();
+    click(save);
+    const QString pdf = docs.filePath(QStringLiteral("road.pdf"));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(pdf).size() > 0; }, kWaitMs))
+        << "the copy is kept; alert: " << visibleAlert().toStdString();
     const QString pdfFacts = pdfInfo(pdf);
     EXPECT_TRUE(pdfFacts.contains(QStringLiteral("Pages:"))) << pdfFacts.toStdString();
-    click(saveAs->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
-    ASSERT_TRUE(waitUntil([&] { return !visible<QFileDialog>(); }, kWaitMs));
     click(buttonTitled(report, QStringLiteral("Confirm")));
     ASSERT_TRUE(waitUntil([&] { return !visible<UIReportViewController>(); }, kWaitMs));
     EXPECT_TRUE(markBeforeReport.isNull()) << "Confirm has the bar draw its markers again";
@@ -298,13 +292,8 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     menuCommand(QStringLiteral("Patients"));
     UIPatientListViewController& list = UIPatientListViewController::defaultPatientViewController();
     PatientCell* cell = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (PatientCell* each : list.isVisible() ? list.collectionView()->cells() : QList<PatientCell*>{}) {
-            if (each->patient() == patient)
-                cell = each;
-        }
-        return cell != nullptr;
-    }, kWaitMs)) << "the patient's tile";
+    ASSERT_TRUE(waitUntil([&] { return (cell = DemoDriver::patientCell(patient)) != nullptr; }, kWaitMs))
+        << "the patient's tile";
     click(cell->historyButton());
     UIPatientDetailViewController* detail = nullptr;
     ASSERT_TRUE(waitUntil([&] {

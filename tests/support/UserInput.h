@@ -1,0 +1,62 @@
+#pragma once
+
+// What a user presses, for tests that reach screens through their own widgets: a widget found on
+// screen, a pull-down's list opened and an entry picked in it with the mouse.
+
+#include "ecgtools/controls/UIStandardSelectButton.h"
+#include "ecgtools/controls/UIStandardSelectViewController.h"
+#include "tests/support/QtApp.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace corvana::test {
+
+inline constexpr int kUserWaitMs = 60000;
+
+// The one visible widget of a kind, wherever it sits, or nullptr.
+template <typename T>
+T* visible()
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* found = qobject_cast<T*>(w); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* waitForVisible(int timeoutMs = kUserWaitMs)
+{
+    T* found = nullptr;
+    waitUntil([&] { return (found = visible<T>()) != nullptr; }, timeoutMs);
+    return found;
+}
+
+inline void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << "row " << row;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Opens the pull-down, clicks the entry of exactly that text and waits for the list to close.
+inline void pickFromList(UIStandardSelectButton* selector, const QString& text)
+{
+    ASSERT_NE(selector, nullptr);
+    QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rect().center());
+    UIStandardSelectViewController* list = waitForVisible<UIStandardSelectViewController>();
+    ASSERT_NE(list, nullptr) << "no list opened for " << text.toStdString();
+    const QList<QListWidgetItem*> entries = list->tableView()->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(entries.size(), 1) << "no entry " << text.toStdString();
+    clickRow(list->tableView(), list->tableView()->row(entries.first()));
+    ASSERT_EQ(selector->title(), text);
+    ASSERT_TRUE(waitUntil([] { return !visible<UIStandardSelectViewController>(); }, kUserWaitMs))
+        << "the list stayed open";
+}
+
+} // namespace corvana::test
