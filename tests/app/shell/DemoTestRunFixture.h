@@ -1,7 +1,8 @@
 #pragma once
 
-// The program as launched, on the demo ECG, with a short ergometer protocol of two 5-s stages and
-// a 5-s recovery chosen in the settings; the demo driver presses the screen's own buttons.
+// The program as launched, on the demo ECG; the demo driver presses the screen's own buttons.
+// DemoTestRun adds a short ergometer protocol of two 5-s stages and a 5-s recovery chosen in the
+// settings.
 
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/LiveTestController.h"
@@ -20,7 +21,33 @@
 
 namespace corvana::test {
 
-class DemoTestRun : public ShellTest
+// The application delegate's window on the test's settings, launched when the test says so.
+class LaunchedProgram : public ShellTest
+{
+protected:
+    ~LaunchedProgram() override
+    {
+        delegate.stopDemo();
+        closeTopLevels();
+    }
+
+    void launch()
+    {
+        delegate.launch(noPrograms.path(), screenWidth, &settings(), silentPrintPort());
+        main = delegate.viewController();
+        delegate.window()->show();
+        driver = std::make_unique<DemoDriver>(delegate);
+        // The demo source outlives the program's screen: a test completed before left it paused.
+        zkECGDemo::defaultECG().staticECG_continue();
+    }
+
+    QTemporaryDir noPrograms;
+    AppDelegate delegate;
+    ViewController* main = nullptr;
+    std::unique_ptr<DemoDriver> driver;
+};
+
+class DemoTestRun : public LaunchedProgram
 {
 public:
     static constexpr int kStageSeconds = 5;
@@ -42,22 +69,12 @@ protected:
                   ProtocolDBResult::Success);
         settings().store().setValue(QStringLiteral("settings_protocol_recovery_Ergometer"), kShortRecovery);
         settings().store().saveSettings();
-        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-        main = delegate.viewController();
+        launch();
         // Counted on their way into the intake, as the launch wires them.
         delegate.setECGSink([this](const EcgBatch& batch, int rate, bool fake) {
             main->controller().intake().appendECG(batch, rate, fake);
             ++batches;
         });
-        delegate.window()->show();
-        driver = std::make_unique<DemoDriver>(delegate);
-        // The demo source outlives the program's screen: a test completed before left it paused.
-        zkECGDemo::defaultECG().staticECG_continue();
-    }
-    ~DemoTestRun() override
-    {
-        delegate.stopDemo();
-        closeTopLevels();
     }
 
     static std::shared_ptr<ZKStressProtocolElement> protocolRow(int number, float watts)
@@ -94,10 +111,6 @@ protected:
 
     static inline const QString kShort = QStringLiteral("Short");
     static inline const QString kShortRecovery = QStringLiteral("Short recovery");
-    QTemporaryDir noPrograms;
-    AppDelegate delegate;
-    ViewController* main = nullptr;
-    std::unique_ptr<DemoDriver> driver;
     std::atomic<int> batches{0};
 };
 

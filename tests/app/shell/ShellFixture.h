@@ -112,19 +112,21 @@ protected:
             settings_ = std::make_unique<SettingsViewController>(
                 std::make_unique<SettingsStore>(docs.filePath(QString::fromLatin1(SettingsStore::kFileName)),
                                                 QStringList{QStringLiteral(":/settings_default.plist")}),
-                float(kScreenWidth / ViewController::kCanvasWidth));
+                float(screenWidth / ViewController::kCanvasWidth));
         return *settings_;
     }
 
     ViewController& screen()
     {
         if (!screen_) {
-            screen_ = std::make_unique<ViewController>(kScreenWidth, settings(), ProtocolDBManager::share());
+            screen_ = std::make_unique<ViewController>(screenWidth, settings(), ProtocolDBManager::share());
             screen_->show();
         }
         return *screen_;
     }
 
+    // The window's width in points; set before the settings or the screen are first asked for.
+    int screenWidth = kScreenWidth;
     TempDocuments docs;
     TempDefaults defaults;
     std::unique_ptr<SettingsViewController> settings_;

@@ -37,8 +37,7 @@
 #include "ecgtools/controls/UIStandardBirthdayView.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
-#include "tests/app/shell/ShellFixture.h"
-#include "tools/demo-run/DemoDriver.h"
+#include "tests/app/shell/DemoTestRunFixture.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -86,28 +85,27 @@ QString pdfInfo(const QString& path)
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
-class WholeRoad : public ShellTest
+// The road at the window widths of 1366x768, 1920x1080 and 2560x1440 screens.
+class WholeRoad : public LaunchedProgram, public ::testing::WithParamInterface<int>
 {
 protected:
     WholeRoad()
     {
+        screenWidth = GetParam();
         settings().store().setValue(QStringLiteral("Print_Pano_Lead"), kPanoLead);
         settings().store().saveSettings();
-        delegate.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-        main = delegate.viewController();
-        delegate.window()->show();
-        driver = std::make_unique<DemoDriver>(delegate);
-    }
-    ~WholeRoad() override
-    {
-        delegate.stopDemo();
-        closeTopLevels();
+        launch();
     }
 
     int64_t state() const { return driver->state(); }
     std::size_t recordedSeconds() const { return driver->recordedSeconds(); }
     UILeftView& left() const { return main->live().left(); }
     UIMainProgressView& bar() const { return main->live().bar(); }
+    // What the clinician sees at this step, named with the window's width.
+    void look(QWidget* widget, const QString& step) const
+    {
+        saveScreenshot(widget, QStringLiteral("road_%1_%2").arg(GetParam()).arg(step));
+    }
 
     // A command of the menu bar, opened and clicked as a user does.
     void menuCommand(const QString& title)
@@ -137,15 +135,11 @@ protected:
         return waitForVisible<UIReportViewController>();
     }
 
-    QTemporaryDir noPrograms;
-    AppDelegate delegate;
-    ViewController* main = nullptr;
-    std::unique_ptr<DemoDriver> driver;
 };
 
 } // namespace
 
-TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
+TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
 {
     // No print service here: the launch warns, and the clinician acknowledges it.
     auto* printerWarning = waitForVisible<QMessageBox>();
@@ -172,7 +166,7 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     pickFromList(birthday->daySelectButton(), QStringLiteral("12"));
     pickFromList(info->heightButton(), QStringLiteral("168 cm"));
     pickFromList(info->weightButton(), QStringLiteral("64 kg"));
-    saveScreenshot(form, QStringLiteral("road_new_patient"));
+    look(form, QStringLiteral("new_patient"));
     click(info->saveButton());
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs))
         << "the saved patient's test is prepared; alert: " << visibleAlert().toStdString();
@@ -217,7 +211,7 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     ASSERT_NE(mark, nullptr) << "the manual event pop-over";
     const QString symptom = QStringLiteral("Chest pain");
     pickFromList(mark->selectButton(), symptom);
-    saveScreenshot(mark, QStringLiteral("road_mark"));
+    look(mark, QStringLiteral("mark"));
     click(mark->saveButton());
     ASSERT_TRUE(waitUntil([&] { return !visible<UIManualEventViewController>(); }, kWaitMs)) << "Save closes it";
     ASSERT_EQ(test->myManualevents().size(), 1);
@@ -242,12 +236,13 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     ASSERT_TRUE(driver->jumpToRecovery()) << "recovery runs";
     const std::size_t atRecovery = recordedSeconds();
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 2; }, kWaitMs));
-    saveScreenshot(main, QStringLiteral("road_recovery"));
+    look(delegate.window(), QStringLiteral("recovery"));
 
     // End completes the test and opens it for review.
     click(left().endButton());
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs));
     EXPECT_EQ(main->currentTest(), test);
+    look(delegate.window(), QStringLiteral("review"));
 
     // The report: each page kind shows, the PDF is written where the clinician chose, Confirm.
     ASSERT_EQ(bar().markers(ProgressMarker::Kind::ManualEvent).size(), 1);
@@ -263,7 +258,7 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         if (UIReportPreviewPane* pane = report->pane(kind)) {
             EXPECT_TRUE(waitUntil([&] { return !pane->preview()->image().isNull(); }, kWaitMs)) << "kind " << kind;
         }
-        saveScreenshot(report, QStringLiteral("road_report_%1").arg(kind));
+        look(report, QStringLiteral("report_%1").arg(kind));
     }
     // Share writes the PDF into Documents and offers to keep a copy under another name.
     click(report->shareButton());
@@ -273,6 +268,7 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     ASSERT_NE(name, nullptr);
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("road.pdf"));
+    look(saveAs, QStringLiteral("save_pdf"));
     QAbstractButton* save = saveAs->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
     // The dialog reads its folder in the background before it takes a name.
     ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }, kWaitMs)) << name->text().toStdString();
@@ -301,6 +297,7 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         return detail && detail->detailView()->isShowingHistory() &&
                !detail->detailView()->historyView()->cells().isEmpty();
     }, kWaitMs)) << "the patient's history";
+    look(detail, QStringLiteral("history"));
     UIPatientHistoryTableViewCell* stored = detail->detailView()->historyView()->cells().first();
     EXPECT_EQ(stored->stressTest(), test);
     QTest::mouseClick(stored, Qt::LeftButton, {}, stored->datetimeLabel()->geometry().center());
@@ -316,6 +313,9 @@ TEST_F(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     EXPECT_TRUE(waitUntil([&] { return !visible<UIReportViewController>(); }, kWaitMs));
     EXPECT_TRUE(markBeforeReport.isNull()) << "Cancel has the bar draw its markers again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeRoad, ::testing::Values(1366, 1920, 2560),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 } // namespace test
 } // namespace corvana
