@@ -1,8 +1,8 @@
 // The full report of a recorded 20-minute test as the report window builds it: every page kind
 // on one base sheet, numbered, and written as one PDF. The recording is written once, by the
 // program's writers, before the timing starts. Goal: the PDF in under 3 s, made one page at a
-// time. The peak and the remaining resident memory of the process are given as counters; run a
-// case alone (--benchmark_filter) for its own peak.
+// time, and no more than 4 MB. The file size, the peak and the remaining resident memory of the
+// process are given as counters; run a case alone (--benchmark_filter) for its own peak.
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
@@ -12,6 +12,7 @@
 #include "bench/RecordedReportBench.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -86,14 +87,17 @@ BENCHMARK(BM_FullReportPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_FullReportAsPdf(benchmark::State& state)
 {
     UIReportViewController& window = *report().window;
+    QString path;
     for (auto _ : state) {
-        const QString path = window.buildPDF();
+        path = window.buildPDF();
         if (path.isEmpty())
             state.SkipWithError("no PDF written");
     }
+    state.counters["pdf_MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     peakMemory(state);
 }
 BENCHMARK(BM_FullReportAsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 } // namespace
 

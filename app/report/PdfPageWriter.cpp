@@ -1,14 +1,98 @@
 #include "app/report/PdfPageWriter.h"
 
-#include <QMarginsF>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include "app/report/IndexedPageImage.h"
+#include "app/report/PdfFile.h"
+
+#include <QDateTime>
+
+#include <algorithm>
 
 namespace corvana {
 
-PdfPageWriter::PdfPageWriter(const QString& path, const QSizeF& paper)
+namespace {
+
+constexpr double kCaptionPoints = 8;
+
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'f', 3);
+}
+
+QByteArray reference(int object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+// UTF-16 code units in hex; characters beyond the first plane are left out.
+QByteArray utf16(const QString& text)
+{
+    QByteArray units;
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            continue;
+        const char16_t unit = c.unicode();
+        units.append(char(unit >> 8)).append(char(unit & 0xff));
+    }
+    return units.toHex();
+}
+
+// Every two-byte code stands for the UTF-16 unit of the same value.
+QByteArray identityToUnicode()
+{
+    QByteArray map = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry "
+                     "(Adobe) /Ordering (UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+                     "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+    // At most 100 ranges a block, and a range never crosses its first byte.
+    for (int block = 0; block < 256; block += 64) {
+        map += "64 beginbfrange\n";
+        for (int high = block; high < block + 64; ++high) {
+            const QByteArray start = QByteArray(1, char(high)).toHex().toUpper();
+            map += "<" + start + "00> <" + start + "FF> <" + start + "00>\n";
+        }
+        map += "endbfrange\n";
+    }
+    return map + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+}
+
+void writeFont(PdfFile& file, int font)
+{
+    const int descendant = file.reserve();
+    const int descriptor = file.reserve();
+    const int toUnicode = file.reserve();
+    // Glyph codes are UTF-16 units and the map back to text is one to one, so that any caption
+    // can be searched; the text is never painted, so no glyphs are carried.
+    file.writeObject(font, "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-H "
+                           "/DescendantFonts ["
+                               + reference(descendant) + "] /ToUnicode " + reference(toUnicode) + " >>");
+    file.writeObject(descendant, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica /CIDSystemInfo "
+                                 "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
+                                     + reference(descriptor) + " /DW 500 /CIDToGIDMap /Identity >>");
+    file.writeObject(descriptor, "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 "
+                                 "/FontBBox [-166 -225 1000 931] /ItalicAngle 0 /Ascent 718 /Descent -207 "
+                                 "/CapHeight 718 /StemV 88 >>");
+    file.writeStream(toUnicode, {}, identityToUnicode());
+}
+
+void writeDocument(PdfFile& file, int catalog, int pageTree, int info, const QList<int>& pages)
+{
+    QByteArray kids;
+    for (const int page : pages)
+        kids += reference(page) + " ";
+    file.writeObject(pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size())
+                                   + " >>");
+    file.writeObject(catalog, "<< /Type /Catalog /Pages " + reference(pageTree) + " >>");
+    file.writeObject(info, "<< /Creator (Corvana) /Producer (Corvana) /CreationDate "
+                               + PdfFile::literal(QDateTime::currentDateTimeUtc()
+                                                      .toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'"))
+                                                      .toLatin1())
+                               + " >>");
+}
+
+} // namespace
+
+PdfPageWriter::PdfPageWriter(const QString& path, const QSizeF& paper, double pointsPerPixel)
     : paper_(paper)
+    , pointsPerPixel_(pointsPerPixel)
     , thread_([this, path] { run(path); })
 {
 }
@@ -62,42 +146,71 @@ std::optional<PdfPageWriter::Page> PdfPageWriter::take()
 
 void PdfPageWriter::run(const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(paper_, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setCreator(QStringLiteral("Corvana"));
-    QPainter painter;
-    bool ok = painter.begin(&writer);
-    if (!ok) {
+    PdfFile file(path);
+    const int catalog = file.reserve();
+    const int pageTree = file.reserve();
+    const int font = file.reserve();
+    const int info = file.reserve();
+    if (!file.ok()) {
         std::scoped_lock lock(mutex_);
         failed_ = true;
         changed_.notify_all();
     }
-    bool first = true;
+    QList<int> pages;
     while (std::optional<Page> page = take()) {
-        if (!ok)
+        if (!file.ok())
             continue;
-        if (!first)
-            writer.newPage();
-        first = false;
-        // Pages are opaque: without an alpha channel no soft mask is written. Converted in
-        // place, so that no second copy of the page is held.
-        if (page->image.hasAlphaChannel())
-            page->image.convertTo(QImage::Format_RGB32);
-        // The caption lies under the page picture: found by a search, never seen.
-        painter.setPen(Qt::white);
-        painter.drawText(QPointF(40, 40), page->caption);
-        painter.drawImage(QPointF((paper_.width() - page->image.width()) / 2,
-                                  (paper_.height() - page->image.height()) / 2),
-                          page->image);
+        pages.append(writePage(file, pageTree, font, *page));
     }
-    if (painter.isActive() && !painter.end())
-        ok = false;
+    bool ok = file.ok();
+    if (ok) {
+        writeFont(file, font);
+        writeDocument(file, catalog, pageTree, info, pages);
+        ok = file.close(catalog, info);
+    }
     std::scoped_lock lock(mutex_);
     failed_ = failed_ || !ok;
     writing_ = false;
     changed_.notify_all();
+}
+
+int PdfPageWriter::writePage(PdfFile& file, int pageTree, int font, const Page& page) const
+{
+    const int pageObject = file.reserve();
+    const int content = file.reserve();
+    const int image = file.reserve();
+
+    const IndexedPageImage picture(page.image);
+    file.writeStream(image,
+                     "/Type /XObject /Subtype /Image /Width " + QByteArray::number(picture.width()) + " /Height "
+                         + QByteArray::number(picture.height()) + " /ColorSpace [/Indexed /DeviceRGB "
+                         + QByteArray::number(picture.colourCount() - 1) + " <" + picture.palette().toHex()
+                         + ">] /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 1 "
+                         + "/BitsPerComponent 8 /Columns " + QByteArray::number(picture.width()) + " >>",
+                     picture.deflatedRows());
+
+    // Drawn at its own scale, so that the ECG stays calibrated, centred on the paper; only a
+    // picture larger than the paper is made smaller.
+    const double scale =
+        std::min({pointsPerPixel_, paper_.width() / picture.width(), paper_.height() / picture.height()});
+    const double drawnWidth = picture.width() * scale;
+    const double drawnHeight = picture.height() * scale;
+    const QByteArray placed = number(drawnWidth) + " 0 0 " + number(drawnHeight) + " "
+                              + number((paper_.width() - drawnWidth) / 2) + " "
+                              + number((paper_.height() - drawnHeight) / 2) + " cm";
+    // The caption lies under the page picture in invisible text (render mode 3): found by a
+    // search, never seen.
+    const QByteArray drawing = "BT /F1 " + number(kCaptionPoints) + " Tf 3 Tr " + number(kCaptionPoints) + " "
+                               + number(paper_.height() - 2 * kCaptionPoints) + " Td <" + utf16(page.caption)
+                               + "> Tj ET\nq " + placed + " /Page Do Q\n";
+    file.writeStream(content, {}, drawing);
+
+    file.writeObject(pageObject, "<< /Type /Page /Parent " + reference(pageTree) + " /MediaBox [0 0 "
+                                     + number(paper_.width()) + " " + number(paper_.height())
+                                     + "] /Resources << /Font << /F1 " + reference(font)
+                                     + " >> /XObject << /Page " + reference(image) + " >> >> /Contents "
+                                     + reference(content) + " >>");
+    return pageObject;
 }
 
 } // namespace corvana

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -11,16 +12,19 @@
 
 namespace corvana {
 
+class PdfFile;
+
 // Writes page images into one PDF on a thread of its own, so that the next page is made while
 // the last one is compressed into the file. At most one page waits with the writer: `add`
 // returns once the writer has taken the page it is given, after the page before it is written.
-// Each page lies centred on the paper under an invisible line of its caption, so that the file
-// can be searched. Any one thread may call it.
+// Each page image lies centred on the paper under an invisible line of its caption, so that the
+// file can be searched. Any one thread may call it.
 class PdfPageWriter
 {
 public:
-    // Opens `path` for pages of `paper` points, one point per page pixel.
-    PdfPageWriter(const QString& path, const QSizeF& paper);
+    // Opens `path` for pages of `paper` points, each page image drawn `pointsPerPixel` points a
+    // pixel.
+    PdfPageWriter(const QString& path, const QSizeF& paper, double pointsPerPixel);
     // Ends the file if `finish` was not called.
     ~PdfPageWriter();
 
@@ -40,10 +44,13 @@ private:
     };
 
     void run(const QString& path);
+    // The page's object number.
+    int writePage(PdfFile& file, int pageTree, int font, const Page& page) const;
     // The next page to write, or nothing once the file is to be ended.
     std::optional<Page> take();
 
     QSizeF paper_;
+    double pointsPerPixel_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Page> waiting_;

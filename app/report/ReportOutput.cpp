@@ -1,6 +1,7 @@
 #include "app/report/ReportOutput.h"
 
 #include "app/report/PdfPageWriter.h"
+#include "app/report/UIReportBaseObject.h"
 #include "platform/documents/DocumentsFolder.h"
 
 #include <QDir>
@@ -74,8 +75,7 @@ QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page,
 
 QSizeF ReportOutput::pdfPageSize(bool landscape)
 {
-    // Single precision, as the page sizes have always been given.
-    const QSizeF a4{double(float(kPdfWidth)), double(float(kPdfHeight))};
+    const QSizeF a4{kPdfWidth, kPdfHeight};
     return landscape ? a4.transposed() : a4;
 }
 
@@ -93,7 +93,7 @@ bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStri
         return false;
     }
     const QString unwritable = QStringLiteral("The file %1 cannot be written.").arg(path);
-    PdfPageWriter writer(path, pdfPageSize(landscape));
+    PdfPageWriter writer(path, pdfPageSize(landscape), kPointsPerMm / UIReportBaseObject::kPixelsPerMm);
     for (qsizetype k = 0; k < count; ++k) {
         QImage image = page(k);
         if (image.isNull()) {

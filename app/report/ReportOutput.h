@@ -15,9 +15,10 @@ namespace corvana {
 class ReportOutput
 {
 public:
-    // A4 at 11.811 px/mm, one PDF unit per page pixel.
-    static constexpr double kPdfWidth = 2480.31;
-    static constexpr double kPdfHeight = 3507.867;
+    static constexpr double kPointsPerMm = 72.0 / 25.4;
+    // A4 in points; the page images lie on it at their own 11.811 px/mm.
+    static constexpr double kPdfWidth = 210.0 * kPointsPerMm;
+    static constexpr double kPdfHeight = 297.0 * kPointsPerMm;
 
     // Makes page `index` when it is written, so that only one page is held at a time; a null
     // page stops the write.

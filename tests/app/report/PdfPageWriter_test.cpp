@@ -40,9 +40,9 @@ TEST_F(PdfPageWriterTest, PagesLandInOrderWithTheirCaptions)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pages.pdf"));
-    const QStringList captions{"page one", "page two", "page three"};
+    const QStringList captions{"page one", "page two", QStringLiteral("Łukasz Müller, Ærø")};
     {
-        PdfPageWriter writer(path, QSizeF(600, 800));
+        PdfPageWriter writer(path, QSizeF(600, 800), 1.0);
         for (const QString& caption : captions)
             ASSERT_TRUE(writer.add(plainPage(Qt::white), caption));
         ASSERT_TRUE(writer.finish());
@@ -58,7 +58,7 @@ TEST_F(PdfPageWriterTest, PagesLandInOrderWithTheirCaptions)
 TEST_F(PdfPageWriterTest, AnUnwritableFileIsTold)
 {
     QTemporaryDir dir;
-    PdfPageWriter writer(dir.filePath(QStringLiteral("missing/folder/pages.pdf")), QSizeF(600, 800));
+    PdfPageWriter writer(dir.filePath(QStringLiteral("missing/folder/pages.pdf")), QSizeF(600, 800), 1.0);
     EXPECT_FALSE(writer.add(plainPage(Qt::white), QStringLiteral("page")));
     EXPECT_FALSE(writer.finish());
 }

@@ -383,7 +383,8 @@ class ReportPdf : public ReportWindow, public ::testing::WithParamInterface<PdfC
 {
 };
 
-// The whole report as one PDF: a page per report page on A4, searchable for who and what.
+// The whole report as one PDF: a page per report page on A4 paper, its ECG at 300 dpi, small
+// enough to be mailed, and searchable for who and what.
 TEST_P(ReportPdf, WholeReportIsOneSearchablePdf)
 {
     orientation(GetParam().landscape);
@@ -400,14 +401,22 @@ TEST_P(ReportPdf, WholeReportIsOneSearchablePdf)
     const QString info = run(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
     EXPECT_TRUE(info.contains(QString::fromLatin1(GetParam().size))) << info.toStdString();
+    EXPECT_LE(QFileInfo(path).size(), 4 * 1024 * 1024);
+    // Every page image lies at the page's own 11.811 px/mm: "x-ppi y-ppi" read 300 300.
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    EXPECT_EQ(images.size(), pages);
+    for (const QString& image : images)
+        EXPECT_TRUE(image.contains(QRegularExpression(QStringLiteral("\\s300\\s+300\\s")))) << image.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     for (const char* expected : {"Anna Keller", "Bruce", "Supine", "Stage 1", "Stage 2", "Recovery 1", "Trends"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paper, ReportPdf,
-                         ::testing::Values(PdfCase{"Portrait", false, "2480 x 3508 pts"},
-                                           PdfCase{"Landscape", true, "3508 x 2480 pts"}),
+                         ::testing::Values(PdfCase{"Portrait", false, "595.276 x 841.89 pts (A4)"},
+                                           PdfCase{"Landscape", true, "841.89 x 595.276 pts (A4)"}),
                          [](const ::testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
 
 // Print and PDF make their pages one at a time; they hold the very pages of the full report,
@@ -438,7 +447,7 @@ TEST_F(ReportWindow, PrintAndPdfHoldTheFullReportPagesInOrder)
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number,
                                                                path, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(captions[k])) << "pdf page " << k + 1 << ": " << text.toStdString();
-        // The PDF holds its pages as JPEG: its label is nearer the right number than the next.
+        // The PDF holds its pages in a few colours: its label is nearer the right number than the next.
         const QImage embedded = opaque(QImage(QStringLiteral("%1-%2.png").arg(prefix).arg(k, 3, 10, QLatin1Char('0'))));
         const int total = int(pages.size());
         EXPECT_LT(difference(label(embedded), opaque(expectedLabel(pages[k], sheet, k + 1, total))),

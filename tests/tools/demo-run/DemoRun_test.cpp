@@ -114,8 +114,8 @@ TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo reads the report";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(figure(6))))) << info.toStdString();
-    // A4 at the report's pixel scale, one unit a pixel, landscape as the default paper.
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+3508 x 2480 pts"))))
+    // A4, landscape as the default paper.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+841.89 x 595.276 pts \\(A4\\)"))))
         << info.toStdString();
 
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

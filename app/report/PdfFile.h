@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+
+namespace corvana {
+
+// A PDF file written one object at a time, with the cross-reference table at its end. It is
+// written beside its path and moved over by `close`, so that a failed write leaves no half
+// file. One thread at a time.
+class PdfFile
+{
+public:
+    explicit PdfFile(const QString& path);
+
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // False once anything could not be written.
+    bool ok() const { return ok_; }
+    // The number of an object that is written later.
+    int reserve();
+    void writeObject(int number, const QByteArray& body);
+    // A stream object: `entries` go into its dictionary beside its length.
+    void writeStream(int number, const QByteArray& entries, const QByteArray& data);
+    // Writes the cross-reference table and the trailer and moves the file into place.
+    bool close(int catalog, int info);
+
+    // A text string in a PDF string's escapes.
+    static QByteArray literal(const QByteArray& text);
+
+private:
+    void write(const QByteArray& bytes);
+    void begin(int number);
+
+    QSaveFile file_;
+    QList<qint64> offsets_{0};
+    bool ok_ = false;
+};
+
+} // namespace corvana
