@@ -115,6 +115,15 @@ bool PdfPageWriter::add(QImage page, const QString& caption)
     return !failed_;
 }
 
+void PdfPageWriter::abandon()
+{
+    {
+        std::scoped_lock lock(mutex_);
+        abandoned_ = true;
+    }
+    finish();
+}
+
 bool PdfPageWriter::finish()
 {
     {
@@ -163,7 +172,13 @@ void PdfPageWriter::run(const QString& path)
         pages.append(writePage(file, pageTree, font, *page));
     }
     bool ok = file.ok();
-    if (ok) {
+    bool abandoned = false;
+    {
+        std::scoped_lock lock(mutex_);
+        abandoned = abandoned_;
+    }
+    // An abandoned or failed file is never moved over the path.
+    if (ok && !abandoned) {
         writeFont(file, font);
         writeDocument(file, catalog, pageTree, info, pages);
         ok = file.close(catalog, info);

@@ -25,7 +25,7 @@ public:
     // Opens `path` for pages of `paper` points, each page image drawn `pointsPerPixel` points a
     // pixel.
     PdfPageWriter(const QString& path, const QSizeF& paper, double pointsPerPixel);
-    // Ends the file if `finish` was not called.
+    // Ends the file if neither `finish` nor `abandon` was called.
     ~PdfPageWriter();
 
     PdfPageWriter(const PdfPageWriter&) = delete;
@@ -35,6 +35,8 @@ public:
     bool add(QImage page, const QString& caption);
     // Writes the last page and ends the file; false when anything could not be written.
     bool finish();
+    // Ends without a file: whatever was at the path stays as it was.
+    void abandon();
 
 private:
     struct Page
@@ -58,6 +60,7 @@ private:
     bool ending_ = false;
     bool failed_ = false;
     bool finished_ = false;
+    bool abandoned_ = false;
     std::thread thread_;
 };
 

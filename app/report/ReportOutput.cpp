@@ -5,8 +5,6 @@
 #include "platform/documents/DocumentsFolder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace corvana {
@@ -88,27 +86,22 @@ bool ReportOutput::writePdf(const QList<QImage>& pages, const QStringList& capti
 bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
                             bool landscape, QString* error)
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        tell(error, QStringLiteral("The file %1 cannot be replaced.").arg(path));
-        return false;
-    }
     const QString unwritable = QStringLiteral("The file %1 cannot be written.").arg(path);
     PdfPageWriter writer(path, pdfPageSize(landscape), kPointsPerMm / UIReportBaseObject::kPixelsPerMm);
     for (qsizetype k = 0; k < count; ++k) {
         QImage image = page(k);
         if (image.isNull()) {
-            writer.finish();
+            writer.abandon();
             tell(error, unmade(k));
             return false;
         }
         if (!writer.add(std::move(image), captions.value(k))) {
-            writer.finish();
+            writer.abandon();
             tell(error, unwritable);
             return false;
         }
     }
-    // QPdfWriter reports no write errors of its own: the file must be there and not empty.
-    if (!writer.finish() || QFileInfo(path).size() <= 0) {
+    if (!writer.finish()) {
         tell(error, unwritable);
         return false;
     }

@@ -34,7 +34,8 @@ public:
     static QStringList writePngPages(const QList<QImage>& pages, const QString& folder, QString* error);
     static QStringList writePngPages(qsizetype count, const PageSource& page, const QString& folder, QString* error);
     // One page per image, centred on A4 (turned when `landscape`), each under an invisible line
-    // of its caption so that the file can be searched. False when the file could not be written.
+    // of its caption so that the file can be searched. Written beside `path` and moved over when
+    // whole: when any page cannot be made or written, false, and an earlier file stays as it was.
     static bool writePdf(const QList<QImage>& pages, const QStringList& captions, const QString& path, bool landscape,
                          QString* error);
     static bool writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,

@@ -4,12 +4,16 @@
 #include "tests/support/QtApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace corvana {
 namespace {
@@ -68,31 +72,92 @@ struct BrokenSource
     const char* name;
     qsizetype brokenPage; // -1: every page is made
     const char* folder;   // where the file goes, inside the temporary folder
+    qint64 fileLimit;     // bytes one file may have, as on a full disk; 0: no limit
     bool written;
     const char* error;
+};
+
+// A page of noise, so that its file is large.
+QImage noisyPage()
+{
+    QImage page(400, 300, QImage::Format_RGB32);
+    quint32 state = 1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            page.setPixel(x, y, (state >> 8) | 0xff000000u);
+        }
+    return page;
+}
+
+// Files may grow to `bytes` while it lives; a longer write fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        if (bytes <= 0)
+            return;
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(bytes);
+        signal(SIGXFSZ, SIG_IGN);
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (active_)
+            setrlimit(RLIMIT_FSIZE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
 };
 
 class ReportPdfWrite : public PdfPageWriterTest, public ::testing::WithParamInterface<BrokenSource>
 {
 };
 
-// The report's PDF stops at the first page that cannot be made or written and says which.
+// The report's PDF stops at the first page that cannot be made or written and says which; a
+// report written before stays whole under its name, and no part-written file is left.
 TEST_P(ReportPdfWrite, StopsAndTellsAtTheFirstFault)
 {
     const BrokenSource& c = GetParam();
     QTemporaryDir dir;
-    const QString path = QDir(dir.filePath(QString::fromLatin1(c.folder))).filePath(QStringLiteral("report.pdf"));
-    const auto source = [&c](qsizetype k) { return k == c.brokenPage ? QImage() : plainPage(Qt::white); };
+    const QDir folder(dir.filePath(QString::fromLatin1(c.folder)));
+    const QString path = folder.filePath(QStringLiteral("report.pdf"));
+    const QByteArray earlier = "the report written before";
+    if (QFile file(path); folder.exists() && file.open(QIODevice::WriteOnly))
+        file.write(earlier);
+    const auto source = [&c](qsizetype k) { return k == c.brokenPage ? QImage() : noisyPage(); };
     QString error;
-    EXPECT_EQ(ReportOutput::writePdf(4, source, {"a", "b", "c", "d"}, path, false, &error), c.written);
+    bool written = false;
+    {
+        const FileSizeLimit limit(c.fileLimit);
+        written = ReportOutput::writePdf(4, source, {"a", "b", "c", "d"}, path, false, &error);
+    }
+    EXPECT_EQ(written, c.written);
     EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
+    if (!folder.exists())
+        return;
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+    if (c.written) {
+        const QString info = test::toolOutput(QStringLiteral("pdfinfo"), {path});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << info.toStdString();
+    } else {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ReportPdfWrite,
-    ::testing::Values(BrokenSource{"AllMade", -1, ".", true, ""},
-                      BrokenSource{"SecondPageUnmade", 1, ".", false, "page 2 of the report could not be made"},
-                      BrokenSource{"NoFolder", -1, "missing", false, "cannot be written"}),
+    ::testing::Values(BrokenSource{"AllMade", -1, ".", 0, true, ""},
+                      BrokenSource{"SecondPageUnmade", 1, ".", 0, false, "page 2 of the report could not be made"},
+                      BrokenSource{"DiskFull", -1, ".", 200 * 1024, false, "cannot be written"},
+                      BrokenSource{"NoFolder", -1, "missing", 0, false, "cannot be written"}),
     [](const ::testing::TestParamInfo<BrokenSource>& info) { return std::string(info.param.name); });
 
 } // namespace
