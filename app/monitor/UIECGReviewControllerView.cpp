@@ -194,13 +194,12 @@ bool UIECGReviewControllerView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != cursor_)
         return QWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) {
-        pressX_ = mouse->globalPosition().x();
+        pressX_ = static_cast<QMouseEvent*>(event)->globalPosition().x();
         return true;
     }
-    if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
-        const qreal x = mouse->globalPosition().x();
+    if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
+        const qreal x = static_cast<QMouseEvent*>(event)->globalPosition().x();
         panBy(float(x - pressX_));
         pressX_ = x;
         return true;

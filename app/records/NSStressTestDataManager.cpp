@@ -565,8 +565,9 @@ QString NSStressTestDataManager::keepRecords(int type, Kind kind, float seconds,
     const std::size_t recordBytes = recordBytesOf(kind);
     const int64_t records = swap->size() / int64_t(recordBytes);
     const double recorded = double(records) / recordsPerSecond;
-    // Without a rate the length of the ECG is unknown: it is kept whole rather than cut wrongly.
-    if (!(recordsPerSecond > 0.0) || double(seconds) >= recorded) {
+    // Without a rate the length of the ECG is unknown, and without a finite length nothing can be
+    // cut: it is kept whole rather than cut wrongly.
+    if (!(recordsPerSecond > 0.0) || !std::isfinite(seconds) || double(seconds) >= recorded) {
         swap.reset();
         return replaceBy(swapPath, phasePath) ? QString() : QStringLiteral("cannot rename %1").arg(swapPath);
     }
@@ -589,7 +590,7 @@ QString NSStressTestDataManager::keepST(int type, float seconds)
     if (!swapIndex || !swapContent)
         return QString();
     const int64_t entries = swapIndex->size() / int64_t(kIndexEntryBytes);
-    if (double(seconds) >= double(entries)) {
+    if (!std::isfinite(seconds) || double(seconds) >= double(entries)) {
         swapIndex.reset();
         swapContent.reset();
         if (replaceBy(swapIndexPath, indexPath) && replaceBy(swapContentPath, contentPath))

@@ -83,7 +83,9 @@ std::optional<STSecond> STBlock::decode(const uint8_t* bytes, std::size_t length
         second.STslope[lead] = float(qFromLittleEndian<int16_t>(blob + 8) / 1000.0);
         const std::size_t samples = std::size_t(blobBytes[lead] - int64_t(kBlobHeaderBytes)) / 2;
         second.templates[lead].resize(samples);
-        qFromLittleEndian<int16_t>(blob + kBlobHeaderBytes, qsizetype(samples), second.templates[lead].data());
+        // An empty template has no storage to copy into.
+        if (samples > 0)
+            qFromLittleEndian<int16_t>(blob + kBlobHeaderBytes, qsizetype(samples), second.templates[lead].data());
         blob += blobBytes[lead];
     }
     return second;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <set>
 
@@ -191,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(RecordingFiles, KeepingAPhase,
                          ::testing::Values(Keeping{"TheNewest120Of300Seconds", 120.0f, 180, 120},
                                            Keeping{"AllOfIt", 300.0f, 0, 300},
                                            Keeping{"AllOfAShorterPhase", 400.0f, 0, 300},
-                                           Keeping{"Nothing", 0.0f, 0, 0}),
+                                           Keeping{"Nothing", 0.0f, 0, 0},
+                                           // A damaged stored duration cuts nothing.
+                                           Keeping{"AllOfItForNoNumber", std::numeric_limits<float>::quiet_NaN(), 0, 300},
+                                           Keeping{"AllOfItForNoEnd", std::numeric_limits<float>::infinity(), 0, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingFiles, KeepingEverythingRenamesTheWorkingFiles)
