@@ -62,7 +62,8 @@ std::optional<MultipartUpload> MultipartUpload::parse(const QByteArray& contentT
 
 QString MultipartUpload::safeFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.size() > 200)
+    // Bytes, not characters: the stored name adds a stamp and must stay within 255 bytes.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.toUtf8().size() > 200)
         return {};
     for (const QChar c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -20,6 +21,9 @@ namespace corvana {
 namespace {
 
 using Status = QHttpServerResponse::StatusCode;
+
+// Pages carry patients' data: only the service's own user reads them.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QHttpServerResponse refuse(const char* why, Status status)
 {
@@ -57,13 +61,15 @@ QHttpServerResponse PrintService::upload(const QHttpServerRequest& request)
     const QString name = MultipartUpload::safeFileName(part->fileName);
     if (name.isEmpty())
         return refuse("file name is not a plain name", Status::BadRequest);
-    const QImage page = QImage::fromData(part->data);
+    // Pages are PNG: other formats (SVG above all) can pull in files of this machine.
+    const QImage page = QImage::fromData(part->data, "PNG");
     if (page.isNull())
-        return refuse("not an image", Status::UnsupportedMediaType);
+        return refuse("not a PNG image", Status::UnsupportedMediaType);
 
     const QString path = storedPath(name);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || !page.save(&file, "PNG")
+        || !file.commit())
         return refuse("the page could not be kept", Status::InternalServerError);
     if (options_.print != PrintMode::Keep && !print(page, path))
         return refuse("the page could not be printed", Status::InternalServerError);
@@ -88,11 +94,13 @@ QString PrintService::storedPath(const QString& safeName)
 bool PrintService::print(const QImage& page, const QString& path) const
 {
     QPrinter printer(QPrinter::HighResolution);
+    QString pdf;
     printer.setDocName(QStringLiteral("Corvana"));
     if (options_.print == PrintMode::Pdf) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QFileInfo png(path);
-        printer.setOutputFileName(png.dir().filePath(png.completeBaseName() + QStringLiteral(".pdf")));
+        pdf = png.dir().filePath(png.completeBaseName() + QStringLiteral(".pdf"));
+        printer.setOutputFileName(pdf);
     } else if (!options_.printerName.isEmpty()) {
         printer.setPrinterName(options_.printerName);
     }
@@ -104,7 +112,7 @@ bool PrintService::print(const QImage& page, const QString& path) const
     const QRect area = painter.viewport();
     const QSize fitted = page.size().scaled(area.size(), Qt::KeepAspectRatio);
     painter.drawImage(QRect(area.topLeft(), fitted), page);
-    return painter.end();
+    return painter.end() && (pdf.isEmpty() || QFile::setPermissions(pdf, kOwnerOnly));
 }
 
 } // namespace corvana

@@ -6,24 +6,41 @@
 
 namespace corvana {
 
-QByteArray RequestSizeWatch::headerValue(const QByteArray& head, const QByteArray& name)
+QList<QByteArray> RequestSizeWatch::headerValues(const QByteArray& head, const QByteArray& name)
 {
+    QList<QByteArray> values;
     const QList<QByteArray> lines = head.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0 && lines[i].left(colon).trimmed().toLower() == name.toLower())
-            return lines[i].mid(colon + 1).trimmed();
+            values.append(lines[i].mid(colon + 1).trimmed());
     }
-    return {};
+    return values;
+}
+
+QByteArray RequestSizeWatch::headerValue(const QByteArray& head, const QByteArray& name)
+{
+    return headerValues(head, name).value(0);
+}
+
+bool RequestSizeWatch::hasFoldedLine(const QByteArray& head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    return std::any_of(lines.cbegin() + 1, lines.cend(),
+                       [](const QByteArray& line) { return line.startsWith(' ') || line.startsWith('\t'); });
 }
 
 bool RequestSizeWatch::startBody(const QByteArray& head)
 {
-    if (!headerValue(head, "Transfer-Encoding").isEmpty())
+    // A folded line would be read by the server as part of the header above it, so the length
+    // seen here could differ from the one it uses; two lengths leave the body's end unclear.
+    if (hasFoldedLine(head) || !headerValue(head, "Transfer-Encoding").isEmpty())
         return false;
-    const QByteArray declared = headerValue(head, "Content-Length");
+    const QList<QByteArray> declared = headerValues(head, "Content-Length");
+    if (declared.size() > 1)
+        return false;
     bool ok = true;
-    const qint64 length = declared.isEmpty() ? 0 : declared.toLongLong(&ok);
+    const qint64 length = declared.isEmpty() ? 0 : declared.first().toLongLong(&ok);
     if (!ok || length < 0 || length > maxBodyBytes_)
         return false;
     bodyLeft_ = length;

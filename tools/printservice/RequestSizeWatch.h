@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 namespace corvana {
 
 // Follows the bytes of one connection as they arrive and tells, from each request's
 // headers, whether its body would exceed the limit, before the body is read. Requests
-// without a declared length (chunked) are refused too, as their size cannot be bounded.
+// without a declared length (chunked) are refused too, as their size cannot be bounded, and
+// so are heads with folded lines or more than one length, which parsers read differently.
 // Used on the thread of the connection only.
 class RequestSizeWatch
 {
@@ -23,6 +25,8 @@ public:
     static QByteArray headerValue(const QByteArray& head, const QByteArray& name);
 
 private:
+    static QList<QByteArray> headerValues(const QByteArray& head, const QByteArray& name);
+    static bool hasFoldedLine(const QByteArray& head);
     // Starts the body of the request whose head is complete; false when refused.
     bool startBody(const QByteArray& head);
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QUrl>
+#include <QFileInfo>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -30,6 +32,26 @@ QByteArray pagePng()
     buffer.open(QIODevice::WriteOnly);
     page.save(&buffer, "PNG");
     return png;
+}
+
+// An SVG that draws a picture file of this machine into the page.
+QByteArray localFileSvg()
+{
+    QTemporaryDir* folder = new QTemporaryDir; // lives as long as the test program
+    const QString secret = folder->filePath(QStringLiteral("secret.png"));
+    QImage(QSize(40, 40), QImage::Format_RGB32).save(secret);
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' "
+           "height='40'><image width='40' height='40' xlink:href='"
+           + QUrl::fromLocalFile(secret).toEncoded() + "'/></svg>";
+}
+
+QByteArray jpegPage()
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage::fromData(pagePng()).save(&buffer, "JPEG");
+    return jpeg;
 }
 
 class PrintServiceUpload : public ::testing::Test
@@ -86,6 +108,12 @@ TEST_F(PrintServiceUpload, KeepsEachUploadedPageAsItsOwnPng)
     for (const QString& file : files) {
         EXPECT_TRUE(file.endsWith(QStringLiteral("_autoPrint.png"))) << file.toStdString();
         const QImage stored(QDir(kept()).filePath(file));
+        // Pages carry patients' data: the service's user alone reads them.
+        constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                     | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                     | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(QFileInfo(QDir(kept()).filePath(file)).permissions() & kOthers, QFileDevice::Permissions())
+            << file.toStdString();
         EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), QImage::fromData(png).convertToFormat(QImage::Format_ARGB32));
     }
 }
@@ -104,6 +132,9 @@ TEST_F(PrintServiceUpload, RefusesWhatItMustNotKeep)
                           Case{"name with a folder", png, QStringLiteral("sub/page.png")},
                           Case{"parent folder", png, QStringLiteral("..")},
                           Case{"not an image", QByteArray("plain text"), QStringLiteral("page.png")},
+                          Case{"picture that reads a local file", localFileSvg(), QStringLiteral("page.png")},
+                          Case{"JPEG page", jpegPage(), QStringLiteral("page.png")},
+                          Case{"name too long in bytes", png, QString(150, QChar(0xe9)) + QStringLiteral(".png")},
                           Case{"empty page", QByteArray(), QStringLiteral("page.png")},
                           Case{"body over the limit", png + QByteArray(400, 'x'), QStringLiteral("page.png")}}) {
         EXPECT_FALSE(upload(c.data, c.fileName)) << c.name;
@@ -130,6 +161,25 @@ TEST_F(PrintServiceUpload, AnswersAnOversizedHeadWith413)
         return answer.contains("\r\n\r\n");
     }));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.constData();
+}
+
+// A body far over the limit behind a small length in a folded line is refused at its head.
+TEST_F(PrintServiceUpload, AFoldedLengthIsRefusedAtTheHead)
+{
+    const auto service = startService(PrintService::PrintMode::Keep, 1000);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port_);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\r\n Content-Length: 1\r\n"
+                 "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
+                 "Content-Length: 100000000\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(test::waitUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.constData();
+    EXPECT_TRUE(keptFiles().isEmpty());
 }
 
 TEST_F(PrintServiceUpload, OtherPathsAreNotFound)

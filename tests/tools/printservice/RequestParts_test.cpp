@@ -36,6 +36,12 @@ TEST(RequestSizeWatch, RefusesADeclaredBodyOverTheLimitBeforeItArrives)
         {"negative length", {"POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"}, false},
         {"endless head", {"POST / HTTP/1.1\r\nX: " + QByteArray(RequestSizeWatch::kMaxHeadBytes, 'a')}, false},
         {"request without body", {"GET / HTTP/1.1\r\nHost: x\r\n\r\n"}, true},
+        // A folded line belongs to the header above it for the server: the small length would
+        // be the watch's alone.
+        {"length hidden in a folded line",
+         {"POST / HTTP/1.1\r\nX-Note: a\r\n Content-Length: 1\r\nContent-Length: 100000000\r\n\r\n"}, false},
+        {"folded line with a tab", {"POST / HTTP/1.1\r\nX-Note: a\r\n\tmore\r\nContent-Length: 10\r\n\r\n"}, false},
+        {"two lengths, both small", {"POST / HTTP/1.1\r\nContent-Length: 10\r\nContent-Length: 10\r\n\r\n"}, false},
     };
     for (const WatchCase& c : cases) {
         RequestSizeWatch watch(1000);
@@ -97,7 +103,9 @@ TEST(MultipartUpload, OnlyPlainNamesAreKept)
                           Case{QStringLiteral("../escape.png"), false}, Case{QStringLiteral("a/b.png"), false},
                           Case{QStringLiteral("/etc/passwd"), false}, Case{QStringLiteral("..\\up.png"), false},
                           Case{QStringLiteral(".."), false}, Case{QStringLiteral("."), false}, Case{QString(), false},
-                          Case{QStringLiteral("a\nb.png"), false}, Case{QString(201, QLatin1Char('a')), false}})
+                          Case{QStringLiteral("a\nb.png"), false}, Case{QString(201, QLatin1Char('a')), false},
+                          // 200 bytes are allowed, not 200 characters.
+                          Case{QString(100, QChar(0xe9)), true}, Case{QString(101, QChar(0xe9)), false}})
         EXPECT_EQ(!MultipartUpload::safeFileName(c.name).isEmpty(), c.kept) << c.name.toStdString();
 }
 
