@@ -19,13 +19,14 @@ HistoryList::HistoryList()
         return;
     }
     wasRead_ = true;
-    // The file may have been edited by hand: keep only what an entry can be.
+    // The file may have been edited by hand: keep only what an entry can be, and no more entries
+    // than the list holds, however long the file.
     for (const QVariant& entry : read.toList()) {
+        if (entries_.size() == kMaximumEntries)
+            break;
         if (entry.typeId() == QMetaType::QString && !entry.toString().isEmpty() && !entries_.contains(entry.toString()))
             entries_.append(entry.toString());
     }
-    if (entries_.size() > kMaximumEntries)
-        entries_.resize(kMaximumEntries);
 }
 
 QString HistoryList::file()

@@ -91,9 +91,27 @@ struct FileCase
     QStringList entries;
 };
 
-TEST_F(RecentTests, UnreadableFileIsAnEmptyList)
+// A list of 80,000 keys: the first ten distinct ones, without a look at the rest.
+QByteArray longHistory()
+{
+    QByteArray content = R"(<?xml version="1.0"?><plist version="1.0"><array><string>/StressTest/p0</string>)";
+    for (int k = 0; k < 80000; ++k)
+        content += "<string>/StressTest/p" + QByteArray::number(k) + "</string>";
+    return content + "</array></plist>";
+}
+
+QStringList firstKeys(int count)
+{
+    QStringList keys;
+    for (int k = 0; k < count; ++k)
+        keys.append(QStringLiteral("/StressTest/p%1").arg(k));
+    return keys;
+}
+
+TEST_F(RecentTests, HandEditedFilesKeepOnlyWhatAnEntryCanBe)
 {
     const FileCase cases[] = {
+        {"longer than the list", longHistory(), firstKeys(HistoryList::kMaximumEntries)},
         {"missing", {}, {}},
         {"no plist", "garbage", {}},
         {"a dictionary", R"(<?xml version="1.0"?><plist version="1.0"><dict/></plist>)", {}},
