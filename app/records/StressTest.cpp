@@ -213,10 +213,10 @@ bool StressTest::letStressTestEvent_Available_Leads(const QList<bool>& leads)
 
 QString StressTest::suggestedFileName(const QString& extension) const
 {
-    const QString person = patient() ? safeFileNamePart(patient()->name(), QString()) : QString();
+    const QString person = patient() ? patient()->name() : QString();
     // 24-hour clock: two tests at 03:00 and 15:00 must not get the same name.
-    return QStringLiteral("Corvana_%1_%2.%3")
-        .arg(person, date().toString(QStringLiteral("yyyyMMdd_HHmmss")), extension);
+    return safeFileName(QStringLiteral("Corvana_"), person, QString(),
+                        QStringLiteral("_%1.%2").arg(date().toString(QStringLiteral("yyyyMMdd_HHmmss")), extension));
 }
 
 QString StressTest::exportPDFSuggestFileName() const

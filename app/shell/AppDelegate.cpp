@@ -173,8 +173,8 @@ void AppDelegate::preferenceSettingsAction()
 
 QString AppDelegate::pretestECGFileName(const QString& patientName, float rate)
 {
-    return QStringLiteral("pretest_ECGs_%1_withRate%2.plist")
-        .arg(safeFileNamePart(patientName, QStringLiteral("patient")), QString::asprintf("%.0f", double(rate)));
+    return safeFileName(QStringLiteral("pretest_ECGs_"), patientName, QStringLiteral("patient"),
+                        QStringLiteral("_withRate%1.plist").arg(QString::asprintf("%.0f", double(rate))));
 }
 
 QString AppDelegate::exportPretestECGs()

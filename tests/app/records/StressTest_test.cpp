@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -235,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportName{"path_characters", "../..", "x/y\\z:*?", QTime(0, 0, 0),
                                  "Corvana_.._.._x_y_z____20240131_000000.pdf"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// However long the name, the suggested names stay within the 255 bytes of a file name, keep
+// their date and kind, and a file of that name can be made.
+TEST_F(TestRecord, ALongNameIsCutToAFileName)
+{
+    const QString longNames[] = {QString(300, u'e'), QString(150, u'é'), QString(100, QChar(0x4e2d))};
+    QTemporaryDir folder;
+    for (const QString& name : longNames) {
+        Patient* patient = readyPatient();
+        patient->firstname = name;
+        patient->lastname = QStringLiteral("Keller");
+        StressTest* test = newTest(patient);
+        test->date = QDateTime(QDate(2024, 1, 31), QTime(15, 4, 5));
+        for (const QString& file : {test->exportPDFSuggestFileName(), test->exportStressSuggestFileName()}) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_LE(file.toUtf8().size(), 255);
+            EXPECT_TRUE(file.startsWith(QStringLiteral("Corvana_") + name.left(20)));
+            EXPECT_TRUE(file.contains(QStringLiteral("_20240131_150405.")));
+            QFile made(folder.filePath(file));
+            EXPECT_TRUE(made.open(QIODevice::WriteOnly)) << made.errorString().toStdString();
+        }
+    }
+}
 
 TEST_F(TestRecord, DurationAndSummaryShowWhatWasRecorded)
 {
