@@ -43,6 +43,15 @@ constexpr int kWaitMs = 30000;
 // The resting ECG needs the pre-test's minimum at the demo's real-time pace.
 constexpr int kRestingWaitMs = 180000;
 
+// Why a run stops when its recording stalled: figures of a shorter test would pass for the asked one.
+QString shortRecording(const char* phase, std::size_t recorded, int asked)
+{
+    return QStringLiteral("the %1 recorded only %2 of %3 s; the recording stalled")
+        .arg(QLatin1String(phase))
+        .arg(recorded)
+        .arg(asked);
+}
+
 // Recorded seconds arrive at the demo's real-time pace; twice that and a margin means it stalled.
 int pacedWaitMs(int seconds)
 {
@@ -205,17 +214,21 @@ void run(const Options& options)
     // Exercise and recovery times count recorded seconds, so a busy machine stretches the run
     // rather than shortening what is recorded.
     const auto inRecovery = [&] { return driver.currentStage() && driver.currentStage()->isRecoveryLevel(); };
-    waitUntil([&] {
+    const bool exercised = waitUntil([&] {
         return inRecovery() || driver.state() != MainScreenState::kExercise ||
                driver.recordedSeconds() >= std::size_t(options.stressSeconds);
     }, pacedWaitMs(options.stressSeconds));
+    if (!exercised)
+        fail(qPrintable(shortRecording("exercise", driver.recordedSeconds(), options.stressSeconds)));
     if (!inRecovery() && driver.state() == MainScreenState::kExercise && !driver.jumpToRecovery())
         std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
     const std::size_t atRecovery = driver.recordedSeconds();
-    waitUntil([&] {
+    const bool recovered = waitUntil([&] {
         return driver.state() == MainScreenState::kReview ||
                driver.recordedSeconds() >= atRecovery + std::size_t(options.recoverySeconds);
     }, pacedWaitMs(options.recoverySeconds));
+    if (!recovered)
+        fail(qPrintable(shortRecording("recovery", driver.recordedSeconds() - atRecovery, options.recoverySeconds)));
     if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
         fail("the test did not end in its review");
 
