@@ -44,8 +44,19 @@ void ECGIntake::appendECG(const EcgBatch& batch, int32_t rate, bool fake)
     const QString deviceInfo = testInfo().deviceInfo;
     onMain([this, deviceInfo] { parts_.panels.showDeviceInfo(deviceInfo); });
     route(batch, rate, fake);
+    drawAtRate(rate);
     parts_.panels.addRealtimeECG(batch);
     parts_.buffer.writeECGs(batch);
+}
+
+// The sweep spaces its samples by the rate it was given: a source of another rate (the demo's
+// 500/s against the default 660/s) would be drawn squeezed against the paper's millimetres.
+// An amplifier whose rate is not known yet (0) leaves the sweep as it is.
+void ECGIntake::drawAtRate(int32_t rate)
+{
+    if (rate <= 0 || realtimeRate_.exchange(rate) == rate)
+        return;
+    onMain([this, rate] { parts_.panels.setECGRate(float(rate)); });
 }
 
 void ECGIntake::route(const EcgBatch& batch, int32_t rate, bool fake)

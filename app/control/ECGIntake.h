@@ -82,6 +82,7 @@ private:
     };
 
     TestInfo testInfo() const;
+    void drawAtRate(int32_t rate);
     void route(const EcgBatch& batch, int32_t rate, bool fake);
     void recordPhase(const EcgBatch& batch, int32_t rate, bool fake, LiveTestPanels::StartButton button);
     void restingProgress(float seconds);
@@ -93,6 +94,8 @@ private:
     mutable std::mutex infoMutex_;
     TestInfo info_;
     std::atomic<bool> deviceCheckShown_{false};
+    // The rate last given to the real-time view; 0 before the first batch.
+    std::atomic<int32_t> realtimeRate_{0};
 };
 
 } // namespace corvana

@@ -28,6 +28,8 @@ public:
 
     // ECG intake.
     virtual void addRealtimeECG(const EcgBatch& batch) = 0;
+    // The real-time view's sampling rate.
+    virtual void setECGRate(float rate) = 0;
     virtual void setLeadStatus(const std::array<bool, 12>& connected) = 0;
     virtual void showDeviceInfo(const QString& text) = 0;
     virtual void showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR) = 0;

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace corvana::test {
 
@@ -32,6 +33,7 @@ class LiveScreenLog : public ScreenLog, public LiveTestPanels
 {
 public:
     void addRealtimeECG(const EcgBatch& batch) override { realtimeSamples += batch[kLeadI].size(); }
+    void setECGRate(float rate) override { ecgRates.push_back(rate); }
     void setLeadStatus(const std::array<bool, 12>&) override { ++leadStatusReports; }
     void showDeviceInfo(const QString& text) override { deviceInfo = text; }
     void showHeartRate(int64_t heartRate, int64_t, int64_t) override { shownHR = heartRate; }
@@ -73,6 +75,7 @@ public:
     void runningProtocolChangeTo(const QString& name) override { steps << QStringLiteral("protocol ") + name; }
 
     std::atomic<std::size_t> realtimeSamples{0};
+    std::vector<float> ecgRates;
     std::atomic<int> leadStatusReports{0};
     QString deviceInfo;
     std::atomic<int64_t> shownHR{0};
