@@ -1,12 +1,11 @@
 #include "app/monitor/EventPagePrinter.h"
 
 #include "app/records/NSStressTestDataManager.h"
+#include "app/records/StressTestPages.h"
 #include "app/report/NSMarkerReport.h"
 #include "app/report/UIReportBaseObject.h"
 
 #include <QPainter>
-
-#include <algorithm>
 
 namespace corvana {
 
@@ -21,32 +20,30 @@ QSize EventPagePrinter::eventImageSize(const QSize& page)
     return QSize(page.width(), int(page.height() - bandHeight(page) - kBottomFree));
 }
 
-QImage EventPagePrinter::eventImage(NSStressTestDataManager& files, int type, float second, const QSize& size)
+QImage EventPagePrinter::eventImage(StressTest& test, NSStressTestDataManager& files, int type,
+                                    const StoredObject& event, const QSize& size)
 {
-    if (size.isEmpty() || files.rate() <= 0)
+    if (size.isEmpty() || files.rate() <= 0 || files.durationWithType(type) <= 0)
         return {};
-    // As many seconds as the page shows at paper speed, centred on the event.
-    const float span = float(size.width()) / (kPaperSpeed * UIReportBaseObject::kPixelsPerMm);
-    const float recorded = files.durationWithType(type);
-    const float from = std::clamp(second - span / 2, 0.0f, std::max(0.0f, recorded - span));
-    std::optional<EcgBatch> ecg = files.loadECGsWithType(type, from, std::min(from + span, recorded));
-    if (!ecg || recorded <= 0)
-        return {};
-    return NSMarkerReport().createImageWithECGs(*ecg, files.rate(), QString(), QSizeF(size));
+    // The same page the report prints for the event, from the same settings.
+    const NSMarkerReport renderer;
+    return StressTestPages(test, files, renderer)
+        .buildEvent(&event, QSizeF(size), type, kPaperSpeed, kGain, renderer.settings().stUnit,
+                    renderer.settings().layout);
 }
 
-QImage EventPagePrinter::page(const StressTest& test, NSStressTestDataManager& files, int type, float second)
+QImage EventPagePrinter::page(StressTest& test, NSStressTestDataManager& files, int type, const StoredObject& event)
 {
     const QImage base = UIReportBaseObject::buildBaseImageWithStress(test);
     if (base.isNull())
         return {};
-    const QImage event = eventImage(files, type, second, eventImageSize(base.size()));
-    if (event.isNull())
+    const QImage content = eventImage(test, files, type, event, eventImageSize(base.size()));
+    if (content.isNull())
         return {};
     QImage page(base.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
     painter.drawImage(QRect(QPoint(0, 0), base.size()), base);
-    painter.drawImage(QPointF(0, bandHeight(base.size())), event);
+    painter.drawImage(QPointF(0, bandHeight(base.size())), content);
     return page;
 }
 

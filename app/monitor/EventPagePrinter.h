@@ -7,11 +7,12 @@
 namespace corvana {
 
 class NSStressTestDataManager;
+class StoredObject;
 class StressTest;
 
-// The printed page of one event: the report's base page with the ECG around the event's
-// second below the header band, at 25 mm/s and 10 mm/mV, posted to the local print service.
-// Main thread.
+// The printed page of one event: the report's base page with the report's event page below
+// the header band (the event's values, its ECG at 25 mm/s and 10 mm/mV and its ST), posted
+// to the local print service. Main thread.
 class EventPagePrinter
 {
 public:
@@ -24,10 +25,12 @@ public:
     // The header band: 310 pixels on a landscape page, 390 on a portrait one.
     static qreal bandHeight(const QSize& page);
     static QSize eventImageSize(const QSize& page);
-    // The ECG of `type`'s files around the second; null when none is recorded there.
-    static QImage eventImage(NSStressTestDataManager& files, int type, float second, const QSize& size);
+    // The event page of `type`'s files in the print settings' layout and ST unit; null when
+    // those files hold no ECG.
+    static QImage eventImage(StressTest& test, NSStressTestDataManager& files, int type, const StoredObject& event,
+                             const QSize& size);
     // Null when there is no ECG for the event: a page without it would be reported as printed.
-    static QImage page(const StressTest& test, NSStressTestDataManager& files, int type, float second);
+    static QImage page(StressTest& test, NSStressTestDataManager& files, int type, const StoredObject& event);
 };
 
 } // namespace corvana

@@ -38,7 +38,7 @@ QString colourSheet(const char* colour)
 EventPopoverBase::EventPopoverBase(ProgressMarker* marker, const Actions& actions, const QSizeF& designSize,
                                    float scale)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
-    , marker_(marker)
+    , held_(std::make_shared<Held>(Held{marker->kind(), marker->record(), marker, marker->parentWidget()}))
     , actions_(actions)
     , scale_(scale)
     , printButton_(new QPushButton(this))
@@ -60,6 +60,13 @@ EventPopoverBase::EventPopoverBase(ProgressMarker* marker, const Actions& action
     });
     deleteButton_->setFont(StandardFonts::medium(30 * scale));
     connect(deleteButton_, &QPushButton::clicked, this, &EventPopoverBase::deleteAction);
+    // The bar goes with its test's screen, and its records may go with it: the pop-over lets go
+    // of the event and closes.
+    if (QWidget* bar = held_->bar)
+        connect(bar, &QObject::destroyed, this, [this] {
+            held_->record = nullptr;
+            close();
+        });
 }
 
 QLabel* EventPopoverBase::addLabel(const QRectF& designRect, const QFont& font, const char* colour,
@@ -81,6 +88,39 @@ void EventPopoverBase::placeDeleteButton(const QRectF& designRect, float cornerR
                                                 "#dde0e2; border-radius: %2px; }")
                                      .arg(qMax(1, int(scale_)))
                                      .arg(int(cornerRadius * scale_)));
+}
+
+ProgressMarker* EventPopoverBase::marker() const
+{
+    return held_->marker();
+}
+
+ProgressMarker* EventPopoverBase::Held::marker() const
+{
+    if (opener)
+        return opener;
+    const auto* progress = qobject_cast<UIMainProgressView*>(bar.data());
+    if (!progress)
+        return nullptr;
+    QList<ProgressMarker*> drawn = progress->markers(kind);
+    if (progress->maxHREventView())
+        drawn.append(progress->maxHREventView());
+    for (ProgressMarker* shown : drawn) {
+        if (shown->kind() == kind && shown->record() == record)
+            return shown;
+    }
+    return nullptr;
+}
+
+void EventPopoverBase::Held::remove()
+{
+    if (removed)
+        return;
+    removed = true;
+    if (ProgressMarker* shown = marker())
+        shown->remove();
+    else
+        qCWarning(lcProgress) << "No marker shows the event any more; it was not removed.";
 }
 
 void EventPopoverBase::setMyBundle(const QString& bundle)
@@ -118,10 +158,7 @@ void EventPopoverBase::deleteAction()
 
 void EventPopoverBase::removeConfirmed()
 {
-    closeThen([marker = marker_] {
-        if (marker)
-            marker->remove();
-    });
+    closeThen([held = held_] { held->remove(); });
 }
 
 void EventPopoverBase::closeThen(std::function<void()> then)
@@ -130,20 +167,24 @@ void EventPopoverBase::closeThen(std::function<void()> then)
     QTimer::singleShot(0, qApp, std::move(then));
 }
 
+void EventPopoverBase::closeThenOnMarker(std::function<void(ProgressMarker*)> then)
+{
+    closeThen([held = held_, then = std::move(then)] { then(held->marker()); });
+}
+
 void EventPopoverBase::printButtonAction()
 {
-    const ProgressMarker::Kind kind = marker_ ? marker_->kind() : ProgressMarker::Kind::STEvent;
-    StressTest* test = marker_ ? EventRecord::testOf(kind, record()) : nullptr;
+    StressTest* test = EventRecord::testOf(kind(), record());
     if (!test) {
         qCInfo(lcProgress) << "No Test for continue.";
         return;
     }
-    auto* bar = qobject_cast<UIMainProgressView*>(marker_->parentWidget());
+    auto* bar = qobject_cast<UIMainProgressView*>(held_->bar.data());
     // A finished test under review reads its exercise files; a running one its working files.
     const bool reviewing = bar && bar->hostState() == ProgressBarHost::kReviewState;
     const int type = reviewing ? NSStressTestDataManager::kRunning : NSStressTestDataManager::kWorking;
     NSStressTestDataManager& files = bar ? bar->recordings() : NSStressTestDataManager::shared();
-    const QImage page = EventPagePrinter::page(*test, files, type, EventRecord::secondOf(kind, record()));
+    const QImage page = EventPagePrinter::page(*test, files, type, *record());
     if (page.isNull()) {
         const QString failure = QString::fromLatin1(actions_.failureText);
         qCWarning(lcProgress).noquote() << failure;

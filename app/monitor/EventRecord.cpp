@@ -46,18 +46,4 @@ StressTest* EventRecord::testOf(ProgressMarker::Kind kind, StoredObject* record)
     return withRecord(kind, record, [](auto& event) -> StressTest* { return event.test(); });
 }
 
-float EventRecord::secondOf(ProgressMarker::Kind kind, StoredObject* record)
-{
-    if (!record)
-        return 0.0f;
-    if (kind == ProgressMarker::Kind::STEvent)
-        return static_cast<STEvent*>(record)->atSecond();
-    return withRecord(kind, record, [](auto& event) -> float {
-        if constexpr (requires { event.second(); })
-            return event.second();
-        else
-            return 0.0f;
-    });
-}
-
 } // namespace corvana

@@ -127,7 +127,7 @@ QStringList UIEventPopover::valuesFor(ProgressMarker::Kind kind, StoredObject* r
 
 void UIEventPopover::showRecord()
 {
-    const Kind kind = marker()->kind();
+    const Kind kind = this->kind();
     titleLabel_->setText(titleFor(kind, record()));
     const QStringList values = valuesFor(kind, record(), kind == Kind::TopSTEvent ? settingsSTUnit() : 0);
     infoLabel_->setText(values.value(0));

@@ -1,5 +1,6 @@
 #include "app/monitor/UIManualEventViewController.h"
 
+#include "app/monitor/ProgressLog.h"
 #include "app/records/ManualEvent.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingsStringsListView.h"
@@ -76,8 +77,10 @@ ManualEvent* UIManualEventViewController::event() const
 void UIManualEventViewController::storeFields()
 {
     ManualEvent* mark = event();
-    if (!mark)
+    if (!mark || mark->isDeleted()) {
+        qCWarning(lcProgress) << "The mark was removed while its pop-over was open; nothing saved.";
         return;
+    }
     mark->manualSaved = true;
     mark->print = printButton()->isChecked();
     mark->note = noteTextView_->toPlainText();
@@ -90,9 +93,10 @@ void UIManualEventViewController::storeFields()
 void UIManualEventViewController::saveAction()
 {
     storeFields();
-    closeThen([marker = QPointer<ProgressMarker>(marker())] {
-        if (marker)
-            marker->update();
+    // The marker may have been drawn anew while the pop-over was open.
+    closeThenOnMarker([](ProgressMarker* shown) {
+        if (shown)
+            shown->update();
     });
 }
 
@@ -109,8 +113,8 @@ void UIManualEventViewController::hideEvent(QHideEvent* event)
         return;
     closed_ = true;
     ManualEvent* mark = this->event();
-    if (mark && !mark->manualSaved() && marker())
-        marker()->remove();
+    if (mark && !mark->manualSaved())
+        removeEvent();
 }
 
 } // namespace corvana

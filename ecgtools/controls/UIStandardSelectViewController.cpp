@@ -3,9 +3,12 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardTableViewCell.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace corvana {
 
@@ -19,6 +22,24 @@ constexpr qreal kMinWidth = 100;
 constexpr qreal kTextMargin = 60;
 const QRectF kUnsetAnchor(100, 100, 30, 30);
 
+// The window under a screen point. Where the platform cannot tell (offscreen), a floating
+// window (pop-over, tool) is taken before a framed one, as it stands above them.
+QWindow* windowUnder(const QPoint& global, const QWidget* list)
+{
+    if (QWidget* found = QApplication::widgetAt(global))
+        return found->window()->windowHandle();
+    QWidget* framed = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == list || !top->isVisible() || !top->geometry().contains(global))
+            continue;
+        if (top->windowType() != Qt::Window)
+            return top->windowHandle();
+        if (!framed)
+            framed = top;
+    }
+    return framed ? framed->windowHandle() : nullptr;
+}
+
 } // namespace
 
 UIStandardSelectViewController::UIStandardSelectViewController(float scale, QWidget* parent)
@@ -31,6 +52,8 @@ UIStandardSelectViewController::UIStandardSelectViewController(float scale, QWid
     , m_fromViewRect(kUnsetAnchor)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The press that closes the list is handed on here, not replayed later by the platform.
+    setAttribute(Qt::WA_NoMouseReplay);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -95,6 +118,25 @@ void UIStandardSelectViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     viewDidAppear();
+}
+
+// A press outside closes the list and still works the control it was meant for: on a running
+// test End, hold and STOP must act at once, not at a second press.
+void UIStandardSelectViewController::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF global = event->globalPosition();
+    close();
+    QWindow* window = windowUnder(global.toPoint(), this);
+    if (!window)
+        return;
+    QMouseEvent press(QEvent::MouseButtonPress, window->mapFromGlobal(global), global, event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    // At once, before the release of the same click arrives.
+    QCoreApplication::sendEvent(window, &press);
 }
 
 void UIStandardSelectViewController::viewDidAppear()

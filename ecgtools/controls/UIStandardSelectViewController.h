@@ -17,7 +17,8 @@ namespace corvana {
 class UIStandardTableViewCell;
 
 // The pull-down's list: a pop-up window that opens below its anchor rectangle, marks the
-// current choice, reports the chosen entry and closes. It deletes itself when closed.
+// current choice, reports the chosen entry and closes. Escape or a press outside closes it,
+// and that press still reaches the control under it. It deletes itself when closed.
 // Main thread only.
 class UIStandardSelectViewController : public QWidget
 {
@@ -61,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     float m_scale;
