@@ -1,5 +1,7 @@
 #include "app/monitor/StageBlockView.h"
 
+#include "app/monitor/ViewLook.h"
+
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -55,17 +57,33 @@ void StageBlockView::resizeEvent(QResizeEvent* event)
     frameChanged();
 }
 
+// Each line as tall as its font needs: the design height cut the descenders off.
 void StageBlockView::layoutLines()
 {
     const int lineWidth = qMax(0, int(width() - kTextRightMargin * scale_));
-    nameLabel_->setGeometry(0, int(kTextTop * scale_), lineWidth, int(kTextHeight * scale_));
+    const int lineHeightPx = qMax(int(kTextHeight * scale_), lineHeight(nameLabel_));
+    nameLabel_->setGeometry(0, int(kTextTop * scale_), lineWidth, lineHeightPx);
     metLabel_->setGeometry(0, nameLabel_->geometry().bottom() + 1 + int(kTextTop * scale_), lineWidth,
-                           int(kTextHeight * scale_));
+                           lineHeightPx);
 }
 
 qreal StageBlockView::textWidth(const QLabel* label, const QString& text)
 {
     return QFontMetricsF(label->font()).horizontalAdvance(text);
+}
+
+QString StageBlockView::firstFitting(const QLabel* label, const QStringList& candidates)
+{
+    for (const QString& candidate : candidates) {
+        if (textFitsLabel(label, candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString StageBlockView::metsOnlyText(float mets)
+{
+    return QString::asprintf("METs: %.0f", double(mets));
 }
 
 QPolygonF StageBlockView::profileLine(qreal width, qreal height, float met1Pix, float fromMET, float toMET,

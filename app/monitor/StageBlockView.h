@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPolygonF>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -32,6 +33,10 @@ public:
                                  float timeToTarget, float duration);
     // Width of a text in a label's font.
     static qreal textWidth(const QLabel* label, const QString& text);
+    // The first candidate the label paints whole; empty when none fits.
+    static QString firstFitting(const QLabel* label, const QStringList& candidates);
+    // "METs: 5": the METs line without its VO2, for a block too narrow for both.
+    static QString metsOnlyText(float mets);
 
 protected:
     void setGradualBgFlag(bool gradual) { gradualBg_ = gradual; }

@@ -1,11 +1,15 @@
 #include "app/monitor/UICurrentHRView.h"
 
+#include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -17,6 +21,7 @@ constexpr qreal kTagBodyWidth = 160;
 constexpr qreal kTagFontSize = 54;
 constexpr qreal kLineHeight = 2;
 constexpr qreal kLineLeft = 2;
+constexpr qreal kTagGap = 6;
 const QString kViewColor = QStringLiteral("00aaae");
 
 } // namespace
@@ -76,18 +81,44 @@ void UICurrentHRView::resizeEvent(QResizeEvent* event)
     place();
 }
 
+QRect UICurrentHRView::tagRect() const
+{
+    return label_->geometry();
+}
+
+QRectF UICurrentHRView::tagFrame(qreal y) const
+{
+    // The design size, or as large as the text needs.
+    const QFontMetrics metrics(label_->textLabel()->font());
+    const qreal pointer = (kTagWidth - kTagBodyWidth) * scale_;
+    const qreal tagWidth = std::max(kTagWidth * scale_, metrics.horizontalAdvance(tagText()) + pointer);
+    const qreal tagHeight = std::max<qreal>(kTagHeight * scale_, lineHeight(label_->textLabel()));
+    QRectF tag(width() - tagWidth, y - tagHeight / 2, tagWidth, tagHeight);
+    if (!obstacles_)
+        return tag;
+    // Each move can land on another tag further left, so look again after it.
+    const QList<QRect> others = obstacles_();
+    for (qsizetype moves = 0; moves <= others.size(); ++moves) {
+        const auto covered = std::find_if(others.begin(), others.end(),
+                                          [&tag](const QRect& other) { return tag.intersects(QRectF(other)); });
+        if (covered == others.end())
+            break;
+        tag.moveRight(covered->left() - kTagGap * scale_);
+    }
+    return tag;
+}
+
 void UICurrentHRView::place()
 {
     const float predicted = currentStressTest_ ? float(currentStressTest_->predMaxHR()) : 0.0f;
     label_->textLabel()->setText(percentText(showingHR_, predicted));
     const qreal y = lineY();
-    const qreal tagWidth = kTagWidth * scale_;
-    const qreal tagHeight = kTagHeight * scale_;
-    label_->setFrame(QRectF(width() - tagWidth, y - tagHeight / 2, tagWidth, tagHeight));
+    const QRectF tag = tagFrame(y);
+    label_->setBgWidth(float(tag.width() - (kTagWidth - kTagBodyWidth) * scale_));
+    label_->setFrame(tag);
     const qreal lineHeight = qMax<qreal>(1.0, kLineHeight * scale_);
-    lineView_->setGeometry(QRectF(kLineLeft * scale_, y - lineHeight / 2, width() - tagWidth - kLineLeft * scale_,
-                                  lineHeight)
-                               .toRect());
+    lineView_->setGeometry(
+        QRectF(kLineLeft * scale_, y - lineHeight / 2, tag.left() - kLineLeft * scale_, lineHeight).toRect());
 }
 
 } // namespace corvana

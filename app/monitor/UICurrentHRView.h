@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <QList>
+#include <QRect>
+
 #include <cstdint>
+#include <functional>
 
 namespace corvana {
 
@@ -15,7 +19,13 @@ class UICurrentHRView : public QWidget
 {
     Q_OBJECT
 public:
+    // Where other tags stand, in this view's coordinates.
+    using Obstacles = std::function<QList<QRect>()>;
+
     UICurrentHRView(const QRectF& frame, float scale, QWidget* parent = nullptr);
+
+    // The tag keeps left of these tags where it would cover them.
+    void setObstacles(Obstacles obstacles) { obstacles_ = std::move(obstacles); }
 
     void setHr1Pix(float pixels) { hr1Pix_ = pixels; }
     float hr1Pix() const { return hr1Pix_; }
@@ -30,12 +40,16 @@ public:
     // y of the line's centre.
     qreal lineY() const;
     QString tagText() const;
+    // Where the tag stands, in this view's coordinates.
+    QRect tagRect() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void place();
+    // The tag's frame at height y: at the right end, or left of the tags it would cover.
+    QRectF tagFrame(qreal y) const;
 
     float scale_;
     float hr1Pix_ = 0.0f;
@@ -43,6 +57,7 @@ private:
     int64_t showingHR_ = 0;
     UIStandardArrowLabel* label_;
     QWidget* lineView_;
+    Obstacles obstacles_;
 };
 
 } // namespace corvana

@@ -1,5 +1,6 @@
 #include "app/monitor/UILevelCellView.h"
 
+#include "app/monitor/ViewLook.h"
 #include "app/records/StressTestLevel.h"
 
 #include <QLabel>
@@ -28,8 +29,6 @@ UILevelCellView::UILevelCellView(const QRectF& frame, float scale, QWidget* pare
     : StageBlockView(frame, scale, parent)
     , spaceView_(new QWidget(this))
 {
-    nameLabel()->setWordWrap(true);
-    metLabel()->setWordWrap(true);
     spaceView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     spaceView_->setAutoFillBackground(true);
     QPalette palette = spaceView_->palette();
@@ -52,17 +51,12 @@ void UILevelCellView::setSLevel(StressTestLevel* stage)
     sLevel_ = stage;
     const qreal cover = leftOverCoverWidth(*stage, width());
     spaceView_->setGeometry(int(width() - cover), 0, int(cover), height());
-    nameLabel()->setText(stage->stringName());
     setToolTip(stage->stringName() + u'\n' + stage->stringMETsVO2());
-    nameLabel()->setToolTip(nameLabel()->text());
-    if (textWidth(nameLabel(), nameLabel()->text()) >= width()) {
-        nameLabel()->setText(textWidth(nameLabel(), stage->name()) < width() ? stage->name()
-                                                                             : stage->stringShortName());
-    }
-    metLabel()->setText(stage->stringMETsVO2());
-    metLabel()->setToolTip(metLabel()->text());
-    if (textWidth(metLabel(), metLabel()->text()) >= width())
-        metLabel()->setText(stage->stringShortMETsVO2());
+    nameLabel()->setToolTip(stage->stringName());
+    nameLabel()->setText(firstFitting(nameLabel(), {stage->stringName(), stage->name(), stage->stringShortName()}));
+    metLabel()->setToolTip(stage->stringMETsVO2());
+    metLabel()->setText(firstFitting(metLabel(), {stage->stringMETsVO2(), metsOnlyText(stage->METs()),
+                                                  stage->stringShortMETsVO2()}));
     update();
 }
 
@@ -78,15 +72,18 @@ void UILevelCellView::frameChanged()
     fitTexts();
 }
 
-// Texts only shrink on a narrower block; a new stage brings them back.
+// Texts only shrink on a narrower block; a new stage brings them back. Each line shrinks until it
+// is painted whole: a cut line ran into the line below and lost its descenders.
 void UILevelCellView::fitTexts()
 {
     if (!sLevel_)
         return;
-    if (!metLabel()->text().isEmpty() && textWidth(metLabel(), metLabel()->text()) >= width())
-        metLabel()->setText(sLevel_->stringShortMETsVO2());
-    if (!nameLabel()->text().isEmpty() && textWidth(nameLabel(), nameLabel()->text()) >= width())
-        nameLabel()->setText(afterFirstBlank(nameLabel()->text()));
+    const QString mets = metLabel()->text();
+    if (!mets.isEmpty() && !textFitsLabel(metLabel(), mets))
+        metLabel()->setText(firstFitting(metLabel(), {metsOnlyText(sLevel_->METs()), sLevel_->stringShortMETsVO2()}));
+    const QString name = nameLabel()->text();
+    if (!name.isEmpty() && !textFitsLabel(nameLabel(), name))
+        nameLabel()->setText(firstFitting(nameLabel(), {afterFirstBlank(name), sLevel_->stringShortName()}));
 }
 
 void UILevelCellView::pressAction(qreal x)

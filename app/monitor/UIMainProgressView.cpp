@@ -9,7 +9,10 @@
 #include "app/monitor/ProgressTimeAxis.h"
 #include "app/monitor/UICurrentHRView.h"
 #include "app/monitor/UILevelCellView.h"
+#include "app/monitor/UIMaxHRView.h"
 #include "app/monitor/UIProtocalLevelView.h"
+#include "app/monitor/UITargetHRView.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/LoadMETs.h"
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
@@ -57,6 +60,8 @@ constexpr qreal kLoadLabelHeight = 48;
 constexpr qreal kTreadmillLabelWidth = 220;
 constexpr qreal kErgometerLabelWidth = 106;
 constexpr qreal kLoadLabelTip = 17;
+// The pointer beyond the tag's body.
+constexpr qreal kLoadLabelPointer = 8;
 constexpr int64_t kErgometer = 2;
 
 QColor hex(const char* code, float alpha = 1.0f)
@@ -85,7 +90,22 @@ UIMainProgressView::UIMainProgressView(const QRectF& frame, float scale, QWidget
     setGeometry(QRectF(frame.x(), frame.y(), frame.width(), frame.height() + kLabelRowHeight * scale).toRect());
     curvesOverlay_->setGeometry(0, 0, int(frame.width()), int(frame.height()));
     currentHRView_->setHr1Pix(scales_.hr1Pix);
+    currentHRView_->setObstacles([this] { return heartRateMarks(); });
     currentHRView_->hide();
+}
+
+// The target and predicted-maximum tags on show, in the bar's coordinates, which the
+// current heart-rate tag shares.
+QList<QRect> UIMainProgressView::heartRateMarks() const
+{
+    QList<QRect> marks;
+    const UITargetHRView* target = indicators_.targetHRView();
+    if (target->isVisibleTo(this))
+        marks.append(target->childrenRect().translated(target->pos()));
+    const UIMaxHRView* maximum = indicators_.maxHRView();
+    if (maximum->isVisibleTo(this))
+        marks.append(maximum->label()->geometry().translated(maximum->pos()));
+    return marks;
 }
 
 UIMainProgressView::~UIMainProgressView() = default;
@@ -391,19 +411,25 @@ void UIMainProgressView::controlMETBlockForReviewing()
 
 void UIMainProgressView::placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill)
 {
-    const qreal width = (treadmill ? kTreadmillLabelWidth : kErgometerLabelWidth) * scale_;
-    const qreal height = kLoadLabelHeight * scale_;
     if (!metArrowLabel_) {
-        metArrowLabel_ = new UIStandardArrowLabel(QRectF(100, 0, width, height), this);
+        metArrowLabel_ = new UIStandardArrowLabel(QRectF(100, 0, 1, 1), this);
         metArrowLabel_->setBgColor(hex("5eb2ad", 1.0f));
         metArrowLabel_->textLabel()->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         metArrowLabel_->textLabel()->setFont(StandardFonts::semiBold(30 * scale_));
         metArrowLabel_->setRadius(float(6 * scale_));
         metArrowLabel_->show();
     }
-    // The arrow's tip stands just left of the point.
-    metArrowLabel_->setBgWidth(float(width - 8 * scale_));
-    metArrowLabel_->setFrame(QRectF(anchor.x() - kLoadLabelTip * scale_ - width, anchor.y() - height / 2, width, height));
+    // The design size, or as large as the text needs: the font is wider and taller than the
+    // design's at small scales.
+    const QLabel* textLabel = metArrowLabel_->textLabel();
+    const qreal pointer = kLoadLabelPointer * scale_;
+    const qreal width = std::max((treadmill ? kTreadmillLabelWidth : kErgometerLabelWidth) * scale_,
+                                 StageBlockView::textWidth(textLabel, text) + 2 * pointer);
+    const qreal height = std::max<qreal>(kLoadLabelHeight * scale_, lineHeight(textLabel));
+    metArrowLabel_->setBgWidth(float(width - pointer));
+    // The arrow's tip stands just left of the point, but the tag never leaves the bar's left edge.
+    const qreal x = std::max<qreal>(0, anchor.x() - kLoadLabelTip * scale_ - width);
+    metArrowLabel_->setFrame(QRectF(x, anchor.y() - height / 2, width, height));
     metArrowLabel_->textLabel()->setText(text);
     metArrowLabel_->raise();
 }

@@ -218,6 +218,7 @@ private:
     QRectF exercisePart() const;
     void showStripsTheRecording(NSStressTestDataManager& files);
     void placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill);
+    QList<QRect> heartRateMarks() const;
     ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
     ProgressMarker* newMarker(ProgressMarker::Kind kind, StoredObject* record);
     void clearMarkers(ProgressMarker::Kind kind);

@@ -19,7 +19,6 @@ UIProtocalLevelView::UIProtocalLevelView(const QRectF& frame, float scale, QWidg
     : StageBlockView(frame, scale, parent)
 {
     nameLabel()->setTextFormat(Qt::PlainText);
-    metLabel()->setWordWrap(true);
 }
 
 float UIProtocalLevelView::METof(float speed, float grade, float power)
@@ -89,26 +88,15 @@ void UIProtocalLevelView::refreshNameLabel()
     nameLabel()->setToolTip(name_);
     const QString load = speed_ >= 0.0f ? QString::asprintf("(%.1fkm/h %.0f%%)", double(speed_), double(grade_))
                                         : QString::asprintf("(%.0fw)", double(power_));
-    // The longest text that fits the block; none when not even the name does.
-    for (const QString& candidate : {name_ + load, name_}) {
-        if (textWidth(nameLabel(), candidate) < width()) {
-            nameLabel()->setText(candidate);
-            return;
-        }
-    }
-    nameLabel()->setText(QString());
+    // The longest text the line paints whole; none when not even the name fits.
+    nameLabel()->setText(firstFitting(nameLabel(), {name_ + load, name_}));
 }
 
+// Bare numbers told nothing: a narrow block keeps the METs with their unit, or shows none.
 void UIProtocalLevelView::refreshMETLabel()
 {
-    QString text = stringMETsVO2();
-    metLabel()->setToolTip(text);
-    if (metLabel()->width() <= textWidth(metLabel(), text)) {
-        text = stringShortMETsVO2();
-        if (textWidth(metLabel(), text) >= metLabel()->width() / 1.2)
-            text = stringMETsValueOnly();
-    }
-    metLabel()->setText(text);
+    metLabel()->setToolTip(stringMETsVO2());
+    metLabel()->setText(firstFitting(metLabel(), {stringMETsVO2(), metsOnlyText(MET())}));
     refreshBgColor();
     refreshNameLabel();
     update();

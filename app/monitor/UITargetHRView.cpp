@@ -1,5 +1,6 @@
 #include "app/monitor/UITargetHRView.h"
 
+#include "app/monitor/ViewLook.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 
@@ -28,14 +29,30 @@ UITargetHRView::UITargetHRView(const QRectF& frame, float scale, QWidget* parent
                          StandardFonts::semiBold(30 * scale));
     m_unitLabel = label(m_valueLabel->geometry().right() + 1 + 5 * scale, 60 * scale, QStringLiteral("bpm"),
                         StandardFonts::regular(30 * scale));
+    growToTheRow();
 }
 
 QLabel* UITargetHRView::label(qreal x, qreal width, const QString& text, const QFont& font)
 {
     // The font's hinting makes small sizes wider than their share of the design width: "bpm"
     // overran its box and so ran into the axis labels beside the bar.
-    const qreal fitted = std::max(width, qreal(QFontMetrics(font).horizontalAdvance(text)));
-    return makeStandardTextLabel(this, QRectF(x, 0, fitted, 34 * m_scale), "606972", text, Qt::AlignCenter, font);
+    const QRect painted = QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, text);
+    const qreal fitted = std::max(width, qreal(painted.width()));
+    QLabel* made =
+        makeStandardTextLabel(this, QRectF(x, 0, fitted, 34 * m_scale), "606972", text, Qt::AlignCenter, font);
+    // Likewise its line is taller than the design's 34: the box grows so no descender is cut.
+    made->resize(made->width(), std::max(made->height(), lineHeight(made)));
+    return made;
+}
+
+// A row grown past the design frame would be cut off: the mark widens leftwards, keeping its
+// right end, and grows to the row's height.
+void UITargetHRView::growToTheRow()
+{
+    const QRect row = childrenRect();
+    const int grownWidth = std::max(width(), row.right() + 1);
+    const int grownHeight = std::max(height(), row.bottom() + 1);
+    setGeometry(x() + width() - grownWidth, y(), grownWidth, grownHeight);
 }
 
 void UITargetHRView::setMyBundle(const QString& bundle)

@@ -28,6 +28,7 @@ public:
 
 private:
     QLabel* label(qreal x, qreal width, const QString& text, const QFont& font);
+    void growToTheRow();
 
     float m_scale;
     QLabel* m_iView;

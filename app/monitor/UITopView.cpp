@@ -12,7 +12,9 @@
 
 #include <QLabel>
 #include <QSvgRenderer>
+#include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvana {
@@ -24,6 +26,7 @@ namespace {
 constexpr const char* kSpO2Color = "5a85d1";
 constexpr const char* kMETsColor = "5eb2ad";
 constexpr int kTreadmill = 1;
+constexpr qreal kAxisInkGap = 2;
 
 // The design size of a picture of the panel's bundle.
 QSizeF pictureDesignSize(const char* name)
@@ -74,10 +77,21 @@ void UITopView::buildHoldButton()
     setViewAlpha(m_frozenButton, 0);
 }
 
-QLabel* UITopView::axisLabel(const QRectF& frame, const QString& text, qreal fontSize, const char* colorHex)
+QLabel* UITopView::axisLabel(float boundaryY, bool above, const QString& text, qreal fontSize, const char* colorHex)
 {
-    QLabel* label = makeStandardTextLabel(this, frame, colorHex, text, Qt::AlignLeft | Qt::AlignVCenter,
-                                          StandardFonts::regular(fontSize * m_scale));
+    const qreal x = m_barFrame.x() + m_barFrame.width() + 6 * m_scale;
+    QLabel* label = makeStandardTextLabel(this, QRectF(x, 0, m_barFrame.x(), 1), colorHex, text,
+                                          Qt::AlignLeft | Qt::AlignTop, StandardFonts::regular(fontSize * m_scale));
+    label->resize(label->width(), lineHeight(label));
+    // A value's glyphs stand just above or just below its tick. Placed by their line boxes the
+    // SpO2 and METs numbers of neighbouring ticks ran into each other: a step holds two glyph
+    // rows but not two line boxes.
+    // A glyph reaching left of its origin would be cut at the label's edge.
+    label->setContentsMargins(std::max(0, -paintedInkRect(label).x()), 0, 0, 0);
+    const QRect ink = paintedInkRect(label);
+    const int gap = std::max(1, qRound(kAxisInkGap * m_scale));
+    const int inkTop = above ? qFloor(boundaryY) - gap - ink.height() : qCeil(boundaryY) + gap;
+    label->move(label->x(), inkTop - ink.y());
     m_labelsArray.append(label);
     return label;
 }
@@ -94,20 +108,18 @@ float UITopView::metsTickY(int mets, float barY, float barHeight)
     return barY + (1.0f + float(22 - mets) / 2.0f) * step;
 }
 
+// SpO2 values stand above their ticks and METs values below theirs, so one tick can carry both.
 void UITopView::buildAxisLabels()
 {
-    const qreal x = m_barFrame.x() + m_barFrame.width() + 6 * m_scale;
-    const qreal w = m_barFrame.x();
     const float barY = float(m_barFrame.y());
     const float barH = float(m_barFrame.height());
-    axisLabel(QRectF(x, barY - 16 * m_scale, w, 16 * m_scale), QStringLiteral("%"), 14, kSpO2Color);
+    const float captionLine = barY - 3 * m_scale;
+    axisLabel(captionLine, true, QStringLiteral("%"), 14, kSpO2Color);
     for (int v = 100; v >= 50; v -= 5)
-        axisLabel(QRectF(x, spO2TickY(v, barY, barH) - 24 * m_scale, w, 24 * m_scale), QString::number(v), 22,
-                  kSpO2Color);
-    axisLabel(QRectF(x, barY - 3 * m_scale, w, 16 * m_scale), QStringLiteral("METs"), 14, kMETsColor);
+        axisLabel(spO2TickY(v, barY, barH), true, QString::number(v), 22, kSpO2Color);
+    axisLabel(captionLine, false, QStringLiteral("METs"), 14, kMETsColor);
     for (int m = 22; m >= 0; m -= 2)
-        axisLabel(QRectF(x, metsTickY(m, barY, barH) - 4 * m_scale, w, 24 * m_scale), QString::number(m), 22,
-                  kMETsColor);
+        axisLabel(metsTickY(m, barY, barH), false, QString::number(m), 22, kMETsColor);
 }
 
 void UITopView::setMainProgressView(TopPanelBar* bar)

@@ -72,7 +72,8 @@ public:
 private:
     void buildHoldButton();
     void buildAxisLabels();
-    QLabel* axisLabel(const QRectF& frame, const QString& text, qreal fontSize, const char* colorHex);
+    // An axis label whose glyphs stand just above or just below a line of the panel.
+    QLabel* axisLabel(float boundaryY, bool above, const QString& text, qreal fontSize, const char* colorHex);
     void placeLoadPanel(LoadControlPanel* panel, qreal width);
     void releaseHold();
     template <typename Apply>

@@ -145,7 +145,8 @@ TEST_F(StageBlock, TextsShrinkWithTheBlockAndDoNotGrowBack)
     EXPECT_EQ(cell->metLabel()->text(), stress2->stringMETsVO2());
     cell->resize(60, 600);
     EXPECT_EQ(cell->metLabel()->text(), stress2->stringShortMETsVO2());
-    EXPECT_EQ(cell->nameLabel()->text(), QStringLiteral("2 (5.4km/h 12%)")) << "the part after the first blank";
+    // The part after the first blank, "2 (5.4km/h 12%)", is still too wide to be painted whole.
+    EXPECT_EQ(cell->nameLabel()->text(), QStringLiteral("2")) << "the stage's number, which fits";
     cell->resize(2000, 600);
     EXPECT_EQ(cell->metLabel()->text(), stress2->stringShortMETsVO2());
 }

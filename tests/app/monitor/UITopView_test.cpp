@@ -77,9 +77,17 @@ TEST_F(TopPanel, BarAndAxesSitWhereTheDesignPutsThem)
         texts << label->text();
     EXPECT_EQ(texts, QStringList({"%", "100", "95", "90", "85", "80", "75", "70", "65", "60", "55", "50", "METs", "22",
                                   "20", "18", "16", "14", "12", "10", "8", "6", "4", "2", "0"}));
-    // SpO2 values end at their tick, METs values begin just above it.
-    EXPECT_EQ(top->labelsArray().at(1)->geometry().bottom() + 1, 83 + 50);
-    EXPECT_EQ(top->labelsArray().at(13)->y(), 83 + 25 - 2);
+    // The glyphs of an SpO2 value stand just above its tick, those of a METs value just below,
+    // so that the two numbers at one height never run into each other.
+    const auto ink = [&](int k) {
+        QLabel* label = top->labelsArray().at(k);
+        return paintedInkRect(label).translated(label->pos());
+    };
+    EXPECT_LE(ink(1).bottom() + 1, 83 + 50);
+    EXPECT_GE(ink(1).bottom() + 1, 83 + 50 - 3);
+    EXPECT_GE(ink(13).top(), 83 + 25);
+    EXPECT_LE(ink(13).top(), 83 + 25 + 3);
+    EXPECT_FALSE(ink(2).intersects(ink(14)));
     EXPECT_EQ(top->labelsArray().at(1)->x(), 24 + top->width() - 48 + 3);
 }
 
