@@ -27,6 +27,8 @@ public:
     // Appends one line with the current local time. When the file cannot be opened nothing is
     // written (the next line tries again) and the system log says so once.
     void logWith(const QString& text);
+    // The file the lines go to.
+    const QString& path() const { return m_path; }
 
 private:
     bool open();

@@ -197,7 +197,8 @@ QImage ShellPictures::picture(const QString& name, const QSizeF& size)
     const QString posture = parts.size() == 3 ? parts[1] : QString();
     static const QStringList keys{QStringLiteral("start"), QStringLiteral("static"), QStringLiteral("deep"),
                                   QStringLiteral("warmup"), QStringLiteral("run")};
-    if (!keys.contains(key) || (key == QLatin1String("static")) != (parts.size() == 3))
+    // The posture button also asks for its faces without a posture: they show the standing figure.
+    if (!keys.contains(key) || (key != QLatin1String("static") && parts.size() == 3))
         return {};
     if (suffix == QLatin1String("normal"))
         return buttonFace(key, posture, kNormal, false, size);

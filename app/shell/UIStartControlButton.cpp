@@ -72,6 +72,8 @@ void UIStartControlButton::setCompleted(bool completed)
 
 void UIStartControlButton::setProgress(const QString& progress)
 {
+    // The intake reports with every batch; the text changes once a second at most.
+    const bool changed = progress != progress_;
     progress_ = progress;
     if (progress.isEmpty() || completed_) {
         progressLabel_->clear();
@@ -84,7 +86,8 @@ void UIStartControlButton::setProgress(const QString& progress)
     progressLabel_->setText(progress);
     progressLabel_->setVisible(true);
     progressLabel_->raise();
-    MainLog::shared().logWith(QStringLiteral("button string to:%1").arg(progress));
+    if (changed)
+        MainLog::shared().logWith(QStringLiteral("button string to:%1").arg(progress));
 }
 
 } // namespace corvana

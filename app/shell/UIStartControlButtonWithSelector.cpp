@@ -125,6 +125,9 @@ QImage UIStartControlButtonWithSelector::arrowFace(const QString& arrowName) con
 
 void UIStartControlButtonWithSelector::refreshImages()
 {
+    // The row sets the choices before the image key: no picture has a name until then.
+    if (imageKey().isEmpty())
+        return;
     const QString ext = currentSelector_ ? currentSelector_->imageExtKey() : QString();
     const QString stem = imageKey() + u'_' + ext;
     setBackgroundImage(bundleImage(stem + QStringLiteral("_normal"), "refreshImages"), ControlState::Normal);

@@ -188,7 +188,7 @@ void UIStartControlView::viewingDuration(float seconds, int type)
             return;
         }
         const QString text = durationText(seconds);
-        if (type == WarmUp)
+        if (type == WarmUp && text != button->progress())
             MainLog::shared().logWith(QStringLiteral("Warmup button string to:%1").arg(text));
         button->setProgress(text);
     });

@@ -11,9 +11,8 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kBlockSamples = 80;             // the player reads the exercise file in 80-sample blocks
 constexpr double kFirstBeatOffsetRr = 0.4;    // first R this many RR after the file start
-constexpr double kExerciseLeadIn = 0.3;       // s of diastole before the first exercise beat
-constexpr double kExerciseTail = 0.35;        // s after the last exercise beat, past its T wave
-constexpr double kHeartRateLagSeconds = 18.0; // heart rate settles on a stage target with this time constant
+constexpr double kExerciseSwaySeconds = 3.0;  // period of the beat-to-beat rate sway while exercising
+constexpr double kIntensityFloorAboveRest = 15.0; // bpm above rest before the heart shows any effort
 constexpr double kBeatWindowBefore = 0.35;    // s before R that a beat's waves reach (P wave)
 constexpr double kRespiratoryHz = 0.25;
 constexpr double kSlowDriftHz = 0.07;
@@ -72,7 +71,7 @@ double DemoEcgModel::gaussian()
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(kTwoPi * u2);
 }
 
-void DemoEcgModel::addBeat(const Beat& beat, bool loops, std::vector<std::array<double, kStoredLeads>>& signal) const
+void DemoEcgModel::addBeat(const Beat& beat, std::vector<std::array<double, kStoredLeads>>& signal) const
 {
     const double rate = spec_.rateHz;
     const auto total = static_cast<long>(signal.size());
@@ -83,11 +82,7 @@ void DemoEcgModel::addBeat(const Beat& beat, bool loops, std::vector<std::array<
     const auto first = static_cast<long>(std::floor((beat.rTime - kBeatWindowBefore) * rate));
     const auto last = static_cast<long>(std::ceil((beat.rTime + after) * rate));
     for (long n = first; n <= last; ++n) {
-        long index = n;
-        if (loops)
-            index = ((n % total) + total) % total;  // the file plays in a loop: wrap the beat around
-        else if (n < 0 || n >= total)
-            continue;
+        const long index = ((n % total) + total) % total;
         const double t = n / rate - beat.rTime;
         const double p = gauss(t, timing.pTime, timing.pWidth);
         const double q = gauss(t, kQTime, kQWidth);
@@ -165,52 +160,65 @@ std::vector<StoredSample> DemoEcgModel::resting()
     std::vector<std::array<double, kStoredLeads>> signal(total, std::array<double, kStoredLeads>{});
     double rTime = kFirstBeatOffsetRr * meanRr;
     for (double interval : rr) {
-        addBeat({rTime, interval, 0.0}, true, signal);
+        addBeat({rTime, interval, 0.0}, signal);
         rTime += interval;
     }
     addWanderAndNoise(35.0, std::vector<double>(total, 0.0), signal);
     return quantise(signal);
 }
 
+double DemoEcgModel::bpmAt(double seconds) const
+{
+    const ExerciseCourse& course = spec_.course;
+    const double rise = course.plateauBpm - spec_.staticHR;
+    const double returnStart = course.totalSeconds - course.returnSeconds;
+    if (seconds < returnStart)
+        return spec_.staticHR + rise * smoothstep(seconds / course.climbSeconds);
+    return course.plateauBpm - rise * smoothstep((seconds - returnStart) / course.returnSeconds);
+}
+
+std::vector<DemoEcgModel::Beat> DemoEcgModel::exerciseBeats(double seconds)
+{
+    const double intensityFloor = spec_.staticHR + kIntensityFloorAboveRest;
+    // Whole sway cycles over the file, so that the sway continues across the rewind.
+    const double swayCycles = std::round(seconds / kExerciseSwaySeconds);
+    std::vector<Beat> beats;
+    double elapsed = 0.0;
+    while (elapsed < seconds) {
+        const double bpm = bpmAt(elapsed);
+        const double x = std::clamp((bpm - intensityFloor) / (spec_.course.plateauBpm - intensityFloor), 0.0, 1.0);
+        // Rate variability fades as the exercise gets harder.
+        const double sway = std::sin(kTwoPi * swayCycles * elapsed / seconds);
+        const double rr = 60.0 / bpm * (1.0 + 0.02 * (1.0 - x) * sway + 0.006 * gaussian());
+        beats.push_back({elapsed, rr, x});
+        elapsed += rr;
+    }
+    // The last interval overshoots the file; drop it when that is nearer, then stretch the train
+    // so that the last interval ends exactly where the first beat comes round again.
+    if (beats.size() > 1 && elapsed - seconds > 0.5 * beats.back().rr) {
+        elapsed -= beats.back().rr;
+        beats.pop_back();
+    }
+    const double stretch = seconds / elapsed;
+    const double offset = kFirstBeatOffsetRr * beats.front().rr * stretch;
+    for (Beat& beat : beats) {
+        beat.rTime = offset + beat.rTime * stretch;
+        beat.rr *= stretch;
+    }
+    return beats;
+}
+
 std::vector<StoredSample> DemoEcgModel::exercise()
 {
-    double duration = 0.0;
-    for (const Stage& stage : spec_.stages)
-        duration += stage.seconds;
-    const double peakBpm = spec_.stages.back().targetBpm;
-    const double intensityFloor = spec_.staticHR + 15.0;
-
-    std::vector<Beat> beats;
-    double bpm = spec_.exerciseStartBpm;
-    double rTime = kExerciseLeadIn;
-    double stageEnd = 0.0;
-    std::size_t stage = 0;
-    while (rTime < duration - kExerciseTail) {
-        while (stage + 1 < spec_.stages.size() && rTime >= stageEnd + spec_.stages[stage].seconds) {
-            stageEnd += spec_.stages[stage].seconds;
-            ++stage;
-        }
-        const double meanRr = 60.0 / bpm;
-        const double x = std::clamp((bpm - intensityFloor) / (peakBpm - intensityFloor), 0.0, 1.0);
-        // Rate variability fades as the exercise gets harder.
-        const double rr = meanRr * (1.0 + 0.02 * (1.0 - x) * std::sin(kTwoPi * rTime / 3.0) + 0.006 * gaussian());
-        beats.push_back({rTime, rr, x});
-        rTime += rr;
-        const double target = spec_.stages[stage].targetBpm;
-        bpm = target + (bpm - target) * std::exp(-rr / kHeartRateLagSeconds);
-    }
-
-    const double end = beats.back().rTime + kExerciseTail;
-    const auto blocks = static_cast<std::size_t>(std::ceil(end * spec_.rateHz / kBlockSamples));
+    const auto blocks = static_cast<std::size_t>(std::lround(spec_.course.totalSeconds * spec_.rateHz / kBlockSamples));
     const std::size_t total = blocks * kBlockSamples;
+    const std::vector<Beat> beats = exerciseBeats(static_cast<double>(total) / spec_.rateHz);
     std::vector<std::array<double, kStoredLeads>> signal(total, std::array<double, kStoredLeads>{});
     std::vector<double> intensity(total, 0.0);
     for (std::size_t i = 0; i < beats.size(); ++i) {
-        addBeat(beats[i], false, signal);
-        const auto from = static_cast<std::size_t>(std::max(0.0, beats[i].rTime * spec_.rateHz));
-        const std::size_t to = i + 1 < beats.size()
-                                   ? static_cast<std::size_t>(beats[i + 1].rTime * spec_.rateHz)
-                                   : total;
+        addBeat(beats[i], signal);
+        const auto from = static_cast<std::size_t>(beats[i].rTime * spec_.rateHz);
+        const std::size_t to = i + 1 < beats.size() ? static_cast<std::size_t>(beats[i + 1].rTime * spec_.rateHz) : total;
         std::fill(intensity.begin() + static_cast<long>(std::min(from, total)),
                   intensity.begin() + static_cast<long>(std::min(to, total)), beats[i].intensity);
     }

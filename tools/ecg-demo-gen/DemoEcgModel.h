@@ -12,15 +12,19 @@ constexpr int kStoredLeads = 8;
 using StoredSample = std::array<int16_t, kStoredLeads>;
 
 // Wave amplitudes of one lead in micro-volts (negative = downward deflection) and the ST
-// level it reaches at peak exercise (negative = depression).
+// level it reaches on the exercise plateau (negative = depression).
 struct LeadShape {
     double p, q, r, s, t, stAtPeak;
 };
 
-// One exercise stage: the heart rate the body settles towards and for how long.
-struct Stage {
-    double seconds;
-    double targetBpm;
+// The heart-rate course of the exercise recording: from the resting rate up to the plateau
+// over the climb, level, then back down to the resting rate over the return, so that the
+// player's rewind to the start continues the rhythm without a step.
+struct ExerciseCourse {
+    double climbSeconds;
+    double plateauBpm;
+    double totalSeconds;
+    double returnSeconds;
 };
 
 struct DemoSpec {
@@ -29,8 +33,7 @@ struct DemoSpec {
     int rateHz;
     int staticHR;
     int restBeats;                    // resting file length in whole beats, so it loops seamlessly
-    double exerciseStartBpm;
-    std::vector<Stage> stages;
+    ExerciseCourse course;
     std::array<LeadShape, kStoredLeads> leads;
 };
 
@@ -46,8 +49,10 @@ public:
 
     // The resting recording: restBeats beats at exactly staticHR on average.
     std::vector<StoredSample> resting();
-    // The exercise recording: the stages in order, its length a whole number of 80-sample blocks.
+    // The exercise recording along the course, its length a whole number of 80-sample blocks.
     std::vector<StoredSample> exercise();
+    // The course's heart rate this many seconds into the exercise recording.
+    double bpmAt(double seconds) const;
 
 private:
     struct Beat {
@@ -56,8 +61,11 @@ private:
         double intensity; // 0 at rest, 1 at peak exercise
     };
 
-    // Adds one beat's waves; `loops` wraps them around the ends of a recording played in a loop.
-    void addBeat(const Beat& beat, bool loops, std::vector<std::array<double, kStoredLeads>>& signal) const;
+    // The beat train of the exercise recording, `seconds` long, its last interval ending where
+    // the first beat comes round again when the file loops.
+    std::vector<Beat> exerciseBeats(double seconds);
+    // Adds one beat's waves, wrapped around the ends: the player loops every recording.
+    void addBeat(const Beat& beat, std::vector<std::array<double, kStoredLeads>>& signal) const;
     void addWanderAndNoise(double wanderUv, const std::vector<double>& intensity,
                            std::vector<std::array<double, kStoredLeads>>& signal);
     static std::vector<StoredSample> quantise(const std::vector<std::array<double, kStoredLeads>>& signal);

@@ -12,13 +12,15 @@
 //   cmake --build build --target ecg-demo-gen && build/bin/ecg-demo-gen --out resources/ECGsDemo
 // and `ctest -R ecg_demo_gen` checks that the committed files are exactly what it makes.
 //
-// Demos: "Tum" (resting 72 bpm, exercise to about 164 bpm, the default demo) and "Vera"
-// (resting 64 bpm, smaller voltages, exercise to about 156 bpm). At peak both show a
-// horizontal ST depression of about 120..160 uV in II, aVF and V4..V6.
+// Demos: "Tum" (resting 72 bpm, the default demo) and "Vera" (resting 64 bpm, smaller
+// voltages). Their exercise climbs from the resting rate over the first 13 or 14 minutes to
+// about 88 % or 86 % of the predicted maximum (220 - age) of a 65-year-old patient, 136 and
+// 133 bpm, holds it, and returns to the resting rate over the last 3 minutes. With the plateau
+// both show a horizontal ST depression of about 120..160 uV in II, aVF and V4..V6.
 //
-// Lengths: 30 s of rest (a whole number of beats, so it loops seamlessly) and 3 to 4 minutes
-// of exercise at 500 samples/s: enough to show every stage and the peak without passing a
-// few MB in the repository; the player loops each file.
+// Lengths: 30 s of rest (a whole number of beats, so it loops seamlessly) and 30 minutes of
+// exercise at 500 samples/s (14.4 MB): longer than a test, and should a test outlast it, the
+// player's rewind joins the resting rate of the end to that of the start, beat for beat.
 #include "tools/ecg-demo-gen/DemoEcgModel.h"
 
 #include <cstdint>
@@ -40,16 +42,17 @@ using corvana::demo::StoredSample;
 constexpr uint64_t kDefaultSeed = 20261214;
 constexpr int kRateHz = 500;
 constexpr int kRestSeconds = 30;
+constexpr double kExerciseSeconds = 30 * 60;
+constexpr double kReturnSeconds = 3 * 60;
 
-// Per lead I, II, V1..V6: P, Q, R, S, T and ST at peak exercise, in micro-volts. Leads I and
+// Per lead I, II, V1..V6: P, Q, R, S, T and ST on the plateau, in micro-volts. Leads I and
 // II give a normal axis of about 55 degrees; V1 to V6 show the R wave growing and the S wave
-// shrinking, with the transition at V3. ST depression at peak is deepest in II and V4..V6
+// shrinking, with the transition at V3. ST depression is deepest in II and V4..V6
 // (about 100..200 uV), as in exercise-induced ischaemia.
 std::vector<DemoSpec> demos(uint64_t seed)
 {
     return {
-        {"Tum", seed, kRateHz, 72, 72 * kRestSeconds / 60, 90.0,
-         {{45, 100}, {45, 118}, {45, 136}, {45, 152}, {45, 164}, {15, 167}},
+        {"Tum", seed, kRateHz, 72, 72 * kRestSeconds / 60, {13 * 60, 136.0, kExerciseSeconds, kReturnSeconds},
          {{{70, -50, 650, -90, 200, -40},
            {130, -70, 1150, -140, 300, -160},
            {60, 0, 220, -950, 60, 20},
@@ -58,8 +61,7 @@ std::vector<DemoSpec> demos(uint64_t seed)
            {85, -50, 1350, -420, 430, -160},
            {85, -80, 1250, -220, 360, -180},
            {80, -90, 950, -100, 280, -150}}}},
-        {"Vera", seed + 1, kRateHz, 64, 64 * kRestSeconds / 60, 85.0,
-         {{40, 100}, {40, 118}, {40, 136}, {40, 154}, {20, 164}},
+        {"Vera", seed + 1, kRateHz, 64, 64 * kRestSeconds / 60, {14 * 60, 133.0, kExerciseSeconds, kReturnSeconds},
          {{{60, -30, 450, -80, 160, -30},
            {120, -50, 1000, -120, 260, -165},
            {50, 0, 180, -800, 50, 15},

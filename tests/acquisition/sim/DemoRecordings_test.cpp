@@ -22,7 +22,7 @@ using corvana::EcgBatch;
 namespace {
 
 constexpr int kRateHz = 500;
-constexpr int kWindowSeconds = 20;  // measuring window at the start or the end of a recording
+constexpr int kWindowSeconds = 20;  // measuring window at the start or on the plateau of a recording
 
 QString demoFile(const std::string& demo, const char* file)
 {
@@ -125,6 +125,12 @@ std::pair<double, double> qrsExtremes(const std::vector<int16_t>& lead, const st
     return {up, down};
 }
 
+// The exercise recordings hold their plateau through the middle of the file.
+std::size_t plateauStart(std::size_t total)
+{
+    return total / 2;
+}
+
 class DemoRecording : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -153,12 +159,14 @@ TEST_P(DemoRecording, ExerciseRateClimbsToThePeak)
     const std::size_t total = stress[corvana::kLeadII].size();
     EXPECT_EQ(total % 80, 0u) << "whole 80-sample blocks";
     const std::size_t window = kWindowSeconds * kRateHz;
+    const std::size_t plateau = plateauStart(total);
     const double early = meanRateBpm(rPeaks(stress[corvana::kLeadII], 0, window));
-    const double peak = meanRateBpm(rPeaks(stress[corvana::kLeadII], total - window, total));
+    const double peak = meanRateBpm(rPeaks(stress[corvana::kLeadII], plateau, plateau + window));
     EXPECT_LT(early, 110.0);
-    EXPECT_GE(peak, 150.0);
-    EXPECT_LE(peak, 170.0);
-    EXPECT_NEAR(detectorRateBpm(stress, total - window, total), peak, 3.0);
+    // 85..90 % of the predicted maximum of the demo patient, 220 - 65 years.
+    EXPECT_GE(peak, 130.0);
+    EXPECT_LE(peak, 140.0);
+    EXPECT_NEAR(detectorRateBpm(stress, plateau, plateau + window), peak, 3.0);
 }
 
 TEST_P(DemoRecording, StDepressionGrowsInTheInferiorAndLateralLeads)
@@ -167,7 +175,8 @@ TEST_P(DemoRecording, StDepressionGrowsInTheInferiorAndLateralLeads)
     const EcgBatch stress = readRecording(GetParam(), "StressECG.dat");
     const std::size_t total = stress[corvana::kLeadII].size();
     const auto restPeaks = rPeaks(rest[corvana::kLeadII], 0, rest[corvana::kLeadII].size());
-    const auto peakPeaks = rPeaks(stress[corvana::kLeadII], total - kWindowSeconds * kRateHz, total);
+    const std::size_t plateau = plateauStart(total);
+    const auto peakPeaks = rPeaks(stress[corvana::kLeadII], plateau, plateau + kWindowSeconds * kRateHz);
     for (int lead : {corvana::kLeadII, corvana::kLeadAVF, corvana::kLeadV4, corvana::kLeadV5, corvana::kLeadV6}) {
         EXPECT_NEAR(stLevel(rest[lead], restPeaks), 0.0, 30.0) << "lead " << lead << " at rest";
         const double st = stLevel(stress[lead], peakPeaks);
