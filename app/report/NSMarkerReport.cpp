@@ -113,6 +113,13 @@ NSMarkerReport::NSMarkerReport(PrintPageSettings settings)
 {
 }
 
+NSMarkerReport NSMarkerReport::forReportPages(const PrintPageSettings& settings)
+{
+    NSMarkerReport renderer(settings);
+    renderer.setMarksColumnStretch(false);
+    return renderer;
+}
+
 float NSMarkerReport::rowSpacing(int64_t layout, qreal height)
 {
     const float rows = layout == PrintPageSettings::kLayout6x2 ? 7.33f
@@ -204,7 +211,7 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
         zkECGPath::draw6x2LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
     else
         zkECGPath::draw3x4LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
-    if (!settings_.continuous)
+    if (!settings_.continuous && marksColumnStretch_)
         drawColumnMarker(painter, pointPerPoint, spacing, samples, columnStart(samples, sixByTwo ? 2 : 4, pointPerPoint),
                          share, sixByTwo ? 6.66f : 3.66f);
 }

@@ -66,6 +66,11 @@ public:
     static QString captionText(float xspeed, float yrate, const QString& deviceInfo);
 
     const PrintPageSettings& settings() const { return settings_; }
+    // Whether the box on the rhythm lead marks the stretch that the short leads print.
+    void setMarksColumnStretch(bool marks) { marksColumnStretch_ = marks; }
+    // The renderer of the report's stage and event pages: without that box, which reads as the
+    // review screen's selection on paper.
+    static NSMarkerReport forReportPages(const PrintPageSettings& settings);
 
 private:
     QPainterPath tracePath(const zkECGLeads& leads, float pointPerPoint, float yrate, float spacing) const;
@@ -77,6 +82,7 @@ private:
                        const QSizeF& size) const;
 
     PrintPageSettings settings_;
+    bool marksColumnStretch_ = true;
 };
 
 } // namespace corvana

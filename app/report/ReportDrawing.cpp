@@ -57,15 +57,14 @@ void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& fo
     painter.restore();
 }
 
-void ReportDrawing::tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QSizeF& tagSize,
+void ReportDrawing::tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QRectF& tag,
                             qreal bodyWidth, qreal fontSize, const QString& text)
 {
     painter.fillRect(QRectF(frame.x(), frame.y() + frame.height() / 2, frame.width(), 2), color);
-    const QRectF tag(frame.right() - tagSize.width(), frame.y(), tagSize.width(), tagSize.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(tag.topLeft());
-    painter.fillPath(UIStandardArrowLabel::outline(bodyWidth, tagSize, 0.1 * tagSize.height(), 1), color);
+    painter.fillPath(UIStandardArrowLabel::outline(bodyWidth, tag.size(), 0.1 * tag.height(), 1), color);
     painter.restore();
     label(painter, tag, font("PingFangSC-Regular", fontSize), Qt::white, Qt::AlignHCenter, text);
 }

@@ -33,9 +33,9 @@ public:
     // an ellipsis when `elide`.
     static void label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
                       Qt::Alignment alignment, const QString& text, bool elide = false);
-    // A horizontal band: a 2 px line through the middle of `frame` and, at its right end, a
-    // tag label `tagSize` large with a body `bodyWidth` wide and the text in white.
-    static void tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QSizeF& tagSize,
+    // A horizontal band: a 2 px line through the middle of `frame` and the tag label `tag`
+    // with a body `bodyWidth` wide and the text in white.
+    static void tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QRectF& tag,
                         qreal bodyWidth, qreal fontSize, const QString& text);
     // One ECG trace, sample k at (zeroX + k × step, middleY − value × pixPerUv). Where several
     // samples share a pixel column only the first, lowest, highest and last of them are kept:

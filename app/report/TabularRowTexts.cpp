@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <array>
+#include <cmath>
+
 namespace corvana {
 
 namespace {
@@ -66,12 +69,46 @@ const char* deviceFormat(const StressTest& test, TabularRowTexts::Form form, boo
     return "%.0f";
 }
 
+// The phase name a pre-test phase or stage row carries of its own: "PreTest" on the resting
+// phase, the protocol on the first stage, the recovery protocol on "Recovery 1".
+QString ownPhase(const StoredObject* item, const StressTest& test, TabularRowTexts::Form form)
+{
+    const bool page = form == TabularRowTexts::Form::Page;
+    if (item == test.staticECG())
+        return page ? tr("PreTest") : tr("Pretest");
+    const auto* level = dynamic_cast<const StressTestLevel*>(item);
+    if (!level)
+        return {};
+    const QList<StressTestLevel*> levels = test.myLevels();
+    const bool first = page ? (!levels.isEmpty() && levels.first() == level) : level->sort() == 1.0f;
+    if (first)
+        return test.name();
+    if (level->name() == QLatin1String("Recovery 1"))
+        return test.nameRecovery();
+    return {};
+}
+
+enum class Span { Pretest, Exercise, Recovery, Untimed };
+constexpr std::size_t kSpans = 4;
+
+// The part of the test a row's time falls in; a stage counts from its start.
+Span spanOf(const StoredObject* item, const StressTest& test)
+{
+    if (dynamic_cast<const StaticLevel*>(item))
+        return Span::Pretest;
+    const auto* stage = dynamic_cast<const StressTestLevel*>(item);
+    const float second = stage ? stage->beginSecond() : TabularRowTexts::secondForItem(item);
+    if (std::isnan(second))
+        return Span::Untimed;
+    const StressTestLevel* recovery = test.firstRecoveryLevel();
+    return recovery && second >= recovery->beginSecond() ? Span::Recovery : Span::Exercise;
+}
+
 void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest& test, const RecordedValues& recorded,
                 uint32_t stUnit, TabularRowTexts::Form form)
 {
     const bool page = form == TabularRowTexts::Form::Page;
-    if (&level == test.staticECG())
-        row.phase = page ? tr("PreTest") : tr("Pretest");
+    row.phase = ownPhase(&level, test, form);
     row.stage = level.posture();
     row.time = TabularRowTexts::timeText(level.duration());
     row.load = page ? QStringLiteral("-") : QStringLiteral("/");
@@ -90,12 +127,7 @@ void fillStage(TabularRowTexts& row, const StressTestLevel& level, const StressT
 {
     const bool page = form == TabularRowTexts::Form::Page;
     const float end = level.beginSecond() + level.duration_real();
-    const QList<StressTestLevel*> levels = test.myLevels();
-    const bool first = page ? (!levels.isEmpty() && levels.first() == &level) : level.sort() == 1.0f;
-    if (first)
-        row.phase = test.name();
-    else if (level.name() == QLatin1String("Recovery 1"))
-        row.phase = test.nameRecovery();
+    row.phase = ownPhase(&level, test, form);
     row.stage = level.name();
     row.time = TabularRowTexts::timeText(end);
     fillDevice(row, test, recorded, end, kExercisePhase, deviceFormat(test, form, true));
@@ -200,6 +232,25 @@ float TabularRowTexts::secondForItem(const StoredObject* item)
         return second;
     qCWarning(lcTabular, "Unsort item for tabular summery");
     return 0.0f;
+}
+
+QStringList TabularRowTexts::phaseColumn(const QList<StoredObject*>& rows, const StressTest& test, Form form)
+{
+    std::array<QString, kSpans> names;
+    for (const StoredObject* item : rows) {
+        QString& name = names[std::size_t(spanOf(item, test))];
+        if (name.isEmpty())
+            name = ownPhase(item, test, form);
+    }
+    QStringList column;
+    std::array<bool, kSpans> labelled{};
+    for (const StoredObject* item : rows) {
+        const Span span = spanOf(item, test);
+        const bool first = span != Span::Untimed && !labelled[std::size_t(span)];
+        labelled[std::size_t(span)] = true;
+        column.append(first ? names[std::size_t(span)] : QString());
+    }
+    return column;
 }
 
 QString TabularRowTexts::timeText(float second)

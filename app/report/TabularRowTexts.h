@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -33,6 +35,9 @@ struct TabularRowTexts
     QString tip;
     bool known = true;
 
+    // The phase column of rows in time order: each phase's name on the first row of its own
+    // time, so that an event inside a stage does not read as part of the phase before it.
+    static QStringList phaseColumn(const QList<StoredObject*>& rows, const StressTest& test, Form form);
     static TabularRowTexts of(const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
                               uint32_t stUnit, Form form);
     // The row's place in time: pre-test phases -10, a stage its end, an event its second.

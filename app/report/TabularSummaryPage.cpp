@@ -109,7 +109,12 @@ QImage TabularSummaryPage::buildHeardImage(int width) const
 
 QImage TabularSummaryPage::rowImage(const StoredObject* item, int width, bool shaded) const
 {
-    const TabularRowTexts row = TabularRowTexts::of(item, test_, recorded_, stUnit_, TabularRowTexts::Form::Page);
+    return rowImage(item, TabularRowTexts::of(item, test_, recorded_, stUnit_, TabularRowTexts::Form::Page), width,
+                    shaded);
+}
+
+QImage TabularSummaryPage::rowImage(const StoredObject* item, const TabularRowTexts& row, int width, bool shaded) const
+{
     if (!row.known) {
         qCWarning(lcTabularPage, "Debug Here.");
         return {};
@@ -153,9 +158,12 @@ QImage TabularSummaryPage::build(const QList<StoredObject*>& rows, int perPage, 
     QList<QImage> strips{buildHeardImage(width)};
     const auto first = qsizetype(std::max(0, (page - 1) * perPage));
     const auto last = std::min(rows.size(), qsizetype(page) * perPage);
+    const QStringList phases = TabularRowTexts::phaseColumn(rows, test_, TabularRowTexts::Form::Page);
     for (qsizetype i = first; i < last; ++i) {
+        TabularRowTexts texts = TabularRowTexts::of(rows[i], test_, recorded_, stUnit_, TabularRowTexts::Form::Page);
+        texts.phase = phases[i];
         // The shading alternates from an unshaded first row on every page, unknown rows included.
-        const QImage row = rowImage(rows[i], width, (i - first) % 2 == 1);
+        const QImage row = rowImage(rows[i], texts, width, (i - first) % 2 == 1);
         if (!row.isNull())
             strips.append(row);
     }

@@ -10,6 +10,7 @@ namespace corvana {
 class RecordedValues;
 class StoredObject;
 class StressTest;
+struct TabularRowTexts;
 
 // The printed tabular summary: a header strip and one 70 px strip per row, as many rows per
 // page as the paper allows, composed on the base sheet. Reads the rows and the recording and
@@ -37,6 +38,8 @@ public:
     QImage rowImage(const StoredObject* item, int width, bool shaded) const;
 
 private:
+    QImage rowImage(const StoredObject* item, const TabularRowTexts& row, int width, bool shaded) const;
+
     const StressTest& test_;
     const RecordedValues& recorded_;
     uint32_t stUnit_;

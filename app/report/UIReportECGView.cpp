@@ -50,7 +50,7 @@ QImage UIReportECGView::contentFor(const StoredObject* level, const QSizeF& size
 {
     if (!test_ || !files_)
         return {};
-    const NSMarkerReport renderer(settings_);
+    const NSMarkerReport renderer = NSMarkerReport::forReportPages(settings_);
     const StressTestPages pages(*test_, *files_, renderer);
     const int64_t style = settings_.layout;
     if (const auto* stage = dynamic_cast<const StressTestLevel*>(level))

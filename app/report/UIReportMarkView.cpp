@@ -86,7 +86,7 @@ QImage UIReportMarkView::eventImage(int index, const QSizeF& size) const
     const QList<StoredObject*> events = eventsArray(*test_);
     if (index < 0 || index >= events.size())
         return {};
-    const NSMarkerReport renderer(settings_);
+    const NSMarkerReport renderer = NSMarkerReport::forReportPages(settings_);
     return StressTestPages(*test_, *files_, renderer)
         .buildEvent(events[index], size, NSStressTestDataManager::kRunning, StressTestPages::kPaperSpeed,
                     StressTestPages::kGain, settings_.stUnit, settings_.layout);

@@ -19,6 +19,8 @@ public:
     void setFrame(const QRectF& frame) { frame_ = frame; }
     const QRectF& frame() const { return frame_; }
     const QString& text() const { return text_; }
+    // The tag at the band's right end.
+    QRectF tagRect() const;
     void paint(QPainter& painter) const;
 
     static QString textFor(float predictedMaxHR);

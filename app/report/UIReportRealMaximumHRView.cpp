@@ -11,9 +11,15 @@ QString UIReportRealMaximumHRView::textFor(uint16_t maximumHR, float predictedMa
     return QString::asprintf("Max HR %d bpm (%.0f%%)", int(maximumHR), double(maximumHR) * 100.0 / double(predictedMaxHR));
 }
 
+QRectF UIReportRealMaximumHRView::tagRect() const
+{
+    constexpr qreal kWidth = 369;
+    return QRectF(tagRight_.value_or(frame_.right()) - kWidth, frame_.y(), kWidth, 38);
+}
+
 void UIReportRealMaximumHRView::paint(QPainter& painter) const
 {
-    ReportDrawing::tagBand(painter, frame_, ReportDrawing::hex("00aaae"), QSizeF(369, 38), 360, 30, text_);
+    ReportDrawing::tagBand(painter, frame_, ReportDrawing::hex("00aaae"), tagRect(), 360, 30, text_);
 }
 
 } // namespace corvana

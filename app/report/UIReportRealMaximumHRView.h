@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 
@@ -20,6 +21,9 @@ public:
     void setFrame(const QRectF& frame) { frame_ = frame; }
     const QRectF& frame() const { return frame_; }
     const QString& text() const { return text_; }
+    // The tag: at the band's right end unless moved left so that it covers no other tag.
+    QRectF tagRect() const;
+    void setTagRight(qreal x) { tagRight_ = x; }
     void paint(QPainter& painter) const;
 
     // Without a predicted maximum the share reads "-".
@@ -28,6 +32,7 @@ public:
 private:
     QRectF frame_;
     QString text_ = QStringLiteral("Max HR percent.");
+    std::optional<qreal> tagRight_;
 };
 
 } // namespace corvana

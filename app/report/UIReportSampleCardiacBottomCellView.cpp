@@ -10,7 +10,11 @@
 #include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 
 #include <QLoggingCategory>
+#include <QLineF>
 #include <QPainter>
+
+#include <algorithm>
+#include <limits>
 
 namespace corvana {
 
@@ -79,12 +83,14 @@ UIReportSampleCardiacBottomCellView::stDataFor(const StoredObject* target, const
     return none;
 }
 
-void UIReportSampleCardiacBottomCellView::paint(QPainter& painter, const QSizeF& size, const STData& data,
-                                                bool showLeadName, uint32_t stUnit)
+QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView::rows(const QSizeF& size,
+                                                                                       const STData& data,
+                                                                                       bool showLeadName,
+                                                                                       uint32_t stUnit)
 {
+    QList<UIReportSampleCardiacBottomSTCellView> made;
     const float rowHeight = float(size.height()) / 12;
-    float y = 0;
-    for (int k = 0; k < 12; ++k, y += rowHeight) {
+    for (int k = 0; k < 12; ++k) {
         UIReportSampleCardiacBottomSTCellView row(QSizeF(size.width(), rowHeight), stUnit);
         row.setRate(data.rate);
         if (data.uvs.size() > k)
@@ -98,10 +104,121 @@ void UIReportSampleCardiacBottomCellView::paint(QPainter& painter, const QSizeF&
         if (data.templates.size() > k)
             row.setStTemplate(data.templates[k]);
         row.setShowLeadName(showLeadName);
+        made.append(row);
+    }
+    placeValues(made, rowTops(size));
+    return made;
+}
+
+QList<float> UIReportSampleCardiacBottomCellView::rowTops(const QSizeF& size)
+{
+    const float rowHeight = float(size.height()) / 12;
+    QList<float> tops;
+    float y = 0;
+    for (int k = 0; k < 12; ++k, y += rowHeight)
+        tops.append(y);
+    return tops;
+}
+
+namespace {
+
+// Tall waves run into the rows above and below: every row's lines count, in column pixels.
+QList<QLineF> columnLines(const QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<float>& tops)
+{
+    QList<QLineF> lines;
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const QPointF shift(0, tops[k]);
+        const QPolygonF beat = rows[k].traceLine();
+        for (qsizetype i = 1; i < beat.size(); ++i)
+            lines.append(QLineF(beat[i - 1] + shift, beat[i] + shift));
+        for (const QLineF& mark : rows[k].markLines())
+            lines.append(mark.translated(shift));
+    }
+    return lines;
+}
+
+bool crosses(const QLineF& line, const QRectF& rect)
+{
+    if (rect.contains(line.p1()) || rect.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{rect.topLeft(), rect.topRight()},
+                            {rect.topRight(), rect.bottomRight()},
+                            {rect.bottomRight(), rect.bottomLeft()},
+                            {rect.bottomLeft(), rect.topLeft()}};
+    for (const QLineF& edge : edges)
+        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+int crossings(const QList<QLineF>& lines, const QRectF& rect)
+{
+    return int(std::count_if(lines.begin(), lines.end(), [&rect](const QLineF& line) { return crosses(line, rect); }));
+}
+
+} // namespace
+
+void UIReportSampleCardiacBottomCellView::makeRoomBesideBeats(QList<UIReportSampleCardiacBottomSTCellView>& rows)
+{
+    // One shift for the whole column keeps the leads' beats above one another.
+    float shift = 0;
+    for (const UIReportSampleCardiacBottomSTCellView& row : rows) {
+        const std::optional<float> left = row.templateLeft();
+        if (!left)
+            continue;
+        const float valuesLeft = float(row.size().width() - kValueMargin - row.valueBlockSize().width() - kBesideGap);
+        const float wanted = valuesLeft - (*left + row.templateWidth());
+        // Never past the column's left edge: a narrow column keeps the values above or below.
+        shift = std::min(shift, std::max(wanted, -*left));
+    }
+    for (UIReportSampleCardiacBottomSTCellView& row : rows)
+        row.setTemplateShift(shift);
+}
+
+void UIReportSampleCardiacBottomCellView::placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows,
+                                                      const QList<float>& tops)
+{
+    makeRoomBesideBeats(rows);
+    const QList<QLineF> lines = columnLines(rows, tops);
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        UIReportSampleCardiacBottomSTCellView& row = rows[k];
+        const QSizeF block = row.valueBlockSize();
+        const qreal w = row.size().width();
+        const qreal h = row.size().height();
+        const qreal right = w - kValueMargin - block.width();
+        // Beside the beat first, then above or below its end, then under its start.
+        const QPointF places[] = {{right, (h - block.height()) / 2},
+                                  {right, kValueMargin},
+                                  {right, h - block.height() - kValueMargin},
+                                  {kValueMargin, h - block.height() - kValueMargin}};
+        QRectF best;
+        int fewest = std::numeric_limits<int>::max();
+        for (const QPointF& place : places) {
+            const QRectF rect(place, block);
+            // The lines' own width and a little air around the text.
+            const int count = crossings(lines, rect.translated(0, tops[k]).adjusted(-kClearance, -kClearance,
+                                                                                    kClearance, kClearance));
+            if (count < fewest) {
+                fewest = count;
+                best = rect;
+            }
+            if (count == 0)
+                break;
+        }
+        row.setValueRect(best);
+    }
+}
+
+void UIReportSampleCardiacBottomCellView::paint(QPainter& painter,
+                                                const QList<UIReportSampleCardiacBottomSTCellView>& rows)
+{
+    float y = 0;
+    for (const UIReportSampleCardiacBottomSTCellView& row : rows) {
         painter.save();
         painter.translate(0, y);
         row.paint(painter);
         painter.restore();
+        y += float(row.size().height());
     }
 }
 

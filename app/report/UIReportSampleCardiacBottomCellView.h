@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records/LevelPageRenderer.h"
+#include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 
 #include <QList>
 #include <QSizeF>
@@ -29,8 +30,24 @@ public:
     // second from an earlier stage would be mislabelled), never at second 0.
     static STData stDataFor(const StoredObject* target, const NSStressTestDataManager& files);
 
-    // The twelve rows in `size`; the lead names only with `showLeadName`.
-    static void paint(QPainter& painter, const QSizeF& size, const STData& data, bool showLeadName, uint32_t stUnit);
+    // The twelve rows of a column of `size`, each with its values placed where no trace of
+    // the column runs; where every place is crossed, the one crossed least.
+    static QList<UIReportSampleCardiacBottomSTCellView> rows(const QSizeF& size, const STData& data,
+                                                              bool showLeadName, uint32_t stUnit);
+    // The top of each row in the column.
+    static QList<float> rowTops(const QSizeF& size);
+
+    // The rows one under the other from the column's top.
+    static void paint(QPainter& painter, const QList<UIReportSampleCardiacBottomSTCellView>& rows);
+
+private:
+    static constexpr qreal kValueMargin = 6;
+    static constexpr qreal kClearance = 4;
+    static constexpr qreal kBesideGap = 12;
+
+    // Moves the beats left where that makes room for the values beside them.
+    static void makeRoomBesideBeats(QList<UIReportSampleCardiacBottomSTCellView>& rows);
+    static void placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<float>& tops);
 };
 
 } // namespace corvana

@@ -4,6 +4,7 @@
 #include "app/settings/UnitFormatter.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,8 +34,7 @@ std::optional<float> UIReportSampleCardiacBottomSTCellView::templateLeft() const
 {
     if (!(rate_ > 0) || template_.isEmpty())
         return std::nullopt;
-    const float width = float(template_.size()) * sampleStep();
-    return (float(size_.width()) - width) * 0.5f;
+    return (float(size_.width()) - templateWidth()) * 0.5f + shift_;
 }
 
 float UIReportSampleCardiacBottomSTCellView::nameX() const
@@ -52,36 +52,82 @@ QList<float> UIReportSampleCardiacBottomSTCellView::markXs() const
     return {*x0 + float(z_) * s, *x0 + float(j_) * s, *x0 + float(j_) * s + float(jms_) * kPixelsPerSecond / 1000.0f};
 }
 
+QPolygonF UIReportSampleCardiacBottomSTCellView::traceLine() const
+{
+    QPolygonF beat;
+    const std::optional<float> x0 = templateLeft();
+    if (!x0)
+        return beat;
+    const float y0 = baseline();
+    for (qsizetype i = 0; i < template_.size(); ++i)
+        beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) * 10.0f / 1000.0f * 11.811f);
+    return beat;
+}
+
+QList<QLineF> UIReportSampleCardiacBottomSTCellView::markLines() const
+{
+    QList<QLineF> lines;
+    const float y0 = baseline();
+    for (float x : markXs())
+        lines.append(QLineF(x, y0 - kMarkHalfHeight, x, y0 + kMarkHalfHeight));
+    return lines;
+}
+
+QRectF UIReportSampleCardiacBottomSTCellView::nameRect() const
+{
+    return QRectF(nameX(), 10, float(size_.width()) - 10, 40);
+}
+
+QSizeF UIReportSampleCardiacBottomSTCellView::valueBlockSize() const
+{
+    const QFontMetricsF metrics(valueFont());
+    const auto wider = [&](const QString& a, const QString& b) {
+        return std::max(metrics.horizontalAdvance(a), metrics.horizontalAdvance(b));
+    };
+    return QSizeF(wider(uvText_, slopeText_) + kValueUnitGap + wider(uvUnit_, slopeUnit_), 2 * kValueLineHeight);
+}
+
 void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor text = ReportDrawing::hex("294559");
-    const float w = float(size_.width());
-    const std::optional<float> x0 = templateLeft();
     if (showLeadName_)
-        ReportDrawing::label(painter, QRectF(nameX(), 10, w - 10, 40), ReportDrawing::font("PingFangSC-Regular", 30),
-                             text, Qt::AlignLeft, Tolvane::leadName(lead_));
-    if (x0) {
-        const float y0 = float(size_.height()) * 0.5f;
-        QPainterPath marks;
-        for (float x : markXs()) {
-            marks.moveTo(x, y0 - kMarkHalfHeight);
-            marks.lineTo(x, y0 + kMarkHalfHeight);
-        }
-        ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
-        QPolygonF beat;
-        for (qsizetype i = 0; i < template_.size(); ++i)
-            beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) * 10.0f / 1000.0f * 11.811f);
-        ReportDrawing::strokeSegments(painter, beat, ReportDrawing::hex("1f3b4d"), 3);
+        ReportDrawing::label(painter, nameRect(), ReportDrawing::font("PingFangSC-Regular", 30), text, Qt::AlignLeft,
+                             Tolvane::leadName(lead_));
+    QPainterPath marks;
+    for (const QLineF& line : markLines()) {
+        marks.moveTo(line.p1());
+        marks.lineTo(line.p2());
     }
-    const QFont font = ReportDrawing::font("PingFangSC-Regular", 26);
-    const float valueWidth = w - kUnitWidth - 11.811f;
-    ReportDrawing::label(painter, QRectF(0, 10, valueWidth, 34), font, text, Qt::AlignRight, uvText_);
-    ReportDrawing::label(painter, QRectF(w - kUnitWidth, 10, kUnitWidth, 34), font, text, Qt::AlignLeft, uvUnit_);
-    ReportDrawing::label(painter, QRectF(0, 44, valueWidth, 34), font, text, Qt::AlignRight, slopeText_);
-    ReportDrawing::label(painter, QRectF(w - kUnitWidth, 44, kUnitWidth, 34), font, text, Qt::AlignLeft, slopeUnit_);
+    ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
+    ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), 3);
+    paintValues(painter, text);
     painter.restore();
+}
+
+// Values right-aligned over units left-aligned, so that the two lines line up at the unit.
+void UIReportSampleCardiacBottomSTCellView::paintValues(QPainter& painter, const QColor& color) const
+{
+    const QFont font = valueFont();
+    const QFontMetricsF metrics(font);
+    const qreal unitWidth = std::max(metrics.horizontalAdvance(uvUnit_), metrics.horizontalAdvance(slopeUnit_));
+    const QRectF& block = valueRect_;
+    const qreal valueWidth = block.width() - kValueUnitGap - unitWidth;
+    const qreal unitX = block.right() - unitWidth;
+    const QString lines[2][2] = {{uvText_, uvUnit_}, {slopeText_, slopeUnit_}};
+    for (int k = 0; k < 2; ++k) {
+        const qreal y = block.y() + k * kValueLineHeight;
+        ReportDrawing::label(painter, QRectF(block.x(), y, valueWidth, kValueLineHeight), font, color, Qt::AlignRight,
+                             lines[k][0]);
+        ReportDrawing::label(painter, QRectF(unitX, y, unitWidth + 1, kValueLineHeight), font, color, Qt::AlignLeft,
+                             lines[k][1]);
+    }
+}
+
+QFont UIReportSampleCardiacBottomSTCellView::valueFont()
+{
+    return ReportDrawing::font("PingFangSC-Regular", 26);
 }
 
 } // namespace corvana

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QLineF>
 #include <QList>
+#include <QPolygonF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
+class QColor;
+class QFont;
 class QPainter;
 
 namespace corvana {
@@ -18,7 +23,8 @@ class UIReportSampleCardiacBottomSTCellView
 public:
     static constexpr float kPixelsPerSecond = 295.275f; // 25 mm/s at 11.811 px/mm
     static constexpr float kMarkHalfHeight = 35.433f;    // 3 mm
-    static constexpr float kUnitWidth = 117.244f;
+    static constexpr qreal kValueLineHeight = 34;
+    static constexpr qreal kValueUnitGap = 8;
 
     explicit UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit);
 
@@ -32,22 +38,41 @@ public:
     void setJMS(int64_t jms) { jms_ = jms; }
     void setShowLeadName(bool show) { showLeadName_ = show; }
 
+    const QSizeF& size() const { return size_; }
     QString uvText() const { return uvText_; }
     QString uvUnitText() const { return uvUnit_; }
     QString slopeText() const { return slopeText_; }
     QString slopeUnitText() const { return slopeUnit_; }
 
-    // Where the template starts, nothing when there is none to draw.
+    // Where the template starts, nothing when there is none to draw: centred in the row, then
+    // moved by the shift (negative to the left).
     std::optional<float> templateLeft() const;
+    float templateWidth() const { return float(template_.size()) * sampleStep(); }
+    void setTemplateShift(float dx) { shift_ = dx; }
     float sampleStep() const { return kPixelsPerSecond / rate_; }
     // x of the name label: the template's start, never left of the row.
     float nameX() const;
     // The Z, J and J+ms marks.
     QList<float> markXs() const;
+    // The drawn beat and the marks' lines, in row pixels; empty when there is nothing to draw.
+    QPolygonF traceLine() const;
+    QList<QLineF> markLines() const;
+
+    bool showsLeadName() const { return showLeadName_; }
+    QRectF nameRect() const;
+    // The level and slope with their units, two lines: the size they need and where they are
+    // drawn. The column places them where no trace runs.
+    QSizeF valueBlockSize() const;
+    const QRectF& valueRect() const { return valueRect_; }
+    void setValueRect(const QRectF& rect) { valueRect_ = rect; }
 
     void paint(QPainter& painter) const;
 
 private:
+    float baseline() const { return float(size_.height()) * 0.5f; }
+    void paintValues(QPainter& painter, const QColor& color) const;
+    static QFont valueFont();
+
     QSizeF size_;
     uint32_t stUnit_;
     int64_t lead_ = 0;
@@ -55,9 +80,11 @@ private:
     QList<int16_t> template_;
     int64_t z_ = 0, j_ = 0, jms_ = 0;
     bool showLeadName_ = false;
+    float shift_ = 0;
     QString uvText_, slopeText_;
     QString uvUnit_ = QStringLiteral("mm");
     QString slopeUnit_ = QStringLiteral("mV/s");
+    QRectF valueRect_;
 };
 
 } // namespace corvana

@@ -44,12 +44,45 @@ int UIReportSampleCardiacView::pageCount() const
     return test_ ? pageCount(*test_) : 0;
 }
 
+int UIReportSampleCardiacView::phasesPerPage() const
+{
+    const int pages = pageCount();
+    if (pages == 0)
+        return kPhasesPerPage;
+    const auto n = int(items_.size());
+    return n / pages + (n % pages != 0 ? 1 : 0);
+}
+
 QList<StoredObject*> UIReportSampleCardiacView::phasesOfPage(int page) const
 {
-    const qsizetype first = qsizetype(page - 1) * kPhasesPerPage;
+    const int perPage = phasesPerPage();
+    const qsizetype first = qsizetype(page - 1) * perPage;
     if (page < 1 || first >= items_.size())
         return {};
-    return items_.mid(first, kPhasesPerPage);
+    return items_.mid(first, perPage);
+}
+
+QList<QRectF> UIReportSampleCardiacView::lowerColumnFrames(int page) const
+{
+    const float columnWidth = float(paperSize_.width() - kLowerRightMargin) / float(phasesPerPage());
+    const qreal height = paperSize_.height() - kLowerTop;
+    QList<QRectF> frames;
+    float x = 0;
+    for (qsizetype i = 0; i < phasesOfPage(page).size(); ++i, x += columnWidth)
+        frames.append(QRectF(x, kLowerTop, columnWidth, height));
+    return frames;
+}
+
+QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacView::lowerRows(int page, int column) const
+{
+    const QList<StoredObject*> items = phasesOfPage(page);
+    const QList<QRectF> frames = lowerColumnFrames(page);
+    if (!files_ || column < 0 || column >= items.size())
+        return {};
+    // Every column names its leads: a reader follows a lead across the phases.
+    return UIReportSampleCardiacBottomCellView::rows(
+        frames[column].size(), UIReportSampleCardiacBottomCellView::stDataFor(items[column], *files_), true,
+        settings_.stUnit);
 }
 
 QImage UIReportSampleCardiacView::contentImage(int page) const
@@ -58,17 +91,17 @@ QImage UIReportSampleCardiacView::contentImage(int page) const
     if (!test_ || !files_)
         return canvas;
     QPainter painter(&canvas);
-    const QList<StoredObject*> items = phasesOfPage(page);
-    paintLower(painter, items);
-    paintUpper(painter, items);
+    paintLower(painter, page);
+    paintUpper(painter, phasesOfPage(page));
     return canvas;
 }
 
 void UIReportSampleCardiacView::paintUpper(QPainter& painter, const QList<StoredObject*>& items) const
 {
-    const float columnWidth = float(paperSize_.width()) / kPhasesPerPage;
+    const int columns = phasesPerPage();
+    const float columnWidth = float(paperSize_.width()) / float(columns);
     float x = 0;
-    for (int i = 0; i < kPhasesPerPage; ++i, x += columnWidth) {
+    for (int i = 0; i < columns; ++i, x += columnWidth) {
         const StoredObject* target = i < items.size() ? items[i] : nullptr;
         painter.save();
         painter.translate(x, 0);
@@ -82,7 +115,7 @@ void UIReportSampleCardiacView::paintUpper(QPainter& painter, const QList<Stored
     painter.strokePath(border, QPen(ReportDrawing::hex("52b6b8"), 1));
 }
 
-void UIReportSampleCardiacView::paintLower(QPainter& painter, const QList<StoredObject*>& items) const
+void UIReportSampleCardiacView::paintLower(QPainter& painter, int page) const
 {
     const QSizeF block(paperSize_.width(), paperSize_.height() - kLowerTop);
     painter.save();
@@ -91,17 +124,14 @@ void UIReportSampleCardiacView::paintLower(QPainter& painter, const QList<Stored
     ReportDrawing::stroke(painter, zkECGPath::buildBg_mmLinesIn(area, 11.811f), ReportDrawing::hex("ebecf0"), 1);
     ReportDrawing::stroke(painter, zkECGPath::buildBg_5mmLinesIn(area, 11.811f), ReportDrawing::hex("c2c8da"), 2);
     ReportDrawing::stroke(painter, zkECGPath::buildBg_10mmLinesIn(area, 11.811f), ReportDrawing::hex("67babd"), 2);
-    const float columnWidth = float(paperSize_.width() - kLowerRightMargin) / kPhasesPerPage;
-    float x = 0;
-    for (qsizetype i = 0; i < items.size(); ++i, x += columnWidth) {
+    painter.restore();
+    const QList<QRectF> frames = lowerColumnFrames(page);
+    for (int i = 0; i < int(frames.size()); ++i) {
         painter.save();
-        painter.translate(x, 0);
-        UIReportSampleCardiacBottomCellView::paint(painter, QSizeF(columnWidth, block.height()),
-                                                   UIReportSampleCardiacBottomCellView::stDataFor(items[i], *files_),
-                                                   i == 0, settings_.stUnit);
+        painter.translate(frames[i].topLeft());
+        UIReportSampleCardiacBottomCellView::paint(painter, lowerRows(page, i));
         painter.restore();
     }
-    painter.restore();
 }
 
 QImage UIReportSampleCardiacView::buildReportWithBaseImage(const QImage& base, int page, int number, int total) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/report/PrintPageSettings.h"
+#include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 
 namespace corvana {
@@ -33,8 +35,14 @@ public:
 
     void setTest(const StressTest* test, const NSStressTestDataManager* files);
     int pageCount() const;
+    // The phases spread evenly over the pages, so that a continuation page has columns as
+    // wide as the first page's and not a lone narrow one: 7 phases make pages of 4 and 3.
+    int phasesPerPage() const;
     // The phases of page p (1-based); empty past the last page.
     QList<StoredObject*> phasesOfPage(int page) const;
+    // The ST columns of page p in content pixels, and the rows drawn in column i.
+    QList<QRectF> lowerColumnFrames(int page) const;
+    QList<UIReportSampleCardiacBottomSTCellView> lowerRows(int page, int column) const;
 
     QImage contentImage(int page) const;
     QImage buildReportWithBaseImage(const QImage& base, int page, int number = 0, int total = 0) const;
@@ -45,7 +53,7 @@ public:
 
 private:
     void paintUpper(QPainter& painter, const QList<StoredObject*>& items) const;
-    void paintLower(QPainter& painter, const QList<StoredObject*>& items) const;
+    void paintLower(QPainter& painter, int page) const;
 
     PrintPageSettings settings_;
     QSizeF paperSize_;

@@ -20,6 +20,7 @@
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -163,6 +164,8 @@ void UIReportTabularSummeryView::reloadTable()
     for (UIReportTabularSummeryTableViewCell* cell : cells_)
         cell->deleteLater();
     cells_.clear();
+    const QStringList phases =
+        test_ ? TabularRowTexts::phaseColumn(items_, *test_, TabularRowTexts::Form::Screen) : QStringList();
     for (qsizetype i = 0; i < items_.size(); ++i) {
         StoredObject* item = items_[i];
         auto* cell = new UIReportTabularSummeryTableViewCell(QRectF(), scale_, recorded_, stUnit_, rowsView_);
@@ -174,6 +177,7 @@ void UIReportTabularSummeryView::reloadTable()
         } else {
             cell->setLevel(item, *test_);
         }
+        cell->label(UIReportTabularSummeryTableViewCell::Phase)->setText(phases[i]);
         cell->show();
         cells_.append(cell);
     }

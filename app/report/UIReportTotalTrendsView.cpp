@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kLastTickSecond = 4939;
 constexpr float kBandHeight = 38;
+constexpr qreal kTagGap = 12;
 
 } // namespace
 
@@ -353,20 +354,29 @@ void UIReportTotalTrendsView::paintRecoveryLine(QPainter& painter) const
     ReportDrawing::stroke(painter, line, ReportDrawing::hex("007d7d"), 1, {7, 5});
 }
 
+UIReportTotalTrendsView::MaximumHRBands UIReportTotalTrendsView::maximumHRBands() const
+{
+    const float width = float(size_.width()) - 2 * kSpace - kLeftSpace - kRightSpace;
+    const float xL = kSpace + kLeftSpace;
+    const auto band = [&](float hr) { return QRectF(xL, baseY() - hr * pixPerHR_ - kBandHeight / 2, width, kBandHeight); };
+    const float predictedHR = test_ ? float(test_->predMaxHR()) : 0.0f;
+    const uint16_t reachedHR = test_ && recorded_ ? test_->maximumHR(*recorded_) : 0;
+    MaximumHRBands bands{UIReportMaxHRView(band(predictedHR)), UIReportRealMaximumHRView(band(float(reachedHR)))};
+    bands.predicted.setTest(test_);
+    bands.reached.setValues(reachedHR, predictedHR);
+    // Near the predicted maximum the reached one's tag would cover it: it goes to its left.
+    if (bands.reached.tagRect().intersects(bands.predicted.tagRect()))
+        bands.reached.setTagRight(bands.predicted.tagRect().left() - kTagGap);
+    return bands;
+}
+
 void UIReportTotalTrendsView::paintMaximumHR(QPainter& painter) const
 {
     if (!test_)
         return;
-    const float width = float(size_.width()) - 2 * kSpace - kLeftSpace - kRightSpace;
-    const float xL = kSpace + kLeftSpace;
-    UIReportMaxHRView predicted(QRectF(xL, baseY() - float(test_->predMaxHR()) * pixPerHR_ - kBandHeight / 2, width,
-                                       kBandHeight));
-    predicted.setTest(test_);
-    predicted.paint(painter);
-    const uint16_t reached = recorded_ ? test_->maximumHR(*recorded_) : 0;
-    UIReportRealMaximumHRView real(QRectF(xL, baseY() - float(reached) * pixPerHR_ - kBandHeight / 2, width, kBandHeight));
-    real.setValues(reached, float(test_->predMaxHR()));
-    real.paint(painter);
+    const MaximumHRBands bands = maximumHRBands();
+    bands.predicted.paint(painter);
+    bands.reached.paint(painter);
 }
 
 } // namespace corvana

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/report/UIReportMaxHRView.h"
+#include "app/report/UIReportRealMaximumHRView.h"
+
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -53,6 +56,14 @@ public:
     static QString leftLabel(int v);
     static QString spo2Label(int v);
     static QString metLabel(int v);
+
+    // The predicted and reached maximum heart-rate bands as they are drawn.
+    struct MaximumHRBands
+    {
+        UIReportMaxHRView predicted;
+        UIReportRealMaximumHRView reached;
+    };
+    MaximumHRBands maximumHRBands() const;
 
     void paint(QPainter& painter) const;
 

@@ -63,7 +63,7 @@ TEST_F(CyclesPages, StagesThatNeverRanAndPhasesWithoutPostureAreLeftOut)
     EXPECT_EQ(phases[1], stress->myLevels().first());
 }
 
-TEST_F(CyclesPages, SecondPageHasOneFilledColumnAndEmptyRowsOfTheTestsDevice)
+TEST_F(CyclesPages, SecondPageHoldsTheLastPhasesAndEmptyRowsOfTheTestsDevice)
 {
     for (int64_t device : {1, 2}) {
         test::RecordedShape shape;
@@ -74,9 +74,10 @@ TEST_F(CyclesPages, SecondPageHasOneFilledColumnAndEmptyRowsOfTheTestsDevice)
         StressTest* stress = recorded(shape);
         UIReportSampleCardiacView view(test::paperSettings({191.97357, 289.01025}));
         view.setTest(stress, &files);
+        // Seven phases spread as four and three.
         const QList<StoredObject*> second = view.phasesOfPage(2);
-        ASSERT_EQ(second.size(), 1);
-        EXPECT_EQ(second.first(), stress->myLevels().last());
+        ASSERT_EQ(second.size(), 3);
+        EXPECT_EQ(second.last(), stress->myLevels().last());
         const QStringList empty = UIReportSampleCardiacUpCellView::rowTexts(nullptr, *stress, files);
         EXPECT_EQ(empty.size(), device == 1 ? 8 : 7);
         EXPECT_TRUE(empty.join(QString()).isEmpty());

@@ -1,0 +1,219 @@
+#include "app/report/UIReportSampleCardiacBottomCellView.h"
+#include "app/report/UIReportSampleCardiacBottomSTCellView.h"
+#include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "app/report/UIReportSampleCardiacView.h"
+#include "app/report/UIReportBaseObject.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/app/report/PageImages.h"
+#include "tests/app/report/RecordedReportTest.h"
+#include "tests/support/SyntheticEcg.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace corvana {
+namespace {
+
+using Row = UIReportSampleCardiacBottomSTCellView;
+
+const QSizeF kPortrait(191.97357, 289.01025);
+const QSizeF kLandscape(289.01025, 191.97357);
+
+// Every line drawn in a column (beats and marks of all its rows) in column pixels: a tall
+// wave runs into the rows next to its own.
+QList<QLineF> columnLines(const QList<Row>& rows)
+{
+    QList<QLineF> lines;
+    qreal top = 0;
+    for (const Row& row : rows) {
+        const QPolygonF beat = row.traceLine().translated(0, top);
+        for (qsizetype i = 1; i < beat.size(); ++i)
+            lines.append(QLineF(beat[i - 1], beat[i]));
+        for (const QLineF& mark : row.markLines())
+            lines.append(mark.translated(0, top));
+        top += row.size().height();
+    }
+    return lines;
+}
+
+// A line crosses the rectangle when it ends in it or cuts an edge.
+bool crosses(const QLineF& line, const QRectF& rect)
+{
+    if (rect.contains(line.p1()) || rect.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{rect.topLeft(), rect.topRight()},
+                            {rect.topRight(), rect.bottomRight()},
+                            {rect.bottomRight(), rect.bottomLeft()},
+                            {rect.bottomLeft(), rect.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges), [&line](const QLineF& edge) {
+        return line.intersects(edge, nullptr) == QLineF::BoundedIntersection;
+    });
+}
+
+// The values of each row lie inside the column and no line drawn in it runs through them
+// (the traces are 3 px wide: 2 px either side count).
+void expectValuesClear(const QList<Row>& rows, const std::string& where)
+{
+    const QList<QLineF> lines = columnLines(rows);
+    qreal top = 0;
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        const QRectF values = row.valueRect();
+        EXPECT_FALSE(values.isEmpty()) << where << " lead " << k;
+        EXPECT_GE(values.left(), 0) << where << " lead " << k;
+        EXPECT_LE(values.right(), row.size().width()) << where << " lead " << k;
+        const QRectF onColumn = values.translated(0, top).adjusted(-2, -2, 2, 2);
+        const auto through = std::count_if(lines.begin(), lines.end(),
+                                           [&onColumn](const QLineF& line) { return crosses(line, onColumn); });
+        EXPECT_EQ(through, 0) << where << " lead " << k << ": the values at (" << values.x() << ", " << values.y()
+                              << ") lie under the trace";
+        top += row.size().height();
+    }
+}
+
+// A beat as the ST measurement keeps it: one second from 0.4 s before the R wave, the R wave
+// from 0.7 mV in lead I up to 1.8 mV in V6, a 0.35 mV T wave 300 ms after it.
+UIReportSampleCardiacBottomCellView::STData measuredBeats()
+{
+    UIReportSampleCardiacBottomCellView::STData data;
+    data.rate = 500;
+    for (int lead = 0; lead < 12; ++lead) {
+        QList<int16_t> beat;
+        for (int k = 0; k < 500; ++k)
+            beat.append(int16_t(test::syntheticBeatUv(k * 2.0 - 400.0) * (0.6 + 0.1 * lead)));
+        data.templates.append(beat);
+        data.uvs.append(int16_t(-141 + 20 * lead));
+        data.slopes.append(0.8f - 0.15f * float(lead));
+    }
+    data.z = 150;
+    data.j = 215;
+    data.jms = 80;
+    return data;
+}
+
+struct ColumnCase
+{
+    const char* name;
+    QSizeF column;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CyclesColumnValues : public ::testing::TestWithParam<ColumnCase>
+{
+};
+
+// The ST level and slope of each lead are printed where no beat runs, also when a one-second
+// beat fills most of a narrow portrait column and tall R waves reach into the next rows.
+TEST_P(CyclesColumnValues, ValuesLieWhereNoTraceRuns)
+{
+    for (uint32_t unit : {2u, 3u}) {
+        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(GetParam().column, measuredBeats(), true, unit);
+        ASSERT_EQ(rows.size(), 12);
+        expectValuesClear(rows, std::string(GetParam().name) + (unit == 2 ? " mm" : " mV"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paper, CyclesColumnValues,
+                         ::testing::Values(ColumnCase{"portrait_six", QSizeF((2267.4 - 35.433) / 6, 2923.5 - 590)},
+                                           ColumnCase{"portrait_four", QSizeF((2267.4 - 35.433) / 4, 2923.5 - 590)},
+                                           ColumnCase{"landscape_six", QSizeF((3413.5 - 35.433) / 6, 1857.4 - 590)},
+                                           ColumnCase{"landscape_four", QSizeF((3413.5 - 35.433) / 4, 1857.4 - 590)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CyclesPageLayout : public test::Records
+{
+protected:
+    // Bruce: the resting phase, three stages of 3 minutes and recovery, as the demo runs it.
+    StressTest* bruce(QList<int> stages = {180, 180, 180, 180})
+    {
+        test::RecordedShape shape;
+        shape.stageSeconds = stages;
+        shape.events = false;
+        return test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+    }
+    NSStressTestDataManager files;
+};
+
+// Every column names its leads, so that a lead can be followed across the phases.
+TEST_F(CyclesPageLayout, EveryColumnNamesItsLeads)
+{
+    StressTest* stress = bruce();
+    UIReportSampleCardiacView view(test::paperSettings(kPortrait));
+    view.setTest(stress, &files);
+    const int columns = int(view.lowerColumnFrames(1).size());
+    ASSERT_EQ(columns, 5);
+    for (int column = 0; column < columns; ++column) {
+        const QList<Row> rows = view.lowerRows(1, column);
+        ASSERT_EQ(rows.size(), 12);
+        for (const Row& row : rows)
+            EXPECT_TRUE(row.showsLeadName()) << "column " << column;
+        expectValuesClear(rows, "recorded column " + std::to_string(column));
+    }
+}
+
+struct SpreadCase
+{
+    int phases;
+    QList<int> perPage;
+};
+
+// Phases are spread evenly over the pages the report counts, so that a continuation page is
+// laid out like the first: columns of the same width, not one narrow column and an empty grid.
+TEST_F(CyclesPageLayout, ContinuationPagesAreLaidOutLikeTheFirst)
+{
+    const SpreadCase cases[] = {
+        {7, {4, 3}}, {6, {6}}, {8, {4, 4}}, {12, {6, 6}}, {13, {5, 5, 3}}, {2, {2}},
+    };
+    for (const SpreadCase& c : cases) {
+        StressTest* stress = bruce(QList<int>(c.phases - 1, 20));
+        UIReportSampleCardiacView view(test::paperSettings(kPortrait));
+        view.setTest(stress, &files);
+        ASSERT_EQ(view.pageCount(), int(c.perPage.size())) << c.phases;
+        const qreal width = (view.paperSize().width() - UIReportSampleCardiacView::kLowerRightMargin) / c.perPage.first();
+        QList<StoredObject*> shown;
+        for (int page = 1; page <= view.pageCount(); ++page) {
+            const QList<StoredObject*> phases = view.phasesOfPage(page);
+            EXPECT_EQ(phases.size(), c.perPage[page - 1]) << c.phases << " phases, page " << page;
+            shown += phases;
+            for (const QRectF& frame : view.lowerColumnFrames(page))
+                EXPECT_NEAR(frame.width(), width, 0.01) << c.phases << " phases, page " << page;
+        }
+        EXPECT_EQ(shown, UIReportSampleCardiacView::phases(*stress)) << c.phases;
+    }
+}
+
+// Read back from the page image: the continuation page's last column holds a beat as the first
+// page's does, and no column of either page is left without ST traces.
+TEST_F(CyclesPageLayout, ContinuationPageImageFillsItsColumns)
+{
+    StressTest* stress = bruce(QList<int>(6, 20));
+    for (const QSizeF& paper : {kPortrait, kLandscape}) {
+        UIReportSampleCardiacView view(test::paperSettings(paper));
+        view.setTest(stress, &files);
+        ASSERT_EQ(view.pageCount(), 2);
+        const QImage base = UIReportBaseObject::buildBaseImage(UIReportBaseObject::PageHeader::fromTest(*stress),
+                                                               QStringLiteral("Cardiology"), paper);
+        for (int page = 1; page <= 2; ++page) {
+            const QImage image = view.buildReportWithBaseImage(base, page, page, 2);
+            const char* orientation = paper.width() > paper.height() ? "landscape" : "portrait";
+            test::keepForLooking(image, QStringLiteral("cycles_%1_page_%2").arg(QLatin1String(orientation)).arg(page));
+            const qreal top = UIReportBaseObject::contentTop(image.size());
+            const QList<QRectF> frames = view.lowerColumnFrames(page);
+            ASSERT_FALSE(frames.isEmpty());
+            // The columns reach the same share of the page's width on both pages.
+            EXPECT_GT(frames.last().right(), 0.7 * view.paperSize().width()) << "page " << page;
+            for (const QRectF& frame : frames) {
+                const QRect onPage = frame.translated(0, top).toAlignedRect();
+                EXPECT_GT(test::countColor(image, onPage, qRgb(0x1f, 0x3b, 0x4d), 8), 2000) << "page " << page;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace corvana
