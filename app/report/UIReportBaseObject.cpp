@@ -105,11 +105,16 @@ QSizeF UIReportBaseObject::pageSize(const QSizeF& paperMm)
     return {paperMm.width() * kPixelsPerMm, paperMm.height() * kPixelsPerMm};
 }
 
+QSize UIReportBaseObject::sheetSize(const QSizeF& paperMm)
+{
+    const QSizeF page = pageSize(paperMm);
+    return {int(std::ceil(page.width())), int(std::ceil(page.height()))};
+}
+
 QImage UIReportBaseObject::buildBaseImage(const PageHeader& header, const QString& title, const QSizeF& paperMm)
 {
     const QSizeF page = pageSize(paperMm);
-    QImage sheet(QSize(int(std::ceil(page.width())), int(std::ceil(page.height()))),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(sheetSize(paperMm), QImage::Format_ARGB32_Premultiplied);
     if (sheet.isNull())
         return sheet;
     sheet.fill(Qt::white);
@@ -184,7 +189,8 @@ QSizeF UIReportBaseObject::ecgContentSize(const QSizeF& page)
 
 QRectF UIReportBaseObject::pageLabelRect(const QSizeF& page)
 {
-    return {page.width() - kPageLabelWidth, page.height() - kPageLabelHeight, kPageLabelWidth, kPageLabelHeight};
+    const qreal top = contentBottom(page) + (kECGBottomReserve - kFooterBandHeight - kPageLabelHeight) / 2;
+    return {page.width() - kHeaderMargin - kPageLabelWidth, top, kPageLabelWidth, kPageLabelHeight};
 }
 
 void UIReportBaseObject::drawPageNumber(QPainter& painter, const QSizeF& page, int number, int total)
@@ -206,7 +212,16 @@ QImage UIReportBaseObject::composePage(const QImage& sheet, const QImage& conten
         return page;
     QPainter painter(&page);
     const QSizeF size = sheet.size();
-    painter.drawImage(QPointF(0, contentTop(size)), content);
+    const qreal room = contentBottom(size) - contentTop(size);
+    // Content taller than its room would run under the page number and the footer band: it
+    // is made smaller, whole, rather than cut. A pixel of rounding is no reason to scale.
+    if (content.height() > room + 1) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(content.size()).scaled(QSizeF(size.width(), room), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF((size.width() - fitted.width()) / 2, contentTop(size)), fitted), content);
+    } else {
+        painter.drawImage(QPointF(0, contentTop(size)), content);
+    }
     if (number > 0)
         drawPageNumber(painter, size, number, total);
     return page;
@@ -226,8 +241,8 @@ QImage UIReportBaseObject::cornerImage(const QString& name)
         {"top_left", {520, 80}, 36, false, false},
         {"top_right", {520, 80}, 36, true, false},
         {"top_right_horizontal", {900, 80}, 36, true, false},
-        {"bottom_left", {360, 30}, 14, false, true},
-        {"bottom_right", {360, 30}, 14, true, true},
+        {"bottom_left", {360, int(kFooterBandHeight)}, 14, false, true},
+        {"bottom_right", {360, int(kFooterBandHeight)}, 14, true, true},
     }};
     for (const Corner& corner : kCorners)
         if (name == QLatin1String(corner.name))

@@ -38,6 +38,8 @@ public:
     static constexpr qreal kECGBottomReserve = 100;
     static constexpr qreal kPageLabelWidth = 200;
     static constexpr qreal kPageLabelHeight = 55;
+    // The bottom corner art: content and the page number stay above it.
+    static constexpr qreal kFooterBandHeight = 30;
 
     UIReportBaseObject() = delete;
 
@@ -47,15 +49,22 @@ public:
 
     // Page size in pixels of a paper size in mm; the bitmap is this rounded up.
     static QSizeF pageSize(const QSizeF& paperMm);
+    // The sheet's bitmap size, whole pixels.
+    static QSize sheetSize(const QSizeF& paperMm);
     static bool isLandscape(const QSizeF& page) { return page.width() > page.height(); }
     static qreal contentTop(const QSizeF& page);
+    // The lowest line content may reach: the room below holds the page number above the
+    // footer band.
+    static qreal contentBottom(const QSizeF& page) { return page.height() - kECGBottomReserve; }
     // The content area of an ECG page: the page width, from the content top to 100 px above
     // the bottom edge.
     static QSizeF ecgContentSize(const QSizeF& page);
     static QRectF pageLabelRect(const QSizeF& page);
-    // "number/total" right-aligned in the bottom-right corner.
+    // "number/total" right-aligned in the bottom-right corner, between the content and the
+    // footer band.
     static void drawPageNumber(QPainter& painter, const QSizeF& page, int number, int total);
-    // The sheet, the content at the content top and, when number > 0, the page number.
+    // The sheet, the content at the content top and, when number > 0, the page number. Content
+    // taller than the room down to the content bottom is scaled to fit it.
     static QImage composePage(const QImage& sheet, const QImage& content, int number = 0, int total = 0);
 
     // The corner art by name ("top_left", "top_right", "top_right_horizontal",

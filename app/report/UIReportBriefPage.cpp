@@ -5,6 +5,7 @@
 #include "app/records/RecordedValues.h"
 #include "app/records/STStressResult.h"
 #include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
@@ -17,9 +18,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace corvana {
 
@@ -28,8 +34,9 @@ namespace {
 constexpr int64_t kTreadmill = 1;
 constexpr int64_t kErgometer = 2;
 constexpr qreal kMargin = 28;
-constexpr qreal kFreeTextBlock = 198;
-constexpr qreal kLineSpacing = 30;
+constexpr qreal kLineSpacing = 8;
+constexpr qreal kSignatureGap = 40;
+constexpr qreal kTolerance = 0.5;
 
 QString tr(const char* text)
 {
@@ -58,51 +65,123 @@ const QFont& headingFont()
     return font;
 }
 
+const QFont& signatureFont()
+{
+    static const QFont font = StandardFonts::font(QStringLiteral("PingFangSC-Medium"), 42);
+    return font;
+}
+
 qreal widthOf(const QFont& font, const QString& text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-void drawText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, int flags)
+// Draws (when there is a painter) and records one line of text.
+void drawText(QPainter* painter, const std::function<void(const QRectF&, const QString&)>& record, const QRectF& rect,
+              const QString& text, const QFont& font, int flags)
 {
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(hex("294559"));
-    painter.setClipRect(rect);
-    painter.drawText(rect, flags, text);
-    painter.restore();
+    if (text.isEmpty())
+        return;
+    record(rect, text);
+    if (!painter)
+        return;
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(hex("294559"));
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->drawText(rect, flags, text);
+    painter->restore();
 }
 
 // One line, cut with an ellipsis at the tail.
-void drawField(QPainter& painter, const QRectF& rect, const QString& text)
+void drawField(QPainter* painter, const std::function<void(const QRectF&, const QString&)>& record, const QRectF& rect,
+               const QString& text)
 {
     const QString shown = QFontMetricsF(fieldFont()).elidedText(text, Qt::ElideRight, rect.width());
-    drawText(painter, rect, shown, fieldFont(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
+    drawText(painter, record, rect, shown, fieldFont(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
 }
 
-// A stored text on the page: one paragraph whose first line starts after its label.
-void drawFreeText(QPainter& painter, const QRectF& rect, QString text, qreal indent)
+// A stored text laid out at its width: one paragraph whose first line starts after its label,
+// as high as its lines.
+class Paragraph
 {
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (text.isEmpty())
-        return;
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(fieldFont());
-    document.setTextWidth(rect.width());
-    QTextCursor cursor(&document);
-    QTextBlockFormat block;
-    block.setTextIndent(indent);
-    block.setLineHeight(kLineSpacing, QTextBlockFormat::LineDistanceHeight);
-    cursor.setBlockFormat(block);
-    QTextCharFormat characters;
-    characters.setForeground(hex("294559"));
-    cursor.insertText(text, characters);
-    painter.save();
-    painter.translate(rect.topLeft());
-    painter.setClipRect(QRectF(QPointF(0, 0), rect.size()));
-    document.drawContents(&painter);
-    painter.restore();
+public:
+    Paragraph(QString text, qreal width, qreal indent, const QFont& font)
+        : document_(std::make_shared<QTextDocument>())
+    {
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        document_->setDocumentMargin(0);
+        document_->setDefaultFont(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document_->setDefaultTextOption(option);
+        document_->setTextWidth(width);
+        QTextCursor cursor(document_.get());
+        QTextBlockFormat block;
+        block.setTextIndent(indent);
+        block.setLineHeight(kLineSpacing, QTextBlockFormat::LineDistanceHeight);
+        cursor.setBlockFormat(block);
+        QTextCharFormat characters;
+        characters.setForeground(hex("294559"));
+        cursor.insertText(text, characters);
+        if (text.trimmed().isEmpty())
+            return;
+        const QTextBlock only = document_->firstBlock();
+        const QPointF at = document_->documentLayout()->blockBoundingRect(only).topLeft();
+        const QTextLayout* layout = only.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines_.append(QRectF(at.x() + line.x(), at.y() + line.y(), line.naturalTextWidth(), line.height()));
+            texts_.append(only.text().mid(line.textStart(), line.textLength()));
+        }
+    }
+
+    qreal height() const { return lines_.isEmpty() ? 0 : lines_.last().bottom(); }
+    // Tops of the lines after the first: where the text may go on to the next page.
+    std::vector<qreal> breaks(qreal top) const
+    {
+        std::vector<qreal> tops;
+        for (qsizetype i = 1; i < lines_.size(); ++i)
+            tops.push_back(top + lines_[i].top());
+        return tops;
+    }
+    // Whether y falls inside one of the lines.
+    bool cuts(qreal y, qreal top) const
+    {
+        return std::any_of(lines_.begin(), lines_.end(), [&](const QRectF& line) {
+            return y > top + line.top() + kTolerance && y < top + line.bottom() - kTolerance;
+        });
+    }
+    void draw(QPainter* painter, const std::function<void(const QRectF&, const QString&)>& record,
+              const QPointF& at) const
+    {
+        for (qsizetype i = 0; i < lines_.size(); ++i)
+            record(lines_[i].translated(at), texts_[i]);
+        if (!painter)
+            return;
+        painter->save();
+        painter->translate(at);
+        document_->drawContents(painter);
+        painter->restore();
+    }
+
+private:
+    std::shared_ptr<QTextDocument> document_;
+    QList<QRectF> lines_;
+    QStringList texts_;
+};
+
+// Breaks of text columns side by side that cut none of their lines.
+std::vector<qreal> sharedBreaks(const std::vector<Paragraph>& columns, qreal top)
+{
+    std::vector<qreal> breaks;
+    for (const Paragraph& column : columns)
+        for (const qreal y : column.breaks(top))
+            if (std::none_of(columns.begin(), columns.end(), [&](const Paragraph& other) { return other.cuts(y, top); }))
+                breaks.push_back(y);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
 }
 
 } // namespace
@@ -114,97 +193,245 @@ UIReportBriefPage::UIReportBriefPage(const StressTest& test, const RecordedValue
 {
 }
 
-QImage UIReportBriefPage::buildWithSettings(const StressTest& test, const RecordedValues& recorded,
-                                            const QImage& sheet, int number, int total)
-{
-    return UIReportBriefPage(test, recorded, PrintPageSettings::current().stUnit).build(sheet, number, total);
-}
-
 qreal UIReportBriefPage::topReserve(const QSizeF& page)
 {
     return UIReportBaseObject::contentTop(page);
 }
 
-QImage UIReportBriefPage::build(const QImage& sheet, int number, int total) const
+float UIReportBriefPage::exerciseSeconds(const StressTest& test)
 {
+    float exercise = test.runningDurationWithReal(true);
+    if (const StressTestLevel* recovery = test.firstRecoveryLevel())
+        exercise = std::min(exercise, recovery->beginSecond());
+    return std::max(exercise, 0.0f);
+}
+
+QString UIReportBriefPage::exerciseTime(const StressTest& test)
+{
+    const int seconds = int(exerciseSeconds(test));
+    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+int UIReportBriefPage::pageCount(const QSizeF& page) const
+{
+    return int(paginate(blocks(page.width()), page).size());
+}
+
+QImage UIReportBriefPage::build(const QImage& sheet, int index, int number, int total) const
+{
+    const QSizeF size = sheet.size();
+    const std::vector<Block> all = blocks(size.width());
+    const std::vector<Page> pages = paginate(all, size);
+    if (sheet.isNull() || index < 0 || index >= int(pages.size()))
+        return {};
     QImage page = sheet.copy();
-    if (page.isNull())
-        return page;
-    const qreal W = page.width();
-    const qreal T = topReserve(page.size());
     QPainter painter(&page);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (number > 0)
-        UIReportBaseObject::drawPageNumber(painter, page.size(), number, total);
-
-    QPainterPath grid;
-    const QRectF titleBar(1, T, W - 2, kTitleHeight);
-    painter.fillRect(titleBar, hex("e4f4f4"));
-    grid.addRect(titleBar);
-    drawText(painter, titleBar, tr("Basic information"), regular(48), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine);
-
-    drawBasic(painter, grid, T + kTitleHeight, W);
-    const qreal y1 = T + 294;
-    drawFreeTexts(painter, grid, y1, W);
-    const qreal y3 = y1 + 2 * kFreeTextBlock;
-    drawMeasures(painter, grid, y3, W);
-    const qreal y5 = drawSTResults(painter, grid, y3 + kMeasuresHeight, W);
-    drawDuke(painter, grid, y5, W);
-    const qreal y6 = y5 + kDukeHeight;
-    drawFindings(painter, grid, y6, W);
-    const qreal end = y6 + 2 * kTextBlockHeight;
-    drawSignatures(painter, end + 74, W);
-
-    QPen pen(hex("c5e5e7"), 1);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.strokePath(grid, pen);
-    pen.setColor(hex("52b6b8"));
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(1, T, W - 3, end - T));
+        UIReportBaseObject::drawPageNumber(painter, size, number, total);
+    drawPage(painter, all, pages[std::size_t(index)], size.width());
     return page;
 }
 
-void UIReportBriefPage::drawBasic(QPainter& painter, QPainterPath& grid, qreal y, qreal W) const
+QList<UIReportBriefPage::Placed> UIReportBriefPage::placedTexts(const QSizeF& page) const
 {
-    const qreal h = W / 2;
-    grid.addRect(QRectF(1, y, h, 210));
-    grid.addRect(QRectF(h, y, h, 210));
-    drawField(painter, QRectF(kMargin, y + 36, h, 84), tr("Height: "));
-    drawField(painter, QRectF(0.677 * h, y + 36, 0.323 * h, 84), UISettingsUnitView::heightStringWith(test_.height()));
-    drawField(painter, QRectF(h + kMargin, y + 36, 0.66 * h, 84), tr("Stress protocol: "));
-    drawField(painter, QRectF(1.534 * h, y + 36, 0.33 * h, 84), test_.name());
-    drawField(painter, QRectF(kMargin, y + 120, h, 84), tr("Weight: "));
-    drawField(painter, QRectF(0.677 * h, y + 120, 0.323 * h, 84), UISettingsUnitView::weightStringWith(test_.weight()));
-    drawField(painter, QRectF(h + kMargin, y + 120, 0.66 * h, 84), tr("Total stress time: "));
-    drawField(painter, QRectF(1.534 * h, y + 120, 0.33 * h, 84), test_.durationString());
+    const std::vector<Block> all = blocks(page.width());
+    const std::vector<Page> pages = paginate(all, page);
+    QList<Placed> placed;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const Piece& piece : pages[p])
+            placePiece(all[piece.block], piece, page.width(), [&](const QRectF& rect, const QString& text) {
+                placed.append({int(p), rect, text});
+            });
+    return placed;
 }
 
-void UIReportBriefPage::drawFreeTexts(QPainter& painter, QPainterPath& grid, qreal y1, qreal W) const
+void UIReportBriefPage::placePiece(const Block& block, const Piece& piece, qreal width, const Record& record)
+{
+    // Only what lies inside the piece is on its page.
+    block.draw(nullptr, width, [&](const QRectF& rect, const QString& text) {
+        if (rect.top() >= piece.from - kTolerance && rect.bottom() <= piece.to + kTolerance)
+            record(rect.translated(0, piece.origin()), text);
+    });
+}
+
+std::vector<UIReportBriefPage::Page> UIReportBriefPage::paginate(const std::vector<Block>& all, const QSizeF& size) const
+{
+    const qreal top = topReserve(size);
+    const qreal bottom = UIReportBaseObject::contentBottom(size);
+    std::vector<Page> pages(1);
+    qreal y = top;
+    for (std::size_t b = 0; b < all.size(); ++b) {
+        const Block& block = all[b];
+        qreal from = 0;
+        while (from < block.height) {
+            const qreal room = bottom - y - (from > 0 ? kPadding : 0);
+            qreal to = block.height;
+            if (to - from > room) {
+                // The last line that still fits; a block without one starts the next page.
+                const auto fits = std::find_if(block.breaks.rbegin(), block.breaks.rend(),
+                                               [&](qreal at) { return at > from && at - from <= room; });
+                if (fits != block.breaks.rend())
+                    to = *fits;
+                else if (!pages.back().empty()) {
+                    pages.emplace_back();
+                    y = top;
+                    continue;
+                }
+            }
+            const Piece piece{b, from, to, y};
+            pages.back().push_back(piece);
+            y += piece.height();
+            from = to;
+            if (from < block.height) {
+                pages.emplace_back();
+                y = top;
+            }
+        }
+    }
+    return pages;
+}
+
+void UIReportBriefPage::drawPage(QPainter& painter, const std::vector<Block>& all, const Page& page, qreal W) const
 {
     const qreal h = W / 2;
-    const Patient* patient = test_.patient();
-    struct Block
-    {
-        qreal x;
-        qreal y;
-        QString label;
-        QString text;
-        const QFont& measure;
-    };
-    const Block blocks[] = {
-        {0, y1, tr("Meds:"), test_.med(), headingFont()},
-        {h, y1, tr("Medical history:"), patient ? patient->descrip() : QString(), headingFont()},
-        {0, y1 + kFreeTextBlock, tr("Test reason:"), test_.testReason(), fieldFont()},
-        {h, y1 + kFreeTextBlock, tr("Reasons for Termination:"), test_.stopReason(), fieldFont()},
-    };
-    for (const Block& block : blocks) {
-        grid.addRect(QRectF(block.x, block.y, h, kFreeTextBlock));
-        drawField(painter, QRectF(block.x + kMargin, block.y + kMargin, 0.66 * h, 84), block.label);
-        drawFreeText(painter, QRectF(block.x + kMargin, block.y + kMargin, h - 56, 168), block.text,
-                     widthOf(block.measure, block.label) + 20);
+    QPainterPath grid;
+    qreal framedEnd = 0;
+    for (const Piece& piece : page) {
+        const Block& block = all[piece.block];
+        painter.save();
+        painter.setClipRect(QRectF(0, piece.top, W, piece.height()));
+        painter.translate(0, piece.origin());
+        block.draw(&painter, W, [](const QRectF&, const QString&) {});
+        painter.restore();
+        if (!block.framed)
+            continue;
+        if (block.halves) {
+            grid.addRect(QRectF(0, piece.top, h, piece.height()));
+            grid.addRect(QRectF(h, piece.top, h, piece.height()));
+        } else {
+            grid.addRect(QRectF(1, piece.top, W - 2, piece.height()));
+        }
+        framedEnd = piece.top + piece.height();
     }
+    QPen pen(hex("c5e5e7"), 1);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.strokePath(grid, pen);
+    if (framedEnd <= 0)
+        return;
+    const qreal top = page.front().top;
+    pen.setColor(hex("52b6b8"));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(1, top, W - 3, framedEnd - top));
+}
+
+std::vector<UIReportBriefPage::Block> UIReportBriefPage::blocks(qreal W) const
+{
+    const Patient* patient = test_.patient();
+    return {
+        titleBlock(),
+        basicBlock(),
+        freeTextBlock(tr("Meds:"), test_.med(), tr("Medical history:"), patient ? patient->descrip() : QString(), true, W),
+        freeTextBlock(tr("Test reason:"), test_.testReason(), tr("Reasons for Termination:"), test_.stopReason(), false, W),
+        measuresBlock(),
+        stBlock(),
+        dukeBlock(),
+        wideTextBlock(tr("Findings:"), tr("Findings"), test_.testResult(), W),
+        wideTextBlock(tr("Conclusion:"), tr("Conclusion:"), test_.conclusion(), W),
+        signatureBlock(W),
+    };
+}
+
+UIReportBriefPage::Block UIReportBriefPage::titleBlock() const
+{
+    Block block;
+    block.height = kTitleHeight;
+    block.draw = [](QPainter* painter, qreal W, const Record& record) {
+        const QRectF bar(1, 0, W - 2, kTitleHeight);
+        if (painter)
+            painter->fillRect(bar, hex("e4f4f4"));
+        drawText(painter, record, bar, tr("Basic information"), regular(48),
+                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine);
+    };
+    return block;
+}
+
+UIReportBriefPage::Block UIReportBriefPage::basicBlock() const
+{
+    struct Row
+    {
+        QString leftLabel;
+        QString leftValue;
+        QString rightLabel;
+        QString rightValue;
+    };
+    // The stress time is the exercise, as the Duke score beside it counts it.
+    const std::vector<Row> rows = {
+        {tr("Height: "), UISettingsUnitView::heightStringWith(test_.height()), tr("Stress protocol: "), test_.name()},
+        {tr("Weight: "), UISettingsUnitView::weightStringWith(test_.weight()), tr("Total stress time: "),
+         exerciseTime(test_)},
+        {QString(), QString(), tr("Total test time: "), test_.durationString()},
+    };
+    Block block;
+    block.halves = true;
+    block.height = 2 * kPadding + kRowHeight * qreal(rows.size());
+    block.draw = [rows](QPainter* painter, qreal W, const Record& record) {
+        const qreal h = W / 2;
+        qreal y = kPadding;
+        for (const Row& row : rows) {
+            drawField(painter, record, QRectF(kMargin, y, 0.66 * h - kMargin, kRowHeight), row.leftLabel);
+            drawField(painter, record, QRectF(0.677 * h, y, 0.3 * h, kRowHeight), row.leftValue);
+            drawField(painter, record, QRectF(h + kMargin, y, 0.5 * h, kRowHeight), row.rightLabel);
+            drawField(painter, record, QRectF(1.534 * h, y, 0.44 * h, kRowHeight), row.rightValue);
+            y += kRowHeight;
+        }
+    };
+    return block;
+}
+
+UIReportBriefPage::Block UIReportBriefPage::freeTextBlock(const QString& leftLabel, const QString& leftText,
+                                                          const QString& rightLabel, const QString& rightText,
+                                                          bool headingMeasure, qreal W) const
+{
+    const qreal h = W / 2;
+    const QFont& measure = headingMeasure ? headingFont() : fieldFont();
+    std::vector<Paragraph> columns = {
+        Paragraph(leftText, h - 2 * kMargin, widthOf(measure, leftLabel) + 20, fieldFont()),
+        Paragraph(rightText, h - 2 * kMargin, widthOf(measure, rightLabel) + 20, fieldFont()),
+    };
+    Block block;
+    block.halves = true;
+    qreal height = kRowHeight;
+    for (const Paragraph& column : columns)
+        height = std::max(height, column.height());
+    block.height = height + 2 * kPadding;
+    block.breaks = sharedBreaks(columns, kPadding);
+    block.draw = [columns, labels = QStringList{leftLabel, rightLabel}](QPainter* painter, qreal W, const Record& record) {
+        const qreal h = W / 2;
+        for (int i = 0; i < 2; ++i) {
+            const qreal x = i * h + kMargin;
+            drawField(painter, record, QRectF(x, kPadding, 0.66 * h, kRowHeight), labels[i]);
+            columns[std::size_t(i)].draw(painter, record, QPointF(x, kPadding));
+        }
+    };
+    return block;
+}
+
+UIReportBriefPage::Block UIReportBriefPage::wideTextBlock(const QString& label, const QString& measured,
+                                                          const QString& text, qreal W) const
+{
+    const Paragraph paragraph(text, W - 2 * kMargin, widthOf(headingFont(), measured) + 20, fieldFont());
+    Block block;
+    block.height = std::max(kRowHeight, paragraph.height()) + 2 * kPadding;
+    block.breaks = paragraph.breaks(kPadding);
+    block.draw = [paragraph, label](QPainter* painter, qreal W, const Record& record) {
+        drawText(painter, record, QRectF(kMargin, kPadding, 0.33 * W, kRowHeight), label, headingFont(),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
+        paragraph.draw(painter, record, QPointF(kMargin, kPadding));
+    };
+    return block;
 }
 
 QString UIReportBriefPage::restHR() const
@@ -262,11 +489,8 @@ QString UIReportBriefPage::pwc(float value, const char* format) const
     return value == 0.0f ? QStringLiteral("-") : QString::asprintf(format, double(value));
 }
 
-void UIReportBriefPage::drawMeasures(QPainter& painter, QPainterPath& grid, qreal y3, qreal W) const
+UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
 {
-    const qreal h = W / 2;
-    grid.addRect(QRectF(0, y3, h, kMeasuresHeight));
-    grid.addRect(QRectF(h, y3, h, kMeasuresHeight));
     const int64_t device = test_.device_Type();
     struct Row
     {
@@ -277,7 +501,7 @@ void UIReportBriefPage::drawMeasures(QPainter& painter, QPainterPath& grid, qrea
         QString rightValue;
         qreal rightWidth;
     };
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {tr("Rest HR:"), restHR(), 0.32, tr("Rest BP(Sys/Dia):"), restBP(), 0.32},
         {tr("Max HR/HRR:"), maxHRAndReserve(), 0.4, tr("Max BP(Sys/Dia):"), maxBP(), 0.4},
         {tr("Max. Pred. HR:"), predictedHR(), 0.32, tr("Max. HR*BP:"), ratePressureProduct(), 0.45},
@@ -291,88 +515,101 @@ void UIReportBriefPage::drawMeasures(QPainter& painter, QPainterPath& grid, qrea
          device == kTreadmill ? QString::asprintf("%.1f%%", double(test_.printMaxGrade())) : QString(), 0.45},
         {tr("PWC 170:"), pwc(test_.pwc170(), "%.2f  W/kg"), 0.32, QString(), QString(), 0.45},
     };
-    qreal y = y3 + kMargin;
-    for (const Row& row : rows) {
-        drawField(painter, QRectF(kMargin, y, 0.5 * h, kRowHeight), row.leftLabel);
-        drawField(painter, QRectF(0.677 * h, y, row.leftWidth * h, kRowHeight), row.leftValue);
-        drawField(painter, QRectF(h + kMargin, y, 0.5 * h, kRowHeight), row.rightLabel);
-        drawField(painter, QRectF(1.534 * h, y, row.rightWidth * h, kRowHeight), row.rightValue);
-        y += kRowHeight;
-    }
+    Block block;
+    block.halves = true;
+    block.height = 2 * kPadding + kRowHeight * qreal(rows.size());
+    block.draw = [rows](QPainter* painter, qreal W, const Record& record) {
+        const qreal h = W / 2;
+        qreal y = kPadding;
+        for (const Row& row : rows) {
+            drawField(painter, record, QRectF(kMargin, y, 0.5 * h, kRowHeight), row.leftLabel);
+            drawField(painter, record, QRectF(0.677 * h, y, row.leftWidth * h, kRowHeight), row.leftValue);
+            drawField(painter, record, QRectF(h + kMargin, y, 0.5 * h, kRowHeight), row.rightLabel);
+            drawField(painter, record, QRectF(1.534 * h, y, row.rightWidth * h, kRowHeight), row.rightValue);
+            y += kRowHeight;
+        }
+    };
+    return block;
 }
 
-qreal UIReportBriefPage::drawSTResults(QPainter& painter, QPainterPath& grid, qreal y4, qreal W) const
+UIReportBriefPage::Block UIReportBriefPage::stBlock() const
 {
-    const qreal h = W / 2;
-    const QList<STStressResult*> printed = test_.stResultsPrintOnly();
-    grid.addRect(QRectF(0, y4, W, stBlockHeight(int(printed.size()))));
     const bool mm = stUnit_ == PrintPageSettings::kSTUnitMm;
-    qreal y = y4 + kMargin;
-    for (const STStressResult* result : printed) {
+    QList<QPair<QString, QString>> rows;
+    for (const STStressResult* result : test_.stResultsPrintOnly()) {
         const bool slope = result == test_.stResultDownSTSlope() || result == test_.stResultUpSTSlope();
         const QString value = slope ? (mm ? result->descriptionFull_mm() : result->descriptionFull_mV())
                                     : (mm ? result->description_mm() : result->description_mV());
-        drawField(painter, QRectF(kMargin, y, h, kRowHeight), result->nameDescription() + QLatin1Char(':'));
-        drawField(painter, QRectF(0.9 * h, y, 1.05 * h, kRowHeight), value);
-        y += kRowHeight;
+        rows.append({result->nameDescription() + QLatin1Char(':'), value});
     }
-    return y4 + stBlockHeight(int(printed.size()));
-}
-
-void UIReportBriefPage::drawDuke(QPainter& painter, QPainterPath& grid, qreal y5, qreal W) const
-{
-    const qreal h = W / 2;
-    grid.addRect(QRectF(0, y5, W, kDukeHeight));
-    drawField(painter, QRectF(kMargin, y5 + kMargin, 0.5 * h, kRowHeight), tr("Duck:"));
-    drawField(painter, QRectF(0.9 * h, y5 + kMargin, 0.33 * h, kRowHeight),
-              QString::asprintf("%.0f", double(test_.printDuck())));
-    drawField(painter, QRectF(kMargin, y5 + 112, 0.5 * h, kRowHeight), tr("Angina pectoris:"));
-    drawField(painter, QRectF(0.9 * h, y5 + 112, 0.33 * h, kRowHeight), test_.printDuckType());
-}
-
-void UIReportBriefPage::drawFindings(QPainter& painter, QPainterPath& grid, qreal y6, qreal W) const
-{
-    struct Block
-    {
-        QString label;
-        QString measured;
-        QString text;
+    Block block;
+    block.height = stBlockHeight(int(rows.size()));
+    block.draw = [rows](QPainter* painter, qreal W, const Record& record) {
+        const qreal h = W / 2;
+        qreal y = kPadding;
+        for (const auto& [label, value] : rows) {
+            drawField(painter, record, QRectF(kMargin, y, 0.9 * h - kMargin, kRowHeight), label);
+            drawField(painter, record, QRectF(0.9 * h, y, 1.05 * h, kRowHeight), value);
+            y += kRowHeight;
+        }
     };
-    const Block blocks[] = {
-        {tr("Findings:"), tr("Findings"), test_.testResult()},
-        {tr("Conclusion:"), tr("Conclusion:"), test_.conclusion()},
-    };
-    qreal y = y6;
-    for (const Block& block : blocks) {
-        grid.addRect(QRectF(0, y, W, kTextBlockHeight));
-        drawText(painter, QRectF(kMargin, y + kMargin, 0.66 * W / 2, kRowHeight), block.label, headingFont(),
-                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
-        drawFreeText(painter, QRectF(kMargin, y + kMargin, W - 56, 252), block.text,
-                     widthOf(headingFont(), block.measured) + 20);
-        y += kTextBlockHeight;
-    }
+    return block;
 }
 
-void UIReportBriefPage::drawSignatures(QPainter& painter, qreal ys, qreal W) const
+UIReportBriefPage::Block UIReportBriefPage::dukeBlock() const
+{
+    const QString score = QString::asprintf("%.0f", double(test_.printDuck()));
+    const QString angina = test_.printDuckType();
+    Block block;
+    block.height = 2 * kPadding + kRowHeight;
+    block.draw = [score, angina](QPainter* painter, qreal W, const Record& record) {
+        const qreal h = W / 2;
+        drawField(painter, record, QRectF(kMargin, kPadding, 0.5 * h, kRowHeight), tr("Duke:"));
+        drawField(painter, record, QRectF(0.677 * h, kPadding, 0.32 * h, kRowHeight), score);
+        drawField(painter, record, QRectF(h + kMargin, kPadding, 0.5 * h, kRowHeight), tr("Angina pectoris:"));
+        drawField(painter, record, QRectF(1.534 * h, kPadding, 0.45 * h, kRowHeight), angina);
+    };
+    return block;
+}
+
+UIReportBriefPage::Block UIReportBriefPage::signatureBlock(qreal W) const
 {
     const Patient* patient = test_.patient();
-    const QFont signature = StandardFonts::font(QStringLiteral("PingFangSC-Medium"), 42);
-    const struct
+    struct Item
     {
         qreal x;
         QString label;
-        QString value;
-    } items[] = {
-        {W / 4, tr("Technician:"), patient ? patient->technician() : QString()},
-        {W / 2, tr("Ref. MD:"), patient ? patient->refMD() : QString()},
-        {3 * W / 4, tr("Attending MD:"), test_.attending()},
+        qreal labelWidth;
+        Paragraph value;
     };
-    for (const auto& item : items) {
-        drawText(painter, QRectF(item.x, ys, 0.3 * W, kRowHeight), item.label, fieldFont(),
-                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-        drawText(painter, QRectF(item.x + widthOf(fieldFont(), item.label) + 20, ys, 0.15 * W, kRowHeight), item.value,
-                 signature, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    const auto item = [W](qreal x, const QString& label, const QString& value) {
+        const qreal labelWidth = widthOf(fieldFont(), label);
+        // The value wraps within its quarter of the page, up to the next label.
+        return Item{x, label, labelWidth, Paragraph(value, W / 4 - labelWidth - 20 - kMargin, 0, signatureFont())};
+    };
+    const std::vector<Item> items = {
+        item(W / 4, tr("Technician:"), patient ? patient->technician() : QString()),
+        item(W / 2, tr("Ref. MD:"), patient ? patient->refMD() : QString()),
+        item(3 * W / 4, tr("Attending MD:"), test_.attending()),
+    };
+    Block block;
+    block.framed = false;
+    qreal height = kRowHeight;
+    std::vector<Paragraph> values;
+    for (const Item& each : items) {
+        height = std::max(height, each.value.height());
+        values.push_back(each.value);
     }
+    block.height = kSignatureGap + height;
+    block.breaks = sharedBreaks(values, kSignatureGap);
+    block.draw = [items](QPainter* painter, qreal, const Record& record) {
+        for (const Item& each : items) {
+            drawText(painter, record, QRectF(each.x, kSignatureGap, each.labelWidth + 1, kRowHeight), each.label,
+                     fieldFont(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
+            each.value.draw(painter, record, QPointF(each.x + each.labelWidth + 20, kSignatureGap));
+        }
+    };
+    return block;
 }
 
 } // namespace corvana

@@ -5,7 +5,6 @@
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
-#include "app/records/StressTestLevel.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIItemsSelectorViewController.h"
@@ -198,9 +197,9 @@ void UIReportBriefView::buildForm(const QRectF& frame)
         stControlViews_.append(row);
     }
 
-    heading(5, 1278, 500, 45, tr("Duck"));
+    heading(5, 1278, 500, 45, tr("Duke"));
     duckInput_ = new UIStandardNameInputLabel(design(5, 1357, 260, kCellHeight), scale_, contentView_);
-    duckInput_->nameLabel()->setText(tr("Duck:"));
+    duckInput_->nameLabel()->setText(tr("Duke:"));
     duckInput_->refresh();
     duckInput_->inputField()->setEditable(false);
     auto* angina = new QLabel(tr("Angina pectoris:"), contentView_);
@@ -292,9 +291,7 @@ int16_t UIReportBriefView::anginaClass(const QString& text)
 int16_t UIReportBriefView::dukeScore(const StressTest& test, const RecordedValues& recorded, int16_t angina)
 {
     // Exercise time only: the score is defined on the exercise, not on rest or recovery.
-    float exercise = test.runningDurationWithReal(true);
-    if (const StressTestLevel* recovery = test.firstRecoveryLevel())
-        exercise = std::min(exercise, recovery->beginSecond());
+    const float exercise = UIReportBriefPage::exerciseSeconds(test);
     const auto seconds = int16_t(std::clamp(std::trunc(exercise), 0.0f, float(std::numeric_limits<int16_t>::max())));
     return Orvale::getDukeWithStressSeconds(seconds, double(test.maximumSTDepression(recorded)), angina);
 }
@@ -369,7 +366,8 @@ void UIReportBriefView::showTest()
     ageLabel_->setString(test.ageString());
     bodyLabel_->setString(QStringLiteral("%1/%2").arg(UISettingsUnitView::heightStringWith(test.height()),
                                                       UISettingsUnitView::weightStringWith(test.weight())));
-    durationLabel_->setString(test.durationString());
+    // The exercise, as on the page and in the Duke score.
+    durationLabel_->setString(UIReportBriefPage::exerciseTime(test));
     protocolLabel_->setString(test.name());
     maxMETLabel_->setString(TestMaximumMET::of(test, recorded_).metWithStage(test));
 
@@ -452,11 +450,18 @@ void UIReportBriefView::anginaPicked(const QString& text)
     duckInput_->setString(wholeNumber(double(test_->printDuck())));
 }
 
-QImage UIReportBriefView::buildReportWithBase(const QImage& sheet, int number, int total) const
+QImage UIReportBriefView::buildReportWithBase(const QImage& sheet, int number, int total, int index) const
 {
     if (!test_)
-        return sheet;
-    return UIReportBriefPage::buildWithSettings(*test_, recorded_, sheet, number, total);
+        return {};
+    return UIReportBriefPage(*test_, recorded_, PrintPageSettings::current().stUnit).build(sheet, index, number, total);
+}
+
+int UIReportBriefView::pageCount(const QSizeF& page) const
+{
+    if (!test_)
+        return 0;
+    return UIReportBriefPage(*test_, recorded_, PrintPageSettings::current().stUnit).pageCount(page);
 }
 
 void UIReportBriefView::moreButtonAction(QAbstractButton* sender)

@@ -44,8 +44,11 @@ public:
     StressTest* test() const { return test_; }
     // The six extreme ST results, when the test has none yet.
     void reloadSummery();
-    // The summary page on the base sheet; page number "number/total" when number > 0.
-    QImage buildReportWithBase(const QImage& sheet, int number = 0, int total = 0) const;
+    // Summary page `index` (from 0) on the base sheet; page number "number/total" when
+    // number > 0. Null without a test or past the last summary page.
+    QImage buildReportWithBase(const QImage& sheet, int number = 0, int total = 0, int index = 0) const;
+    // How many pages the summary takes on paper of this size (pixels): long texts go on.
+    int pageCount(const QSizeF& page) const;
     // Writes the settings file (phrase lists) and copies the form into the test; does not
     // save the test.
     void save();
@@ -59,6 +62,7 @@ public:
     static int16_t anginaClass(const QString& text);
 
     UIStandardNameValueLabel* nameLabel() const { return nameLabel_; }
+    UIStandardNameValueLabel* durationLabel() const { return durationLabel_; }
     UIStandardNameValueLabel* maxMETLabel() const { return maxMETLabel_; }
     UIStandardNameInputLabel* hrRestInput() const { return hrRestInput_; }
     UIStandardNameInputLabel* maxHRInput() const { return maxHRInput_; }

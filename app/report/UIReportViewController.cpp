@@ -263,8 +263,14 @@ QList<UIReportViewController::PageMaker> UIReportViewController::pageMakers()
 {
     const UISettingsPrintView& print = PrintPageSettings::printView();
     QList<PageMaker> makers;
-    if (print.printIncludeSummary())
-        makers.append({QStringLiteral("Summary"), [this](const QImage& sheet) { return briefView_->buildReportWithBase(sheet); }});
+    if (print.printIncludeSummary()) {
+        // Long summary texts go on over further pages, numbered with the rest.
+        const int summaryPages = briefView_->pageCount(UIReportBaseObject::sheetSize(PrintPageSettings::current().paperMm));
+        for (int index = 0; index < summaryPages; ++index)
+            makers.append({QStringLiteral("Summary"), [this, index](const QImage& sheet) {
+                               return briefView_->buildReportWithBase(sheet, 0, 0, index);
+                           }});
+    }
     if (print.printTabulars())
         for (int page = 1; page <= tabularView_->totalPages(); ++page)
             makers.append({QStringLiteral("Tabulars"), [this, page](const QImage& sheet) {

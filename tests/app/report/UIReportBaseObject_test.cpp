@@ -123,8 +123,12 @@ TEST(PageComposition, PutsContentAtTheContentTopAndTheNumberInTheCorner)
         EXPECT_EQ(countColor(composed, QRect(0, top, 100, 50), 0x123456, 0), 100 * 50);
         EXPECT_EQ(countColor(composed, QRect(0, top - 1, 100, 1), 0x123456, 0), 0);
         const QRectF label = UIReportBaseObject::pageLabelRect(page);
-        EXPECT_NEAR(label.left(), page.width() - 200, 1e-6);
-        EXPECT_NEAR(label.top(), page.height() - 55, 1e-6);
+        // In the bottom-right corner, below the content and clear of the footer band.
+        EXPECT_EQ(label.size(), QSizeF(200, 55));
+        EXPECT_GT(label.left(), page.width() - 260);
+        EXPECT_LE(label.right(), page.width());
+        EXPECT_GE(label.top(), UIReportBaseObject::contentBottom(page));
+        EXPECT_LE(label.bottom(), page.height() - UIReportBaseObject::kFooterBandHeight);
         EXPECT_GT(countColor(composed, label.toAlignedRect(), kHeaderInk, 60), 0);
         // Without a number the corner keeps only its art.
         const QImage unnumbered = UIReportBaseObject::composePage(sheet, block);

@@ -323,14 +323,26 @@ TEST_F(Summary, PageBlocksFollowThePaperAndThePrintedResults)
             const int top = int(UIReportBriefPage::topReserve(page.size()));
             EXPECT_GT(countColor(page, QRect(5, top + 5, 20, 20), 0xe4f4f4, 4), 300);
             EXPECT_EQ(countColor(page, QRect(5, top - 30, 20, 20), 0xe4f4f4, 4), 0);
-            const int duke = top + 294 + 396 + 618 + int(UIReportBriefPage::stBlockHeight(printed));
+            const QList<UIReportBriefPage::Placed> placed =
+                UIReportBriefPage(*test_, files, 2).placedTexts(page.size());
+            const auto dukeLabel = std::find_if(placed.begin(), placed.end(), [](const UIReportBriefPage::Placed& text) {
+                return text.text == QLatin1String("Duke:");
+            });
+            ASSERT_NE(dukeLabel, placed.end());
+            const auto stTop = std::find_if(placed.begin(), placed.end(), [](const UIReportBriefPage::Placed& text) {
+                return text.text == QLatin1String("PWC 170:");
+            });
+            ASSERT_NE(stTop, placed.end());
+            const int duke = int(stTop->rect.top() + UIReportBriefPage::kRowHeight + UIReportBriefPage::kPadding
+                                 + UIReportBriefPage::stBlockHeight(printed));
+            EXPECT_NEAR(dukeLabel->rect.top() - UIReportBriefPage::kPadding, duke, 1);
             const int w = page.width();
             EXPECT_GT(countColor(page, QRect(0, duke - 1, w, 3), 0xc5e5e7, 32), w * 8 / 10);
             EXPECT_LT(countColor(page, QRect(0, duke + 60, w, 3), 0xc5e5e7, 32), w / 10);
         }
     }
-    EXPECT_EQ(UIReportBriefPage::stBlockHeight(0), 36);
-    EXPECT_EQ(UIReportBriefPage::stBlockHeight(6), 540);
+    EXPECT_EQ(UIReportBriefPage::stBlockHeight(0), 2 * UIReportBriefPage::kPadding);
+    EXPECT_EQ(UIReportBriefPage::stBlockHeight(6), 2 * UIReportBriefPage::kPadding + 6 * UIReportBriefPage::kRowHeight);
 }
 
 } // namespace
