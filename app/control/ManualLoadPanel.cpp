@@ -6,6 +6,7 @@
 #include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "ecgtools/controls/StandardPalette.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,9 +17,10 @@ namespace corvana {
 
 namespace {
 
-const QColor kValueColour(0x17, 0xB1, 0xB1);
+// Teal marks the values the clinician sets by hand; the device's own read-out is plain text,
+// since a faded teal could not be read on the teal box.
+const QColor kManualColour(0x17, 0xB1, 0xB1);
 const QColor kBoxColour(0xE2, 0xF5, 0xF4);
-constexpr qreal kDimmedAlpha = 0.4;
 
 QPushButton* stepButton(QWidget* box, const QIcon& icon, qreal x, qreal y, float scale)
 {
@@ -138,13 +140,9 @@ void ManualLoadPanel::stopButtonAction()
 
 void ManualLoadPanel::setControlsActive(bool active)
 {
-    QColor colour = kValueColour;
-    colour.setAlphaF(active ? 1.0 : kDimmedAlpha);
-    for (QLabel* label : labels_) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
+    const QColor colour = active ? kManualColour : palette::hex(palette::kControlText);
+    for (QLabel* label : labels_)
+        palette::setTextColor(label, colour);
     for (QPushButton* button : stepButtons_)
         button->setEnabled(active);
 }

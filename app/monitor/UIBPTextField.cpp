@@ -38,6 +38,14 @@ void UIBPTextField::changeEvent(QEvent* event)
         colourText();
 }
 
+void UIBPTextField::paintEvent(QPaintEvent* event)
+{
+    // The base field's panel blots out what lies below even when its background is clear.
+    if (isIdle())
+        return;
+    QLineEdit::paintEvent(event);
+}
+
 void UIBPTextField::colourText()
 {
     QPalette colours = palette();

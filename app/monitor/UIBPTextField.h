@@ -45,10 +45,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // Teal text while enabled, light grey while not.
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool isSystolic() const { return m_systolicField == this; }
     bool isDiastolic() const { return m_diastolicField == this; }
+    // Clear, empty and not being edited: the value label below shows through.
+    bool isIdle() const { return !hasFocus() && text().isEmpty() && !autoFillBackground(); }
     void setPairBackground(const QColor& color);
     void emptyPair();
     void setBackground(const QColor& color);

@@ -77,10 +77,23 @@ void LiveScreen::buildTopPanel(QWidget* host)
     leadStrip_ = std::make_unique<ProgressSTStripAdapter<UIST2LeadView>>(*stViews_->stLeadView());
     bar_->setStAllView(allStrip_.get());
     bar_->setStLeadView(leadStrip_.get());
+    right_->setActionHandler([this](int64_t lead) { showSTStripOf(lead); });
     right_->changedToLead(kStartLead);
     bar_->setHost(this);
     bar_->setReview_duration(bottom_->reviewECGSeconds());
     installReviewHandlers();
+}
+
+void LiveScreen::showSTStripOf(int64_t lead)
+{
+    const bool allLeads = lead == UIBottomRightView::kAllLeads;
+    UIST2LeadView* oneLead = stViews_->stLeadView();
+    setViewAlpha(stViews_->stAllView(), allLeads ? 1 : 0);
+    setViewAlpha(oneLead, allLeads ? 0 : 1);
+    if (allLeads)
+        return;
+    oneLead->setCurrentLead(lead);
+    oneLead->update();
 }
 
 void LiveScreen::installReviewHandlers()

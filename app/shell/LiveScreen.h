@@ -166,6 +166,8 @@ signals:
 private:
     void buildTopPanel(QWidget* host);
     void installReviewHandlers();
+    // The trend strip under the bar follows the lead picked beside the ST panel.
+    void showSTStripOf(int64_t lead);
     // The bar's block of the pre-test level under review, or none while the exercise is.
     UIStaticLevelCellView* reviewedBlock() const;
 
