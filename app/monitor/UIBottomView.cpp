@@ -120,7 +120,7 @@ void UIBottomView::buildReviewView(const QRectF& frame)
     review->setIsContinunceMode(m_settings.value(kContinuousKey).toBool());
     review->setLongLead(m_settings.value(kReviewLongLeadKey).toLongLong());
     review->setLeadNameFontDictionary(
-        zkTextAttributes(StandardFonts::medium(20 * m_scale), Qt::black, Qt::AlignHCenter, Qt::transparent));
+        zkTextAttributes(StandardFonts::medium(20 * m_scale), Qt::black, Qt::AlignHCenter, Qt::white));
     review->setLineWidth(3.4f * m_scale);
     review->setLineColor(Tolvane::colorFromHEXString(QLatin1String(kTraceColor)));
     review->locationView()->setBorderWidth(2 * m_scale);

@@ -6,7 +6,10 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -17,6 +20,20 @@ constexpr qreal kLabelWidth = 150;
 constexpr qreal kLineHeight = 29;
 const char* const kCaptionColor = "a6b3c2";
 const char* const kValueColor = "4f6678";
+constexpr qreal kIconTitleGap = 8;
+
+// Small screens round the font up against its box: the label grows to the font's full line.
+int lineHeight(const QFont& font, qreal boxHeight)
+{
+    return std::max(qRound(boxHeight), QFontMetrics(font).height());
+}
+
+// A long name ends in an ellipsis instead of running off the tile.
+void setElidedText(QLabel* label, const QString& text)
+{
+    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->width()));
+    label->setToolTip(text);
+}
 
 } // namespace
 
@@ -56,10 +73,9 @@ QLabel* UIPatientCollectionViewCell::label(const QRectF& designFrame, const QFon
                                            const QString& text)
 {
     auto* view = new QLabel(text, this);
-    view->setGeometry(QRectF(designFrame.x() * scale_, designFrame.y() * scale_, designFrame.width() * scale_,
-                             designFrame.height() * scale_)
-                          .toRect());
     view->setFont(font);
+    view->setGeometry(qRound(designFrame.x() * scale_), qRound(designFrame.y() * scale_),
+                      qRound(designFrame.width() * scale_), lineHeight(font, designFrame.height() * scale_));
     view->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(QLatin1String(color)));
     return view;
 }
@@ -74,6 +90,9 @@ StandardStateButton* UIPatientCollectionViewCell::textButton(const QRectF& desig
     button->setBackgroundImage({}, ControlState::Disabled);
     button->setImage(PatientPictures::picture(picture, QSizeF(34 * scale_, 34 * scale_)), ControlState::Normal);
     button->setTitle(title);
+    // The icon leads and the title follows it; centred, both would share the middle.
+    button->setContentAlignment(Qt::AlignLeft);
+    button->setTitleInsets(QMarginsF(kIconTitleGap * scale_, 0, 0, 0));
     button->setFont(StandardFonts::font(QStringLiteral("PingFangSC-Light"), 26 * scale_));
     button->setTitleColor(QColor(QStringLiteral("#") + QLatin1String(kValueColor)), ControlState::Normal);
     return button;
@@ -81,7 +100,7 @@ StandardStateButton* UIPatientCollectionViewCell::textButton(const QRectF& desig
 
 void UIPatientCollectionViewCell::fillTexts(const Patient& patient)
 {
-    nameLabel_->setText(patient.name());
+    setElidedText(nameLabel_, patient.name());
     genderValueLabel_->setText(patient.genderString());
     ageValueLabel_->setText(patient.ageString());
     heightValueLabel_->setText(UISettingsUnitView::heightStringWith(patient.height()));

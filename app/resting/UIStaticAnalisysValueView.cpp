@@ -3,9 +3,12 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -24,9 +27,12 @@ UIStaticAnalisysValueView::UIStaticAnalisysValueView(const QString& name, float 
 void UIStaticAnalisysValueView::setSpan(double x, double width)
 {
     setGeometry(QRectF(x, y_, width, 40 * scale_).toRect());
-    const double labelWidth = 160 * scale_;
-    nameLabel_->setGeometry(QRectF(x + (width - labelWidth) / 2, y_ - 5 * scale_, labelWidth, 36 * scale_).toRect());
     nameLabel_->setText(QStringLiteral("%1 %2").arg(name_).arg(msPerPix_ * width, 0, 'f', 0));
+    // The label is as large as its text, so that neighbouring labels keep apart.
+    const QFontMetrics metrics(nameLabel_->font());
+    const double labelWidth = metrics.horizontalAdvance(nameLabel_->text()) + 10 * scale_;
+    const double labelHeight = std::max<double>(36 * scale_, metrics.height());
+    nameLabel_->setGeometry(QRectF(x + (width - labelWidth) / 2, y_ - 5 * scale_, labelWidth, labelHeight).toRect());
     update();
 }
 
@@ -39,6 +45,16 @@ void UIStaticAnalisysValueView::setShown(bool shown)
 QString UIStaticAnalisysValueView::text() const
 {
     return nameLabel_->text();
+}
+
+QRect UIStaticAnalisysValueView::nameRect() const
+{
+    return nameLabel_->geometry();
+}
+
+void UIStaticAnalisysValueView::moveName(const QPoint& topLeft)
+{
+    nameLabel_->move(topLeft);
 }
 
 void UIStaticAnalisysValueView::paintEvent(QPaintEvent*)

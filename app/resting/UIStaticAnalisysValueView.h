@@ -20,6 +20,9 @@ public:
     // From x over width points at the bar's own y; the label follows.
     void setSpan(double x, double width);
     QString text() const;
+    // Where the label is, in the parent's points; the editor may move it off the traces.
+    QRect nameRect() const;
+    void moveName(const QPoint& topLeft);
     // With its label; hidden while the marks have nothing to measure.
     void setShown(bool shown);
 

@@ -12,6 +12,7 @@
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ constexpr int kCentringLead = 0;
 constexpr int kLastLead = 11;
 constexpr float kPointsPerMm = 35.64f;
 constexpr std::array<int, 5> kMarkNumbers = {0, 1, 2, 3, 5};
+constexpr float kChosenPenWidth = 4;
+constexpr int kNameSteps = 12; // quarter name widths tried on either side of a bar
 
 QList<int> beatOf(const StaticAnalisysResult* result, int lead)
 {
@@ -116,7 +119,7 @@ void UIStaticAnalisysView::redraw()
         return QPen(Tolvane::colorFromHEXString(QString::fromLatin1(hex)), width * scale_, Qt::SolidLine,
                     Qt::RoundCap, Qt::RoundJoin);
     };
-    traceLayer_->setTraces(otherPath_, pen("cfcfcf", 3), chosenPath_, pen("1d2023", 4));
+    traceLayer_->setTraces(otherPath_, pen("cfcfcf", 3), chosenPath_, pen("1d2023", kChosenPenWidth));
 }
 
 bool UIStaticAnalisysView::marksFit(const StaticAnalisysResultLead* source, int samples) const
@@ -170,6 +173,35 @@ void UIStaticAnalisysView::layoutBars()
     span(bars_[1], kPStart, kQrsStart);
     span(bars_[2], kQrsStart, kQrsEnd);
     span(bars_[3], kQrsStart, kTEnd);
+    placeBarNames();
+}
+
+void UIStaticAnalisysView::placeBarNames()
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(kChosenPenWidth * scale_);
+    const std::array<QPainterPath, 2> traces = {stroker.createStroke(chosenPath_), stroker.createStroke(otherPath_)};
+    const auto clear = [&](const QRect& name, const QList<QRect>& taken) {
+        return rect().contains(name)
+               && std::none_of(traces.begin(), traces.end(), [&](const QPainterPath& t) { return t.intersects(QRectF(name)); })
+               && std::none_of(taken.begin(), taken.end(), [&](const QRect& other) { return other.intersects(name); });
+    };
+    QList<QRect> taken;
+    for (UIStaticAnalisysValueView* bar : bars_) {
+        // Beside its bar first, then ever further sideways: a name never runs through a beat.
+        const QRect wanted = bar->nameRect();
+        const int step = std::max(1, wanted.width() / 4);
+        QRect name = wanted;
+        for (int k = 1; k <= kNameSteps && !clear(name, taken); ++k) {
+            name = wanted.translated(k * step, 0);
+            if (!clear(name, taken))
+                name = wanted.translated(-k * step, 0);
+        }
+        if (!clear(name, taken))
+            name = wanted;
+        bar->moveName(name.topLeft());
+        taken.append(name);
+    }
 }
 
 void UIStaticAnalisysView::markReacted(UIStaticAnalisysDropView* mark, int phase)

@@ -59,6 +59,7 @@ private:
     void placeMarks(const StaticAnalisysResultLead& source, double x0, double tEndLimit);
     void disableMarks();
     void layoutBars();
+    void placeBarNames();
     void markReacted(UIStaticAnalisysDropView* mark, int phase);
     // Lead I's median beat length, which centres every lead; 0 when nothing can be placed.
     int samplesOfLeadI() const;

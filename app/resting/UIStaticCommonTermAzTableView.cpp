@@ -49,7 +49,7 @@ void UIStaticCommonTermAzTableView::reloadData()
 {
     clear();
     for (const QString& term : shownTerms())
-        (new QListWidgetItem(term, this))->setSizeHint(QSize(0, qRound(70 * scale_)));
+        (new QListWidgetItem(term, this))->setSizeHint(QSize(0, qRound(kRowHeight * scale_)));
 }
 
 } // namespace corvana

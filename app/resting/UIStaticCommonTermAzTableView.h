@@ -18,6 +18,8 @@ class UIStaticCommonTermAzTableView : public QListWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kRowHeight = 70;
+
     using Handler = std::function<void(const QString& term)>;
 
     UIStaticCommonTermAzTableView(const QRectF& frame, float scale, const QStringList& custom,

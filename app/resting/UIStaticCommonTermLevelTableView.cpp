@@ -39,7 +39,7 @@ UIStaticCommonTermLevelTableView::UIStaticCommonTermLevelTableView(const QRectF&
 
 QTreeWidgetItem* UIStaticCommonTermLevelTableView::addSection(const QString& name, const QStringList& terms)
 {
-    const QSize rowSize(0, qRound(70 * scale_));
+    const QSize rowSize(0, qRound(kRowHeight * scale_));
     auto* header = new QTreeWidgetItem(this, {name});
     header->setSizeHint(0, rowSize);
     for (const QString& term : terms)

@@ -17,6 +17,8 @@ class UIStaticCommonTermLevelTableView : public QTreeWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kRowHeight = 70;
+
     using Handler = std::function<void(const QString& term)>;
 
     UIStaticCommonTermLevelTableView(const QRectF& frame, float scale, const QStringList& custom,

@@ -1,5 +1,6 @@
 #include "app/resting/UIStaticCommonTermView.h"
 
+#include "app/resting/RestingRows.h"
 #include "app/resting/UIStaticCommonTermAzTableView.h"
 #include "app/resting/UIStaticCommonTermLevelTableView.h"
 #include "app/settings/BundlePicture.h"
@@ -42,6 +43,8 @@ UIStaticCommonTermView::UIStaticCommonTermView(const QRectF& frame, float scale,
     levelTableView_ = new UIStaticCommonTermLevelTableView(lists, scale, custom, groups, this);
     azTableView_ = new UIStaticCommonTermAzTableView(lists, scale, custom, groups, this);
     azTableView_->hide();
+    showWholeRows(levelTableView_, lists, qRound(UIStaticCommonTermLevelTableView::kRowHeight * scale));
+    showWholeRows(azTableView_, lists, qRound(UIStaticCommonTermAzTableView::kRowHeight * scale));
     levelTableView_->setHandler([this](const QString& term) { termTapped(term); });
     azTableView_->setHandler([this](const QString& term) { termTapped(term); });
 }

@@ -3,16 +3,24 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace corvana {
 
 UIStaticParameterTableViewCell::UIStaticParameterTableViewCell(float scale, QWidget* parent) : QWidget(parent)
 {
-    const auto label = [this, scale](double x, double width) {
+    const QFont font = StandardFonts::regular(34 * scale);
+    // Small screens round the font up against its box: the line takes the font's full height
+    // and moves up when the row would cut it.
+    const double height = std::max<double>(40 * scale, QFontMetrics(font).height());
+    const double top = std::max(0.0, std::min<double>(22 * scale, kRowHeight * scale - height));
+    const auto label = [this, &font, scale, top, height](double x, double width) {
         auto* made = new QLabel(this);
-        made->setGeometry(widgetRect(QRectF(x * scale, 22 * scale, width * scale, 40 * scale)));
-        made->setFont(StandardFonts::regular(34 * scale));
+        made->setGeometry(widgetRect(QRectF(x * scale, top, width * scale, height)));
+        made->setFont(font);
         made->setStyleSheet(QStringLiteral("color: #294559; background: transparent;"));
         return made;
     };

@@ -30,6 +30,8 @@ public:
     // ("72bpm" → "72", "bpm"); a text without a unit is all number.
     static std::pair<QString, QString> splitValue(const QString& text);
 
+    static constexpr int kRowHeight = 70;
+
 private:
     QString key_;
     QString value_;

@@ -1,6 +1,7 @@
 #include "app/resting/UIStaticParameterView.h"
 
 #include "app/records/StaticAnalisysResultLead.h"
+#include "app/resting/RestingRows.h"
 #include "app/resting/UIStaticParameterTableViewCell.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
@@ -64,17 +65,17 @@ UIStaticParameterView::UIStaticParameterView(const QRectF& frame, float scale, Q
     ruleView->setGeometry(widgetRect(rule));
     ruleView->setStyleSheet(QStringLiteral("background: #ededed;"));
 
-    tableView_->setGeometry(widgetRect(QRectF(space, rule.bottom(), w - 2 * space, frame.height() - rule.bottom())));
+    const int rowHeight = qRound(UIStaticParameterTableViewCell::kRowHeight * scale);
+    showWholeRows(tableView_, QRectF(space, rule.bottom(), w - 2 * space, frame.height() - rule.bottom()), rowHeight);
     tableView_->setFrameShape(QFrame::NoFrame);
     tableView_->setFocusPolicy(Qt::NoFocus);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
-    tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // A bar would cover the unit column; the wheel still scrolls.
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     for (int row = 0; row < kRows; ++row) {
         auto* item = new QListWidgetItem(tableView_);
-        item->setSizeHint(QSize(0, qRound(70 * scale)));
+        item->setSizeHint(QSize(0, rowHeight));
         item->setBackground(row % 2 ? QColor(0xf6, 0xfc, 0xfc) : QColor(Qt::white));
         auto* cell = new UIStaticParameterTableViewCell(scale);
         cell->setKey(row < int(kNamedRows.size()) ? QString::fromLatin1(kNamedRows[std::size_t(row)].name) : QString());

@@ -39,10 +39,14 @@ UISTExtCustomLeadsView::UISTExtCustomLeadsView(const QRectF& frame, float scale,
     const float h = float(frame.height());
     const QRectF grid(space_, space_, w - 2 * space_, h - 2 * space_);
     bgView_ = STPaper::make(this, grid, pixPermm_);
-    const QSizeF cellSize(grid.width() / 3, grid.height() - 3 * space_);
+    const QRectF backdrop(w - 296 * scale - space_, space_ - 15 * scale, 318 * scale, 116 * scale);
+    // The cells begin below the pull-down's plate, so the right cell's texts stay clear of it;
+    // their bottom stays where the grid leaves room for it.
+    const qreal cellsTop = std::max<qreal>(110 * scale, backdrop.bottom());
+    const QSizeF cellSize(grid.width() / 3, 110 * scale + grid.height() - 3 * space_ - cellsTop);
     std::array<UISTTemplateCellView*, 3> made{};
     for (std::size_t k = 0; k < made.size(); ++k) {
-        made[k] = new UISTTemplateCellView(QRectF(QPointF(space_ + float(k) * cellSize.width(), 110 * scale), cellSize),
+        made[k] = new UISTTemplateCellView(QRectF(QPointF(space_ + float(k) * cellSize.width(), cellsTop), cellSize),
                                            scale, this);
         made[k]->setPixPermm(pixPermm_);
         made[k]->setSpeedX(25);
@@ -51,8 +55,7 @@ UISTExtCustomLeadsView::UISTExtCustomLeadsView(const QRectF& frame, float scale,
     cellA_ = made[0];
     cellB_ = made[1];
     cellC_ = made[2];
-    STPaper::makeSelectorBackdrop(
-        this, QRectF(w - 296 * scale - space_, space_ - 15 * scale, 318 * scale, 116 * scale));
+    STPaper::makeSelectorBackdrop(this, backdrop);
     leadSelectButton_ =
         new UIStandardSelectButton(QRectF(w - 282 * scale - space_, space_, 282 * scale, 80 * scale), scale, this);
     leadSelectButton_->setTitle(STGroupName(kInferior));

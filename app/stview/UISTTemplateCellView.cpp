@@ -8,8 +8,12 @@
 #include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -20,6 +24,19 @@ constexpr float kCaptionWidth = 48;
 constexpr float kValueWidth = 76;
 constexpr float kUnitWidth = 65;
 constexpr float kUnitGap = 8;
+constexpr float kRowGap = 3;
+
+int textWidth(const QLabel* label)
+{
+    return QFontMetrics(label->font()).horizontalAdvance(label->text());
+}
+
+// One column of both rows: its design width, or what the wider text needs when the rounded font
+// outgrows it at small scales.
+int columnWidth(qreal designWidth, const QLabel* lvl, const QLabel* slp, int padding = 0)
+{
+    return std::max(qRound(designWidth), std::max(textWidth(lvl), textWidth(slp)) + padding);
+}
 
 } // namespace
 
@@ -29,6 +46,7 @@ UISTTemplateCellView::UISTTemplateCellView(const QRectF& frame, float scale, QWi
     , normalTextColor_(STDisplaySettings::normalTextColor())
     , pixPermm_(11 * scale)
     , middle_(float(frame.height()) / 2)
+    , scale_(scale)
 {
     setGeometry(widgetRect(frame));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -39,8 +57,8 @@ UISTTemplateCellView::UISTTemplateCellView(const QRectF& frame, float scale, QWi
         made->setVisible(false);
         return made;
     };
-    const qreal row = 28 * scale;
-    const qreal slpTop = 10 * scale + row + 3 * scale;
+    const qreal row = std::max<qreal>(28 * scale, QFontMetrics(font).height());
+    const qreal slpTop = 10 * scale + row + kRowGap * scale;
     nameLabel_ = label(QRectF(10 * scale, 10 * scale, 8 * pixPermm_, row), Qt::AlignLeft | Qt::AlignVCenter, {});
     lvlLabel_ = label(QRectF(w / 2, 10 * scale, kCaptionWidth * scale, row), Qt::AlignLeft | Qt::AlignVCenter,
                       QStringLiteral("LVL"));
@@ -189,16 +207,33 @@ void UISTTemplateCellView::layoutIfNeeded()
 
 void UISTTemplateCellView::placeLabels(const Drawing& drawing)
 {
-    const auto moveX = [](QLabel* label, float x) { label->move(qRound(x), label->y()); };
-    nameLabel_->setGeometry(qRound(drawing.x0), nameLabel_->y(), qRound(float(width()) - drawing.x0),
-                            nameLabel_->height());
-    const float g = drawing.x1 - float(lvlLabel_->width() + lvlValueLabel_->width() + lvlUnitLabel_->width()) - kUnitGap;
-    for (QLabel* caption : {lvlLabel_, slpLabel_})
-        moveX(caption, g);
-    for (QLabel* value : {lvlValueLabel_, slpValueLabel_})
-        moveX(value, g + float(lvlLabel_->width()));
-    for (QLabel* unit : {lvlUnitLabel_, slpUnitLabel_})
-        moveX(unit, drawing.x1 - float(unit->width()));
+    const auto place = [](QLabel* label, float x, int width) {
+        label->setGeometry(qRound(x), label->y(), width, label->height());
+    };
+    place(nameLabel_, drawing.x0, std::min(textWidth(nameLabel_), width() - qRound(drawing.x0)));
+    // A blank keeps a caption off a long right-aligned value.
+    const int blank = QFontMetrics(lvlLabel_->font()).horizontalAdvance(QLatin1Char(' '));
+    const int caption = columnWidth(kCaptionWidth * scale_, lvlLabel_, slpLabel_, blank);
+    const int value = columnWidth(kValueWidth * scale_, lvlValueLabel_, slpValueLabel_);
+    const int unit = columnWidth(kUnitWidth * scale_, lvlUnitLabel_, slpUnitLabel_);
+    const float g = drawing.x1 - float(caption + value + unit) - kUnitGap;
+    for (QLabel* label : {lvlLabel_, slpLabel_})
+        place(label, g, caption);
+    for (QLabel* label : {lvlValueLabel_, slpValueLabel_})
+        place(label, g + float(caption), value);
+    for (QLabel* label : {lvlUnitLabel_, slpUnitLabel_})
+        place(label, drawing.x1 - float(unit), unit);
+}
+
+QRegion UISTTemplateCellView::traceRegion() const
+{
+    // The texts keep a clear spot: no trace runs through them.
+    QRegion region(rect());
+    for (const QLabel* label : labels()) {
+        if (!label->isHidden() && !label->text().isEmpty())
+            region -= label->geometry();
+    }
+    return region;
 }
 
 void UISTTemplateCellView::paintEvent(QPaintEvent*)
@@ -211,6 +246,7 @@ void UISTTemplateCellView::paintEvent(QPaintEvent*)
     const STTraceGeometry geo = geometry();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRegion(traceRegion());
     painter.setPen(QPen(palette::hex("4c84e6"), 3));
     painter.drawPath(geo.polyline(staticTemplatesArray_, now.x0, middle_));
     if (!now.currentShift)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QRegion;
 
 namespace corvana {
 
@@ -92,6 +93,7 @@ private:
     STTraceGeometry geometry() const;
     void setNeedsDisplay();
     void placeLabels(const Drawing& drawing);
+    QRegion traceRegion() const;
     QList<QLabel*> labels() const;
     QList<QLabel*> levelLabels() const;
     QList<QLabel*> slopeLabels() const;
@@ -117,6 +119,7 @@ private:
     float pixPermm_;
     float showingSTslope_ = 0;
     float middle_;
+    float scale_;
     QString leadName_;
     STTemplate staticTemplatesArray_;
     STTemplate showingTemplatesArray_;

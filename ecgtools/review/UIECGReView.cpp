@@ -56,8 +56,8 @@ QPointer<UIECGReView> UIECGReView::s_shared;
 
 UIECGReView::UIECGReView(const QRect& frame, QWidget* parent)
     : QWidget(parent),
-      m_leadNameAttributes(StandardFonts::medium(kLeadNameSize),
-                           Qt::black, Qt::AlignHCenter),
+      // On white, so that a lead name stays legible where a trace runs under it.
+      m_leadNameAttributes(StandardFonts::medium(kLeadNameSize), Qt::black, Qt::AlignHCenter, Qt::white),
       m_lineColor(Tolvane::colorFromHEXString(QStringLiteral("1d2023")))
 {
     setGeometry(frame);

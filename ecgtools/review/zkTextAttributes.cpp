@@ -6,6 +6,10 @@
 
 namespace corvana {
 
+namespace {
+constexpr qreal kBoxMargin = 1; // beyond the glyphs' antialiased edges
+} // namespace
+
 zkTextAttributes::zkTextAttributes(QFont font, QColor color, Qt::Alignment alignment, QColor background)
     : m_font(std::move(font)), m_color(std::move(color)), m_alignment(alignment),
       m_background(std::move(background))
@@ -15,11 +19,14 @@ zkTextAttributes::zkTextAttributes(QFont font, QColor color, Qt::Alignment align
 void zkTextAttributes::draw(QPainter& painter, const QRectF& rect, const QString& text) const
 {
     painter.save();
-    if (m_background.alpha() > 0)
-        painter.fillRect(rect, m_background);
     painter.setFont(m_font);
+    const int flags = static_cast<int>(m_alignment | Qt::AlignTop | Qt::TextSingleLine);
+    // The background is a box around the text only, so that it hides no more of a trace than
+    // the text needs to be read.
+    if (m_background.alpha() > 0)
+        painter.fillRect(painter.boundingRect(rect, flags, text).adjusted(-kBoxMargin, -kBoxMargin, kBoxMargin, kBoxMargin), m_background);
     painter.setPen(m_color);
-    painter.drawText(rect, static_cast<int>(m_alignment | Qt::AlignTop | Qt::TextSingleLine), text);
+    painter.drawText(rect, flags, text);
     painter.restore();
 }
 

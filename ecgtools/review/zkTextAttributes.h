@@ -10,7 +10,8 @@ class QPainter;
 namespace corvana {
 
 // How a label of an ECG drawing looks: font, text colour, background and horizontal
-// alignment. Text is set at the top of its rectangle on one line and clipped to it.
+// alignment. Text is set at the top of its rectangle on one line and clipped to it; the
+// background fills the box of the text.
 class zkTextAttributes
 {
 public:
