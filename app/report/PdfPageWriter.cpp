@@ -1,9 +1,11 @@
 #include "app/report/PdfPageWriter.h"
 
 #include "app/report/IndexedPageImage.h"
+#include "app/report/PageText.h"
 #include "app/report/PdfFile.h"
 
 #include <QDateTime>
+#include <QPointF>
 
 #include <algorithm>
 
@@ -17,6 +19,11 @@ QByteArray number(double value)
 {
     return QByteArray::number(value, 'f', 3);
 }
+
+// Invisible text glyphs are all this wide; the font has no glyphs of its own to measure.
+constexpr double kGlyphWidthEm = 0.5;
+constexpr double kTextOfLineHeight = 0.75;
+constexpr double kDescentEm = 0.2;
 
 QByteArray reference(int object)
 {
@@ -34,6 +41,14 @@ QByteArray utf16(const QString& text)
         units.append(char(unit >> 8)).append(char(unit & 0xff));
     }
     return units.toHex();
+}
+
+// One line of invisible text (render mode 3) from `baseline`, in points from the page's
+// bottom left, `stretch` per cent as wide as its glyphs.
+QByteArray invisibleText(const QPointF& baseline, double size, double stretch, const QString& text)
+{
+    return "BT /F1 " + number(size) + " Tf 3 Tr " + number(stretch) + " Tz 1 0 0 1 " + number(baseline.x()) + " "
+           + number(baseline.y()) + " Tm <" + utf16(text) + "> Tj ET\n";
 }
 
 // Every two-byte code stands for the UTF-16 unit of the same value.
@@ -213,11 +228,21 @@ int PdfPageWriter::writePage(PdfFile& file, int pageTree, int font, const Page& 
     const QByteArray placed = number(drawnWidth) + " 0 0 " + number(drawnHeight) + " "
                               + number((paper_.width() - drawnWidth) / 2) + " "
                               + number((paper_.height() - drawnHeight) / 2) + " cm";
-    // The caption lies under the page picture in invisible text (render mode 3): found by a
-    // search, never seen.
-    const QByteArray drawing = "BT /F1 " + number(kCaptionPoints) + " Tf 3 Tr " + number(kCaptionPoints) + " "
-                               + number(paper_.height() - 2 * kCaptionPoints) + " Td <" + utf16(page.caption)
-                               + "> Tj ET\nq " + placed + " /Page Do Q\n";
+    // The caption and the page's own texts lie under the page picture in invisible text
+    // (render mode 3): found by a search and copied, never seen.
+    QByteArray drawing = invisibleText(QPointF(kCaptionPoints, paper_.height() - 2 * kCaptionPoints), kCaptionPoints,
+                                       100, page.caption);
+    for (const PageText::Item& item : PageText::of(page.image)) {
+        if (item.rect.isEmpty())
+            continue;
+        const double size = item.rect.height() * scale * kTextOfLineHeight;
+        // Stretched to the width the text is drawn at, so that a selection covers the drawn words.
+        const double stretch = 100 * item.rect.width() * scale / (kGlyphWidthEm * size * double(item.text.size()));
+        const QPointF baseline((paper_.width() - drawnWidth) / 2 + item.rect.x() * scale,
+                               (paper_.height() + drawnHeight) / 2 - item.rect.bottom() * scale + size * kDescentEm);
+        drawing += invisibleText(baseline, size, stretch, item.text);
+    }
+    drawing += "q " + placed + " /Page Do Q\n";
     file.writeStream(content, {}, drawing);
 
     file.writeObject(pageObject, "<< /Type /Page /Parent " + reference(pageTree) + " /MediaBox [0 0 "

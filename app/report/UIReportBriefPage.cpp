@@ -6,6 +6,7 @@
 #include "app/records/STStressResult.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
@@ -231,6 +232,12 @@ QImage UIReportBriefPage::build(const QImage& sheet, int index, int number, int 
     if (number > 0)
         UIReportBaseObject::drawPageNumber(painter, size, number, total);
     drawPage(painter, all, pages[std::size_t(index)], size.width());
+    painter.end();
+    QList<PageText::Item> texts;
+    for (const Piece& piece : pages[std::size_t(index)])
+        placePiece(all[piece.block], piece, size.width(),
+                   [&texts](const QRectF& rect, const QString& text) { texts.append({rect, text}); });
+    PageText::attach(page, texts);
     return page;
 }
 

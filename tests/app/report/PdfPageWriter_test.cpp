@@ -1,3 +1,4 @@
+#include "app/report/PageText.h"
 #include "app/report/PdfPageWriter.h"
 #include "app/report/ReportOutput.h"
 #include "tests/app/report/PageImages.h"
@@ -56,6 +57,26 @@ TEST_F(PdfPageWriterTest, PagesLandInOrderWithTheirCaptions)
     EXPECT_TRUE(info.contains(QStringLiteral("600 x 800 pts"))) << info.toStdString();
     for (int k = 0; k < captions.size(); ++k)
         EXPECT_TRUE(pageText(path, k + 1).contains(captions[k])) << k + 1 << ": " << pageText(path, k + 1).toStdString();
+}
+
+// The texts a page carries lie where they are drawn: the PDF's text has them, line by line.
+TEST_F(PdfPageWriterTest, APagesOwnTextsAreInItsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.pdf"));
+    QImage page = plainPage(Qt::white);
+    PageText::attach(page, {{QRectF(20, 30, 200, 24), QStringLiteral("Conclusion: normal")},
+                            {QRectF(20, 200, 300, 24), QStringLiteral("Attending MD: Łukasz Müller")}});
+    {
+        PdfPageWriter writer(path, QSizeF(600, 800), 1.0);
+        ASSERT_TRUE(writer.add(page, QStringLiteral("Summary")));
+        ASSERT_TRUE(writer.finish());
+    }
+    const QStringList lines = pageText(path, 1).split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype conclusion = lines.indexOf(QStringLiteral("Conclusion: normal"));
+    const qsizetype attending = lines.indexOf(QStringLiteral("Attending MD: Łukasz Müller"));
+    EXPECT_GE(conclusion, 0) << lines.join(u'|').toStdString();
+    EXPECT_GT(attending, conclusion) << lines.join(u'|').toStdString();
 }
 
 // A file that cannot be made is told at the first page and at the end, and nothing waits.

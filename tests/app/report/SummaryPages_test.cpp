@@ -222,6 +222,16 @@ TEST_P(SummaryPages, LongestTextsKeepEveryFieldAndMoveTheLaterPages)
                                               {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(k <= summaryPages ? QStringLiteral("Summary") : QStringLiteral("Trends")))
             << "pdf page " << k << ": " << text.toStdString();
+        // Every text of the summary page is in the PDF's text, on its own page, in the order it
+        // is read: searchable and copied as printed.
+        const QString pageText = test::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"),
+                                                                            number, QStringLiteral("-l"), number, path,
+                                                                            QStringLiteral("-")})
+                                     .simplified();
+        for (const UIReportBriefPage::Placed& placedText : texts)
+            if (placedText.page == k - 1)
+                EXPECT_TRUE(pageText.contains(placedText.text.simplified()))
+                    << "pdf page " << k << " lacks " << placedText.text.toStdString();
     }
 }
 
