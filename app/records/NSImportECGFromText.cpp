@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kFieldsPerRecord = 8;
 constexpr const char* kRateMarker = "SampleRate=";
+constexpr qsizetype kWriteChunkBytes = 64 * 1024;
 
 // Leading white space, an optional sign, then digits up to the first other character (none:
 // 0), as C reads an integer, but held at the ends of the int range instead of overflowing.
@@ -44,6 +45,27 @@ int16_t sampleValue(QStringView text)
                               int(std::numeric_limits<int16_t>::max())));
 }
 
+bool fail(QString* error, const QString& message)
+{
+    qCWarning(lcRecords).noquote() << message;
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString notWritten(const QSaveFile& output)
+{
+    return QStringLiteral("Imported ECG not written to \"%1\": %2").arg(output.fileName(), output.errorString());
+}
+
+// Hands the records gathered so far to the output and starts a new batch.
+bool writeAll(QSaveFile& output, QByteArray& records)
+{
+    const bool written = output.write(records) == records.size();
+    records.clear();
+    return written;
+}
+
 } // namespace
 
 QString NSImportECGFromText::outputPath()
@@ -51,37 +73,50 @@ QString NSImportECGFromText::outputPath()
     return documentsPath(QString::fromLatin1(kOutputName), true);
 }
 
-bool NSImportECGFromText::importText(const QString& path)
+bool NSImportECGFromText::importText(const QString& path, QString* error, qint64 maxSamples)
 {
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly)) {
-        qCWarning(lcRecords) << "ECG text" << path << "unreadable:" << input.errorString();
-        return false;
-    }
+    if (!input.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("ECG text \"%1\" unreadable: %2").arg(path, input.errorString()));
+    // Written as it is read; the old output stays until the whole text has passed.
+    QSaveFile output(outputPath());
+    if (!output.open(QIODevice::WriteOnly))
+        return fail(error, notWritten(output));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(input.readAll());
-    if (utf8.hasError() || input.error() != QFileDevice::NoError) {
-        qCWarning(lcRecords) << "ECG text" << path << "is no UTF-8 text";
-        return false;
-    }
-
     QByteArray records;
     int rate = 0;
-    for (const QString& line : text.split(u'\n')) {
+    qint64 samples = 0;
+    qint64 otherLines = 0;
+    for (QByteArray raw = input.readLine(kMaxLineBytes + 1); !raw.isEmpty(); raw = input.readLine(kMaxLineBytes + 1)) {
+        if (raw.size() >= kMaxLineBytes && !raw.endsWith('\n'))
+            return fail(error, QStringLiteral("ECG text \"%1\" has a line longer than %2 bytes; it is no ECG text.")
+                                   .arg(path)
+                                   .arg(kMaxLineBytes));
+        QString line = utf8.decode(raw);
+        if (utf8.hasError())
+            return fail(error, QStringLiteral("ECG text \"%1\" is no UTF-8 text.").arg(path));
+        if (line.endsWith(u'\n'))
+            line.chop(1);
         const qsizetype marker = rate == 0 ? line.indexOf(QLatin1String(kRateMarker)) : -1;
         if (marker >= 0)
             rate = leadingInteger(QStringView(line).mid(marker + qsizetype(qstrlen(kRateMarker))));
+        else if (importLine(line.split(u','), records))
+            ++samples;
         else
-            importLine(line.split(u','), records);
+            ++otherLines;
+        if (samples > maxSamples || otherLines > maxSamples)
+            return fail(error, QStringLiteral("ECG text \"%1\" holds more than %2 sample rows (or as many other "
+                                              "lines), the most a recording can hold; nothing was imported.")
+                                   .arg(path)
+                                   .arg(maxSamples));
+        if (records.size() >= kWriteChunkBytes && !writeAll(output, records))
+            return fail(error, notWritten(output));
     }
-
-    QSaveFile output(outputPath());
-    if (!output.open(QIODevice::WriteOnly) || output.write(records) != records.size() || !output.commit()) {
-        qCWarning(lcRecords) << "Imported ECG not written to" << output.fileName() << ":" << output.errorString();
-        return false;
-    }
-    qCInfo(lcRecords) << "Imported" << records.size() / (2 * kFieldsPerRecord) << "ECG samples at" << rate
-                      << "Hz from" << path;
+    if (input.error() != QFileDevice::NoError)
+        return fail(error, QStringLiteral("ECG text \"%1\" unreadable: %2").arg(path, input.errorString()));
+    if (!writeAll(output, records) || !output.commit())
+        return fail(error, notWritten(output));
+    qCInfo(lcRecords) << "Imported" << samples << "ECG samples at" << rate << "Hz from" << path;
     return true;
 }
 

@@ -1,31 +1,21 @@
 #include "app/records/StressImportExportObject.h"
 
+#include "app/records/RecordStore.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/records/TestArchivePlan.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
-
-#include <array>
 
 namespace corvana {
 
 namespace {
-
-const QString kInfo = QStringLiteral("info");
-const std::array<QString, 6> kBaseNames{QStringLiteral("device.dat"), QStringLiteral("ecg.dat"),
-                                        QStringLiteral("hr.dat"),     QStringLiteral("spO2.dat"),
-                                        QStringLiteral("STContent.dat"), QStringLiteral("STIndex.dat")};
-const std::array<QString, 3> kPrefixes{QStringLiteral("running_"), QStringLiteral("deepbreathing_"),
-                                       QStringLiteral("warnup_")};
-// Nine hours of 12-lead ECG at 500 samples a second; anything larger is not a recording.
-constexpr qint64 kMaxEntryBytes = qint64(256) * 1024 * 1024;
 
 bool fail(QString* error, const QString& message)
 {
@@ -33,16 +23,6 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
-}
-
-QSet<QString> archiveNames()
-{
-    QSet<QString> names{kInfo};
-    for (const QString& prefix : kPrefixes) {
-        for (const QString& base : kBaseNames)
-            names.insert(prefix + base);
-    }
-    return names;
 }
 
 bool recordedLevel(const StaticLevel* level)
@@ -54,13 +34,13 @@ bool recordedLevel(const StaticLevel* level)
 
 void StressImportExportObject::insertFilesSub(const QString& prefix, const QString& folder, QStringList& into)
 {
-    for (const QString& base : kBaseNames)
+    for (const QString& base : TestArchivePlan::kBaseNames)
         into.append(QDir(folder).filePath(prefix + base));
 }
 
 void StressImportExportObject::moveFromPath(const QString& source, const QString& target, const QString& prefix)
 {
-    for (const QString& base : kBaseNames)
+    for (const QString& base : TestArchivePlan::kBaseNames)
         QFile::rename(QDir(source).filePath(prefix + base), QDir(target).filePath(prefix + base));
 }
 
@@ -69,7 +49,7 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
     if (QFile::exists(path))
         return fail(error, QStringLiteral("\"%1\" already exists.").arg(path));
     const QString folder = documentsPath(test.folder());
-    const QString info = QDir(folder).filePath(kInfo);
+    const QString info = QDir(folder).filePath(TestArchivePlan::kInfo);
     QString reason;
     if (!PropertyList::writeFile(info, QVariant::fromValue(test.exportDictionary()), &reason))
         return fail(error, QStringLiteral("The test's record could not be written: %1").arg(reason));
@@ -97,20 +77,36 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
         return nullptr;
     }
     QString reason;
-    if (!ZipArchive::extract(path, unpacked.path(), archiveNames(), kMaxEntryBytes, &reason)) {
+    const QVariantMap info = checkedInfo(path, unpacked.path(), &reason);
+    if (info.isEmpty()
+        || !ZipArchive::extract(path, unpacked.path(), TestArchivePlan::recordings(info), &reason)) {
         fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
         return nullptr;
     }
-    const QVariant info = PropertyList::readFile(unpacked.filePath(kInfo), &reason);
-    if (info.typeId() != QMetaType::QVariantMap) {
-        fail(error, QStringLiteral("\"%1\" holds no readable test record. %2").arg(path, reason));
+    StressTest* test = StressTest::importResultFrom(info);
+    if (!test) {
+        fail(error, QStringLiteral("\"%1\" was not imported, because the test could not be saved: %2")
+                        .arg(path, RecordStore::shared().problem()));
         return nullptr;
     }
-    StressTest* test = StressTest::importResultFrom(info.toMap());
     const QString target = documentsPath(test->folder());
-    for (const QString& prefix : kPrefixes)
+    for (const QString& prefix : TestArchivePlan::kPrefixes)
         moveFromPath(unpacked.path(), target, prefix);
     return test;
+}
+
+QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QString& folder, QString* reason)
+{
+    // "info" comes first: it tells how much the recordings may hold.
+    if (!ZipArchive::extract(path, folder, TestArchivePlan::infoOnly(), reason))
+        return {};
+    const QVariant info = PropertyList::readFile(QDir(folder).filePath(TestArchivePlan::kInfo), reason);
+    if (info.typeId() != QMetaType::QVariantMap) {
+        *reason = QStringLiteral("It holds no readable test record. %1").arg(*reason);
+        return {};
+    }
+    *reason = TestArchivePlan::problemOf(info.toMap());
+    return reason->isEmpty() ? info.toMap() : QVariantMap();
 }
 
 } // namespace corvana

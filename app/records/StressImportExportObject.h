@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace corvana {
 
@@ -16,8 +17,11 @@ public:
     // not be written or a file already lies at path. Missing recording files are left out.
     static bool exportStressTest(StressTest& test, const QString& path, QString* error = nullptr);
     // A new, saved test with its own recording folder; nullptr, with the reason in *error,
-    // for an archive that is damaged, holds anything but the expected files or has no
-    // readable "info". Nothing is written outside a fresh folder until the archive passed.
+    // for an archive that is damaged, holds anything but the expected files, has no readable
+    // "info" or one without a patient or with a level duration that is no number, holds more
+    // than the durations in "info" can have recorded, or whose test could not be saved.
+    // Nothing is written outside a fresh folder until the archive passed, and nothing is left
+    // when the save fails. Files of a phase "info" does not have are left out.
     static StressTest* importStressTestFromFile(const QString& path, QString* error = nullptr);
 
     // Appends folder / prefix + each recording file's base name.
@@ -25,6 +29,11 @@ public:
     // Moves the recording files of the prefix; a file that is missing or whose target is
     // taken stays where it was.
     static void moveFromPath(const QString& source, const QString& target, const QString& prefix);
+
+private:
+    // The archive's "info", unpacked into folder, as a record a test can be built from; empty,
+    // with the reason, otherwise.
+    static QVariantMap checkedInfo(const QString& path, const QString& folder, QString* reason);
 };
 
 } // namespace corvana

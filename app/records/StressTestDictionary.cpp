@@ -6,6 +6,8 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordDictionary.h"
+#include "app/records/RecordStore.h"
+#include "app/records/RecordsLog.h"
 #include "app/records/STEvent.h"
 #include "app/records/STStressResult.h"
 #include "app/records/STTopEvent.h"
@@ -13,7 +15,9 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "platform/documents/DocumentsFolder.h"
 
+#include <QDir>
 #include <QVariantList>
 
 #include <array>
@@ -157,6 +161,19 @@ void readEvents(StressTest* test, const QVariantMap& dictionary)
     }
 }
 
+// An import whose save failed leaves nothing: the test with its records, a patient made for
+// it and its still empty folder go, so that no later save stores a test without recordings.
+void discard(StressTest* test, const QList<Patient*>& known)
+{
+    Patient* patient = test->patient();
+    const QString folder = documentsPath(test->folder());
+    RecordStore::shared().remove(test);
+    if (patient && !known.contains(patient))
+        RecordStore::shared().remove(patient);
+    if (!QDir().rmdir(folder))
+        qCWarning(lcRecords) << "The folder" << folder << "of a test that was not imported could not be removed.";
+}
+
 } // namespace
 
 PlistDict StressTestDictionary::write(StressTest& test)
@@ -187,6 +204,7 @@ PlistDict StressTestDictionary::write(StressTest& test)
 
 StressTest* StressTestDictionary::read(const QVariantMap& dictionary)
 {
+    const QList<Patient*> known = Patient::myPatients().value_or(QList<Patient*>());
     StressTest* test = Patient::createStressTest();
     RecordDictionary::take(dictionary, QStringLiteral("test_protocol_name"), test->name);
     test->patient = Patient::importWithDictionary(dictionary.value(QStringLiteral("patient_key")).toMap());
@@ -195,8 +213,10 @@ StressTest* StressTestDictionary::read(const QVariantMap& dictionary)
         RecordDictionary::take(dictionary, QString::fromLatin1(key), value);
     });
     readEvents(test, dictionary);
-    test->save();
-    return test;
+    if (test->save())
+        return test;
+    discard(test, known);
+    return nullptr;
 }
 
 } // namespace corvana

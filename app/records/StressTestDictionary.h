@@ -15,7 +15,8 @@ class StressTestDictionary
 {
 public:
     static PlistDict write(StressTest& test);
-    // A new, saved test in a recording folder of its own.
+    // A new, saved test in a recording folder of its own; nullptr when the save fails, and then
+    // neither records nor the folder are left.
     static StressTest* read(const QVariantMap& dictionary);
 };
 

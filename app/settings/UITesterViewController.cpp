@@ -312,12 +312,11 @@ void UITesterViewController::importECG()
 void UITesterViewController::documentPickerDidPick(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        if (NSImportECGFromText::importText(path))
+        QString reason;
+        if (NSImportECGFromText::importText(path, &reason))
             SettingsAlert::present(tr("Completed"), QString());
         else
-            SettingsAlert::present(tr("Import failed"),
-                                   tr("%1 is no readable text file, or %2 could not be written.")
-                                       .arg(path, QString::fromLatin1(NSImportECGFromText::kOutputName)));
+            SettingsAlert::present(tr("Import failed"), reason);
     }
 }
 

@@ -95,7 +95,7 @@ bool ProtocolDBManager::isExistProtocol(const QString& name, DeviceType type)
 ProtocolElements ProtocolDBManager::getStressProtocolDataWithTableName(const QString& name)
 {
     const auto entry = store().find(name, currentDeviceType_);
-    return entry ? store().rows(*entry, currentDeviceType_) : ProtocolElements{};
+    return entry ? checkedRows(name, *entry) : ProtocolElements{};
 }
 
 ProtocolElements ProtocolDBManager::getPretestData()
@@ -111,7 +111,19 @@ ProtocolElements ProtocolDBManager::getRecovery()
 ProtocolElements ProtocolDBManager::rowsOf(const QString& name, ProtocolKind kind)
 {
     const auto entry = store().find(name, currentDeviceType_, kind);
-    return entry ? store().rows(*entry, currentDeviceType_) : ProtocolElements{};
+    return entry ? checkedRows(name, *entry) : ProtocolElements{};
+}
+
+ProtocolElements ProtocolDBManager::checkedRows(const QString& name, const ProtocolStore::Entry& entry)
+{
+    ProtocolElements rows = store().rows(entry, currentDeviceType_);
+    if (ProtocolRules::areValidRows(rows, entry.kind, currentDeviceType_))
+        return rows;
+    qCWarning(lcStagora).noquote() << QStringLiteral("stored protocol \"%1\" has %2 stages that break the stage "
+                                                     "rules (duration, load, count); it is not used")
+                                          .arg(name)
+                                          .arg(rows.size());
+    return {};
 }
 
 ProtocolSummary ProtocolDBManager::getProtocolSummaryWithName(const QString& name)

@@ -73,6 +73,9 @@ public:
 private:
     ProtocolStore& store();
     ProtocolElements rowsOf(const QString& name, ProtocolKind kind);
+    // The stored rows when they keep the editor's rules; a damaged protocol reads as one
+    // that cannot be read (no rows), with a log line.
+    ProtocolElements checkedRows(const QString& name, const ProtocolStore::Entry& entry);
     void select(const QString& name, ProtocolKind kind);
     ProtocolDBResult checkReplacement(const ProtocolStore::Entry& entry, const ProtocolElements& elements);
     static bool keepsStagesOf(const ProtocolElements& stored, const ProtocolElements& elements);

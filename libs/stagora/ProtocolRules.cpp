@@ -16,7 +16,8 @@ bool ProtocolRules::isValidDuration(int seconds)
 
 bool ProtocolRules::areValidRows(const ProtocolElements& rows, ProtocolKind kind, DeviceType type)
 {
-    if (rows.isEmpty() || (kind == ProtocolKind::Pretest && rows.size() != kPretestRowCount))
+    if (rows.isEmpty() || rows.size() > kMaxStageCount
+        || (kind == ProtocolKind::Pretest && rows.size() != kPretestRowCount))
         return false;
     for (int position = 0; position < rows.size(); ++position) {
         if (!rows[position] || !isValidRow(*rows[position], kind, type, position))

@@ -21,13 +21,16 @@ public:
     static constexpr int kPretestRowCount = 3;
     // No stage runs longer than an hour; a longer one is a slip of the keys.
     static constexpr int kMaxStageSeconds = 60 * 60;
+    // More stages than any exercise protocol has; a longer list is damage, not a protocol.
+    static constexpr int kMaxStageCount = 100;
 
     // Not empty, not only blanks, at most kMaxNameLength characters.
     static bool isValidName(const QString& name);
     // More than no time and at most kMaxStageSeconds.
     static bool isValidDuration(int seconds);
-    // Rows of the kind for the device: at least one (three pre-test phases), each with a
-    // valid duration, no negative time to target and loads within the device's limits.
+    // Rows of the kind for the device: at least one (three pre-test phases) and at most
+    // kMaxStageCount, each with a valid duration, no negative time to target and loads within
+    // the device's limits.
     static bool areValidRows(const ProtocolElements& rows, ProtocolKind kind, DeviceType type);
 
 private:

@@ -10,6 +10,7 @@
 #include <QSqlError>
 
 #include <atomic>
+#include <limits>
 
 namespace corvana {
 
@@ -23,6 +24,16 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("corvana.stagora.%1").arg(counter++);
+}
+
+// A stored integer beyond int is damage; cutting it down could make it look sound, so it
+// reads as -1, which no duration or time rule accepts.
+int storedInt(const QVariant& value)
+{
+    const qlonglong number = value.toLongLong();
+    constexpr qlonglong kLowest = std::numeric_limits<int>::min();
+    constexpr qlonglong kHighest = std::numeric_limits<int>::max();
+    return number < kLowest || number > kHighest ? -1 : int(number);
 }
 
 } // namespace
@@ -158,21 +169,21 @@ ProtocolElements ProtocolStore::rows(const Entry& entry, DeviceType type) const
     const bool treadmill = type == DeviceType::Treadmill;
     while (query.next()) {
         auto row = std::make_shared<ZKStressProtocolElement>();
-        const int position = query.value(1).toInt();
-        row->id = query.value(0).toInt();
+        const int position = storedInt(query.value(1));
+        row->id = storedInt(query.value(0));
         row->pretestPost = pretest ? position : -1;
-        row->saving = query.value(2).toInt();
+        row->saving = storedInt(query.value(2));
         row->stage = pretest ? 0 : position + 1;
         row->kmh_or_w = query.value(4).toFloat();
         row->mph = treadmill ? row->kmh_or_w / ZKStressProtocolElement::kKmhPerMph : 0.0f;
         row->grade = query.value(5).toFloat();
         row->kgm_min = treadmill ? 0.0f : row->kmh_or_w * ZKStressProtocolElement::kKgmPerMinPerWatt;
-        row->second = query.value(3).toInt();
-        row->toTarget = query.value(6).toInt();
-        row->BPFirst = query.value(7).toInt();
-        row->BPRepeat = query.value(8).toInt();
-        row->PrintFirst = query.value(9).toInt();
-        row->PrintRepeat = query.value(10).toInt();
+        row->second = storedInt(query.value(3));
+        row->toTarget = storedInt(query.value(6));
+        row->BPFirst = storedInt(query.value(7));
+        row->BPRepeat = storedInt(query.value(8));
+        row->PrintFirst = storedInt(query.value(9));
+        row->PrintRepeat = storedInt(query.value(10));
         row->deviceType = type;
         rows.append(row);
     }

@@ -7,6 +7,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -54,8 +55,8 @@ bool addFile(zipFile zip, const QString& file)
     return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
-// A bare, plain file name from the allowed list, seen for the first time.
-QString checkedName(const QByteArray& raw, const unz_file_info& info, const QSet<QString>& allowed,
+// A bare, plain file name of the limits, seen for the first time.
+QString checkedName(const QByteArray& raw, const unz_file_info& info, const ZipArchive::Limits& limits,
                     const QSet<QString>& seen, QString* error)
 {
     const QString name = QString::fromUtf8(raw);
@@ -63,7 +64,7 @@ QString checkedName(const QByteArray& raw, const unz_file_info& info, const QSet
         fail(error, QStringLiteral("The archive holds a link \"%1\".").arg(name));
         return {};
     }
-    if (!allowed.contains(name)) {
+    if (!limits.entryBytes.contains(name) && !limits.skipped.contains(name)) {
         fail(error, QStringLiteral("The archive holds an unexpected entry \"%1\".").arg(name));
         return {};
     }
@@ -75,8 +76,9 @@ QString checkedName(const QByteArray& raw, const unz_file_info& info, const QSet
 }
 
 // Copies the current entry into target, counting the bytes really inflated rather than the
-// sizes the archive claims.
-bool extractEntry(unzFile unzip, const QString& target, const QString& name, qint64 maxBytes, QString* error)
+// sizes the archive claims; adds them to total.
+bool extractEntry(unzFile unzip, const QString& target, const QString& name, qint64 maxBytes, qint64& total,
+                  QString* error)
 {
     if (unzOpenCurrentFile(unzip) != UNZ_OK)
         return fail(error, QStringLiteral("The entry \"%1\" cannot be read.").arg(name));
@@ -86,13 +88,15 @@ bool extractEntry(unzFile unzip, const QString& target, const QString& name, qin
         return fail(error, QStringLiteral("\"%1\" cannot be written.").arg(target));
     }
     std::array<char, kChunk> buffer{};
-    qint64 total = 0;
+    qint64 bytes = 0;
     int read = 0;
     while ((read = unzReadCurrentFile(unzip, buffer.data(), unsigned(buffer.size()))) > 0) {
-        total += read;
-        if (total > maxBytes) {
+        bytes += read;
+        if (bytes > maxBytes) {
             unzCloseCurrentFile(unzip);
-            return fail(error, QStringLiteral("The entry \"%1\" is too large.").arg(name));
+            return fail(error, QStringLiteral("The entry \"%1\" is larger than the %2 bytes it may hold.")
+                                   .arg(name)
+                                   .arg(maxBytes));
         }
         if (output.write(buffer.data(), read) != read) {
             unzCloseCurrentFile(unzip);
@@ -103,13 +107,15 @@ bool extractEntry(unzFile unzip, const QString& target, const QString& name, qin
     const int closed = unzCloseCurrentFile(unzip);
     if (read < 0 || closed != UNZ_OK)
         return fail(error, QStringLiteral("The entry \"%1\" is damaged.").arg(name));
+    total += bytes;
     return true;
 }
 
-bool extractAll(unzFile unzip, const QDir& folder, const QSet<QString>& allowed, qint64 maxBytes,
-                QStringList& written, QString* error)
+bool extractAll(unzFile unzip, const QDir& folder, const ZipArchive::Limits& limits, QStringList& written,
+                QString* error)
 {
     QSet<QString> seen;
+    qint64 total = 0;
     for (int status = unzGoToFirstFile(unzip); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(unzip)) {
         if (status != UNZ_OK)
             return fail(error, QStringLiteral("The archive is damaged."));
@@ -118,13 +124,17 @@ bool extractAll(unzFile unzip, const QDir& folder, const QSet<QString>& allowed,
         if (unzGetCurrentFileInfo(unzip, &info, raw.data(), uLong(raw.size()), nullptr, 0, nullptr, 0) != UNZ_OK
             || info.size_filename >= raw.size())
             return fail(error, QStringLiteral("The archive holds an unreadable entry name."));
-        const QString name = checkedName(QByteArray(raw.data(), int(info.size_filename)), info, allowed, seen, error);
+        const QString name = checkedName(QByteArray(raw.data(), int(info.size_filename)), info, limits, seen, error);
         if (name.isEmpty())
             return false;
         seen.insert(name);
+        if (limits.skipped.contains(name))
+            continue;
         const QString target = folder.filePath(name);
         written << target;
-        if (!extractEntry(unzip, target, name, maxBytes, error))
+        // The total's rest binds when it is below the entry's own limit.
+        const qint64 maxBytes = std::min(limits.entryBytes.value(name), limits.totalBytes - total);
+        if (!extractEntry(unzip, target, name, maxBytes, total, error))
             return false;
     }
     return true;
@@ -149,11 +159,19 @@ bool ZipArchive::create(const QString& path, const QStringList& files, QString* 
 bool ZipArchive::extract(const QString& path, const QString& folder, const QSet<QString>& allowedNames,
                          qint64 maxEntryBytes, QString* error)
 {
+    Limits limits;
+    for (const QString& name : allowedNames)
+        limits.entryBytes.insert(name, maxEntryBytes);
+    return extract(path, folder, limits, error);
+}
+
+bool ZipArchive::extract(const QString& path, const QString& folder, const Limits& limits, QString* error)
+{
     std::unique_ptr<void, UnzipCloser> unzip(unzOpen64(QFile::encodeName(path).constData()));
     if (!unzip)
         return fail(error, QStringLiteral("\"%1\" is not a readable archive.").arg(path));
     QStringList written;
-    if (extractAll(unzip.get(), QDir(folder), allowedNames, maxEntryBytes, written, error))
+    if (extractAll(unzip.get(), QDir(folder), limits, written, error))
         return true;
     for (const QString& file : written)
         QFile::remove(file);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 namespace corvana {
 
@@ -15,10 +18,21 @@ public:
     // archive itself could not be written.
     static bool create(const QString& path, const QStringList& files, QString* error = nullptr);
 
-    // Unpacks into folder, which must exist. Only the names in allowedNames are accepted, each
-    // once and as a bare name (no folders, links or absolute paths); an entry larger than
-    // maxEntryBytes, a damaged entry or any other name refuses the whole archive, and the
-    // files already written into folder are removed again.
+    // What an unpacking may take: the entries to unpack, each with the most bytes it may hold;
+    // names that are known but stay packed; and the most bytes of all entries together.
+    struct Limits
+    {
+        QHash<QString, qint64> entryBytes;
+        QSet<QString> skipped;
+        qint64 totalBytes = std::numeric_limits<qint64>::max();
+    };
+
+    // Unpacks into folder, which must exist. Only the names of the limits are accepted, each
+    // once and as a bare name (no folders, links or absolute paths); an entry larger than it
+    // may be, more bytes in all than the total, a damaged entry or any other name refuses the
+    // whole archive, and the files already written into folder are removed again.
+    static bool extract(const QString& path, const QString& folder, const Limits& limits, QString* error = nullptr);
+    // The same with every allowed name unpacked and held to maxEntryBytes.
     static bool extract(const QString& path, const QString& folder, const QSet<QString>& allowedNames,
                         qint64 maxEntryBytes, QString* error = nullptr);
 };

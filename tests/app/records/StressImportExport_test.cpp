@@ -4,18 +4,20 @@
 #include "app/records/STEvent.h"
 #include "app/records/StaticLevel.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/app/records/ArchiveTestSupport.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <minizip/zip.h>
 #include <minizip/unzip.h>
 
 #include <gtest/gtest.h>
 
 namespace corvana {
 namespace {
+
+using test::writeArchive;
 
 const QStringList kRunningFiles{"running_device.dat", "running_ecg.dat",      "running_hr.dat",
                                 "running_spO2.dat",   "running_STContent.dat", "running_STIndex.dat"};
@@ -34,21 +36,6 @@ QStringList entriesOf(const QString& archive)
     }
     unzClose(unzip);
     return names;
-}
-
-void writeArchive(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries)
-{
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, data] : entries) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION),
-                  ZIP_OK);
-        zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
 }
 
 class TestArchive : public test::RecordingFiles
