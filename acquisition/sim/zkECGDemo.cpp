@@ -86,9 +86,9 @@ zkECGDemo::zkECGDemo(const QString& bundlePath)
 zkECGDemo::~zkECGDemo()
 {
     stop();
-    if (feeder_.joinable() && feeder_.get_id() == std::this_thread::get_id())
+    // Destroyed from a callback: the feeding thread cannot be joined from itself.
+    if (feeder_.joinable())
         feeder_.detach();
-    joinFeeder();
 }
 
 void zkECGDemo::reloadDatas()
@@ -133,7 +133,6 @@ void zkECGDemo::setDemoName(const QString& name)
     }
     // The recordings are swapped only once the feeding thread has left its loop.
     stop();
-    joinFeeder();
     {
         std::scoped_lock lock(dataMutex_);
         demoName_ = name;
@@ -148,7 +147,6 @@ bool zkECGDemo::startECGDemoHandler(ECGHandler ecgHandler, HeartRateHandler hear
         return false;
     }
     stop();
-    joinFeeder();
     ecgHandler_ = std::move(ecgHandler);
     heartRateHandler_ = std::move(heartRateHandler);
     isRunning_ = true;
@@ -163,13 +161,10 @@ bool zkECGDemo::stop()
         isRunning_ = false;
     }
     wake_.notify_all();
-    return true;
-}
-
-void zkECGDemo::joinFeeder()
-{
+    // Callers free what the callbacks use once this returns, so a tick in flight is waited for.
     if (feeder_.joinable() && feeder_.get_id() != std::this_thread::get_id())
         feeder_.join();
+    return true;
 }
 
 QDateTime zkECGDemo::startDate() const

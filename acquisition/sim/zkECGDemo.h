@@ -21,8 +21,9 @@ namespace corvana {
 //
 // Thread: one feeding thread of its own, started by startECGDemoHandler; both callbacks run
 // on it and must hand their work on without waiting for the main thread, which joins the
-// feeding thread on a restart or demo change. Flags may be set from any thread and take
-// effect at the next tick. Stop the source before the application quits.
+// feeding thread on a stop, restart or demo change. Start, stop and demo changes come from
+// one thread; flags may be set from any thread and take effect at the next tick. Stop the
+// source before the application quits.
 //
 // Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR"), StaticECG.dat and
 // StressECG.dat (16-byte ECG records). They are looked up in resources/ECGsDemo beside the
@@ -55,6 +56,8 @@ public:
     void setDemoName(const QString& name);
 
     bool startECGDemoHandler(ECGHandler ecgHandler, HeartRateHandler heartRateHandler);
+    // Ends the feed: a tick in flight finishes and no callback runs once it returns. Called
+    // from a callback, it cannot wait: the feed ends after that tick.
     bool stop();
 
     void staticECG_pause() { pauseStaticDemoECG_ = true; }
@@ -78,7 +81,6 @@ public:
     static corvana::EcgBatch disconnectedECGs();
 
 private:
-    void joinFeeder();
     void feed();
     void tick();
     corvana::EcgBatch readStaticBatch();

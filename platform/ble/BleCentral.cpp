@@ -3,6 +3,7 @@
 #include "platform/ble/QtBleCentral.h"
 
 #include <mutex>
+#include <thread>
 
 namespace corvana {
 namespace {
@@ -37,6 +38,15 @@ std::shared_ptr<BleCentral> BleCentral::create(BleCentralDelegate* delegate)
     if (factory)
         return factory(delegate);
     return QtBleCentral::create(delegate);
+}
+
+void BleCentral::release(BleCentral* central)
+{
+    if (!central->queue().isCurrent()) {
+        delete central;
+        return;
+    }
+    std::thread([central] { delete central; }).detach();
 }
 
 void BleCentral::setFactory(Factory factory)

@@ -65,9 +65,19 @@ public:
 protected:
     BleCentral(const QString& queueLabel, BleCentralDelegate* delegate);
 
+    // Owns a new central. Its last owner may let go in a step on the central's own queue,
+    // which cannot wait for itself to end: the delete is then handed to another thread.
+    template <typename Central>
+    static std::shared_ptr<Central> adopt(Central* central)
+    {
+        return std::shared_ptr<Central>(central, [](Central* released) { release(released); });
+    }
+
     BleDelegateSlot<BleCentralDelegate> m_delegate;
 
 private:
+    static void release(BleCentral* central);
+
     BleQueue m_queue;
 };
 

@@ -4,11 +4,14 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 namespace corvana {
 
 // The one thread of a central: every Bluetooth object of a backend lives here and every
 // event of the central and its peripherals is delivered here, one at a time, in order.
+// Destroy it from another thread: one destroyed on its own thread is logged, and its thread
+// ends once the step running it returns.
 class BleQueue {
 public:
     explicit BleQueue(const QString& label);
@@ -30,7 +33,7 @@ public:
     QObject* context() const { return m_context; }
 
 private:
-    QThread m_thread;
+    std::unique_ptr<QThread> m_thread;
     QObject* m_context;
 };
 

@@ -35,7 +35,7 @@ QtBleCentral::QtBleCentral(BleCentralDelegate* delegate)
 
 std::shared_ptr<QtBleCentral> QtBleCentral::create(BleCentralDelegate* delegate)
 {
-    std::shared_ptr<QtBleCentral> central(new QtBleCentral(delegate));
+    std::shared_ptr<QtBleCentral> central = adopt(new QtBleCentral(delegate));
     central->queue().post([raw = central.get()] { raw->probeAdapter(); });
     return central;
 }

@@ -32,7 +32,7 @@ SimulatedBleCentral::create(BleCentralDelegate* delegate,
                             std::vector<std::shared_ptr<SimulatedGattDevice>> devices,
                             BleAdapterState initialState)
 {
-    std::shared_ptr<SimulatedBleCentral> central(new SimulatedBleCentral(delegate, initialState));
+    std::shared_ptr<SimulatedBleCentral> central = adopt(new SimulatedBleCentral(delegate, initialState));
     central->start(std::move(devices));
     return central;
 }

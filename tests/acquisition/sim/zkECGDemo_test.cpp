@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -51,6 +52,7 @@ QByteArray records(int count, int base)
 constexpr int kStaticBase = 1;     // resting records read 1, 2, 3, ...
 constexpr int kStressBase = 10000; // exercise records read 10000, 10001, ...
 constexpr int kOtherStaticBase = 5000; // resting records of a second demo
+constexpr int kFeedWaitMs = 30000;
 
 // Collects what the feeding thread delivers.
 struct Sink {
@@ -214,15 +216,16 @@ TEST_F(DemoFolder, BatchesArePacedByAbsoluteDeadlines)
     constexpr int kRate = 4000;  // 20 ms a batch
     addDemo("A", {{"rate", kRate}}, records(100, kStaticBase), records(160, kStressBase));
     zkECGDemo demo(dir.path());
+    // The pacing starts after this, so no batch may come before its deadline counted from here,
+    // however late a loaded machine runs the feeding thread.
+    const Clock::time_point beforeStart = Clock::now();
     demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
     ASSERT_TRUE(sink.waitFor(11));
     demo.stop();
     std::scoped_lock lock(sink.mutex);
-    const auto start = sink.batches[0].at;
     for (std::size_t k = 1; k < 11; ++k) {
-        const double seconds = std::chrono::duration<double>(sink.batches[k].at - start).count();
-        // never early: batch k leaves at its deadline k * 80 / rate (1 ms for scheduling of the first)
-        EXPECT_GE(seconds, k * 80.0 / kRate - 0.001) << "batch " << k;
+        const double seconds = std::chrono::duration<double>(sink.batches[k].at - beforeStart).count();
+        EXPECT_GE(seconds, k * 80.0 / kRate) << "batch " << k << " came before its deadline";
     }
 }
 
@@ -261,6 +264,39 @@ TEST_F(DemoFolder, PauseFlagsChooseTheFeed)
     EXPECT_TRUE(sink.batches[0].disconnected);
     EXPECT_FALSE(sink.batches[1].disconnected);
     EXPECT_EQ(sink.batches[1].batch[corvana::kLeadI][0], kStaticBase) << "the resting feed, never played before";
+}
+
+// The first batch's handler holds its tick until stop() has begun: the rest of that tick (the
+// heart rate) is over by the time stop() returns, and no callback runs after it.
+TEST_F(DemoFolder, StopWaitsForTheTickInFlight)
+{
+    addDemo("A", {{"rate", 16000}, {"staticHR", 72}}, records(100, kStaticBase), records(160, kStressBase));
+    std::atomic<bool> ticking = false;
+    std::atomic<bool> stopReturned = false;
+    std::atomic<int> heartRates = 0;
+    std::atomic<int> callsAfterStop = 0;
+    const auto call = [&] {
+        if (stopReturned)
+            ++callsAfterStop;
+    };
+    {
+        zkECGDemo demo(dir.path());
+        demo.startECGDemoHandler(
+            [&](const EcgBatch&, bool) {
+                call();
+                ticking = true;
+                EXPECT_TRUE(test::waitUntil([&] { return !demo.isRunning(); }, kFeedWaitMs)) << "stop() never began";
+            },
+            [&](int64_t) {
+                call();
+                ++heartRates;
+            });
+        ASSERT_TRUE(test::waitUntil([&] { return ticking.load(); }, kFeedWaitMs)) << "no batch was played";
+        demo.stop();
+        stopReturned = true;
+        EXPECT_EQ(heartRates, 1) << "stop() returned before the tick in flight was over";
+    }
+    EXPECT_EQ(callsAfterStop, 0) << "callbacks ran after stop() returned";
 }
 
 TEST(DisconnectedPattern, SquareStepInEveryLead)
@@ -339,6 +375,7 @@ TEST_F(DemoFolder, EmptyOrShortRecordingsAreNotPlayed)
 
 TEST(BuiltInDemos, BundleHoldsTum)
 {
+    Sink sink;  // outlives the demo and its feeding thread
     zkECGDemo demo(":/ECGsDemo.bundle");
     EXPECT_TRUE(demo.includeDemo("Tum"));
     demo.setDemoName("Tum");
@@ -350,7 +387,6 @@ TEST(BuiltInDemos, BundleHoldsTum)
     QFile file(QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/Tum/StaticECG.dat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray head = file.read(80 * 16);
-    Sink sink;
     demo.startECGDemoHandler(sink.ecg(), sink.heartRate());
     ASSERT_TRUE(sink.waitFor(1));
     demo.stop();

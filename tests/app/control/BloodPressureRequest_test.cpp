@@ -17,6 +17,8 @@ namespace {
 
 using namespace corvana::test;
 
+constexpr int kStepWaitMs = 60000;
+
 // The screen side, and the controller's result as one more step.
 class BPScreen : public BloodPressureScreen, public BloodPressureResults
 {
@@ -54,9 +56,14 @@ protected:
                 screen.dialog->receivedResult();
         });
     }
-    bool waitForStep(const QString& step)
+    // Each step passes through the monitor's pseudo-terminal and the controller: generous for a
+    // loaded machine.
+    ::testing::AssertionResult waitForStep(const QString& step)
     {
-        return waitUntil([&] { return screen.steps.contains(step); });
+        if (waitUntil([&] { return screen.steps.contains(step); }, kStepWaitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no step \"" << step.toStdString() << "\" after "
+                                             << screen.steps.join(", ").toStdString();
     }
 
     TempDocuments documents;
@@ -144,7 +151,8 @@ TEST_F(BloodPressureRequestTest, DemoResultsAndFailure)
     for (int i = 0; i < 100 && !screen.steps.contains("alert BP request failed."); ++i) {
         const qsizetype before = screen.steps.size();
         request->reqeustBPButtonAction(true);
-        ASSERT_TRUE(waitUntil([&] { return screen.steps.size() > before + 1 && !demo.isTesting(); }));
+        ASSERT_TRUE(waitUntil([&] { return screen.steps.size() > before + 1 && !demo.isTesting(); }, kStepWaitMs))
+            << screen.steps.join(", ").toStdString();
     }
     ASSERT_TRUE(screen.steps.contains("alert BP request failed.")) << screen.steps.join(", ").toStdString();
     for (const QString& step : screen.steps) {
@@ -192,7 +200,7 @@ TEST(BPManualEntryRules, RefusedInputKeepsTheDialogAndItCancelsItselfAfterItsLas
     EXPECT_FALSE(entry.finished());
     EXPECT_TRUE(entry.autoCancelRunning());
     entry.edited();
-    ASSERT_TRUE(waitUntil([&] { return entry.finished(); }));
+    ASSERT_TRUE(waitUntil([&] { return entry.finished(); }, kStepWaitMs)) << "the dialog never cancelled itself";
     EXPECT_EQ(calls, QStringList({"cancelled"}));
     entry.input("120", "80");
     EXPECT_EQ(calls, QStringList({"cancelled"})) << "a closed dialog takes nothing more";

@@ -14,6 +14,8 @@ namespace {
 
 using Kind = ProgressMarker::Kind;
 
+constexpr int kPrintedPageWaitMs = 60000;
+
 class EventPopovers : public test::EventScreen
 {
 };
@@ -161,7 +163,9 @@ TEST_F(EventPopovers, PrintSendsThePageOfTheFilesOnShowOrTellsWhyNot)
         popover->printButtonAction();
         EXPECT_TRUE(popover.isNull() || popover->printButton()->isChecked());
         if (c.printed) {
-            ASSERT_TRUE(test::waitUntil([&] { return !pages.isEmpty(); }));
+            // The page goes through the whole print pipeline: a loaded machine may take a while.
+            ASSERT_TRUE(test::waitUntil([&] { return !pages.isEmpty(); }, kPrintedPageWaitMs))
+                << "no page reached the print service";
             EXPECT_TRUE(pages.first().endsWith("STEvent.png")) << pages.first().toStdString();
             const QImage page(pages.first());
             EXPECT_FALSE(page.isNull());

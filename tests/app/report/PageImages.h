@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace corvana::test {
@@ -27,12 +29,16 @@ inline int countColor(const QImage& image, const QRect& region, QRgb rgb, int to
     return count;
 }
 
-// What a command-line tool (pdfinfo, pdftotext, …) prints.
+// What a command-line tool (pdfinfo, pdftotext, …) prints. The tool runs to its end however
+// long a loaded machine takes: a killed one leaves half-written files behind. A tool that does
+// not start, crashes or fails is a test failure.
 inline QString toolOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(60000);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << " failed: "
+                      << process.errorString().toStdString() << ' ' << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
