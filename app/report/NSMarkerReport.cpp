@@ -197,7 +197,9 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
     for (const QPolygonF& piece : tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons())
         ReportDrawing::strokeSegments(painter, piece, ReportDrawing::hex("1f3b4d"), 3);
 
-    const zkTextAttributes names = textStyle("PingFangSC-Medium", kCaptionFontSize, Qt::AlignHCenter);
+    // A lead's name sits on a white box, so that no trace runs through it.
+    const zkTextAttributes names(StandardFonts::font(QStringLiteral("PingFangSC-Medium"), kCaptionFontSize),
+                                 ReportDrawing::hex("294559"), Qt::AlignHCenter, Qt::white);
     if (layout == PrintPageSettings::kLayout12x1) {
         zkECGPath::draw12x1LeadName(painter, names, kZeroX, kZeroY, spacing, kPixelsPerMm);
         return;
