@@ -252,6 +252,15 @@ void NSECGLinesView::setStandard_text_font(const QFont& font)
         m_standardView->setStandard_text_font(font);
 }
 
+void NSECGLinesView::setPaper_color(const QColor& color)
+{
+    m_paperColor = color;
+    if (m_standardView) {
+        m_standardView->setPaper_color(color);
+        m_standardView->setRefresh();
+    }
+}
+
 uint64_t NSECGLinesView::number_for_pieceviews() const
 {
     std::scoped_lock lock(m_mutex);
@@ -308,6 +317,7 @@ void NSECGLinesView::reBuild()
         m_standardView->setLine_color(m_lineColor);
         m_standardView->setStandard_text_color(m_textColor);
         m_standardView->setStandard_text_font(m_textFont);
+        m_standardView->setPaper_color(m_paperColor);
         m_standardView->setPix_per_mm(m_pixPerMm);
         m_standardView->setY_rate(m_yRate);
         m_standardView->setEcg_name_array(m_names);
@@ -332,7 +342,7 @@ void NSECGLinesView::reBuild()
     const uint64_t count = segmentsIn(width - x0, m_pieceWidth);
     m_inPicture.assign(count, false);
 
-    m_standardView->setFrameRect(childFrame(QRectF(0, 0, kStripWidthMm * m, height)));
+    m_standardView->setStrip(childFrame(QRectF(0, 0, kStripWidthMm * m, height)));
     m_pieces.reserve(count);
     for (uint64_t i = 0; i < count; ++i) {
         const QRectF pieceFrame(x0 + static_cast<float>(i) * m_pieceWidth, 0, m_pieceWidth, height);

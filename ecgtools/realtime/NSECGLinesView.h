@@ -57,6 +57,8 @@ public:
     void setLost_line_color(const QColor& color);
     void setStandard_text_color(const QColor& color);
     void setStandard_text_font(const QFont& font);
+    // The paper under the row: the lead names stand on boxes of it.
+    void setPaper_color(const QColor& color);
     void setEcg_controller(NSECGRealTimeController* controller) { m_controller = controller; }
     void setDelegate(NSECGRealTimeViewDelegate* delegate) { m_delegate = delegate; }
     void setSelf_width(float width) { m_selfWidth = width; }
@@ -77,6 +79,7 @@ public:
     const QColor& lost_line_color() const { return m_lostLineColor; }
     const QColor& standard_text_color() const { return m_textColor; }
     const QFont& standard_text_font() const { return m_textFont; }
+    const QColor& paper_color() const { return m_paperColor; }
     NSECGRealTimeController* ecg_controller() const { return m_controller; }
     NSECGRealTimeViewDelegate* delegate() const { return m_delegate; }
     // Width at the last rebuild that found one; 0 before. Read by the drawing thread.
@@ -154,6 +157,7 @@ private:
     QColor m_lostLineColor;
     QFont m_textFont;
     QColor m_textColor;
+    QColor m_paperColor;
     NSECGRealTimeViewDelegate* m_delegate = nullptr;
     QStringList m_names;
     qint64 m_standardStyle = 0;

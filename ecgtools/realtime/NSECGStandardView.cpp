@@ -1,6 +1,9 @@
 #include "ecgtools/realtime/NSECGStandardView.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -13,6 +16,9 @@ constexpr float kPulseEndMm = 3.5f;
 constexpr float kPulseMarginMm = 2;
 constexpr float kLabelGap = 5;
 constexpr float kLabelHeight = 18;
+constexpr int kLabelFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+// Paper left clear around a name, in points, so a trace passing by does not touch its letters.
+constexpr qreal kBoxPadding = 2;
 
 constexpr qint64 kStandardByLayout = 0;
 constexpr qint64 kStandardAlways = 1;
@@ -49,13 +55,39 @@ void NSECGStandardView::setY_rate(float yRate)
 void NSECGStandardView::setEcg_name_array(const QStringList& names)
 {
     m_names = names;
+    fitToLabels();
     setRefresh();
 }
 
 void NSECGStandardView::setPix_per_mm(float pixPerMm)
 {
     m_pixPerMm = pixPerMm;
+    fitToLabels();
     setRefresh();
+}
+
+void NSECGStandardView::setStandard_text_font(const QFont& font)
+{
+    m_textFont = font;
+    fitToLabels();
+}
+
+void NSECGStandardView::setStrip(const QRectF& strip)
+{
+    m_strip = strip;
+    fitToLabels();
+}
+
+void NSECGStandardView::fitToLabels()
+{
+    if (m_strip.isNull())
+        return;
+    // The height first: the names' places follow it.
+    setFrameRect(m_strip);
+    QRectF area = m_strip;
+    for (const Label& label : drawing().labels)
+        area.setRight(std::max(area.right(), m_strip.left() + label.box.right()));
+    setFrameRect(area);
 }
 
 void NSECGStandardView::setLine_color(const QColor& color)
@@ -103,11 +135,14 @@ NSECGStandardView::Drawing NSECGStandardView::drawing() const
     const float pulseHeight = m_yRate * m;
     d.strokesPulses = showsPulses(m_standardStyle, m_style, m_names.size());
     const bool alternate = d.strokesPulses && alternatesLeads();
+    const QFontMetricsF metrics(*m_textFont);
     for (qsizetype k = 0; k < m_names.size(); ++k) {
         if (alternate && k % 2 == 0)
             continue;
         const float y = middleFor(m_names[k]);
-        d.labels.append({QRectF(0, y + kLabelGap, kStripWidthMm * m, kLabelHeight), m_names[k]});
+        const QRectF rect(0, y + kLabelGap, kStripWidthMm * m, kLabelHeight);
+        const QRectF text = metrics.boundingRect(rect, kLabelFlags, m_names[k]);
+        d.labels.append({rect, m_names[k], text.adjusted(-kBoxPadding, -kBoxPadding, kBoxPadding, kBoxPadding)});
         d.pulses.moveTo(0, y);
         d.pulses.lineTo(kPulseStartMm * m, y);
         d.pulses.lineTo(kPulseStartMm * m, y - pulseHeight);
@@ -128,8 +163,11 @@ void NSECGStandardView::paintEvent(QPaintEvent*)
     alignToFrame(painter);
     painter.setFont(*m_textFont);
     painter.setPen(m_textColor);
-    for (const Label& label : d.labels)
-        painter.drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label.text);
+    for (const Label& label : d.labels) {
+        if (m_paperColor.isValid())
+            painter.fillRect(label.box, m_paperColor);
+        painter.drawText(label.rect, kLabelFlags, label.text);
+    }
     if (d.strokesPulses) {
         QPen pen(m_lineColor, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.strokePath(d.pulses, pen);

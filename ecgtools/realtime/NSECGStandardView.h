@@ -13,7 +13,8 @@
 namespace corvana {
 
 // The strip at the left of a sweep row: each lead's name below its baseline and, by layout,
-// the 1 mV calibration pulse. Nothing is drawn until every field it needs is set. Main thread.
+// the 1 mV calibration pulse. Each name stands on a box of plain paper that hides the traces
+// passing under it. Nothing is drawn until every field it needs is set. Main thread.
 class NSECGStandardView : public corvana::FloatFrameWidget
 {
 public:
@@ -21,6 +22,8 @@ public:
     {
         QRectF rect;
         QString text;
+        // The paper kept clear around the text.
+        QRectF box;
     };
     // What one drawing step puts on the strip, in strip coordinates.
     struct Drawing
@@ -42,6 +45,7 @@ public:
     const QColor& line_color() const { return m_lineColor; }
     const QColor& standard_text_color() const { return m_textColor; }
     const std::optional<QFont>& standard_text_font() const { return m_textFont; }
+    const QColor& paper_color() const { return m_paperColor; }
     const QStringList& ecg_name_array() const { return m_names; }
     qint64 standard_style() const { return m_standardStyle; }
     qint64 style() const { return m_style; }
@@ -53,10 +57,15 @@ public:
     void setLine_width(float width);
     // These show at the next drawing.
     void setStandard_text_color(const QColor& color) { m_textColor = color; }
-    void setStandard_text_font(const QFont& font) { m_textFont = font; }
+    void setStandard_text_font(const QFont& font);
+    // The colour of the boxes behind the names: the paper's; none drawn while it is unset.
+    void setPaper_color(const QColor& color) { m_paperColor = color; }
     void setStandard_style(qint64 standardStyle) { m_standardStyle = standardStyle; }
     void setStyle(qint64 style) { m_style = style; }
     void setRefresh() { update(); }
+    // Places the strip (in the row's frame); the widget reaches further right where a name's
+    // box is wider than the strip, so that the whole box is painted.
+    void setStrip(const QRectF& strip);
 
     // Baseline y of a lead of the strip; 0 for a name it does not show.
     float middleFor(const QString& name) const;
@@ -69,6 +78,7 @@ protected:
 
 private:
     bool readyToDraw() const;
+    void fitToLabels();
     bool alternatesLeads() const;
 
     float m_yRate = 0;
@@ -76,8 +86,10 @@ private:
     float m_lineWidth = 0;
     QColor m_lineColor;
     QColor m_textColor;
+    QColor m_paperColor;
     std::optional<QFont> m_textFont;
     QStringList m_names;
+    QRectF m_strip;
     qint64 m_standardStyle = 0;
     qint64 m_style = 0;
 };

@@ -99,6 +99,7 @@ void UIECGRecordingView::reset()
         row->setLost_line_color(m_lostLineColor);
         row->setStandard_text_color(m_textColor);
         row->setStandard_text_font(m_textFont);
+        row->setPaper_color(m_grid->background_color());
         row->setStandard_style(m_standardStyle);
         row->setStyle(m_style);
         row->setDelegate(this);
@@ -271,6 +272,7 @@ void UIECGRecordingView::setStandard_text_font(const QFont& font)
 void UIECGRecordingView::setBackground_color(const QColor& color)
 {
     m_grid->setBackground_color(color);
+    forEachRow([&color](NSECGLinesView& row) { row.setPaper_color(color); });
 }
 
 void UIECGRecordingView::setBg10mmColor(const QColor& color)

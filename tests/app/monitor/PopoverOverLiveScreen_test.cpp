@@ -1,6 +1,7 @@
 // The mark pop-over and its Symptom pull-down on the real main screen of a running test, pressed
 // through the window system as a user presses them: the pull-down closes on Escape and on a
-// press outside it, and neither it nor the pop-over keeps hold, End or STOP from working.
+// press outside it, and neither it nor the pop-over keeps hold, End or STOP from working. After
+// each close the screen itself (a window system's, under xcb) no longer shows what closed.
 #include "app/control/DoubleTapButton.h"
 #include "app/control/MainScreenState.h"
 #include "app/control/UIErgometerControlView.h"
@@ -13,6 +14,8 @@
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QWindow>
@@ -39,6 +42,78 @@ void userDoubleClick(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, centreInWindow(widget));
+}
+
+// What a closing window left on the screen: its picture and where it stood.
+struct Shown
+{
+    QImage picture;
+    QRect onScreen;
+};
+
+Shown shownOf(QWidget* window)
+{
+    return {window->grab().toImage().convertToFormat(QImage::Format_RGB32), window->geometry()};
+}
+
+// Ink is what the window drew on its white: text, borders, icons.
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+
+bool isOneColour(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// The share of the window's ink that the screen still shows in place, pixel for pixel. Once
+// the windows beneath have painted the area again it is near 0; a ghost keeps it near 1, and so
+// does an area left unpainted.
+double inkStillOnScreen(const Shown& shown)
+{
+    const QRect& r = shown.onScreen;
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    if (screen.isNull())
+        return 0; // the platform shows no window there: nothing is painted at all
+    // One colour all over is the window system's fill of an area no window has painted yet.
+    if (isOneColour(screen))
+        return 1;
+    int ink = 0;
+    int kept = 0;
+    for (int y = 0; y < std::min(shown.picture.height(), screen.height()); ++y) {
+        for (int x = 0; x < std::min(shown.picture.width(), screen.width()); ++x) {
+            const QRgb pixel = shown.picture.pixel(x, y);
+            if (!isInk(pixel))
+                continue;
+            ++ink;
+            kept += screen.pixel(x, y) == pixel ? 1 : 0;
+        }
+    }
+    return ink > 0 ? double(kept) / ink : 0;
+}
+
+constexpr double kGhostShare = 0.25;
+
+// Waits for the screen to lose the closed window's picture; fails with the share still shown.
+void expectNoGhost(const Shown& shown, const char* what, int timeoutMs)
+{
+    double share = 1;
+    const bool gone = waitUntil(
+        [&] {
+            share = inkStillOnScreen(shown);
+            return share < kGhostShare;
+        },
+        timeoutMs);
+    EXPECT_TRUE(gone) << what << " still painted on the screen, or nothing painted there since: " << int(share * 100)
+                      << "% of its ink in place";
 }
 
 struct Ending
@@ -82,36 +157,51 @@ TEST_P(PopoverOverLiveScreen, PullDownClosesAndNeverBlocksTheLiveScreen)
     QPointer<UIManualEventViewController> firstMark = mark;
     UIStandardSelectViewController* list = openList(mark);
     ASSERT_NE(list, nullptr) << "the Symptom list";
+    Shown shownList = shownOf(list);
     QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
     ASSERT_TRUE(listClosed()) << "Escape left the list open";
     EXPECT_TRUE(mark->isVisible()) << "Escape in the list closes the list only";
+    expectNoGhost(shownList, "the list closed by Escape", kWaitMs);
 
-    ASSERT_NE(openList(mark), nullptr);
+    list = openList(mark);
+    ASSERT_NE(list, nullptr);
+    shownList = shownOf(list);
     userClick(mark->noteTextView());
     ASSERT_TRUE(listClosed()) << "a press outside the list left it open";
     EXPECT_TRUE(mark->isVisible());
+    expectNoGhost(shownList, "the list closed by a press outside it", kWaitMs);
 
     // Hold, pressed once over the open list, holds; the unsaved mark goes with its pop-over.
-    ASSERT_NE(openList(mark), nullptr);
+    list = openList(mark);
+    ASSERT_NE(list, nullptr);
+    shownList = shownOf(list);
+    const Shown shownMark = shownOf(mark);
     StandardStateButton* hold = main->live().top().frozenButton();
     userClick(hold);
     EXPECT_TRUE(waitUntil([&] { return hold->isSelected(); }, kWaitMs)) << "hold did nothing";
     EXPECT_TRUE(listClosed());
     EXPECT_TRUE(waitUntil([&] { return firstMark.isNull() || !firstMark->isVisible(); }, kWaitMs));
     EXPECT_EQ(test->myManualevents().size(), marks);
+    expectNoGhost(shownList, "the list closed by hold", kWaitMs);
+    expectNoGhost(shownMark, "the pop-over closed by hold", kWaitMs);
     userClick(hold);
     ASSERT_TRUE(waitUntil([&] { return !hold->isSelected(); }, kWaitMs));
 
     mark = openMark();
     ASSERT_NE(mark, nullptr);
     QPointer<UIManualEventViewController> secondMark = mark;
-    ASSERT_NE(openList(mark), nullptr);
+    list = openList(mark);
+    ASSERT_NE(list, nullptr);
+    shownList = shownOf(list);
+    const Shown shownSecondMark = shownOf(mark);
     GetParam().press(*main);
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs))
         << GetParam().name << " did nothing; state " << state();
     EXPECT_TRUE(listClosed());
     EXPECT_TRUE(secondMark.isNull() || !secondMark->isVisible());
     EXPECT_EQ(visible<UIManualEventViewController>(), nullptr);
+    expectNoGhost(shownList, "the list closed by the ending", kWaitMs);
+    expectNoGhost(shownSecondMark, "the pop-over closed by the ending", kWaitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
