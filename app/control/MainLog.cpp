@@ -1,7 +1,9 @@
 #include "app/control/MainLog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/control/ControlLog.h"
 #include "platform/documents/DocumentsFolder.h"
@@ -25,10 +27,33 @@ MainLog::~MainLog()
         std::fclose(m_file);
 }
 
+QString MainLog::generationPath(const QString& path, int generation)
+{
+    if (generation == 0)
+        return path;
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(generation).arg(info.suffix()));
+}
+
+// Once a run: the oldest generation goes, each other moves one back.
+void MainLog::rotate()
+{
+    if (m_rotated || !QFile::exists(m_path))
+        return;
+    m_rotated = true;
+    QFile::remove(generationPath(m_path, kKeptRuns));
+    for (int generation = kKeptRuns - 1; generation >= 0; --generation) {
+        const QString from = generationPath(m_path, generation);
+        if (QFile::exists(from) && !QFile::rename(from, generationPath(m_path, generation + 1)))
+            qCWarning(lcControl) << "earlier main log" << from << "could not be moved one run back";
+    }
+}
+
 bool MainLog::open()
 {
     if (m_file)
         return true;
+    rotate();
     m_file = std::fopen(QFile::encodeName(m_path).constData(), "wb");
     if (!m_file && !m_warned) {
         m_warned = true;

@@ -4,14 +4,17 @@
 #include "app/control/ControlLog.h"
 #include "app/control/DemoSources.h"
 #include "app/control/LiveTestPanels.h"
+#include "app/control/MainLog.h"
 #include "app/control/MainScreenState.h"
 #include "app/control/TestRun.h"
-#include "app/records/MaxHREvent.h"
+#include "app/records/CompletedTestResults.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
+#include "ecgtools/util/Tolvane.h"
 
 namespace corvana {
 
@@ -37,14 +40,13 @@ void TestCompletion::completedStressTest(StressTest* test)
 
     // The top ST events read the working files, which hold the exercise only until they are kept.
     test->cauculateTopST(parts_.recording, true);
+    const std::optional<float> savedUntil = parts_.recording.savingStoppedAt();
     parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
-    test->recordCompleted(parts_.recording);
-    test->cauculateST(parts_.recording);
-    if (!test->maxHREvent()) {
-        if (const auto rates = parts_.recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning))
-            test->addMaximumHREventWith(*rates);
-        test->save();
+    if (savedUntil) {
+        TestEndNote::markSavedUntil(*test, *savedUntil);
+        MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));
     }
+    CompletedTestResults::compute(*test, parts_.recording);
     qCInfo(lcControl) << "This Test completed.";
     open(test);
 }
@@ -54,6 +56,7 @@ bool TestCompletion::showExistStressTest(StressTest* test)
     if (!test || parts_.state.testRunning())
         return false;
     open(test);
+    tellWhereRecordingEnds(*test);
     return true;
 }
 
@@ -67,7 +70,18 @@ StressTest* TestCompletion::openStressTestWithURI(const QString& uri)
         return nullptr;
     }
     open(test);
+    tellWhereRecordingEnds(*test);
     return test;
+}
+
+// The live alert told it when it happened; a later review says it again.
+void TestCompletion::tellWhereRecordingEnds(const StressTest& test)
+{
+    if (!test.recordedUntil.isSet())
+        return;
+    const QString text = TestEndNote::savedUntilText(float(test.recordedUntil()));
+    qCInfo(lcControl) << "Opened test" << test.folder() << ":" << text;
+    Tolvane::alertWith(text);
 }
 
 void TestCompletion::open(StressTest* test)

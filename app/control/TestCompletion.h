@@ -36,6 +36,7 @@ public:
 
 private:
     void open(StressTest* test);
+    static void tellWhereRecordingEnds(const StressTest& test);
 
     Parts parts_;
 };

@@ -70,6 +70,9 @@ void TestRun::runningStart()
         first->setState(kRunning);
         commandLoad(*first);
     }
+    // On record at once: should the program stop before the completion, the next start finds the
+    // begun exercise by it and completes the test from its recording.
+    test->save();
     parts_.recording.reStart();
     parts_.recording.setCurrentStressTest(test);
     startDevicesCollection(true, false);

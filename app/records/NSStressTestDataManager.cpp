@@ -4,6 +4,7 @@
 #include "app/records/RecordsLog.h"
 #include "app/records/STBlock.h"
 #include "app/records/StressTest.h"
+#include "app/records/TestEndNote.h"
 #include "ecgtools/util/EcgRecord.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
@@ -190,6 +191,9 @@ void NSStressTestDataManager::appendECGs(const EcgBatch& batch)
         qCWarning(lcRecords) << "Current StressTest is nil.";
         return;
     }
+    // After a refused write a later batch would land early and shift every sample after it.
+    if (refused_[kECGFile])
+        return;
     const bool created = !files_[kWorking][kECGFile];
     RecordingFile* file = workingFile(kECGFile);
     if (created) {
@@ -206,20 +210,49 @@ void NSStressTestDataManager::appendECGs(const EcgBatch& batch)
         qCWarning(lcRecords) << "内存不够！ 本次要存储的ECG超过了单次存储的最长限制。";
         return;
     }
-    if (!file)
+    if (!file) {
+        stopSaving(kECGFile);
         return;
+    }
     for (std::size_t i = 0; i < *samples; ++i)
         EcgRecord::packSample(batch, i, swapECG_.data() + EcgRecord::kStoredLeads * i);
     // Only samples that reached the file count: the durations and windows are read from it.
     if (file->append(swapECG_.data(), *samples * EcgRecord::kBytes))
         indexNum_[kWorking] += *samples;
+    else
+        stopSaving(kECGFile);
+}
+
+std::optional<float> NSStressTestDataManager::savingStoppedAt() const
+{
+    std::scoped_lock lock(file_mutex);
+    return savedUntil_;
+}
+
+void NSStressTestDataManager::stopSaving(Kind kind)
+{
+    refused_[kind] = true;
+    qCWarning(lcRecords) << "Writing" << pathFor(kWorking, kind) << "failed; the file takes no more of this phase.";
+    if (savedUntil_)
+        return;
+    const float samplesPerSecond = rate();
+    savedUntil_ = samplesPerSecond > 0.0f ? float(indexNum_[kWorking].load()) / samplesPerSecond
+                                          : existStressDuration_.load();
+    qCWarning(lcRecords) << "The recording has stopped being saved at" << *savedUntil_ << "s.";
+    // Once a phase: the test goes on on screen, and a failing disk fails again every second.
+    Tolvane::alertWith(TestEndNote::savedUntilText(*savedUntil_)
+                       + QStringLiteral("\nThe test goes on on screen; its review and report end there."));
 }
 
 void NSStressTestDataManager::appendPerSecond(Kind kind, const void* bytes, std::size_t length)
 {
     std::scoped_lock lock(file_mutex);
+    if (refused_[kind])
+        return;
     RecordingFile* file = workingFile(kind);
-    if (file && file->append(bytes, length) && kind == kHRFile)
+    if (!file || !file->append(bytes, length))
+        stopSaving(kind);
+    else if (kind == kHRFile)
         existStressDuration_.store(existStressDuration_.load() + 1.0f);
 }
 
@@ -252,15 +285,20 @@ void NSStressTestDataManager::appendSTtemplates(const std::vector<std::vector<in
 {
     const std::vector<uint8_t> block = STBlock::encode(templates, STuv, STslope, posZ, posJ, posJms);
     std::scoped_lock lock(file_mutex);
+    if (refused_[kSTIndexFile])
+        return;
     RecordingFile* index = workingFile(kSTIndexFile);
     RecordingFile* content = workingFile(kSTContentFile);
-    if (!index || !content)
+    if (!index || !content) {
+        stopSaving(kSTIndexFile);
         return;
+    }
     // The entry goes in only once its block is wholly written, so an entry never points at a
     // block that is not there.
     const std::optional<int64_t> offset = content->append(block.data(), block.size());
-    if (offset && *offset <= std::numeric_limits<int32_t>::max() - int64_t(block.size()))
-        appendIndexEntry(*index, *offset, int64_t(block.size()));
+    if (!offset || *offset > std::numeric_limits<int32_t>::max() - int64_t(block.size())
+        || !appendIndexEntry(*index, *offset, int64_t(block.size())))
+        stopSaving(kSTIndexFile);
 }
 
 float NSStressTestDataManager::durationWithType(int type) const
@@ -442,6 +480,8 @@ void NSStressTestDataManager::closeWorkingFiles()
         file.reset();
     indexNum_[kWorking] = 0;
     existStressDuration_ = 0.0f;
+    refused_ = {};
+    savedUntil_.reset();
 }
 
 void NSStressTestDataManager::reStart()

@@ -28,7 +28,9 @@ class StressTest;
 // phase's own set. Every reader of recorded values goes through this one object.
 //
 // What is on disk is always readable: records are written whole, an ST block before its index
-// entry, and readers trust no length or offset a file holds.
+// entry, and readers trust no length or offset a file holds. A file that refuses a write (a full
+// disk) takes no more writes in the phase, so what it holds keeps its time line; the first such
+// failure is logged and told to the user once, and the seconds saved up to it are kept.
 //
 // Threads: ECG batches are appended on the amplifier's thread, the per-second values, readers
 // and phase operations run on the main thread. `file_mutex` serialises all file work and the
@@ -73,6 +75,10 @@ public:
     void appendTreanmillSpeed(float speed, float slope, float power, float rpm);
     void appendSTtemplates(const std::vector<std::vector<int16_t>>& templates, const std::vector<int16_t>& STuv,
                            const std::vector<float>& STslope, int16_t posZ, int16_t posJ, int16_t posJms);
+
+    // Seconds of the phase being recorded that were saved whole before its first failed write;
+    // nothing while every write of the phase has succeeded.
+    std::optional<float> savingStoppedAt() const;
 
     // Seconds of ECG of a phase.
     float durationWithType(int type) const;
@@ -127,6 +133,8 @@ private:
     RecordingFile* phaseFileOpenedOnDemand(int type, Kind kind);
     void appendPerSecond(Kind kind, const void* bytes, std::size_t length);
     void appendLow16Bits(Kind kind, int64_t value);
+    // Under the lock: the file takes no more writes of this phase; the first one says so.
+    void stopSaving(Kind kind);
     // The 16-bit value at a record position, the last one past the end, 0 without any.
     uint16_t valueOrLast(int type, Kind kind, double position) const;
     std::optional<std::vector<uint8_t>> wholeFile(int type, Kind kind);
@@ -140,6 +148,8 @@ private:
 
     mutable std::mutex file_mutex;
     std::array<Handles, 4> files_;
+    std::array<bool, kKinds> refused_{};
+    std::optional<float> savedUntil_;
     std::array<std::atomic<uint64_t>, 4> indexNum_{};
     std::array<int16_t, 1920> swapECG_{};
     std::atomic<float> rate_{0.0f};

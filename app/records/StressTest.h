@@ -180,6 +180,9 @@ public:
     StoredValue<qint64> targetHR{this, u"targetHR"};
     StoredValue<qint64> printSTLead{this, u"printSTLead"};
     StoredValue<qint64> panoLead{this, u"panoLead"};
+    // Whole seconds of the exercise recording that were saved, when saving stopped short of the
+    // test's end (a full disk); unset when everything was saved.
+    StoredValue<qint64> recordedUntil{this, u"recordedUntil"};
     StoredValue<float> event_STElevation{this, u"event_STElevation"};
     StoredValue<float> event_STDepression{this, u"event_STDepression"};
     StoredValue<float> event_DeltaSTElevation{this, u"event_DeltaSTElevation"};

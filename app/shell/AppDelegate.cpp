@@ -3,7 +3,10 @@
 #include "app/control/LiveTestController.h"
 
 #include "acquisition/sim/zkECGDemo.h"
+#include "app/control/MainLog.h"
 #include "app/control/MainScreenState.h"
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
@@ -59,11 +62,25 @@ void AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     connect(&viewController_->state(), &MainScreenState::stateChanged, this, &AppDelegate::validateCommands);
     validateCommands();
 
-    if (!PrintServiceLauncher::ensureRunning(programFolder, printPort)) {
-        auto* box = new QMessageBox(QMessageBox::Warning, kPrinterTitle, kPrinterMessage, QMessageBox::Ok, window_);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
-    }
+    recoverInterruptedTests();
+    if (!PrintServiceLauncher::ensureRunning(programFolder, printPort))
+        showWarningLater(kPrinterTitle, kPrinterMessage);
+}
+
+void AppDelegate::showWarningLater(const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMetaObject::invokeMethod(box, [box] { box->open(); }, Qt::QueuedConnection);
+}
+
+void AppDelegate::recoverInterruptedTests()
+{
+    const QStringList recovered = InterruptedTestRecovery::recoverAll(NSStressTestDataManager::shared());
+    if (recovered.isEmpty())
+        return;
+    MainLog::shared().logWith(QStringLiteral("Recovered interrupted tests: ") + recovered.join(QStringLiteral("; ")));
+    showWarningLater(kRecoveredTitle, kRecoveredMessage + recovered.join(u'\n'));
 }
 
 QAction* AppDelegate::addCommand(QMenu* menu, Command command, const QString& title, const QKeySequence& keys,

@@ -36,13 +36,17 @@ public:
     static inline const QString kPrinterMessage = QStringLiteral("Corvana_Printer not ready for your print task.\n");
     static inline const QString kNoTest = QStringLiteral("open test result first.");
     static inline const QString kNoRestingECG = QStringLiteral("export pretest ECG failed.");
+    static inline const QString kRecoveredTitle = QStringLiteral("Interrupted tests recovered");
+    static inline const QString kRecoveredMessage =
+        QStringLiteral("These tests were interrupted before their end and have been completed from their "
+                       "recordings; review and report show what was recorded:\n");
 
     AppDelegate();
     ~AppDelegate() override;
 
     // Opens the protocol database, the settings (the program's own without `settings`) and the
-    // print service (looked for in programFolder), then builds the window `width` points wide.
-    // Shows nothing yet.
+    // print service (looked for in programFolder), then builds the window `width` points wide and
+    // completes the tests an interruption left unfinished. Shows nothing yet.
     // Tests give a print port nothing else uses, so a service already running here does not count.
     void launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr,
                 quint16 printPort = PrintServiceLauncher::kPort);
@@ -70,6 +74,10 @@ public:
 
 private:
     void buildMenuBar();
+    // Shown once the event loop runs, over the window.
+    void showWarningLater(const QString& title, const QString& text);
+    // Tests a crash or power loss left unfinished: completed, and the user told once.
+    void recoverInterruptedTests();
     QAction* addCommand(QMenu* menu, Command command, const QString& title, const QKeySequence& keys,
                         void (AppDelegate::*slot)());
     void patientsMenuAction();

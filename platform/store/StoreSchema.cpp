@@ -148,7 +148,11 @@ const Statements kIndexOwners = {
     R"(CREATE INDEX "STStressResult_test" ON "STStressResult" (test_id))",
 };
 
-const std::array<Statements, StoreSchema::kVersion> kSteps = {kCreateTables, kIndexOwners};
+const Statements kRecordedUntil = {
+    R"(ALTER TABLE "StressTest" ADD COLUMN recordedUntil INTEGER)",
+};
+
+const std::array<Statements, StoreSchema::kVersion> kSteps = {kCreateTables, kIndexOwners, kRecordedUntil};
 
 } // namespace
 

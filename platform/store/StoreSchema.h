@@ -8,10 +8,11 @@ namespace corvana {
 // says how many it has had. A released step never changes: a new need is a new step.
 //   1: one table per entity; a row's id never comes back once deleted (AUTOINCREMENT).
 //   2: indexes on the owner columns, by which every list and cascade looks rows up.
+//   3: StressTest.recordedUntil, the second a test's recording ends at when it stopped short.
 class StoreSchema
 {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // The file's schema version, or -1 when it cannot be read; then SQLite's error code
     // ("26": not a database) goes to errorCode when given.

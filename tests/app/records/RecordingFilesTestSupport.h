@@ -3,7 +3,9 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +31,16 @@ public:
         Records::SetUp();
         patient_ = readyPatient();
         bindNewTest();
+    }
+    // A test that filled the disk leaves the alert saying so; the next test starts without it.
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget))
+                widget->close();
+        }
+        QCoreApplication::processEvents();
+        Records::TearDown();
     }
 
 protected:

@@ -184,7 +184,7 @@ TEST_P(RecordingOnAFullDisk, KeepsWholeRecordsAndCountsOnlyThem)
     } else {
         EXPECT_EQ(files.existStressDuration(), c.keptSeconds);
     }
-    // The disk has room again: recording goes on after what was kept.
+    // The disk has room again: the file still ends on a whole record.
     recordSecond(files, 3);
     EXPECT_EQ(bytesOf(QString::fromLatin1(c.file)).size() % (c.ecg ? 16 : 2), 0);
 }
@@ -206,9 +206,11 @@ TEST_F(RecordingFiles, AnSTBlockThatCannotBeWrittenGetsNoIndexEntry)
     EXPECT_EQ(bytesOf("STIndex.dat").size(), 2 * 8);
     recordSecond(files, 3);
     EXPECT_TRUE(readsSecond(files, NSStressTestDataManager::kWorking, 1));
+    // A later block at index 2 would be read as second 2: the refused second keeps the phase's ST
+    // at its end.
     STSecond read;
-    ASSERT_TRUE(files.loadSTAt(2.0f, NSStressTestDataManager::kWorking, read));
-    EXPECT_EQ(read.STuv[0], stOf(3, 0)) << "the next second written follows the last whole one";
+    EXPECT_FALSE(files.loadSTAt(2.0f, NSStressTestDataManager::kWorking, read));
+    EXPECT_EQ(bytesOf("STIndex.dat").size(), 2 * 8);
 }
 
 // A writer killed at any moment (power cut, crash) leaves files from which every second it

@@ -1,0 +1,110 @@
+#include "app/records/InterruptedTestRecovery.h"
+
+#include "app/records/CompletedTestResults.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
+#include "app/records/RecordsLog.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvana {
+
+namespace {
+
+constexpr int64_t kRunningStage = 1;
+constexpr int64_t kFinishedStage = 2;
+const QString kHeartRates = QStringLiteral("hr.dat");
+
+bool begun(const StressTestLevel* stage)
+{
+    return stage->state() == kRunningStage || stage->state() == kFinishedStage;
+}
+
+// The working files exist only until a completion moves them: an imported test, whatever its
+// stages say, has none.
+bool hasWorkingRecording(const StressTest& test)
+{
+    return !test.folder().isEmpty()
+        && QFile::exists(QDir(QDir(documentsFolder()).filePath(test.folder())).filePath(kHeartRates));
+}
+
+} // namespace
+
+bool InterruptedTestRecovery::isInterrupted(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    return std::any_of(stages.begin(), stages.end(), begun) && hasWorkingRecording(test);
+}
+
+QStringList InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
+{
+    QStringList recovered;
+    for (Patient* patient : Patient::myPatients().value_or(QList<Patient*>{})) {
+        for (StressTest* test : patient->myStressTests()) {
+            if (!isInterrupted(*test))
+                continue;
+            const float seconds = recover(*test, files);
+            recovered.append(QStringLiteral("%1, %2: %3 recorded")
+                                 .arg(patient->name(), test->dateString(), TestEndNote::clockText(seconds)));
+        }
+    }
+    files.setCurrentStressTest(nullptr);
+    return recovered;
+}
+
+float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files)
+{
+    // The ECG was recorded at the resting ECG's rate, as a review reads it.
+    if (const StaticLevel* resting = test.staticECG())
+        files.setRate(resting->rate());
+    files.setCurrentStressTest(&test);
+    // Whatever is still in the working files goes to the exercise files; a file the completion
+    // had already moved stays as it is.
+    files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    const std::size_t heartRates =
+        files.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning).value_or(std::vector<int16_t>{}).size();
+    // The record step wrote one heart rate a second, as the stage clock counted them.
+    const float seconds = heartRates > 0 ? float(heartRates)
+                                         : std::floor(files.durationWithType(NSStressTestDataManager::kRunning));
+    qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
+                         << "s of exercise; completed from its recording.";
+    spreadRecordedSeconds(test, seconds);
+    TestEndNote::add(test, TestEndNote::kInterrupted);
+    test.cauculateTopST(files, false);
+    CompletedTestResults::compute(test, files);
+    return seconds;
+}
+
+void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seconds)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    const auto last = std::find_if(stages.rbegin(), stages.rend(), begun);
+    if (last == stages.rend())
+        return;
+    StressTestLevel* running = *last;
+    float earlier = 0.0f;
+    for (StressTestLevel* stage : stages) {
+        if (stage == running)
+            break;
+        // A stage left before its state was stored was passed over by a jump.
+        if (stage->state() != kFinishedStage) {
+            stage->duration_real = 0.0f;
+            stage->duration_space = 0.0f;
+            stage->setState(kFinishedStage);
+        }
+        earlier += std::max(0.0f, stage->duration_real());
+    }
+    running->duration_real = std::max(0.0f, seconds - earlier);
+    running->setState(kRunningStage);
+}
+
+} // namespace corvana

@@ -1,0 +1,35 @@
+#include "app/records/TestEndNote.h"
+
+#include "app/records/StressTest.h"
+
+#include <algorithm>
+
+namespace corvana {
+
+void TestEndNote::add(StressTest& test, const QString& line)
+{
+    const QString reason = test.stopReason();
+    if (reason.contains(line))
+        return;
+    // What the clinician wrote stays first.
+    test.stopReason = reason.isEmpty() ? line : reason + u'\n' + line;
+}
+
+void TestEndNote::markSavedUntil(StressTest& test, float seconds)
+{
+    test.recordedUntil = qint64(std::max(0.0f, seconds));
+    add(test, savedUntilText(seconds));
+}
+
+QString TestEndNote::savedUntilText(float seconds)
+{
+    return QStringLiteral("Recording saved up to %1 only: the disk refused further writes.").arg(clockText(seconds));
+}
+
+QString TestEndNote::clockText(float seconds)
+{
+    const int whole = std::max(0, int(seconds));
+    return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace corvana

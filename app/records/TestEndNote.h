@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace corvana {
+
+class StressTest;
+
+// Lines the program adds to a test's reasons for termination, which the report prints: a test
+// that ended other than by its protocol or the clinician, or whose recording ends early.
+// Main thread.
+class TestEndNote
+{
+public:
+    static inline const QString kInterrupted =
+        QStringLiteral("Interrupted: the program stopped during the test; recovered from its recording at the next start.");
+
+    TestEndNote() = delete;
+
+    // Adds the line to the test's stop reason unless it is there already. Unsaved.
+    static void add(StressTest& test, const QString& line);
+    // Marks a test whose recording stopped being saved `seconds` into the exercise. Unsaved.
+    static void markSavedUntil(StressTest& test, float seconds);
+    // What the user and the report are told of such a recording.
+    static QString savedUntilText(float seconds);
+    // Whole seconds as "mm:ss".
+    static QString clockText(float seconds);
+};
+
+} // namespace corvana

@@ -1,0 +1,98 @@
+// A test whose exercise began and whose completion never ran (the program killed, the power gone)
+// is completed at the next start from its working files; a test without a begun exercise or
+// without working files is left as it is.
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/TestEndNote.h"
+#include "tests/app/records/RecordingFilesTestSupport.h"
+
+namespace corvana::test {
+namespace {
+
+struct StoredStage
+{
+    float duration;
+    int64_t state;
+    float real;
+};
+
+struct Interruption
+{
+    const char* name;
+    std::vector<StoredStage> stages;
+    int recordedSeconds;
+    bool recovered;
+    std::vector<float> reals;  // after recovery
+    std::vector<float> spaces; // after recovery
+};
+
+class InterruptedTests : public RecordingFiles, public ::testing::WithParamInterface<Interruption>
+{
+};
+
+TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
+{
+    const Interruption& c = GetParam();
+    float sort = 1.0f;
+    for (const StoredStage& stored : c.stages) {
+        StressTestLevel* made = stage(test_, sort, QStringLiteral("Stress %1").arg(sort), stored.duration);
+        made->setState(stored.state);
+        made->duration_real = stored.real;
+        sort += 1.0f;
+    }
+    ASSERT_TRUE(test_->save());
+    record(c.recordedSeconds);
+    const QString folder = test_->folder();
+    const auto fileOf = [&](const QString& name) { return docs.filePath(folder + u'/' + name); };
+
+    // The next start: a fresh store and data manager.
+    restart();
+    NSStressTestDataManager next;
+    const QStringList told = InterruptedTestRecovery::recoverAll(next);
+    StressTest* test = Patient::myPatients().value().first()->myStressTests().first();
+    ASSERT_EQ(test->folder(), folder);
+    ASSERT_EQ(told.size(), c.recovered ? 1 : 0);
+    if (!c.recovered) {
+        EXPECT_TRUE(QFile::exists(fileOf(QStringLiteral("hr.dat"))) || c.recordedSeconds == 0);
+        EXPECT_FALSE(test->stopReason().contains(TestEndNote::kInterrupted));
+        return;
+    }
+    EXPECT_TRUE(told.first().contains(QStringLiteral("Anna Keller")));
+    EXPECT_TRUE(told.first().endsWith(TestEndNote::clockText(float(c.recordedSeconds)) + QStringLiteral(" recorded")));
+    EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
+    EXPECT_NE(test->maxHREvent(), nullptr);
+    EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(c.recordedSeconds));
+    const QList<StressTestLevel*> stages = test->myLevels();
+    for (qsizetype i = 0; i < stages.size(); ++i) {
+        EXPECT_EQ(stages[i]->state(), 3) << i;
+        EXPECT_FLOAT_EQ(stages[i]->duration_real(), c.reals[std::size_t(i)]) << i;
+        EXPECT_FLOAT_EQ(stages[i]->duration_space(), c.spaces[std::size_t(i)]) << i;
+    }
+    for (const char* file : {"hr.dat", "ecg.dat", "STIndex.dat"}) {
+        EXPECT_FALSE(QFile::exists(fileOf(QString::fromLatin1(file)))) << file;
+        EXPECT_TRUE(QFile::exists(fileOf(QStringLiteral("running_") + QString::fromLatin1(file)))) << file;
+    }
+    // What was recorded reads back by second from the exercise files.
+    next.setRate(kRate);
+    next.setCurrentStressTest(test);
+    EXPECT_TRUE(readsSecond(next, NSStressTestDataManager::kRunning, c.recordedSeconds - 2));
+    EXPECT_TRUE(InterruptedTestRecovery::recoverAll(next).isEmpty()) << "recovered once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, InterruptedTests,
+    ::testing::Values(
+        // Killed 62 s in: the first stage finished and stored, the second's stored seconds stale.
+        Interruption{"InTheSecondStage", {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}}, 62, true, {60, 2, -1}, {0, 58, 30}},
+        // Killed before any stage change was stored.
+        Interruption{"InTheFirstStage", {{60, 1, -1}, {60, 0, -1}}, 25, true, {25, -1}, {35, 60}},
+        // A stage passed over by a jump before its state was stored.
+        Interruption{"AfterAJump", {{30, 2, 10}, {30, 0, -1}, {30, 1, 0}}, 40, true, {10, 0, 30}, {0, 0, 0}},
+        // Interrupted in a pre-test phase: no exercise began.
+        Interruption{"BeforeTheExercise", {{60, 0, -1}}, 10, false, {}, {}},
+        // Begun stages but no working files, as an imported test has.
+        Interruption{"WithoutWorkingFiles", {{60, 2, 60}}, 0, false, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvana::test
