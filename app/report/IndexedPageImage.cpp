@@ -10,8 +10,14 @@ namespace corvana {
 namespace {
 
 // A ruled page needs few colours: paper, two grid lines, ink, the header's colours and their
-// blends. Fewer kept colours make longer runs, and the file is mailed and archived.
+// blends. A page of few distinct colours keeps 16 and packs two pixels a byte; a busier one
+// (the trends' curves) keeps 32. Fewer kept colours make longer runs, and the file is mailed
+// and archived.
+constexpr qsizetype kFewColours = 16;
 constexpr qsizetype kMostColours = 32;
+// Colours closer than this are one family: a page of few families (ink, paper, grid and the
+// blends between them) is drawn well by 16 colours.
+constexpr int kFamilyChannelStep = 32;
 // Shades closer than this (largest channel difference) to a kept colour give way to rarer but
 // distinct colours, so that a thin red mark is not lost to the grid's anti-aliasing.
 constexpr int kDistinctChannelStep = 12;
@@ -50,6 +56,19 @@ QHash<QRgb, qint64> colourCounts(const QImage& page)
     return counts;
 }
 
+// The most used colour of each family, in order of use, up to `most`.
+QList<QRgb> familyHeads(const QList<QRgb>& byUse, int step, qsizetype most)
+{
+    QList<QRgb> heads;
+    for (const QRgb colour : byUse) {
+        if (heads.size() == most)
+            break;
+        if (std::all_of(heads.cbegin(), heads.cend(), [&](QRgb head) { return channelStep(colour, head) > step; }))
+            heads.append(colour);
+    }
+    return heads;
+}
+
 } // namespace
 
 IndexedPageImage::IndexedPageImage(const QImage& page)
@@ -81,22 +100,17 @@ void IndexedPageImage::choosePalette(const QImage& page)
         const qint64 cb = counts.value(b);
         return ca != cb ? ca > cb : a < b;
     });
-    if (byUse.size() <= kMostColours) {
-        colours_ = byUse;
-    } else {
-        // The most used first, then those distinct from them, then the rest by use.
-        QList<QRgb> skipped;
-        for (const QRgb colour : byUse) {
-            if (colours_.size() == kMostColours)
-                break;
-            const bool distinct = std::all_of(colours_.cbegin(), colours_.cend(), [colour](QRgb kept) {
-                return channelStep(colour, kept) > kDistinctChannelStep;
-            });
-            (distinct ? colours_ : skipped).append(colour);
-        }
-        for (qsizetype k = 0; colours_.size() < kMostColours && k < skipped.size(); ++k)
-            colours_.append(skipped[k]);
+    // Every family keeps its most used colour, so that a thin mark of a colour of its own keeps
+    // it; then come the most used colours distinct from those, then the rest by use.
+    const QList<QRgb> heads = familyHeads(byUse, kFamilyChannelStep, kMostColours);
+    const qsizetype capacity = heads.size() <= kFewColours ? kFewColours : kMostColours;
+    colours_ = heads;
+    for (const QList<QRgb>& more : {familyHeads(byUse, kDistinctChannelStep, kMostColours), byUse}) {
+        for (qsizetype k = 0; colours_.size() < capacity && k < more.size(); ++k)
+            if (!colours_.contains(more[k]))
+                colours_.append(more[k]);
     }
+    bitsPerIndex_ = capacity == kFewColours ? 4 : 8;
     for (const QRgb colour : byUse) {
         int best = 0;
         int bestDistance = std::numeric_limits<int>::max();
@@ -113,21 +127,13 @@ void IndexedPageImage::choosePalette(const QImage& page)
 
 QByteArray IndexedPageImage::indexRows(const QImage& page) const
 {
-    const qsizetype stride = qsizetype(width_) + 1;
+    const qsizetype rowBytes = (qsizetype(width_) * bitsPerIndex_ + 7) / 8;
+    const qsizetype stride = rowBytes + 1;
     QByteArray rows(stride * height_, '\0');
-    QByteArray above(width_, '\0');
-    QByteArray current(width_, '\0');
+    QByteArray above(rowBytes, '\0');
+    QByteArray current(rowBytes, '\0');
     for (int y = 0; y < height_; ++y) {
-        const QRgb* pixels = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        QRgb last = 0;
-        uchar lastIndex = 0;
-        for (int x = 0; x < width_; ++x) {
-            if (x == 0 || pixels[x] != last) {
-                last = pixels[x];
-                lastIndex = index_.value(last | 0xff000000u);
-            }
-            current[x] = char(lastIndex);
-        }
+        packRow(reinterpret_cast<const QRgb*>(page.constScanLine(y)), current);
         char* out = rows.data() + y * stride;
         const bool repeated = y > 0 && current == above;
         out[0] = repeated ? kUpFilter : kNoFilter;
@@ -136,6 +142,24 @@ QByteArray IndexedPageImage::indexRows(const QImage& page) const
         std::swap(above, current);
     }
     return rows;
+}
+
+void IndexedPageImage::packRow(const QRgb* pixels, QByteArray& row) const
+{
+    row.fill('\0');
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    for (int x = 0; x < width_; ++x) {
+        if (x == 0 || pixels[x] != last) {
+            last = pixels[x];
+            lastIndex = index_.value(last | 0xff000000u);
+        }
+        if (bitsPerIndex_ == 8)
+            row[x] = char(lastIndex);
+        else
+            // The first pixel of a byte in its high half.
+            row[x / 2] = char(uchar(row[x / 2]) | (x % 2 ? lastIndex : lastIndex << 4));
+    }
 }
 
 } // namespace corvana

@@ -8,7 +8,7 @@
 
 namespace corvana {
 
-// A page picture as a PDF image stream holds it: a few colours, one index a pixel, deflated. A
+// A page picture as a PDF image stream holds it: a few colours, a small index a pixel, deflated. A
 // report page is mostly paper, grid and ink: its frequent colours are kept exactly, and each
 // rare anti-aliasing shade takes the nearest kept colour, so the page looks as it did at a
 // small part of the size of full colour. Any thread.
@@ -22,16 +22,20 @@ public:
     // The kept colours as RGB byte triples.
     QByteArray palette() const;
     qsizetype colourCount() const { return colours_.size(); }
-    // Per row one PNG filter byte ("None" or "Up") and one index a pixel, zlib-deflated.
+    // 4 (two pixels a byte, the first in the high half) or 8.
+    int bitsPerIndex() const { return bitsPerIndex_; }
+    // Per row one PNG filter byte ("None" or "Up") and the row's indices, zlib-deflated.
     const QByteArray& deflatedRows() const { return rows_; }
 
 private:
     void choosePalette(const QImage& page);
     QByteArray indexRows(const QImage& page) const;
+    void packRow(const QRgb* pixels, QByteArray& row) const;
 
     int width_ = 0;
     int height_ = 0;
     QList<QRgb> colours_;
+    int bitsPerIndex_ = 8;
     QHash<QRgb, uchar> index_;
     QByteArray rows_;
 };

@@ -94,7 +94,8 @@ QImage gridImage(const QSizeF& size)
     if (grid.isNull())
         return grid;
     QPainter painter(&grid);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Whole-pixel lines: at 300 dpi no eye sees the difference, and a grid without blended
+    // edges repeats row after row, which keeps the report's file small.
     const QRectF area(QPointF(0, 0), size);
     constexpr float kPerMm = NSMarkerReport::kPixelsPerMm;
     strokePath(painter, zkECGPath::buildBg_mmLinesIn(area, kPerMm), ReportDrawing::hex("ebecf0"), 1);

@@ -211,12 +211,14 @@ int PdfPageWriter::writePage(PdfFile& file, int pageTree, int font, const Page& 
     const int image = file.reserve();
 
     const IndexedPageImage picture(page.image);
+    const QByteArray bits = QByteArray::number(picture.bitsPerIndex());
     file.writeStream(image,
                      "/Type /XObject /Subtype /Image /Width " + QByteArray::number(picture.width()) + " /Height "
                          + QByteArray::number(picture.height()) + " /ColorSpace [/Indexed /DeviceRGB "
                          + QByteArray::number(picture.colourCount() - 1) + " <" + picture.palette().toHex()
-                         + ">] /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 1 "
-                         + "/BitsPerComponent 8 /Columns " + QByteArray::number(picture.width()) + " >>",
+                         + ">] /BitsPerComponent " + bits + " /Filter /FlateDecode /DecodeParms << /Predictor 15 "
+                         + "/Colors 1 /BitsPerComponent " + bits + " /Columns " + QByteArray::number(picture.width())
+                         + " >>",
                      picture.deflatedRows());
 
     // Drawn at its own scale, so that the ECG stays calibrated, centred on the paper; only a

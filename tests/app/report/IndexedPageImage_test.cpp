@@ -11,29 +11,35 @@ namespace {
 // filter ("None" or "Up"), look each index up in the palette.
 QImage decoded(const IndexedPageImage& picture)
 {
-    const qsizetype stride = qsizetype(picture.width()) + 1;
+    const int bits = picture.bitsPerIndex();
+    const qsizetype rowBytes = (qsizetype(picture.width()) * bits + 7) / 8;
+    const qsizetype stride = rowBytes + 1;
     const quint32 size = quint32(stride * picture.height());
     QByteArray prefixed;
     prefixed.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
     const QByteArray rows = qUncompress(prefixed + picture.deflatedRows());
     const QByteArray palette = picture.palette();
     QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
-    if (rows.size() != stride * picture.height())
+    if (rows.size() != stride * picture.height() || (bits != 4 && bits != 8))
         return {};
-    QByteArray above(picture.width(), '\0');
+    QByteArray above(rowBytes, '\0');
     for (int y = 0; y < picture.height(); ++y) {
         const char* row = rows.constData() + y * stride;
-        QByteArray indices(row + 1, picture.width());
+        QByteArray packed(row + 1, rowBytes);
         if (row[0] == 2)
-            for (int x = 0; x < picture.width(); ++x)
-                indices[x] = char(uchar(indices[x]) + uchar(above[x]));
+            for (qsizetype x = 0; x < rowBytes; ++x)
+                packed[x] = char(uchar(packed[x]) + uchar(above[x]));
         else if (row[0] != 0)
             return {};
         for (int x = 0; x < picture.width(); ++x) {
-            const int k = uchar(indices[x]) * 3;
+            const uchar byte = uchar(bits == 8 ? packed[x] : packed[x / 2]);
+            const int index = bits == 8 ? byte : (x % 2 ? byte & 0x0f : byte >> 4);
+            if (index >= picture.colourCount())
+                return {};
+            const int k = index * 3;
             image.setPixel(x, y, qRgb(uchar(palette[k]), uchar(palette[k + 1]), uchar(palette[k + 2])));
         }
-        above = indices;
+        above = packed;
     }
     return image;
 }
@@ -57,6 +63,7 @@ TEST(IndexedPageImage, APageOfFewColoursComesBackExactly)
     const QImage page = ruledPage();
     const IndexedPageImage picture(page);
     EXPECT_EQ(picture.colourCount(), 4);
+    EXPECT_EQ(picture.bitsPerIndex(), 4);
     EXPECT_EQ(decoded(picture), page.convertToFormat(QImage::Format_RGB32));
     // Rows repeat between grid lines: the stream is a small part of the page's bytes.
     EXPECT_LT(picture.deflatedRows().size(), page.width() * page.height() / 20);
@@ -95,6 +102,25 @@ TEST(IndexedPageImage, ManyShadesKeepTheFrequentAndTheDistinctColours)
                               std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(worst, 40);
+}
+
+// A page of many distinct colours (the trends' curves) keeps each of them, a byte a pixel.
+TEST(IndexedPageImage, AColourfulPageKeepsEachColour)
+{
+    QImage page = ruledPage();
+    QPainter painter(&page);
+    QList<QColor> hues;
+    for (int k = 0; k < 24; ++k) {
+        hues.append(QColor::fromHsv(k * 15, 220, 200));
+        painter.fillRect(10 + k * 11, 150, 8, 30, hues.last());
+    }
+    painter.end();
+    const IndexedPageImage picture(page);
+    EXPECT_EQ(picture.bitsPerIndex(), 8);
+    const QImage back = decoded(picture);
+    ASSERT_FALSE(back.isNull());
+    for (int k = 0; k < 24; ++k)
+        EXPECT_EQ(back.pixel(14 + k * 11, 165), hues[k].rgb()) << k;
 }
 
 } // namespace

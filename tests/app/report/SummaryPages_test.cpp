@@ -228,10 +228,12 @@ TEST_P(SummaryPages, LongestTextsKeepEveryFieldAndMoveTheLaterPages)
                                                                             number, QStringLiteral("-l"), number, path,
                                                                             QStringLiteral("-")})
                                      .simplified();
-        for (const UIReportBriefPage::Placed& placedText : texts)
-            if (placedText.page == k - 1)
+        for (const UIReportBriefPage::Placed& placedText : texts) {
+            if (placedText.page == k - 1) {
                 EXPECT_TRUE(pageText.contains(placedText.text.simplified()))
                     << "pdf page " << k << " lacks " << placedText.text.toStdString();
+            }
+        }
     }
 }
 
