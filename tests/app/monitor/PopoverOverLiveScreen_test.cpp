@@ -133,8 +133,14 @@ class PopoverOverLiveScreen : public DemoTestRun, public ::testing::WithParamInt
 protected:
     UIManualEventViewController* openMark()
     {
-        userClick(main->live().left().addEventButton());
-        return waitForVisible<UIManualEventViewController>(kWaitMs);
+        // At the start of the exercise the left panel may still be laid out anew under a loaded
+        // machine, and a press aimed at the button's old place misses it: press again then.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            userClick(main->live().left().addEventButton());
+            if (auto* mark = waitForVisible<UIManualEventViewController>(kWaitMs / 3))
+                return mark;
+        }
+        return nullptr;
     }
     static UIStandardSelectViewController* openList(UIManualEventViewController* mark)
     {

@@ -6,6 +6,7 @@
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedReportTest.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/SyntheticEcg.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ void PrintTo(const ColumnCase& c, std::ostream* os)
 
 class CyclesColumnValues : public ::testing::TestWithParam<ColumnCase>
 {
+protected:
+    // The values are measured with the application's fonts.
+    void SetUp() override { test::qtApp(); }
 };
 
 // The ST level and slope of each lead are printed where no beat runs, also when a one-second
