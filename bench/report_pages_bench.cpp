@@ -1,7 +1,9 @@
 // Building every page of the report of a recorded 20-minute test: the trends page, the cycles
 // pages, full disclosure, the stage ECG pages and the event pages, on the default landscape
 // paper. The recording is written once, by the program's writers, before the timing starts.
-// Goal: the whole report in under 3 s on one core.
+// Goal: the whole report in under 3 s on one core. The same report of a minute recorded at full
+// scale (samples alternating at ±32767, random over the 16-bit range, ST records at the ends of
+// their types) should take no longer.
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
@@ -12,7 +14,6 @@
 #include "app/report/UIReportSampleCardiacView.h"
 #include "app/report/UIReportTrendsView.h"
 #include "bench/RecordedReportBench.h"
-
 
 #include <memory>
 
@@ -41,24 +42,27 @@ RecordedTwentyMinutes& recording()
     return *shared;
 }
 
+// Every page of the report, counted.
+int buildWholeReport(StressTest& stress, NSStressTestDataManager& files)
+{
+    int pages = 1;
+    benchmark::DoNotOptimize(UIReportTrendsView::page(stress, files, 1, 1));
+    for (const QImage& page : UIReportSampleCardiacView::pages(stress, files, 1, 1))
+        benchmark::DoNotOptimize(page), ++pages;
+    for (const QImage& page : UIReportECGView::pages(stress, files, 1, 1))
+        benchmark::DoNotOptimize(page), ++pages;
+    for (const QImage& page : UIReportMarkView::pages(stress, files, 1, 1))
+        benchmark::DoNotOptimize(page), ++pages;
+    benchmark::DoNotOptimize(UIReportPanoView::page(stress, files, 1, 1));
+    return pages + 1;
+}
+
 void BM_WholeReportOfTwentyMinuteTest(benchmark::State& state)
 {
     RecordedTwentyMinutes& recorded = recording();
-    StressTest& stress = *recorded.test;
     int pages = 0;
-    for (auto _ : state) {
-        pages = 0;
-        ++pages;
-        benchmark::DoNotOptimize(UIReportTrendsView::page(stress, recorded.files, 1, 1));
-        for (const QImage& page : UIReportSampleCardiacView::pages(stress, recorded.files, 1, 1))
-            benchmark::DoNotOptimize(page), ++pages;
-        for (const QImage& page : UIReportECGView::pages(stress, recorded.files, 1, 1))
-            benchmark::DoNotOptimize(page), ++pages;
-        for (const QImage& page : UIReportMarkView::pages(stress, recorded.files, 1, 1))
-            benchmark::DoNotOptimize(page), ++pages;
-        benchmark::DoNotOptimize(UIReportPanoView::page(stress, recorded.files, 1, 1));
-        ++pages;
-    }
+    for (auto _ : state)
+        pages = buildWholeReport(*recorded.test, recorded.files);
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_WholeReportOfTwentyMinuteTest)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -80,6 +84,26 @@ void BM_PageKind(benchmark::State& state)
 }
 // 0 trends, 1 cycles, 2 stage ECG, 3 events, 4 full disclosure.
 BENCHMARK(BM_PageKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10 s at rest, 10 s of warm-up and a minute of exercise, every sample and ST record at full
+// scale: 0 alternating, 1 random, 2 extreme ST records with a normal ECG.
+void BM_WholeReportOfFullScaleMinute(benchmark::State& state)
+{
+    test::RecordedShape shape;
+    shape.warmSeconds = 10;
+    shape.stageSeconds = {20, 20, 20};
+    shape.signal = state.range(0) == 0   ? test::RecordedSignal::kFullScaleAlternating
+                   : state.range(0) == 1 ? test::RecordedSignal::kFullScaleRandom
+                                         : test::RecordedSignal::kSynthetic;
+    shape.extremeST = state.range(0) == 2;
+    NSStressTestDataManager files;
+    StressTest* stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+    int pages = 0;
+    for (auto _ : state)
+        pages = buildWholeReport(*stress, files);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_WholeReportOfFullScaleMinute)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -24,6 +25,7 @@ constexpr float kSTValueTop = 211.244f;
 constexpr float kMarkerInset = 59.055f;                 // 5 mm
 constexpr float kMarkerHeight = 118.11f;                // 10 mm
 constexpr qreal kCaptionFontSize = 30;
+constexpr qreal kCaptionBottom = 63.622;                // the caption's top above the image's bottom
 constexpr qreal kValueFontSize = 22;
 constexpr qreal kTextBlockFontSize = 34;
 constexpr qreal kTextRowTop = 20;
@@ -38,9 +40,9 @@ zkTextAttributes textStyle(const char* face, qreal size, Qt::Alignment alignment
                             alignment);
 }
 
-// The twelve leads cut to the shortest of them, so that no lead is read past its end; all
-// empty when fewer than twelve are given.
-LeadCopies equalLeads(const zkECGLeads& ecgs)
+// The twelve leads cut to the shortest of them, so that no lead is read past its end, and each
+// sample held within `limitUv` of the baseline; all empty when fewer than twelve are given.
+LeadCopies equalLeads(const zkECGLeads& ecgs, float limitUv)
 {
     LeadCopies copies;
     if (ecgs.count() < copies.size())
@@ -52,9 +54,19 @@ LeadCopies equalLeads(const zkECGLeads& ecgs)
         const zkECGLead lead = ecgs.lead(i);
         copies[i].resize(samples);
         for (std::size_t k = 0; k < samples; ++k)
-            copies[i][k] = float(lead[k]);
+            copies[i][k] = std::clamp(float(lead[k]), -limitUv, limitUv);
     }
     return copies;
+}
+
+// The largest sample, in µV, that stays inside its row's strip.
+float stripLimitUv(int64_t layout, qreal height, float yrate)
+{
+    const float pixPerUv = yrate * NSMarkerReport::kPixelsPerMm / 1000.0f;
+    // A gain that is not positive draws every sample on the baseline anyway.
+    if (!(pixPerUv > 0) || !std::isfinite(pixPerUv))
+        return std::numeric_limits<float>::max();
+    return NSMarkerReport::traceReach(layout, height, yrate) / pixPerUv;
 }
 
 // The first sample of the short leads, moved back on a short record so that a column
@@ -129,6 +141,16 @@ float NSMarkerReport::rowSpacing(int64_t layout, qreal height)
     return (float(height) - kZeroY) / rows;
 }
 
+float NSMarkerReport::traceReach(int64_t layout, qreal height, float yrate)
+{
+    return float(ReportDrawing::traceStrip(0, 0, 0, rowSpacing(layout, height), yrate * kPixelsPerMm).bottom());
+}
+
+QRectF NSMarkerReport::traceArea(const QSizeF& size)
+{
+    return QRectF(0, 0, size.width(), size.height() - kCaptionBottom);
+}
+
 QString NSMarkerReport::captionText(float xspeed, float yrate, const QString& deviceInfo)
 {
     const char* format = xspeed == 12.5f ? "%.1f mm/s %.0f mm/mV" : "%.0f mm/s %.0f mm/mV";
@@ -151,14 +173,16 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     // incomplete: grid and caption only.
     const bool drawable = ecgs.count() >= 12 && std::isfinite(rate) && rate > 0 && std::isfinite(xspeed) && xspeed > 0;
     const float pointPerPoint = drawable ? xspeed * kPixelsPerMm / rate : 0;
-    const LeadCopies copies = drawable ? equalLeads(ecgs) : LeadCopies{};
+    const float limitUv = stripLimitUv(settings_.layout, size.height(), yrate);
+    const LeadCopies copies = drawable ? equalLeads(ecgs, limitUv) : LeadCopies{};
     if (drawable)
         drawTraces(painter, zkECGLeads(copies), pointPerPoint, yrate, size);
     if (drawable && st && settings_.layout == PrintPageSettings::kLayout12x1)
-        drawSTOverlay(painter, *st, rate, pointPerPoint, yrate, size);
+        drawSTOverlay(painter, *st, rate, pointPerPoint, yrate, size, limitUv);
 
     const zkTextAttributes caption = textStyle("PingFangSC-Regular", kCaptionFontSize, Qt::AlignLeft);
-    caption.draw(painter, QRectF(kZeroX, size.height() - 63.622, 800, 40), captionText(xspeed, yrate, deviceInfo));
+    caption.draw(painter, QRectF(kZeroX, size.height() - kCaptionBottom, 800, 40),
+                 captionText(xspeed, yrate, deviceInfo));
     return image;
 }
 
@@ -195,8 +219,10 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
         layout != PrintPageSettings::kLayout3x4)
         return;
     const float spacing = rowSpacing(layout, size.height());
+    // Every sample is already within its row's strip; the page's strip keeps the last rows off
+    // the caption.
     for (const QPolygonF& piece : tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons())
-        ReportDrawing::strokeSegments(painter, piece, ReportDrawing::hex("1f3b4d"), 3);
+        ReportDrawing::strokeSegments(painter, piece, ReportDrawing::hex("1f3b4d"), 3, traceArea(size));
 
     // A lead's name sits on a white box, so that no trace runs through it.
     const zkTextAttributes names(StandardFonts::font(QStringLiteral("PingFangSC-Medium"), kCaptionFontSize),
@@ -234,9 +260,9 @@ void NSMarkerReport::drawColumnMarker(QPainter& painter, float pointPerPoint, fl
 }
 
 void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, float rate, float pointPerPoint,
-                                   float yrate, const QSizeF& size) const
+                                   float yrate, const QSizeF& size, float limitUv) const
 {
-    const LeadCopies templates = equalLeads(st.templates);
+    const LeadCopies templates = equalLeads(st.templates, limitUv);
     const std::size_t samples = templates[0].size();
     if (samples == 0)
         return;
@@ -246,7 +272,11 @@ void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, float
     const auto jms = int64_t(st.posJ) + int64_t(float(st.posJms) * rate / 1000.0f);
     const QPainterPath path = zkECGPath::build12x1STPath(zkECGLeads(templates), st.posZ, st.posJ, jms, x0, kZeroY,
                                                          yrate, pointPerPoint, spacing, kPixelsPerMm);
+    // The templates are held in their rows' strips already: only the caption is kept clear.
+    painter.save();
+    painter.setClipRect(traceArea(size));
     strokePath(painter, path, ReportDrawing::hex("1f3b4d"), 2.8);
+    painter.restore();
     zkECGPath::draw12x1STValue(painter, textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignRight),
                                textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignLeft), st.uvs,
                                settings_.stUnit, st.slopes, x0, kSTValueTop, templateWidth, spacing);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRectF>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -62,6 +63,10 @@ public:
 
     // Rows spacing of a layout on an image of that height.
     static float rowSpacing(int64_t layout, qreal height);
+    // How far a trace may reach from its row's baseline, in pixels: the half height of its strip.
+    static float traceReach(int64_t layout, qreal height, float yrate);
+    // Where traces may put ink: the image above the caption.
+    static QRectF traceArea(const QSizeF& size);
     // The caption under the traces.
     static QString captionText(float xspeed, float yrate, const QString& deviceInfo);
 
@@ -79,7 +84,7 @@ private:
     void drawColumnMarker(QPainter& painter, float pointPerPoint, float spacing, std::size_t samples,
                           int32_t startIndex, float columnShare, float longLeadRow) const;
     void drawSTOverlay(QPainter& painter, const STOverlay& st, float rate, float pointPerPoint, float yrate,
-                       const QSizeF& size) const;
+                       const QSizeF& size, float limitUv) const;
 
     PrintPageSettings settings_;
     bool marksColumnStretch_ = true;

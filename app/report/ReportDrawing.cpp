@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvana {
@@ -69,34 +70,139 @@ void ReportDrawing::tagBand(QPainter& painter, const QRectF& frame, const QColor
     label(painter, tag, font("PingFangSC-Regular", fontSize), Qt::white, Qt::AlignHCenter, text);
 }
 
-QPolygonF ReportDrawing::traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
-                                   float pixPerUv)
+QRectF ReportDrawing::traceStrip(qreal left, qreal right, qreal baseline, qreal rowPitch, qreal pixPerMv)
 {
-    QPolygonF line;
-    const auto point = [&](std::size_t k) {
-        return QPointF(zeroX + float(k) * step, middleY - float(samples[k]) * pixPerUv);
-    };
-    std::size_t k = 0;
-    while (k < samples.size()) {
-        const auto column = std::floor(zeroX + float(k) * step);
-        std::size_t low = k, high = k, end = k + 1;
-        while (end < samples.size() && std::floor(zeroX + float(end) * step) == column) {
-            if (samples[end] < samples[low])
+    const qreal reach = std::max(rowPitch, kTallestWaveMv * pixPerMv);
+    return QRectF(QPointF(left, baseline - reach), QPointF(right, baseline + reach));
+}
+
+namespace {
+
+QPointF heldIn(const QPointF& p, const QRectF& strip)
+{
+    // min over max rather than clamp: a strip lower than a pen is still a place to draw.
+    return QPointF(p.x(), std::min(std::max(p.y(), strip.top()), strip.bottom()));
+}
+
+// Within the strip's width; not a number is never within.
+bool alongStrip(const QPointF& p, const QRectF& strip)
+{
+    return p.x() >= strip.left() && p.x() <= strip.right() && !std::isnan(p.y());
+}
+
+// Point k is kept when it lies along the strip or is the first beyond it next to one that
+// does, so that the line runs on to the strip's side as on paper.
+bool keepsPoint(const QPolygonF& line, qsizetype k, const QRectF& strip)
+{
+    if (std::isnan(line[k].x()) || std::isnan(line[k].y()))
+        return false;
+    return alongStrip(line[k], strip) || (k > 0 && alongStrip(line[k - 1], strip)) ||
+           (k + 1 < line.size() && alongStrip(line[k + 1], strip));
+}
+
+} // namespace
+
+QPolygonF ReportDrawing::inStrip(const QPolygonF& line, const QRectF& strip)
+{
+    QPolygonF held;
+    held.reserve(line.size());
+    for (qsizetype k = 0; k < line.size(); ++k)
+        if (keepsPoint(line, k, strip))
+            held.append(heldIn(line[k], strip));
+    QPolygonF kept;
+    qsizetype k = 0;
+    while (k < held.size()) {
+        const qreal column = std::floor(held[k].x());
+        qsizetype low = k, high = k, end = k + 1;
+        for (; end < held.size() && std::floor(held[end].x()) == column; ++end) {
+            if (held[end].y() < held[low].y())
                 low = end;
-            if (samples[end] > samples[high])
+            if (held[end].y() > held[high].y())
                 high = end;
-            ++end;
         }
-        line.append(point(k));
-        for (std::size_t inner : {std::min(low, high), std::max(low, high)})
+        kept.append(held[k]);
+        for (qsizetype inner : {std::min(low, high), std::max(low, high)})
             if (inner != k && inner != end - 1)
-                line.append(point(inner));
+                kept.append(held[inner]);
         if (end - 1 != k)
-            line.append(point(end - 1));
+            kept.append(held[end - 1]);
         k = end;
     }
-    return line;
+    return kept;
 }
+
+QPolygonF ReportDrawing::traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
+                                   float pixPerUv, const QRectF& strip)
+{
+    QPolygonF line;
+    line.reserve(qsizetype(samples.size()));
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        line.append(QPointF(zeroX + float(k) * step, middleY - float(samples[k]) * pixPerUv));
+    return inStrip(line, strip);
+}
+
+namespace {
+
+// A segment taller than this is drawn as the box it spans. No normal wave climbs so far from one
+// sample to the next, nor is the 1 mV pulse so tall; a signal beyond what paper can show draws
+// the same band either way, and a box fills in a fraction of a wide stroke's time.
+constexpr qreal kTallestStroke = 160;
+
+QRectF spanOf(const QLineF& segment, qreal width)
+{
+    const qreal half = width / 2;
+    return QRectF(QPointF(std::min(segment.x1(), segment.x2()) - half, std::min(segment.y1(), segment.y2()) - half),
+                  QPointF(std::max(segment.x1(), segment.x2()) + half, std::max(segment.y1(), segment.y2()) + half));
+}
+
+// Side by side boxes of one height become one: a trace held at both edges of its strip is a
+// single box, however many samples it has.
+void addBox(QList<QRectF>& boxes, const QRectF& box)
+{
+    if (!boxes.isEmpty()) {
+        QRectF& last = boxes.last();
+        if (last.top() == box.top() && last.bottom() == box.bottom() && box.left() <= last.right() &&
+            box.right() >= last.left()) {
+            last = last.united(box);
+            return;
+        }
+    }
+    boxes.append(box);
+}
+
+// A line without its tall segments: the pieces between them, and the boxes that stand for them.
+struct Parted
+{
+    QList<QPolygonF> pieces;
+    QList<QRectF> boxes;
+};
+
+Parted partedAtTallSegments(const QPolygonF& line, qreal width)
+{
+    Parted parted;
+    QPolygonF piece;
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        if (k > 0 && std::abs(line[k].y() - line[k - 1].y()) > kTallestStroke) {
+            addBox(parted.boxes, spanOf(QLineF(line[k - 1], line[k]), width));
+            if (piece.size() > 1)
+                parted.pieces.append(piece);
+            piece.clear();
+        }
+        piece.append(line[k]);
+    }
+    if (piece.size() > 1)
+        parted.pieces.append(piece);
+    return parted;
+}
+
+void fillBoxes(QPainter& painter, const QList<QRectF>& boxes, const QColor& color)
+{
+    for (const QRectF& box : boxes)
+        painter.fillRect(box, color);
+}
+
+} // namespace
+
 
 void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width)
 {
@@ -106,14 +212,18 @@ void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const
     // Hairlines side by side, across and along, centred on the trace.
     const int passes = std::max(1, width);
     const qreal first = -(passes - 1) / 2.0;
-    painter.drawPolyline(trace);
-    for (int i = 0; i < passes; ++i) {
-        const qreal offset = first + i;
-        if (offset == 0)
-            continue;
-        painter.drawPolyline(trace.translated(offset, 0));
-        painter.drawPolyline(trace.translated(0, offset));
+    const Parted parted = partedAtTallSegments(trace, passes);
+    for (const QPolygonF& piece : parted.pieces) {
+        painter.drawPolyline(piece);
+        for (int i = 0; i < passes; ++i) {
+            const qreal offset = first + i;
+            if (offset == 0)
+                continue;
+            painter.drawPolyline(piece.translated(offset, 0));
+            painter.drawPolyline(piece.translated(0, offset));
+        }
     }
+    fillBoxes(painter, parted.boxes, color);
     painter.restore();
 }
 
@@ -157,19 +267,25 @@ QPolygonF ReportDrawing::simplified(const QPolygonF& line, qreal tolerance, qsiz
     return kept;
 }
 
-void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width)
+void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
+                                   const QRectF& strip)
 {
     constexpr qreal kQuarterPixel = 0.25;
-    const QPolygonF points = simplified(line, kQuarterPixel);
+    // The pen's half width inside top and bottom, so that the ink stays in the strip's height.
+    const qreal half = width / 2;
+    const QPolygonF points = simplified(inStrip(line, strip.adjusted(0, half, 0, -half)), kQuarterPixel);
     if (points.size() < 2)
         return;
+    const Parted parted = partedAtTallSegments(points, width);
     QList<QLineF> segments;
     segments.reserve(points.size() - 1);
-    for (qsizetype k = 1; k < points.size(); ++k)
-        segments.append(QLineF(points[k - 1], points[k]));
+    for (const QPolygonF& piece : parted.pieces)
+        for (qsizetype k = 1; k < piece.size(); ++k)
+            segments.append(QLineF(piece[k - 1], piece[k]));
     painter.save();
     painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLines(segments);
+    fillBoxes(painter, parted.boxes, color);
     painter.restore();
 }
 

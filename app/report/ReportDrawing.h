@@ -22,6 +22,8 @@ namespace corvana {
 class ReportDrawing
 {
 public:
+    static constexpr qreal kTallestWaveMv = 2;
+
     ReportDrawing() = delete;
 
     static QColor hex(const char* digits, float alpha = 1.0f);
@@ -37,23 +39,34 @@ public:
     // with a body `bodyWidth` wide and the text in white.
     static void tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QRectF& tag,
                         qreal bodyWidth, qreal fontSize, const QString& text);
-    // One ECG trace, sample k at (zeroX + k × step, middleY − value × pixPerUv). Where several
-    // samples share a pixel column only the first, lowest, highest and last of them are kept:
-    // the same picture at a fraction of the rasterizer's work.
+    // The band one trace may use: up to its neighbours' baselines, and never less than
+    // kTallestWaveMv either side, so close rows still show a normal QRS whole.
+    static QRectF traceStrip(qreal left, qreal right, qreal baseline, qreal rowPitch, qreal pixPerMv);
+    // The line cut to the strip's width (one point past each side stays, so that it runs on to
+    // the side), every point held between its top and bottom (a pen at the paper's edge draws
+    // flat) and each run of points in one pixel column cut to its first, lowest, highest and
+    // last: the same picture, at most four points per column whatever the samples. Points that
+    // are not numbers are left out.
+    static QPolygonF inStrip(const QPolygonF& line, const QRectF& strip);
+    // One ECG trace in its strip, sample k at (zeroX + k × step, middleY − value × pixPerUv).
     static QPolygonF traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
-                               float pixPerUv);
+                               float pixPerUv, const QRectF& strip);
     // Strokes a long trace `width` px thick (1 or more) as overlaid hairlines, which the raster
-    // engine draws many times faster than a wide pen over tens of thousands of points.
+    // engine draws many times faster than a wide pen over tens of thousands of points. A segment
+    // taller than any normal wave climbs between two samples is filled as the box it spans.
     static void strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width);
     // The line with the points dropped that lie within `tolerance` px of the chord that
     // replaces them; the first and last points and every turn beyond the tolerance stay.
     // A chord spans at most `maximumSpan` points, which bounds the work on straight runs.
     static QPolygonF simplified(const QPolygonF& line, qreal tolerance, qsizetype maximumSpan = 64);
-    // Strokes a polyline `width` px thick as its separate segments with round caps: the same
-    // picture as a round-joined line, where the rasterizer takes many times longer over one
-    // long outline folded back on itself at every sample. Points closer than a quarter pixel
-    // to the line are left out first: a trace at 300 dpi looks the same with a sixth of them.
-    static void strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width);
+    // Strokes a polyline `width` px thick, its ink within the height of `strip` (the caps at its
+    // ends may reach half a pen past the sides), as its separate segments with round caps: the
+    // same picture as a round-joined line, where the rasterizer takes many times longer over one
+    // long outline folded back on itself at every sample. Points closer than a quarter pixel to
+    // the line are left out first: a trace at 300 dpi looks the same with a sixth of them. Tall
+    // segments are filled as boxes, as by strokeTrace.
+    static void strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
+                               const QRectF& strip);
     // A transparent ARGB canvas of the size rounded up.
     static QImage canvas(const QSizeF& size, const QColor& fill = Qt::transparent);
 };

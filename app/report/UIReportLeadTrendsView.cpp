@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kTickStepSeconds = 240;
 constexpr int kLastTickSeconds = 4800;
+constexpr qreal kAxisBottomSpace = 45;
 
 struct LeadColors
 {
@@ -54,6 +55,12 @@ void UIReportLeadTrendsView::setTest(const StressTest* test)
 float UIReportLeadTrendsView::exerciseZeroX() const
 {
     return kSpace + kLeftSpace + pretestSeconds_ * pixPerS_;
+}
+
+QRectF UIReportLeadTrendsView::plotArea() const
+{
+    return QRectF(QPointF(kSpace + kLeftSpace, kAxisTop),
+                  QPointF(size_.width() - kSpace - kRightSpace, size_.height() - kAxisBottomSpace));
 }
 
 QList<int> UIReportLeadTrendsView::tickSeconds() const
@@ -107,7 +114,7 @@ void UIReportLeadTrendsView::paintAxes(QPainter& painter) const
     const QFont font = ReportDrawing::font("PingFangSC-Regular", 18);
     const bool mm = stUnit_ == PrintPageSettings::kSTUnitMm;
     const qreal w = size_.width();
-    const qreal bottom = size_.height() - 45;
+    const qreal bottom = size_.height() - kAxisBottomSpace;
     const qreal xL = kSpace + kLeftSpace;
     const qreal xR = w - kSpace - kRightSpace;
     const qreal xS = xR - kRightSTLineSpace;
@@ -157,7 +164,7 @@ void UIReportLeadTrendsView::paintCurve(QPainter& painter, const QList<float>& p
     const qreal legendX = w - kSpace - (level ? 170 : 80);
     const qreal width = level ? 3 : 1;
     ReportDrawing::strokeSegments(painter, QPolygonF{{legendX, kSpace + 40}, {legendX + 18, kSpace + 40}}, colors.curve,
-                                  width);
+                                  width, QRectF(QPointF(0, 0), size_));
     ReportDrawing::label(painter, QRectF(legendX + 28, kSpace + 28, kRightSpace, 24),
                          ReportDrawing::font("PingFangSC-Regular", 18), colors.name, Qt::AlignLeft,
                          level ? QStringLiteral("LVL") : QStringLiteral("SLP"));
@@ -173,7 +180,7 @@ void UIReportLeadTrendsView::paintCurve(QPainter& painter, const QList<float>& p
         curve << QPointF(x, yOf(v));
         x += pixPerS_;
     }
-    ReportDrawing::strokeSegments(painter, curve, colors.curve, width);
+    ReportDrawing::strokeSegments(painter, curve, colors.curve, width, plotArea());
 }
 
 void UIReportLeadTrendsView::paintDashes(QPainter& painter) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -45,6 +46,9 @@ public:
     float levelY(float uv) const { return middle_ - uv / 1000.0f * pixPermV_; }
     float slopeY(float mVPerS) const { return middle_ - mVPerS / 10.0f * pixPermV_; }
     float exerciseZeroX() const;
+    // The box between the axes, where the curves may put ink: a value past the axis ends is
+    // drawn at the end.
+    QRectF plotArea() const;
     // Seconds of exercise with a minute tick; none without a time scale.
     QList<int> tickSeconds() const;
     // The labels of axis step k (5 … −5, even k only) in the ST unit.

@@ -15,12 +15,6 @@
 
 namespace corvana {
 
-namespace {
-
-constexpr qreal kCaptionReserve = 112;
-
-} // namespace
-
 UIReportMarkView::UIReportMarkView(const PrintPageSettings& settings)
     : settings_(settings)
 {

@@ -19,6 +19,9 @@ class StressTest;
 class UIReportMarkView
 {
 public:
+    // What an event page leaves free under its ECG.
+    static constexpr qreal kCaptionReserve = 112;
+
     explicit UIReportMarkView(const PrintPageSettings& settings = PrintPageSettings::current());
 
     static QList<StoredObject*> eventsArray(const StressTest& test);

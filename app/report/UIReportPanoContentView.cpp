@@ -18,6 +18,7 @@ namespace corvana {
 namespace {
 
 constexpr int kMaxRestingLines = 999;
+constexpr int kTraceWidth = 2;
 
 int linesRoundedUp(float seconds)
 {
@@ -127,6 +128,13 @@ QString UIReportPanoContentView::title() const
     return QStringLiteral("Full Disclosure (%1)").arg(Tolvane::leadName(targetLead_));
 }
 
+QRectF UIReportPanoContentView::traceStrip(const Line& line, const Geometry& g) const
+{
+    const QRectF below(0, kTitleHeight, size_.width(), size_.height() - kTitleHeight);
+    return ReportDrawing::traceStrip(kLeftSpace, size_.width() - kRightSpace, line.y, g.pitch, 10 * g.pixPerMm)
+        .intersected(below);
+}
+
 void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, const Geometry& g,
                                         const std::optional<EcgBatch>& stored, QPolygonF& trace) const
 {
@@ -162,8 +170,9 @@ void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, con
     if (!samples)
         return;
     const std::vector<int16_t>& lead = (*samples)[std::size_t(targetLead_)];
-    // 10 mm per mV.
-    trace = ReportDrawing::traceLine(lead, kLeftSpace, g.sampleStep, line.y, 10.0f * g.pixPerMm / 1000.0f);
+    // 10 mm per mV; the hairlines of the trace's width lie inside the strip's height.
+    trace = ReportDrawing::traceLine(lead, kLeftSpace, g.sampleStep, line.y, 10.0f * g.pixPerMm / 1000.0f,
+                                     traceStrip(line, g).adjusted(0, kTraceWidth, 0, -kTraceWidth));
 }
 
 QImage UIReportPanoContentView::image() const
@@ -184,7 +193,7 @@ QImage UIReportPanoContentView::image() const
     for (const Line& line : lines()) {
         QPolygonF trace;
         paintLine(painter, line, g, stored, trace);
-        ReportDrawing::strokeTrace(painter, trace, ReportDrawing::hex("1f3b4d"), 2);
+        ReportDrawing::strokeTrace(painter, trace, ReportDrawing::hex("1f3b4d"), kTraceWidth);
     }
     painter.setPen(QPen(ReportDrawing::hex("52b6b8"), 1));
     painter.setBrush(Qt::NoBrush);

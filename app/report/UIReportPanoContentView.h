@@ -64,6 +64,9 @@ public:
     Geometry geometry() const;
     QList<Line> lines() const;
     QString title() const;
+    // Where a line's trace may put ink: below the title, between the trace margins (the pen at
+    // its ends may reach a pixel past them).
+    QRectF traceStrip(const Line& line, const Geometry& g) const;
 
     QImage image() const;
 

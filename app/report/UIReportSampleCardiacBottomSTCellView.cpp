@@ -12,6 +12,12 @@
 
 namespace corvana {
 
+namespace {
+
+constexpr float kPixelsPerMv = 10.0f * 11.811f; // 10 mm/mV
+
+} // namespace
+
 UIReportSampleCardiacBottomSTCellView::UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit)
     : size_(size)
     , stUnit_(stUnit)
@@ -60,8 +66,13 @@ QPolygonF UIReportSampleCardiacBottomSTCellView::traceLine() const
         return beat;
     const float y0 = baseline();
     for (qsizetype i = 0; i < template_.size(); ++i)
-        beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) * 10.0f / 1000.0f * 11.811f);
+        beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) / 1000.0f * kPixelsPerMv);
     return beat;
+}
+
+QRectF UIReportSampleCardiacBottomSTCellView::traceStrip() const
+{
+    return ReportDrawing::traceStrip(0, size_.width(), baseline(), size_.height(), kPixelsPerMv);
 }
 
 QList<QLineF> UIReportSampleCardiacBottomSTCellView::markLines() const
@@ -101,7 +112,7 @@ void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
         marks.lineTo(line.p2());
     }
     ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
-    ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), 3);
+    ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), 3, traceStrip());
     paintValues(painter, text);
     painter.restore();
 }

@@ -57,6 +57,8 @@ public:
     // The drawn beat and the marks' lines, in row pixels; empty when there is nothing to draw.
     QPolygonF traceLine() const;
     QList<QLineF> markLines() const;
+    // Where the beat may put ink, in row pixels: into the rows above and below, not beyond.
+    QRectF traceStrip() const;
 
     bool showsLeadName() const { return showLeadName_; }
     QRectF nameRect() const;

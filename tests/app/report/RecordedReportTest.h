@@ -20,6 +20,8 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace corvana::test {
@@ -34,6 +36,10 @@ inline PrintPageSettings paperSettings(QSizeF mm, int64_t layout = PrintPageSett
     return settings;
 }
 
+// What the amplifier delivered on every lead: the synthetic beat, or samples at full scale,
+// alternating +32767 and −32767 or uniformly random over the whole 16-bit range.
+enum class RecordedSignal { kSynthetic, kFullScaleAlternating, kFullScaleRandom };
+
 // What a recorded test holds: pre-test phases (0 s for none) and the stages that ran, the
 // last one named "Recovery 1" when `recovery`.
 struct RecordedShape
@@ -45,6 +51,10 @@ struct RecordedShape
     bool recovery = true;
     int64_t deviceType = 1; // 1 treadmill, 2 ergometer
     bool events = true;
+    RecordedSignal signal = RecordedSignal::kSynthetic;
+    // ST records at the ends of their types: templates alternating at full scale, levels
+    // ±32767 µV and slopes ±FLT_MAX mV/s, the sign changing each second.
+    bool extremeST = false;
 };
 
 // A stress test recorded with the program's record classes and recording writers: a synthetic
@@ -97,14 +107,14 @@ public:
         files.setCurrentStressTest(test);
 
         if (shape.restingSeconds > 0)
-            test->staticECG = restingLevel(test, shape.restingSeconds);
+            test->staticECG = restingLevel(test, shape);
         if (shape.deepSeconds > 0) {
-            test->deepbreathing = phaseLevel(test, QStringLiteral("Breath"), shape.deepSeconds);
+            test->deepbreathing = phaseLevel(test, QStringLiteral("Breath"), shape.deepSeconds, shape.extremeST);
             record(files, shape.deepSeconds, 0, 0, shape, 0.0f);
             files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kDeepBreathing);
         }
         if (shape.warmSeconds > 0) {
-            StaticLevel* warm = phaseLevel(test, QStringLiteral("Warm up"), shape.warmSeconds);
+            StaticLevel* warm = phaseLevel(test, QStringLiteral("Warm up"), shape.warmSeconds, shape.extremeST);
             warm->targetSpeed = 2.0f;
             warm->targetPower = 25.0f;
             test->warmup = warm;
@@ -138,8 +148,8 @@ public:
         return test;
     }
 
-    // One second of ECG from sample `first`, every lead a scaled copy of a 75 /min beat.
-    static EcgBatch ecg(int64_t first, int64_t count)
+    // ECG from sample `first`: on the synthetic signal every lead a scaled copy of a 75 /min beat.
+    static EcgBatch ecg(int64_t first, int64_t count, RecordedSignal signal = RecordedSignal::kSynthetic)
     {
         static const std::vector<int16_t> cycle = [] {
             std::vector<int16_t> samples;
@@ -152,26 +162,59 @@ public:
         EcgBatch batch;
         for (std::size_t lead = 0; lead < batch.size(); ++lead) {
             const double scale = (lead == 3 ? -1.0 : 1.0) * (0.5 + 0.05 * double(lead));
-            for (int64_t n = first; n < first + count; ++n)
-                batch[lead].push_back(int16_t(cycle[std::size_t(n % int64_t(cycle.size()))] * scale));
+            for (int64_t n = first; n < first + count; ++n) {
+                switch (signal) {
+                case RecordedSignal::kSynthetic:
+                    batch[lead].push_back(int16_t(cycle[std::size_t(n % int64_t(cycle.size()))] * scale));
+                    break;
+                case RecordedSignal::kFullScaleAlternating: batch[lead].push_back(fullScale(n)); break;
+                case RecordedSignal::kFullScaleRandom: batch[lead].push_back(randomSample(n, lead)); break;
+                }
+            }
         }
         return batch;
     }
 
-    static QList<QList<int>> templates(int second)
+    // +32767 at even n, −32767 at odd n.
+    static int16_t fullScale(int64_t n) { return n % 2 == 0 ? 32767 : -32767; }
+    // A fixed pseudo-random sample of the whole 16-bit range (a 64-bit mix of n and the lead),
+    // the same at every run.
+    static int16_t randomSample(int64_t n, std::size_t lead)
+    {
+        uint64_t x = uint64_t(n) * 0x9E3779B97F4A7C15ull + uint64_t(lead) * 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 31;
+        x *= 0x94D049BB133111EBull;
+        x ^= x >> 29;
+        return int16_t(uint16_t(x >> 48));
+    }
+
+    static QList<QList<int>> templates(int second, bool extreme = false)
     {
         QList<QList<int>> all;
         for (int lead = 0; lead < 12; ++lead) {
             QList<int> beat;
             for (int k = 0; k < kTemplateSamples; ++k)
-                beat.append(int(syntheticBeatUv((k - 150) * 2.0) * (0.5 + 0.05 * lead)) + (k > 170 && k < 250 ? stAt(second, lead) : 0));
+                beat.append(extreme ? fullScale(k)
+                                    : int(syntheticBeatUv((k - 150) * 2.0) * (0.5 + 0.05 * lead)) +
+                                          (k > 170 && k < 250 ? stAt(second, lead) : 0));
             all.append(beat);
         }
         return all;
     }
+    static int16_t levelAt(int second, int lead, bool extreme)
+    {
+        return extreme ? fullScale(second) : stAt(second, lead);
+    }
+    static float slopeAt(int second, int lead, bool extreme)
+    {
+        constexpr float kLargest = std::numeric_limits<float>::max();
+        if (extreme)
+            return second % 2 == 0 ? kLargest : -kLargest;
+        return float(std::cos(second / 60.0 + lead)) * 2.0f;
+    }
 
 private:
-    static StaticLevel* phaseLevel(StressTest* test, const QString& posture, int seconds)
+    static StaticLevel* phaseLevel(StressTest* test, const QString& posture, int seconds, bool extremeST)
     {
         StaticLevel* level = Patient::createStaticLevel();
         level->posture = posture;
@@ -179,15 +222,15 @@ private:
         level->rate = float(kRate);
         level->test = test;
         if (posture != QStringLiteral("Supine"))
-            attachReference(level);
+            attachReference(level, extremeST);
         return level;
     }
 
-    static StaticLevel* restingLevel(StressTest* test, int seconds)
+    static StaticLevel* restingLevel(StressTest* test, const RecordedShape& shape)
     {
-        StaticLevel* level = phaseLevel(test, QStringLiteral("Supine"), seconds);
-        level->setECG(ecg(0, int64_t(seconds) * kRate), kRate);
-        attachReference(level);
+        StaticLevel* level = phaseLevel(test, QStringLiteral("Supine"), shape.restingSeconds, shape.extremeST);
+        level->setECG(ecg(0, int64_t(shape.restingSeconds) * kRate, shape.signal), kRate);
+        attachReference(level, shape.extremeST);
         BPResult* pressure = Patient::createBPResult();
         pressure->systolic = 125.0f;
         pressure->diastolic = 82.0f;
@@ -195,15 +238,15 @@ private:
         return level;
     }
 
-    static void attachReference(StaticLevel* level)
+    static void attachReference(StaticLevel* level, bool extremeST)
     {
         QList<int16_t> uvs;
         QList<float> slopes;
         for (int lead = 0; lead < 12; ++lead) {
-            uvs.append(stAt(0, lead));
-            slopes.append(0.1f * float(lead));
+            uvs.append(levelAt(0, lead, extremeST));
+            slopes.append(extremeST ? slopeAt(0, lead, true) : 0.1f * float(lead));
         }
-        StaticSTResult* reference = StaticSTResult::initWith(templates(0), uvs, slopes, 100, 150, 80);
+        StaticSTResult* reference = StaticSTResult::initWith(templates(0, extremeST), uvs, slopes, 100, 150, 80);
         reference->level = level;
         level->stresult = reference;
     }
@@ -214,7 +257,7 @@ private:
         for (int s = 0; s < seconds; ++s) {
             const int64_t first = int64_t(origin + s) * kRate;
             for (int64_t n = 0; n < kRate; n += kBatch)
-                files.appendECGs(ecg(first + n, kBatch));
+                files.appendECGs(ecg(first + n, kBatch, shape.signal));
             files.appendHR(hrAt(s, recoveryFrom, recoveryFrom));
             files.appendSpO2(s % 97 == 50 ? 50 : 97 - (s / 120) % 3);
             const float speed = fixedSpeed >= 0 ? fixedSpeed : 2.7f + 1.3f * float(std::min(s, recoveryFrom) / 120);
@@ -225,11 +268,11 @@ private:
             std::vector<std::vector<int16_t>> beats;
             std::vector<int16_t> levels;
             std::vector<float> slopes;
-            const QList<QList<int>> shapes = templates(s);
+            const QList<QList<int>> shapes = templates(s, shape.extremeST);
             for (int lead = 0; lead < 12; ++lead) {
                 beats.emplace_back(shapes[lead].begin(), shapes[lead].end());
-                levels.push_back(stAt(s, lead));
-                slopes.push_back(float(std::cos(s / 60.0 + lead)) * 2.0f);
+                levels.push_back(levelAt(s, lead, shape.extremeST));
+                slopes.push_back(slopeAt(s, lead, shape.extremeST));
             }
             files.appendSTtemplates(beats, levels, slopes, 100, 150, 80);
         }
