@@ -234,9 +234,8 @@ QImage UIReportBriefPage::build(const QImage& sheet, int index, int number, int 
     drawPage(painter, all, pages[std::size_t(index)], size.width());
     painter.end();
     QList<PageText::Item> texts;
-    for (const Piece& piece : pages[std::size_t(index)])
-        placePiece(all[piece.block], piece, size.width(),
-                   [&texts](const QRectF& rect, const QString& text) { texts.append({rect, text}); });
+    placePage(all, pages[std::size_t(index)], size.width(),
+              [&texts](const QRectF& rect, const QString& text) { texts.append({rect, text}); });
     PageText::attach(page, texts);
     return page;
 }
@@ -247,11 +246,15 @@ QList<UIReportBriefPage::Placed> UIReportBriefPage::placedTexts(const QSizeF& pa
     const std::vector<Page> pages = paginate(all, page);
     QList<Placed> placed;
     for (std::size_t p = 0; p < pages.size(); ++p)
-        for (const Piece& piece : pages[p])
-            placePiece(all[piece.block], piece, page.width(), [&](const QRectF& rect, const QString& text) {
-                placed.append({int(p), rect, text});
-            });
+        placePage(all, pages[p], page.width(),
+                  [&](const QRectF& rect, const QString& text) { placed.append({int(p), rect, text}); });
     return placed;
+}
+
+void UIReportBriefPage::placePage(const std::vector<Block>& all, const Page& page, qreal width, const Record& record)
+{
+    for (const Piece& piece : page)
+        placePiece(all[piece.block], piece, width, record);
 }
 
 void UIReportBriefPage::placePiece(const Block& block, const Piece& piece, qreal width, const Record& record)

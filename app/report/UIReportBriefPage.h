@@ -96,6 +96,8 @@ private:
     std::vector<Page> paginate(const std::vector<Block>& blocks, const QSizeF& page) const;
     void drawPage(QPainter& painter, const std::vector<Block>& blocks, const Page& page, qreal width) const;
     static void placePiece(const Block& block, const Piece& piece, qreal width, const Record& record);
+    // Every text of one summary page, in reading order.
+    static void placePage(const std::vector<Block>& all, const Page& page, qreal width, const Record& record);
 
     Block titleBlock() const;
     Block basicBlock() const;
