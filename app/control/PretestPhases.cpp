@@ -8,6 +8,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/records/TestEndNote.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,11 @@ void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type
         qCInfo(lcControl) << "so short for ebug";
     if (recorded < level->duration())
         level->duration = recorded;
+    // Read before the phase's files are kept, which starts the next phase's saving afresh.
+    if (const std::optional<float> savedUntil = recording_.savingStoppedAt())
+        TestEndNote::add(*test, TestEndNote::phaseSavedUntilText(
+                                    type == kDeepBreathingType ? TestEndNote::kDeepBreathing : TestEndNote::kWarmUp,
+                                    *savedUntil));
     recording_.completedECGsWithDuration(level->duration(), type);
     level->test = test;
     if (const std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, 0.0f, level->duration())) {

@@ -14,7 +14,6 @@ namespace corvana {
 
 namespace {
 
-constexpr int64_t kFinishedStage = 2;
 constexpr std::size_t kTemplateMinimum = 300;
 
 std::size_t samplesOf(const std::optional<EcgBatch>& ecg)
@@ -140,7 +139,7 @@ void StressRetest::reTestAddECGs(const EcgBatch& ecg, int64_t rate, int type, co
         stage->name = QStringLiteral("Stress 1");
         stage->duration = duration;
         stage->duration_real = duration;
-        stage->setState(kFinishedStage);
+        stage->setState(StressTestLevel::kFinished);
     } else {
         StaticLevel* level = Patient::createStaticLevel();
         level->test = test;

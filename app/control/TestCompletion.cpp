@@ -18,12 +18,6 @@
 
 namespace corvana {
 
-namespace {
-
-constexpr int64_t kClosedStage = 3;
-
-} // namespace
-
 TestCompletion::TestCompletion(const Parts& parts)
     : parts_(parts)
 {
@@ -88,7 +82,7 @@ void TestCompletion::open(StressTest* test)
 {
     parts_.run.setTest(test);
     for (StressTestLevel* stage : test->myLevels())
-        stage->setState(kClosedStage);
+        stage->setState(StressTestLevel::kClosed);
     if (StaticLevel* resting = test->staticECG())
         parts_.recording.setRate(resting->rate());
     parts_.recording.setCurrentStressTest(test);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kRecordIntervalMs = 1000;
 constexpr std::size_t kShortestTemplate = 300;
-constexpr int64_t kRunning = 1;
 constexpr int kRunningPhase = 3;
 
 bool treadmillTest(const StressTest& test)
@@ -67,7 +66,7 @@ void TestRun::runningStart()
 
     StressTestLevel* first = test->firstRunningLevel();
     if (first) {
-        first->setState(kRunning);
+        first->setState(StressTestLevel::kRunning);
         commandLoad(*first);
     }
     // On record at once: should the program stop before the completion, the next start finds the

@@ -12,10 +12,6 @@ namespace corvana {
 
 namespace {
 
-constexpr int64_t kPending = 0;
-constexpr int64_t kRunning = 1;
-constexpr int64_t kClosed = 3;
-
 // The part after the first blank; empty when there is none or it leads.
 QString afterFirstBlank(const QString& text)
 {
@@ -39,7 +35,7 @@ UILevelCellView::UILevelCellView(const QRectF& frame, float scale, QWidget* pare
 
 qreal UILevelCellView::leftOverCoverWidth(const StressTestLevel& stage, qreal blockWidth)
 {
-    if (stage.state() != kClosed || stage.duration_space() <= 0.0f)
+    if (stage.state() != StressTestLevel::kClosed || stage.duration_space() <= 0.0f)
         return 0.0;
     if (stage.duration_real() <= 0.0f || stage.duration() <= 0.0f)
         return blockWidth;
@@ -114,7 +110,7 @@ void UILevelCellView::mouseDoubleClickEvent(QMouseEvent*)
 
 std::optional<QPolygonF> UILevelCellView::profile() const
 {
-    if (!sLevel_ || (sLevel_->state() != kPending && sLevel_->state() != kRunning))
+    if (!sLevel_ || (sLevel_->state() != StressTestLevel::kPending && sLevel_->state() != StressTestLevel::kRunning))
         return std::nullopt;
     return profileLine(width(), height(), met1Pix(), sLevel_->fromMET(), sLevel_->METs(), sLevel_->targetDuration(),
                        sLevel_->duration());

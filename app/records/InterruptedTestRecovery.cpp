@@ -20,21 +20,22 @@ namespace corvana {
 
 namespace {
 
-constexpr int64_t kRunningStage = 1;
-constexpr int64_t kFinishedStage = 2;
 const QString kHeartRates = QStringLiteral("hr.dat");
+const QString kExerciseHeartRates = QStringLiteral("running_hr.dat");
 
 bool begun(const StressTestLevel* stage)
 {
-    return stage->state() == kRunningStage || stage->state() == kFinishedStage;
+    return stage->state() == StressTestLevel::kRunning || stage->state() == StressTestLevel::kFinished;
 }
 
-// The working files exist only until a completion moves them: an imported test, whatever its
-// stages say, has none.
-bool hasWorkingRecording(const StressTest& test)
+// The heart rates are written every second of the exercise: in the working file until the
+// completion moves it, which a kill may have done before the stages were closed.
+bool hasRecording(const StressTest& test)
 {
-    return !test.folder().isEmpty()
-        && QFile::exists(QDir(QDir(documentsFolder()).filePath(test.folder())).filePath(kHeartRates));
+    if (test.folder().isEmpty())
+        return false;
+    const QDir folder(QDir(documentsFolder()).filePath(test.folder()));
+    return QFile::exists(folder.filePath(kHeartRates)) || QFile::exists(folder.filePath(kExerciseHeartRates));
 }
 
 } // namespace
@@ -42,7 +43,7 @@ bool hasWorkingRecording(const StressTest& test)
 bool InterruptedTestRecovery::isInterrupted(const StressTest& test)
 {
     const QList<StressTestLevel*> stages = test.myLevels();
-    return std::any_of(stages.begin(), stages.end(), begun) && hasWorkingRecording(test);
+    return std::any_of(stages.begin(), stages.end(), begun) && hasRecording(test);
 }
 
 QStringList InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
@@ -96,15 +97,15 @@ void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seco
         if (stage == running)
             break;
         // A stage left before its state was stored was passed over by a jump.
-        if (stage->state() != kFinishedStage) {
+        if (stage->state() != StressTestLevel::kFinished) {
             stage->duration_real = 0.0f;
             stage->duration_space = 0.0f;
-            stage->setState(kFinishedStage);
+            stage->setState(StressTestLevel::kFinished);
         }
         earlier += std::max(0.0f, stage->duration_real());
     }
     running->duration_real = std::max(0.0f, seconds - earlier);
-    running->setState(kRunningStage);
+    running->setState(StressTestLevel::kRunning);
 }
 
 } // namespace corvana

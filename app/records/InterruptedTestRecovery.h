@@ -7,8 +7,9 @@ namespace corvana {
 class NSStressTestDataManager;
 class StressTest;
 
-// Tests whose exercise began but whose completion never ran, because the program was killed or
-// the power went: their recording lies whole on disk in the working files. At the next start
+// Tests whose exercise began but whose completion never ran or never finished, because the
+// program was killed or the power went: their recording lies whole on disk, in the working files
+// or, for a kill during the completion, partly or wholly in the exercise files. At the next start
 // each is completed from what was recorded: the files become its exercise files (a file the
 // completion had already moved stays where it is), its stages get the recorded seconds,
 // its end reason says it was interrupted, and its results are worked out, so that the review and
@@ -21,7 +22,7 @@ public:
     // Completes every such test of the store; one line per test for the user ("<patient>,
     // <date>: mm:ss recorded"). Leaves `files` bound to no test.
     static QStringList recoverAll(NSStressTestDataManager& files);
-    // Whether a stored test began its exercise, was never completed and has its working files.
+    // Whether a stored test began its exercise, never had its stages closed and has a recording.
     static bool isInterrupted(const StressTest& test);
     // Completes one; the seconds of exercise recorded.
     static float recover(StressTest& test, NSStressTestDataManager& files);

@@ -53,10 +53,6 @@ constexpr int kPWCEndRate = 169;
 constexpr float kDefaultBodyWeight = 70.0f;
 constexpr int kWorkingPhase = 0;
 constexpr int kExercisePhase = 3;
-constexpr int64_t kPending = 0;
-constexpr int64_t kRunning = 1;
-constexpr int64_t kFinished = 2;
-constexpr int64_t kClosed = 3;
 constexpr float kNoST = -10000.0f;
 
 QString tr(const char* text)
@@ -301,19 +297,19 @@ bool StressTest::isCompletedAfterAppendHR(int64_t /*heartRate*/, bool autoNextLe
     if (!currentLevel_) {
         StressTestLevel* first = firstRunningLevel();
         // Once the stages have run out or a stop closed them, nothing starts again.
-        if (!first || first->state() >= kFinished)
+        if (!first || first->state() >= StressTestLevel::kFinished)
             return true;
         currentLevel_ = first;
     }
     StressTestLevel* stage = currentLevel_;
     if (autoNextLevel && stage->duration_real() >= stage->duration()) {
-        stage->setState(kFinished);
+        stage->setState(StressTestLevel::kFinished);
         currentLevel_ = nextLevel();
         zkStressTestSoundObject::shared().nextLevel();
         if (currentLevel_) {
             // Only a stage that exists is reported new: its load is commanded next.
             isNewLevel = true;
-            currentLevel_->setState(kRunning);
+            currentLevel_->setState(StressTestLevel::kRunning);
         }
         save();
         if (!currentLevel_)
@@ -334,7 +330,7 @@ StressTestLevel* StressTest::levelToLeave() const
         return currentLevel_;
     // Run starts the first stage; the clock makes it current only at its first second.
     StressTestLevel* first = firstRunningLevel();
-    return first && first->state() == kRunning ? first : nullptr;
+    return first && first->state() == StressTestLevel::kRunning ? first : nullptr;
 }
 
 bool StressTest::jumpToLevel(StressTestLevel* target)
@@ -348,15 +344,15 @@ bool StressTest::jumpToLevel(StressTestLevel* target)
     // A stage left before its first second ran for no time, not for the -1 of a stage never begun.
     if (leaving->duration_real() < 0.0f)
         leaving->duration_real = 0.0f;
-    leaving->setState(kFinished);
+    leaving->setState(StressTestLevel::kFinished);
     for (qsizetype passed = from + 1; passed < to; ++passed) {
         stages[passed]->duration_real = 0.0f;
         stages[passed]->duration_space = 0.0f;
-        stages[passed]->setState(kFinished);
+        stages[passed]->setState(StressTestLevel::kFinished);
     }
     currentLevel_ = target;
     if (currentLevel_)
-        currentLevel_->setState(kRunning);
+        currentLevel_->setState(StressTestLevel::kRunning);
     return true;
 }
 
@@ -364,11 +360,11 @@ void StressTest::recordCompleted(const RecordedValues& recorded)
 {
     for (StressTestLevel* stage : myLevels()) {
         const float real = stage->duration_real();
-        if (real <= 0.0f && stage->state() == kPending)
+        if (real <= 0.0f && stage->state() == StressTestLevel::kPending)
             stage->duration_space = stage->duration();
-        else if (real < stage->duration() && stage->state() == kRunning)
+        else if (real < stage->duration() && stage->state() == StressTestLevel::kRunning)
             stage->duration_space = stage->duration() - real;
-        stage->setState(kClosed);
+        stage->setState(StressTestLevel::kClosed);
     }
     printSTLead = foundMaximumSTLead(recorded);
     save();

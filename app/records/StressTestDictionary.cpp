@@ -57,6 +57,7 @@ void scalars(StressTest& test, Visit&& visit)
     visit("pano", test.panoLead);
     visit("test_reason", test.testReason);
     visit("test_stop_reason", test.stopReason);
+    visit("recorded_until", test.recordedUntil);
     visit("test_medical_history", test.medicalHistory);
     visit("test_result", test.testResult);
     visit("test_conclusion", test.conclusion);
@@ -134,6 +135,8 @@ void readLevels(StressTest* test, const QVariantMap& dictionary)
     const QVariantList stages = dictionary.value(QStringLiteral("run_key")).toList();
     for (qsizetype index = 0; index < stages.size(); ++index) {
         StressTestLevel* stage = StressTestLevel::importFromDictionary(stages[index].toMap());
+        // An imported test is complete: a stage left begun would read as a test interrupted here.
+        stage->setState(StressTestLevel::kClosed);
         stage->sort = float(index + 1);
         stage->stresstest = test;
     }

@@ -18,12 +18,17 @@ class RecordedValues;
 class StressTest;
 
 // One exercise or recovery stage of a test: planned, performed and left-over seconds, start
-// and target load, blood-pressure timing, state (0 pending, 1 running, 2 finished, 3 closed)
+// and target load, blood-pressure timing, state
 // and the colour of its block. Main thread.
 class StressTestLevel : public StoredObject
 {
 public:
     static inline const QString kEntity = QStringLiteral("StressTestLevel");
+    // The stored states; a test's completion closes every stage.
+    static constexpr int64_t kPending = 0;
+    static constexpr int64_t kRunning = 1;
+    static constexpr int64_t kFinished = 2;
+    static constexpr int64_t kClosed = 3;
 
     explicit StressTestLevel(const EntityDescription& entity);
 

@@ -59,6 +59,21 @@ QString pretestProblem(const QVariantMap& info)
     return {};
 }
 
+// Where the saved recording ends, when it ended early, is a whole second of the exercise.
+QString recordedUntilProblem(const QVariantMap& info, double exerciseSeconds)
+{
+    const QVariant until = info.value(QStringLiteral("recorded_until"));
+    if (!until.isValid())
+        return {};
+    bool number = false;
+    const qlonglong seconds = until.toLongLong(&number);
+    if (number && seconds >= 0 && double(seconds) <= exerciseSeconds)
+        return {};
+    return QStringLiteral("Its recording ends at %1, outside its %2 seconds of exercise.")
+        .arg(until.toString())
+        .arg(exerciseSeconds);
+}
+
 } // namespace
 
 ZipArchive::Limits TestArchivePlan::infoOnly()
@@ -78,7 +93,10 @@ QString TestArchivePlan::problemOf(const QVariantMap& info)
     if (info.value(QStringLiteral("patient_key")).toMap().isEmpty())
         return QStringLiteral("It holds no patient.");
     const QString stages = stageProblem(info.value(QStringLiteral("run_key")).toList());
-    return stages.isEmpty() ? pretestProblem(info) : stages;
+    if (!stages.isEmpty())
+        return stages;
+    const QString pretest = pretestProblem(info);
+    return pretest.isEmpty() ? recordedUntilProblem(info, *phaseSeconds(info, kRunning)) : pretest;
 }
 
 ZipArchive::Limits TestArchivePlan::recordings(const QVariantMap& info)

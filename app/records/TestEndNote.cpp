@@ -26,6 +26,12 @@ QString TestEndNote::savedUntilText(float seconds)
     return QStringLiteral("Recording saved up to %1 only: the disk refused further writes.").arg(clockText(seconds));
 }
 
+QString TestEndNote::phaseSavedUntilText(const QString& phase, float seconds)
+{
+    return QStringLiteral("%1 recording saved up to %2 only: the disk refused further writes.")
+        .arg(phase, clockText(seconds));
+}
+
 QString TestEndNote::clockText(float seconds)
 {
     const int whole = std::max(0, int(seconds));

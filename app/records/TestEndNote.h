@@ -15,6 +15,10 @@ public:
     static inline const QString kInterrupted =
         QStringLiteral("Interrupted: the program stopped during the test; recovered from its recording at the next start.");
 
+    // The pre-test phases, as the lines name them.
+    static inline const QString kDeepBreathing = QStringLiteral("Deep breathing");
+    static inline const QString kWarmUp = QStringLiteral("Warm-up");
+
     TestEndNote() = delete;
 
     // Adds the line to the test's stop reason unless it is there already. Unsaved.
@@ -23,6 +27,8 @@ public:
     static void markSavedUntil(StressTest& test, float seconds);
     // What the user and the report are told of such a recording.
     static QString savedUntilText(float seconds);
+    // The same of a pre-test phase, whose saved seconds its level keeps as its duration.
+    static QString phaseSavedUntilText(const QString& phase, float seconds);
     // Whole seconds as "mm:ss".
     static QString clockText(float seconds);
 };

@@ -2,7 +2,12 @@
 
 #include "app/control/RestingECGKeep.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
+#include "app/records/TestEndNote.h"
 #include "tests/app/control/ControllerParts.h"
+#include "tests/support/FileSizeLimit.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +211,37 @@ TEST_F(RestingRun, WarmUpCommandsItsLoadAndKeepsItsNewestSeconds)
         state.endButtonAction();
         EXPECT_EQ(state.currentState(), MainScreenState::kHome) << "End after warm-up abandons like any pre-test phase";
     }
+}
+
+// A pre-test phase whose recording stops being saved keeps what was saved, and the test says so:
+// the review and the report of that phase end there.
+TEST_F(RestingRun, APhaseWhoseSavingStoppedKeepsWhatWasSavedAndMarksTheTest)
+{
+    StressTest* test = started();
+    feedUntilPressed(test, 1000);
+    phases.deepbreathingStart(test);
+    recordSeconds(2);
+    const qint64 storeBytes = QFileInfo(docs.filePath(QStringLiteral("Corvana.sqlite"))).size();
+    std::optional<float> savedUntil;
+    {
+        // The ECG file, the fastest to grow, reaches the limit first.
+        const test::FileSizeLimit fullDisk(rlim_t(storeBytes + 64 * 1024), true);
+        for (int second = 0; second < 25 && !savedUntil; ++second) {
+            recordSeconds(1);
+            savedUntil = recording.savingStoppedAt();
+        }
+        ASSERT_TRUE(savedUntil.has_value()) << "the recording outgrew the limit";
+        ASSERT_LT(*savedUntil, 25.0f);
+        recordSeconds(3);
+    }
+    phases.deepbreathingCompleted(test);
+
+    StaticLevel* deep = test->deepbreathing();
+    EXPECT_EQ(deep->duration(), std::floor(*savedUntil)) << "planned 30 s";
+    EXPECT_TRUE(recording.loadECGsWithType(2, 0.0f, deep->duration()).has_value());
+    EXPECT_TRUE(test->stopReason().contains(TestEndNote::phaseSavedUntilText(TestEndNote::kDeepBreathing, *savedUntil)))
+        << test->stopReason().toStdString();
+    EXPECT_FALSE(test->recordedUntil.isSet()) << "the exercise is not marked";
 }
 
 } // namespace

@@ -180,6 +180,13 @@ QVariantMap withPretestDuration(const char* key, double value)
     return info;
 }
 
+QVariantMap withRecordingEnd(const QVariant& until)
+{
+    QVariantMap info = infoWithStages({10, 20});
+    info.insert("recorded_until", until);
+    return info;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -194,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInfo{"negative_infinite_space", withStage("duration_space", -kInfinity), "Stage 2 has a duration_space"},
         BadInfo{"beyond_a_float", withStage("target_duration", 1e300), "Stage 2 has a target_duration"},
         BadInfo{"nan_deep_breathing", withPretestDuration("pretest_deep_key", kNaN), "pretest_deep_key"},
-        BadInfo{"infinite_warm_up", withPretestDuration("pretest_warmup_key", kInfinity), "pretest_warmup_key"}),
+        BadInfo{"infinite_warm_up", withPretestDuration("pretest_warmup_key", kInfinity), "pretest_warmup_key"},
+        BadInfo{"recording_end_after_the_exercise", withRecordingEnd(qlonglong(1) << 62), "outside its 30 seconds"},
+        BadInfo{"negative_recording_end", withRecordingEnd(-5), "Its recording ends at -5"},
+        BadInfo{"recording_end_not_a_number", withRecordingEnd("soon"), "Its recording ends at soon"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HostileArchive, AnImportThatCannotBeSavedIsReportedAndLeavesNothing)

@@ -1,6 +1,7 @@
-// A test whose exercise began and whose completion never ran (the program killed, the power gone)
-// is completed at the next start from its working files; a test without a begun exercise or
-// without working files is left as it is.
+// A test whose exercise began and whose completion never ran or never finished (the program
+// killed, the power gone) is completed at the next start from its recording, wherever the
+// completion left its files; a test without a begun exercise or without a recording is left as
+// it is.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/TestEndNote.h"
@@ -24,6 +25,7 @@ struct Interruption
     bool recovered;
     std::vector<float> reals;  // after recovery
     std::vector<float> spaces; // after recovery
+    QStringList moved{};       // working files the completion had renamed before the kill
 };
 
 class InterruptedTests : public RecordingFiles, public ::testing::WithParamInterface<Interruption>
@@ -47,6 +49,8 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
 
     // The next start: a fresh store and data manager.
     restart();
+    for (const QString& name : c.moved)
+        ASSERT_TRUE(QFile::rename(fileOf(name), fileOf(QStringLiteral("running_") + name))) << name.toStdString();
     NSStressTestDataManager next;
     const QStringList told = InterruptedTestRecovery::recoverAll(next);
     StressTest* test = Patient::myPatients().value().first()->myStressTests().first();
@@ -88,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"InTheFirstStage", {{60, 1, -1}, {60, 0, -1}}, 25, true, {25, -1}, {35, 60}},
         // A stage passed over by a jump before its state was stored.
         Interruption{"AfterAJump", {{30, 2, 10}, {30, 0, -1}, {30, 1, 0}}, 40, true, {10, 0, 30}, {0, 0, 0}},
+        // Killed during the completion, after it had moved some or all of the files.
+        Interruption{"WhileCompletingAllMoved",
+                     {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}},
+                     62,
+                     true,
+                     {60, 2, -1},
+                     {0, 58, 30},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"}},
+        Interruption{"WhileCompletingHalfMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {"hr.dat", "spO2.dat"}},
         // Interrupted in a pre-test phase: no exercise began.
         Interruption{"BeforeTheExercise", {{60, 0, -1}}, 10, false, {}, {}},
         // Begun stages but no working files, as an imported test has.

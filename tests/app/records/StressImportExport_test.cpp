@@ -1,4 +1,6 @@
+#include "app/records/InterruptedTestRecovery.h"
 #include "app/records/StressImportExportObject.h"
+#include "app/records/TestEndNote.h"
 
 #include "app/records/MaxHREvent.h"
 #include "app/records/STEvent.h"
@@ -86,6 +88,7 @@ TEST_F(TestArchive, RoundTripMakesANewTestWithTheRecordAndTheRecordingFiles)
     EXPECT_EQ(info.value("run_key").toList().size(), 4);
     EXPECT_EQ(info.value("st_evnets").toList().size(), 3);
     EXPECT_FALSE(info.contains("max_hr_event"));
+    EXPECT_FALSE(info.contains("recorded_until")) << "the whole recording was saved";
 
     const QDateTime beforeImport = QDateTime::currentDateTime().addSecs(-1);
     StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
@@ -120,6 +123,26 @@ TEST_F(TestArchive, RoundTripMakesANewTestWithTheRecordAndTheRecordingFiles)
     reader.setCurrentStressTest(imported);
     EXPECT_TRUE(readsSecond(reader, NSStressTestDataManager::kRunning, kSeconds - 1));
     EXPECT_TRUE(QDir(docs.filePath("Import")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A recording that stopped being saved early says so after an export and an import, and the
+// imported stages are closed whatever the archive says: none reads as a test interrupted here.
+TEST_F(TestArchive, AnEarlyRecordingEndTravelsAndTheImportedStagesAreClosed)
+{
+    finishTest();
+    TestEndNote::markSavedUntil(*test_, 4.0f);
+    test_->myLevels().first()->setState(StressTestLevel::kRunning);
+    ASSERT_TRUE(test_->save());
+    QString error;
+    ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, archive(), &error)) << error.toStdString();
+    StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
+    ASSERT_NE(imported, nullptr) << error.toStdString();
+    ASSERT_TRUE(imported->recordedUntil.isSet());
+    EXPECT_EQ(imported->recordedUntil(), 4);
+    EXPECT_TRUE(imported->stopReason().contains(TestEndNote::savedUntilText(4.0f)));
+    for (const StressTestLevel* stage : imported->myLevels())
+        EXPECT_EQ(stage->state(), StressTestLevel::kClosed);
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*imported));
 }
 
 TEST_F(TestArchive, ImportingTwiceGivesTwoTests)
