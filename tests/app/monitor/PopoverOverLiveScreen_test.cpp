@@ -14,7 +14,9 @@
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -31,9 +33,21 @@ QPoint centreInWindow(QWidget* widget)
     return widget->mapTo(widget->window(), widget->rect().center());
 }
 
+// The demo's blood-pressure monitor fails one reading in ten, and its alert holds the screen
+// until the user answers it: answered first, as a user would.
+void answerAlerts()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && !box->buttons().isEmpty())
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    }
+}
+
 void userClick(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
+    answerAlerts();
     ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << widget->metaObject()->className();
     QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, centreInWindow(widget));
 }
@@ -41,6 +55,7 @@ void userClick(QWidget* widget)
 void userDoubleClick(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
+    answerAlerts();
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, centreInWindow(widget));
 }
 
