@@ -7,7 +7,7 @@
 #include "libs/quendra/MeasurementTexts.h"
 #include "libs/quendra/Measurements.h"
 #include "libs/quendra/PatientInfo.h"
-#include "libs/quendra/PWaveConsistency.h"
+#include "libs/quendra/RhythmReading.h"
 
 #include "libs/quendra/RestingBeats.h"
 #include "libs/quendra/SignalFilter.h"
@@ -84,11 +84,12 @@ MeasurementTexts::Axes axesOf(const LeadBeats& medians, const WaveMarks& g)
     return axes;
 }
 
-EcgFindings findingsOf(const RestingBeats& beats, const Delineation& d, const PatientInfo& patient, int rate)
+EcgFindings findingsOf(const RestingBeats& beats, const Delineation& d, const RhythmFeatures& rhythm,
+                       const PatientInfo& patient, int rate)
 {
     EcgFindings f;
     f.patient = patient;
-    f.rhythm = RhythmFeatures::from(beats.detected, rate);
+    f.rhythm = rhythm;
     f.usable = beats.averaged >= kFewestAveragedBeats;
     f.pWave = present(d.global[PStart]) && present(d.global[PEnd]);
     f.intervals = Measurements::intervals(d.global, rate, msOf(beats.rrSamples, rate));
@@ -130,7 +131,8 @@ AnalysisResult analyze(const LeadSignals& data, int rate, const PatientInfo& pat
         return r;
     }
     Delineation d = WaveDelineator(rate, beats.offset, beats.rrSamples).delineate(beats.medians);
-    if (PWaveConsistency::score(beats, d.global) < PWaveConsistency::kConsistent)
+    const RhythmReading rhythm = RhythmReading::of(beats, d.global, rate);
+    if (!rhythm.pWaves)
         dropPWaves(d);
     applyManualMarks(d, manual, static_cast<int>(beats.medians[I].size()));
     for (int lead = 0; lead < kLeadCount; ++lead) {
@@ -139,7 +141,7 @@ AnalysisResult analyze(const LeadSignals& data, int rate, const PatientInfo& pat
     }
     r.onoff[kAllLeads] = d.global;
 
-    const EcgFindings f = findingsOf(beats, d, patient, rate);
+    const EcgFindings f = findingsOf(beats, d, rhythm.features, patient, rate);
     r.heartBeatRate = static_cast<int>(std::lround(f.heartRate()));
     fillMeasurements(r, f, d, msOf(beats.rrSamples, rate), rate);
     r.autoInterpretationCodes = InterpretationRules::statements(f);

@@ -12,9 +12,10 @@ constexpr double kIncompleteBlockMs = 110.0;
 constexpr double kRPrimeUv = 50.0;
 constexpr double kLateRPeakV1Ms = 50.0;
 constexpr double kWideSMs = 40.0;
-constexpr double kSmallQUv = 50.0;
-constexpr double kLateRPeakV6Ms = 60.0;
-constexpr double kIncompleteLateRPeakV6Ms = 50.0;
+// Minnesota Code 7-4: a QRS of 120 ms in most of I, II, III, aVL and aVF.
+constexpr int kMostLimbLeads = 3;
+constexpr double kLateralQUv = 100.0;
+constexpr double kLateRPeakMs = 60.0;
 constexpr int kLeftAnteriorAxis = -45;
 constexpr double kLateRPeakAvlMs = 45.0;
 constexpr double kRAvlUv = 1100.0;
@@ -42,7 +43,7 @@ bool rPrime(const LeadMorphology& m)
 
 bool negativeQrs(const LeadMorphology& m)
 {
-    return m.qsComplex || m.sDepth > m.rHeight;
+    return m.qsComplex || std::max(m.qDepth, m.sDepth) > m.rHeight;
 }
 
 bool qr(const LeadMorphology& m)
@@ -73,38 +74,56 @@ bool EcgPatterns::wideQrs(const EcgFindings& f)
     return f.qrsMs() >= kCompleteBlockMs;
 }
 
-bool EcgPatterns::rbbbShape(const EcgFindings& f, bool complete)
+bool EcgPatterns::rightDelay(const EcgFindings& f)
 {
-    const LeadMorphology& v1 = f.leads[V1];
-    const bool lateR = rPrime(v1) || rPrime(f.leads[V2])
-        || (complete && v1.rHeight > v1.sDepth && v1.rPeakTimeMs > kLateRPeakV1Ms);
-    if (!complete)
-        return lateR;
-    return lateR && (f.leads[I].sDurationMs >= kWideSMs || f.leads[V6].sDurationMs >= kWideSMs);
+    return rPrime(f.leads[V1]) || rPrime(f.leads[V2]);
 }
 
-bool EcgPatterns::lbbbShape(const EcgFindings& f, bool complete)
+bool EcgPatterns::rbbbShape(const EcgFindings& f)
 {
-    const double rPeak = std::max(f.leads[V5].rPeakTimeMs, f.leads[V6].rPeakTimeMs);
-    return negativeQrs(f.leads[V1]) && f.leads[I].qDepth < kSmallQUv && f.leads[V6].qDepth < kSmallQUv
-        && !negativeQrs(f.leads[V6]) && rPeak > (complete ? kLateRPeakV6Ms : kIncompleteLateRPeakV6Ms);
+    const LeadMorphology& v1 = f.leads[V1];
+    const bool lateR = rightDelay(f) || (!negativeQrs(v1) && v1.rPeakTimeMs > kLateRPeakV1Ms);
+    return lateR && f.leads[I].sDurationMs >= kWideSMs && f.leads[V6].sDurationMs >= kWideSMs;
+}
+
+bool EcgPatterns::lbbbShape(const EcgFindings& f)
+{
+    const auto upright = [&f](int lead) { return !negativeQrs(f.leads[lead]); };
+    const auto lateR = [&f](int lead) { return f.leads[lead].rPeakTimeMs > kLateRPeakMs; };
+    const bool noLateralQ = f.leads[I].qDepth < kLateralQUv && f.leads[V6].qDepth < kLateralQUv;
+    // The repolarization turns against the upright lateral QRS.
+    const bool discordantT = f.leads[I].tAmplitude < 0.0 || f.leads[V6].tAmplitude < 0.0;
+    // Late activation read in V5 and V6, or in I and aVL when the transition has moved
+    // into V5-V6 and left them RS.
+    const bool lateActivation = (lateR(V5) && lateR(V6)) || (upright(aVL) && lateR(I) && lateR(aVL));
+    return !rightDelay(f) && negativeQrs(f.leads[V1]) && upright(I) && upright(V6) && noLateralQ && discordantT
+        && lateActivation;
+}
+
+bool EcgPatterns::wideInMostLimbLeads(const EcgFindings& f)
+{
+    int wide = 0;
+    for (int lead : {I, II, III, aVL, aVF})
+        wide += f.leads[lead].qrsDurationMs >= kCompleteBlockMs;
+    return wide >= kMostLimbLeads;
 }
 
 EcgPatterns::Conduction EcgPatterns::conduction(const EcgFindings& f)
 {
     const double qrs = f.qrsMs();
     if (qrs >= kCompleteBlockMs) {
-        if (lbbbShape(f, true))
+        if (lbbbShape(f))
             return Conduction::Lbbb;
-        return rbbbShape(f, true) ? Conduction::Rbbb : Conduction::Ivcd;
-    }
-    if (qrs >= kIncompleteBlockMs) {
-        if (rbbbShape(f, false))
+        if (rbbbShape(f))
+            return Conduction::Rbbb;
+        if (rightDelay(f))
             return Conduction::IncompleteRbbb;
-        if (lbbbShape(f, false))
-            return Conduction::IncompleteLbbb;
-        return qrs > kIncompleteBlockMs ? Conduction::Ivcd : Conduction::Normal;
+        return wideInMostLimbLeads(f) ? Conduction::Ivcd : Conduction::Normal;
     }
+    if (rightDelay(f))
+        return Conduction::IncompleteRbbb;
+    if (qrs >= kIncompleteBlockMs && lbbbShape(f))
+        return Conduction::IncompleteLbbb;
     return Conduction::Normal;
 }
 

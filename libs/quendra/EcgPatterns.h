@@ -18,8 +18,12 @@ public:
     static constexpr double kSokolowLyonUv = 3500.0;
     static double sokolowLyon(const EcgFindings& f);
 
-    // QRS of 120 ms or more: complete bundle branch block by its shape, else an
-    // intraventricular conduction delay; 110 to 119 ms: incomplete block by shape, else a delay.
+    // QRS of 120 ms or more: complete left block (QS or rS in V1; I and V6 upright without a q
+    // and with a discordant T; late R peak in V5-V6, or in I and aVL), complete right block
+    // (rsR' in V1 or V2 or a late R in V1, and a wide S in I and V6), an incomplete right
+    // block when V1 or V2 has the R' alone, else an intraventricular delay when most limb
+    // leads are wide on their own (Minnesota 7-4). Under 120 ms: incomplete right block by the
+    // R' (Minnesota 7-3 sets no lower width), incomplete left block from 110 ms by its shape.
     static Conduction conduction(const EcgFindings& f);
     static bool wideQrs(const EcgFindings& f);
     // An upright P wave in lead II before every beat: sinus; another P wave: ectopic atrial;
@@ -51,8 +55,10 @@ public:
     static bool shortQt(const EcgFindings& f);
 
 private:
-    static bool rbbbShape(const EcgFindings& f, bool complete);
-    static bool lbbbShape(const EcgFindings& f, bool complete);
+    static bool rightDelay(const EcgFindings& f);
+    static bool rbbbShape(const EcgFindings& f);
+    static bool lbbbShape(const EcgFindings& f);
+    static bool wideInMostLimbLeads(const EcgFindings& f);
 };
 
 } // namespace corvana::quendra

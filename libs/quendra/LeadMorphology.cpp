@@ -14,6 +14,12 @@ namespace {
 constexpr double kWaveMinUv = 25.0;
 constexpr double kWaveEdgeShare = 0.1;
 constexpr double kTAfterJMs = 40.0;
+// A lead's own QRS lasts while it stands this far out of the baseline.
+constexpr double kQrsEdgeUv = 10.0;
+// A positive wave after a negative one that peaks this close to the QRS end is still rising
+// there: it is the J point lifting into an elevated ST segment (common over V1 and V2), not
+// an R' and not the R wave whose peak times the activation.
+constexpr double kTerminalRiseMs = 10.0;
 
 // One run of the QRS complex on one side of the baseline.
 struct Lobe
@@ -74,9 +80,30 @@ double levelAt(const std::vector<double>& x, int i)
     return count ? sum / count : 0.0;
 }
 
+// From the first to the last sample of the global QRS where this lead leaves its baseline.
+double ownQrsMs(const std::vector<double>& x, int on, int off, int rate)
+{
+    const auto out = [&x](int i) { return std::abs(x[i]) >= kQrsEdgeUv; };
+    int first = on, last = off;
+    while (first < off && !out(first))
+        ++first;
+    while (last > first && !out(last))
+        --last;
+    return msOf(last - first, rate);
+}
+
+// The waves of the QRS without a terminal rise into the ST segment.
+std::vector<Lobe> qrsWaves(const std::vector<double>& x, int on, int off, int rate)
+{
+    std::vector<Lobe> waves = lobes(x, on, off);
+    if (waves.size() > 1 && waves.back().peak > 0.0 && waves.back().peakAt > off - samplesIn(kTerminalRiseMs, rate))
+        waves.pop_back();
+    return waves;
+}
+
 void measureQrs(LeadMorphology& m, const std::vector<double>& x, int on, int off, int rate)
 {
-    const std::vector<Lobe> waves = lobes(x, on, off);
+    const std::vector<Lobe> waves = qrsWaves(x, on, off, rate);
     const auto firstR = std::find_if(waves.begin(), waves.end(), [](const Lobe& l) { return l.peak > 0.0; });
     m.qsComplex = firstR == waves.end();
     if (!waves.empty() && waves.front().peak < 0.0) {
@@ -116,6 +143,7 @@ LeadMorphology LeadMorphology::measure(const std::vector<double>& x, const WaveM
         return m;
     const int on = g[QrsStart], off = g[QrsEnd];
     measureQrs(m, x, on, off, rate);
+    m.qrsDurationMs = ownQrsMs(x, on, off, rate);
     const auto [lo, hi] = std::minmax_element(x.begin() + on, x.begin() + off + 1);
     m.peakToPeak = *hi - *lo;
     double area = 0.0;

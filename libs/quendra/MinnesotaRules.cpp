@@ -248,11 +248,8 @@ void MinnesotaRules::ventricularConduction(const EcgFindings& f, std::vector<int
         codes.push_back(hemiblockAxis ? kRbbbWithHemiblock : kRbbb);
         return;
     case Conduction::Ivcd:
-        if (EcgPatterns::wideQrs(f)) {
-            codes.push_back(kIntraventricularBlock);
-            return;
-        }
-        break;
+        codes.push_back(kIntraventricularBlock);
+        return;
     case Conduction::IncompleteLbbb:
         codes.push_back(kIncompleteLbbb);
         break;

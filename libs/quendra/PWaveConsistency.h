@@ -17,6 +17,9 @@ public:
 
     // Below this mean correlation the P wave is no P wave of every beat.
     static constexpr double kConsistent = 0.65;
+    // In an irregular rhythm, or over fibrillatory waves, the median's hump of averaged f waves
+    // still correlates with single beats up to about 0.8: a P wave must stand out more clearly.
+    static constexpr double kConsistentInFibrillation = 0.8;
 };
 
 } // namespace corvana::quendra

@@ -12,10 +12,9 @@ namespace corvana::quendra {
 namespace {
 
 // The shares and spans below were chosen for the smallest spread against the expert marks of
-// the Lobachevsky University database (LUDB, tools/rest-eval). The marks stay where the waves
-// visibly start and end: LUDB's global marks (earliest onset and latest offset of twelve
-// single-lead annotations) lie about 20 ms wider around the QRS, and following them would put
-// normal hearts beyond the 120 ms of a bundle branch block.
+// the Lobachevsky University database (LUDB, tools/rest-eval). The global QRS follows the
+// experts' second earliest onset and second latest offset over the leads to within a few ms;
+// the conduction statements therefore read the QRS shapes, not its width alone.
 
 // QRS: slopes below 40 Hz. The complex is where the slope stands above a share of its
 // peak; it starts and ends where the slope stays within reach of the noise floor for 8 ms.
@@ -23,8 +22,8 @@ constexpr double kQrsBandHz = 40.0;
 constexpr double kQrsCoreBeforeMs = 100.0;
 constexpr double kQrsCoreAfterMs = 150.0;
 constexpr double kQrsCoreShare = 0.3;
-constexpr double kQrsEdgeShare = 0.02;
-constexpr double kQrsEdgeUvPerMs = 1.0;
+constexpr double kQrsEdgeShare = 0.01;
+constexpr double kQrsEdgeUvPerMs = 0.8;
 constexpr double kNoiseQuantile = 0.15;
 constexpr double kQuietMs = 8.0;
 constexpr double kQrsSearchMs = 150.0;

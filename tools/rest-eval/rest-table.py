@@ -12,11 +12,12 @@ count the records where one side has it and the other not. A second interval tab
 out the records with an artificial pacemaker (column "Cardiac pacing" of ludb.csv): the
 analysis does not look for pacing spikes, which then count as part of the QRS complex.
 A further table compares with a reference that passes over one lead's outlying marks (second
-earliest onset, second latest offset). The interval table is repeated for the odd and the even records, to show whether a change
-holds on records it was not tuned on. The last table sets the conduction statements beside
-the diagnoses of ludb.csv (column "Conduction abnormalities"): calls on records with that
-diagnosis, and calls on records with no conduction diagnosis and no pacing, where a
-statement of a block is a false call.
+earliest onset, second latest offset). The interval tables are repeated for the odd and the even records, to show whether a change
+holds on records it was not tuned on. The conduction table sets the conduction statements beside
+the diagnoses of ludb.csv (column "Conduction abnormalities"), for all, the odd and the even
+records: calls on records with that diagnosis, calls on records with no conduction diagnosis
+and no pacing, where a statement of a block is a false call, and calls on records with
+another conduction diagnosis; the goal of each statement stands beside its figures.
 """
 import csv
 import argparse
@@ -47,14 +48,16 @@ def pairs(words):
     return out
 
 
-# Interpretation statement codes and the ludb.csv conduction diagnosis each one claims.
+# Interpretation statement codes, the ludb.csv conduction diagnosis each one claims, and what
+# it has to reach on LUDB: calls on the records with that diagnosis at least, calls on the
+# records without any conduction diagnosis at most (None: no goal).
 CONDUCTION = [
-    ("complete RBBB", {206, 212}, "complete right bundle branch block"),
-    ("incomplete RBBB", {207}, "incomplete right bundle branch block"),
-    ("complete LBBB", {208}, "complete left bundle branch block"),
-    ("incomplete LBBB", {209}, "incomplete left bundle branch block"),
-    ("IVCD", {213}, "non-specific intravintricular conduction delay"),
-    ("first-degree AV block", {201}, "i degree av block"),
+    ("complete RBBB", {206, 212}, "complete right bundle branch block", (4, 2)),
+    ("incomplete RBBB", {207}, "incomplete right bundle branch block", (20, 5)),
+    ("complete LBBB", {208}, "complete left bundle branch block", (4, 2)),
+    ("incomplete LBBB", {209}, "incomplete left bundle branch block", (None, 0)),
+    ("IVCD", {213}, "non-specific intravintricular conduction delay", (None, 4)),
+    ("first-degree AV block", {201}, "i degree av block", (None, None)),
 ]
 
 
@@ -72,20 +75,49 @@ def paced_records(rows):
     return {path for path, row in rows.items() if row.get("Cardiac pacing", "").strip()}
 
 
+def diagnoses(row):
+    """The lower-case conduction diagnoses of a ludb.csv row."""
+    return {line.strip().lower() for line in row.get("Conduction abnormalities", "").splitlines() if line.strip()}
+
+
+def conduction_counts(outcome, rows, codes, diagnosis):
+    """Calls and records: with the diagnosis, without any conduction diagnosis and not paced
+    (a call there is false), and with another conduction diagnosis."""
+    counts = {"there": [0, 0], "without": [0, 0], "other": [0, 0]}
+    for record, result in outcome:
+        row = rows.get(os.path.normpath(record), {})
+        found = diagnoses(row)
+        if diagnosis in found:
+            group = "there"
+        elif not found and not row.get("Cardiac pacing", "").strip():
+            group = "without"
+        elif found:
+            group = "other"
+        else:
+            continue
+        counts[group][0] += bool(codes & result["codes"])
+        counts[group][1] += 1
+    return counts
+
+
 def conduction_table(outcome, rows):
-    print("| statement | calls | LUDB diagnosis | called there | called without any conduction diagnosis |")
-    print("|---|---|---|---|---|")
-    for name, codes, diagnosis in CONDUCTION:
-        calls = labelled = hits = false_calls = 0
-        for record, result in outcome:
-            row = rows.get(os.path.normpath(record), {})
-            found = {line.strip().lower() for line in row.get("Conduction abnormalities", "").splitlines() if line.strip()}
-            called = bool(codes & result["codes"])
-            calls += called
-            labelled += diagnosis in found
-            hits += called and diagnosis in found
-            false_calls += called and not found and not row.get("Cardiac pacing", "").strip()
-        print(f"| {name} | {calls} | {labelled} | {hits} | {false_calls} |")
+    """The conduction statements against ludb.csv's diagnoses, for all, the odd and the even
+    records, each figure with its goal beside it (for all records)."""
+    print("| statement | records | called with the diagnosis | goal | called without any conduction diagnosis | goal "
+          "| called with another conduction diagnosis |")
+    print("|---|---|---|---|---|---|---|")
+    for name, codes, diagnosis, (least, most) in CONDUCTION:
+        for half, keep in (("all", lambda n: True), ("odd", lambda n: n % 2 == 1), ("even", lambda n: n % 2 == 0)):
+            counts = conduction_counts([(r, res) for r, res in outcome if keep(record_number(r))], rows, codes, diagnosis)
+            there, without, other = (f"{called} of {total}" for called, total in counts.values())
+            whole = half == "all"
+            goal_there = f"at least {least}" if whole and least is not None else ""
+            goal_without = f"at most {most}" if whole and most is not None else ""
+            if whole and least is not None:
+                goal_there += " (met)" if counts["there"][0] >= least else " (not met)"
+            if whole and most is not None:
+                goal_without += " (met)" if counts["without"][0] <= most else " (not met)"
+            print(f"| {name if whole else ''} | {half} | {there} | {goal_there} | {without} | {goal_without} | {other} |")
 
 
 def interval_table(results, ref_key="ref"):
@@ -125,6 +157,40 @@ def record_number(record):
     """The number of a record path such as .../data/17; 0 when it has none."""
     name = os.path.basename(record)
     return int(name) if name.isdigit() else 0
+
+
+# Atrial fibrillation statements (rapid or not) and what they have to reach on LUDB.
+FIBRILLATION_CODES = {108, 109}
+FIBRILLATION_GOAL = (14, 2)  # calls on the 15 fibrillation records at least, on sinus records at most
+
+
+def rhythm_of(row):
+    """'fibrillation', 'flutter' or 'sinus' from ludb.csv's column "Rhythms"; None for any other."""
+    rhythms = row.get("Rhythms", "").lower()
+    if "fibrillation" in rhythms:
+        return "fibrillation"
+    if "flutter" in rhythms:
+        return "flutter"
+    return "sinus" if "sinus" in rhythms else None
+
+
+def fibrillation_table(outcome, rows):
+    """Atrial fibrillation statements against ludb.csv's rhythms, for all, the odd and the even
+    records: calls on the records with atrial fibrillation (the goal at least), on those in sinus
+    rhythm (false calls, the goal at most) and on those with atrial flutter (a confusion)."""
+    print("| records | fibrillation records called | sinus records called | flutter records called | goal |")
+    print("|---|---|---|---|---|")
+    for name, keep in (("all", lambda n: True), ("odd", lambda n: n % 2 == 1), ("even", lambda n: n % 2 == 0)):
+        counts = {"fibrillation": [0, 0], "sinus": [0, 0], "flutter": [0, 0]}
+        for record, result in outcome:
+            rhythm = rhythm_of(rows.get(os.path.normpath(record), {}))
+            if rhythm is None or not keep(record_number(record)):
+                continue
+            counts[rhythm][0] += bool(FIBRILLATION_CODES & result["codes"])
+            counts[rhythm][1] += 1
+        cells = " | ".join(f"{called} of {total}" for called, total in counts.values())
+        goal = f"at least {FIBRILLATION_GOAL[0]} / at most {FIBRILLATION_GOAL[1]}" if name == "all" else ""
+        print(f"| {name} | {cells} | {goal} |")
 
 
 def stats(differences):
@@ -190,9 +256,16 @@ def main():
         print(f"The {half} records:")
         print()
         interval_table([result for r, result in done if record_number(r) % 2 == remainder])
+        print()
+        print(f"The {half} records without the paced ones, against the second earliest onset and second latest offset:")
+        print()
+        interval_table([result for r, result in done if record_number(r) % 2 == remainder and os.path.normpath(r) not in paced],
+                       "ref2")
     if rows:
         print()
         conduction_table(done, rows)
+        print()
+        fibrillation_table(done, rows)
     return 0 if not failed else 1
 
 

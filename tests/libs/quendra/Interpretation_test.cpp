@@ -110,5 +110,21 @@ TEST(Interpretation, ChildrenAreNotJudgedByAdultAxisAndVoltageLimits)
     EXPECT_FALSE(has(newBorn, 303));
 }
 
+// The block that matters most before a stress test, where ST changes cannot be read.
+TEST(Interpretation, LeftBundleBranchBlockIsNamed)
+{
+    Model::Options o;
+    o.leftBundleBranchBlock = true;
+    o.qrsMs = 150;
+    o.qtMs = 460;
+    const AnalysisResult r = Analyzer().analyzeWithData(Model(o).leads(), o.rate, 60, "y", "m", false, false);
+    ASSERT_FALSE(r.error) << r.errorText;
+    const auto& got = r.autoInterpretationCodes;
+    EXPECT_NE(std::find(got.begin(), got.end(), 208), got.end()) << listed(got);
+    EXPECT_NE(std::find(r.minnesotaCodes.begin(), r.minnesotaCodes.end(), 7010), r.minnesotaCodes.end())
+        << listed(r.minnesotaCodes);
+    EXPECT_EQ(std::find(got.begin(), got.end(), 213), got.end()) << "not a non-specific delay";
+}
+
 } // namespace
 } // namespace corvana

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -95,19 +96,28 @@ TEST(RhythmFeatures, IrregularRhythmIsToldFromARegularOne)
     EXPECT_DOUBLE_EQ(rhythm({400, 420, 380}).rrRangeMs, 80.0);
 }
 
+void addTriangle(std::vector<double>& x, int from, int to, double peak)
+{
+    for (int n = from; n <= to; ++n)
+        x[n] += peak * (1.0 - std::abs(2.0 * (n - from) / (to - from) - 1.0));
+}
+
 // A beat in µV from triangles: q, R, S and T, at 1000 samples per second so that a sample is a ms.
 std::vector<double> beatOf(double q, double r, double s, double t)
 {
     std::vector<double> x(600, 0.0);
-    const auto triangle = [&x](int from, int to, double peak) {
-        for (int n = from; n <= to; ++n)
-            x[n] += peak * (1.0 - std::abs(2.0 * (n - from) / (to - from) - 1.0));
-    };
-    triangle(100, 130, -q);
-    triangle(130, 170, r);
-    triangle(170, 200, -s);
-    triangle(300, 450, t);
+    addTriangle(x, 100, 130, -q);
+    addTriangle(x, 130, 170, r);
+    addTriangle(x, 170, 200, -s);
+    addTriangle(x, 300, 450, t);
     return x;
+}
+
+// The J point lifting from 180 ms to an ST segment `stUv` high at the QRS end (205 ms) and after.
+void addStElevation(std::vector<double>& x, double stUv)
+{
+    for (int n = 180; n < 300; ++n)
+        x[n] += stUv * std::min(1.0, (n - 180) / 25.0);
 }
 
 TEST(LeadMorphology, ReadsTheWavesOfTheQrsAndT)
@@ -127,6 +137,46 @@ TEST(LeadMorphology, ReadsTheWavesOfTheQrsAndT)
     const LeadMorphology qs = LeadMorphology::measure(beatOf(300, 0, 600, 100), marks, 1000);
     EXPECT_TRUE(qs.qsComplex);
     EXPECT_NEAR(qs.qDepth, 600.0, 1.0) << "a QS complex counts whole as its Q";
+}
+
+TEST(LeadMorphology, ARiseIntoAnElevatedStIsNeitherRPrimeNorTheRPeak)
+{
+    const quendra::WaveMarks marks = {20, 80, 100, 205, 300, 450};
+    std::vector<double> rS(600, 0.0);
+    addTriangle(rS, 100, 120, 200);
+    addTriangle(rS, 120, 170, -800);
+    addStElevation(rS, 150);
+    const LeadMorphology m = LeadMorphology::measure(rS, marks, 1000);
+    EXPECT_DOUBLE_EQ(m.rPrimeHeight, 0.0);
+    EXPECT_NEAR(m.rPeakTimeMs, 10.0, 1.0) << "timed by the r, not by the ST segment";
+
+    std::vector<double> qs(600, 0.0);
+    addTriangle(qs, 100, 176, -800);
+    addStElevation(qs, 120);
+    const LeadMorphology q = LeadMorphology::measure(qs, marks, 1000);
+    EXPECT_TRUE(q.qsComplex);
+    EXPECT_NEAR(q.qDepth, 800.0, 1.0);
+}
+
+TEST(LeadMorphology, AnRPrimeThatFallsBackWithinTheQrsCounts)
+{
+    std::vector<double> rsr(600, 0.0);
+    addTriangle(rsr, 100, 120, 200);
+    addTriangle(rsr, 120, 160, -700);
+    addTriangle(rsr, 160, 196, 400);
+    const LeadMorphology m = LeadMorphology::measure(rsr, {20, 80, 100, 205, 300, 450}, 1000);
+    EXPECT_NEAR(m.firstRHeight, 200.0, 1.0);
+    EXPECT_NEAR(m.rPrimeHeight, 400.0, 1.0);
+    EXPECT_NEAR(m.rPeakTimeMs, 78.0, 1.0);
+}
+
+TEST(LeadMorphology, OwnQrsLastsWhileTheLeadStandsOutOfItsBaseline)
+{
+    std::vector<double> x(600, 0.0);
+    addTriangle(x, 110, 150, 800);
+    addTriangle(x, 150, 190, -500);
+    const LeadMorphology m = LeadMorphology::measure(x, {20, 80, 100, 205, 300, 450}, 1000);
+    EXPECT_NEAR(m.qrsDurationMs, 80.0, 3.0) << "not the 105 ms of the global marks";
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
         double pUv = 150.0;
         bool atrialFibrillation = false; // no P waves, RR varying by up to 25 %
         bool rightBundleBranchBlock = false; // a terminal wave to the right and front, 50 ms
+        bool leftBundleBranchBlock = false;  // activation to the left and back, no septal q, discordant T
         int prematureVentricularEvery = 0;   // every n-th beat early and wide, without P
         Vector st;                           // ST shift, micro-volts along the heart vector
         double noiseUv = 0.0;
@@ -132,9 +133,10 @@ private:
             const double pOn = onset - o_.prMs / 1000.0;
             pulse(pOn, pOn + o_.pMs / 1000.0, frontal(60.0, o_.pUv, 0.2 * o_.pUv));
         }
-        pulse(onset, onset + 0.25 * qrs, Vector{-0.4 * 150.0, 0.2 * 150.0, 0.9 * 150.0});
-        pulse(onset + 0.15 * qrs, onset + 0.7 * qrs, frontal(o_.qrsAxis, o_.rUv));
-        pulse(onset + 0.55 * qrs, onset + qrs, Vector{-0.5 * 0.25 * o_.rUv, -0.4 * 0.25 * o_.rUv, -0.8 * 0.25 * o_.rUv});
+        if (o_.leftBundleBranchBlock)
+            addLeftBlockQrs(onset, qrs);
+        else
+            addNormalQrs(onset, qrs);
         double end = onset + qrs;
         if (o_.rightBundleBranchBlock) {
             pulse(end - 0.01, end + kRbbbExtraMs / 1000.0, Vector{-0.6 * 600.0, 0.0, 0.8 * 600.0});
@@ -142,8 +144,26 @@ private:
         }
         const double tEnd = onset + o_.qtMs / 1000.0;
         const double tStart = tEnd - 0.45 * o_.qtMs / 1000.0;
-        pulse(tStart, tEnd, frontal(o_.qrsAxis, o_.tUv, 0.3 * o_.tUv));
+        if (o_.leftBundleBranchBlock)
+            pulse(tStart, tEnd, Vector{-0.7 * o_.tUv, 0.0, 0.7 * o_.tUv});
+        else
+            pulse(tStart, tEnd, frontal(o_.qrsAxis, o_.tUv, 0.3 * o_.tUv));
         stShift(end, (tStart + tEnd) / 2.0, tEnd);
+    }
+
+    // Septal q to the right and front, the main R along the axis, a terminal S.
+    void addNormalQrs(double onset, double qrs)
+    {
+        pulse(onset, onset + 0.25 * qrs, Vector{-0.4 * 150.0, 0.2 * 150.0, 0.9 * 150.0});
+        pulse(onset + 0.15 * qrs, onset + 0.7 * qrs, frontal(o_.qrsAxis, o_.rUv));
+        pulse(onset + 0.55 * qrs, onset + qrs, Vector{-0.5 * 0.25 * o_.rUv, -0.4 * 0.25 * o_.rUv, -0.8 * 0.25 * o_.rUv});
+    }
+
+    // Two slow waves to the left and back, the second later and larger: a notched R laterally, QS in V1.
+    void addLeftBlockQrs(double onset, double qrs)
+    {
+        pulse(onset, onset + 0.55 * qrs, Vector{0.5 * o_.rUv, 0.1 * o_.rUv, -0.5 * o_.rUv});
+        pulse(onset + 0.35 * qrs, onset + qrs, Vector{0.6 * o_.rUv, 0.1 * o_.rUv, -0.6 * o_.rUv});
     }
 
     // A premature ventricular beat: one wide wave against the usual direction, discordant T.

@@ -198,8 +198,9 @@ TEST_F(RestEvalOnSynthetic, MissingPartsAreReported)
 
 // Agreement with the expert marks of all 200 LUDB records: the floors the analysis reaches
 // (tools/rest-eval/rest-table.py prints the whole table). QT stands within IEC 60601-2-51;
-// the QRS comes out some 20 ms shorter than LUDB's global QRS, which takes the earliest and
-// latest of twelve single-lead annotations.
+// the QRS agrees with the experts' second earliest onset and second latest offset over the
+// leads, and comes out some 15 ms shorter than LUDB's global QRS, which takes the earliest
+// and latest of twelve single-lead annotations.
 struct Spread
 {
     std::vector<double> differences;
@@ -223,15 +224,16 @@ TEST(RestEvalOnLudb, AgreesWithTheExpertMarks)
     const std::string folder = std::string(CORVANA_ECG_DATA_DIR) + "/ludb/data/";
     if (!fs::exists(folder + "1.hea"))
         GTEST_SKIP() << "LUDB recordings not installed in " << folder;
-    Spread p, pr, qrs, qt;
+    Spread p, pr, qrs, qt, robustQrs;
     int fibrillationFound = 0;
     for (int n = 1; n <= 200; ++n) {
         const std::string record = folder + std::to_string(n);
         RestRecord loaded;
-        LudbReference reference;
+        LudbReference reference, robust(1);
         std::string error;
         ASSERT_TRUE(RestEvaluation::load(record, loaded, error)) << error;
         ASSERT_TRUE(reference.load(record, loaded.rate, error)) << error;
+        ASSERT_TRUE(robust.load(record, loaded.rate, error)) << error;
         const AnalysisResult r =
             Analyzer().analyzeWithData(loaded.leads, loaded.rate, loaded.age, "y", loaded.gender, false, false);
         ASSERT_FALSE(r.error) << record << ": " << r.errorText;
@@ -239,6 +241,7 @@ TEST(RestEvalOnLudb, AgreesWithTheExpertMarks)
         p.add(r.globals.pDurationMs, iv.p);
         pr.add(r.globals.prMs, iv.pr);
         qrs.add(r.globals.qrsMs, iv.qrs);
+        robustQrs.add(r.globals.qrsMs, robust.intervals().qrs);
         qt.add(r.globals.qtMs, iv.qt);
         const auto& codes = r.autoInterpretationCodes;
         fibrillationFound += std::find(codes.begin(), codes.end(), 108) != codes.end()
@@ -250,8 +253,10 @@ TEST(RestEvalOnLudb, AgreesWithTheExpertMarks)
     EXPECT_LE(std::abs(pr.mean()), 10.0);
     EXPECT_LE(pr.sd(), 13.0);
     EXPECT_EQ(qrs.differences.size(), 200u);
-    EXPECT_NEAR(qrs.mean(), -22.0, 4.0);
+    EXPECT_NEAR(qrs.mean(), -16.0, 4.0);
     EXPECT_LE(qrs.sd(), 14.5);
+    EXPECT_LE(std::abs(robustQrs.mean()), 10.0) << robustQrs.mean();
+    EXPECT_LE(robustQrs.sd(), 15.0);
     EXPECT_LE(std::abs(qt.mean()), 12.0);
     EXPECT_LE(qt.sd(), 30.0);
     // LUDB holds 15 records in atrial fibrillation; a few more are read so (flutter, paced).
