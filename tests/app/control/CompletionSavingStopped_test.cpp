@@ -5,9 +5,7 @@
 #include "app/records/TestEndNote.h"
 #include "tests/app/control/LiveParts.h"
 #include "tests/support/FileSizeLimit.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include "tests/support/OpenAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +14,10 @@
 namespace corvana {
 namespace {
 
-QStringList openAlerts()
-{
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            texts.append(box->text());
-    }
-    return texts;
-}
-
-void closeAlerts()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget))
-            widget->close();
-    }
-    QCoreApplication::processEvents();
-}
-
 class CompletionSavingStopped : public test::LiveParts
 {
 protected:
-    ~CompletionSavingStopped() override { closeAlerts(); }
+    ~CompletionSavingStopped() override { test::closeAlerts(); }
 };
 
 TEST_F(CompletionSavingStopped, TheTestRunsOnAndIsMarkedWhereItsRecordingEnds)
@@ -50,7 +28,7 @@ TEST_F(CompletionSavingStopped, TheTestRunsOnAndIsMarkedWhereItsRecordingEnds)
     StressTest* test = toExercise(ecg, protocol);
     ASSERT_NE(test, nullptr);
     controller.run().stopRecordTimer();
-    closeAlerts();
+    test::closeAlerts();
 
     // Files may not grow much past the store's size: the recording's files reach that first.
     const qint64 storeBytes = QFileInfo(docs.filePath(QStringLiteral("Corvana.sqlite"))).size();
@@ -65,15 +43,15 @@ TEST_F(CompletionSavingStopped, TheTestRunsOnAndIsMarkedWhereItsRecordingEnds)
         for (int second = 0; second < 5; ++second)
             recordSecond(ecg);
         EXPECT_EQ(controller.state().currentState(), MainScreenState::kExercise) << "the test runs on";
-        const QStringList alerts = openAlerts();
+        const QStringList alerts = test::openAlertTexts();
         ASSERT_EQ(alerts.size(), 1) << "one alert, not one a second";
         EXPECT_TRUE(alerts.first().contains(TestEndNote::savedUntilText(*savedUntil)));
     }
-    closeAlerts();
+    test::closeAlerts();
     for (int second = 0; second < 200 && controller.state().currentState() == MainScreenState::kExercise; ++second)
         recordSecond(ecg);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
-    EXPECT_TRUE(openAlerts().isEmpty()) << "the completion does not tell it twice";
+    EXPECT_TRUE(test::openAlertTexts().isEmpty()) << "the completion does not tell it twice";
 
     // The stages ran their whole plan on screen; the test says where the saved part ends.
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), 130.0f);
@@ -91,7 +69,7 @@ TEST_F(CompletionSavingStopped, TheTestRunsOnAndIsMarkedWhereItsRecordingEnds)
     const QString uri = test->URI();
     restart();
     ASSERT_TRUE(controller.openStressTestWithURI(uri));
-    const QStringList alerts = openAlerts();
+    const QStringList alerts = test::openAlertTexts();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first(), TestEndNote::savedUntilText(*savedUntil));
     EXPECT_EQ(controller.currentTest()->recordedUntil(), int64_t(*savedUntil));

@@ -4,6 +4,7 @@
 
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/OpenAlerts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -42,20 +43,7 @@ protected:
     }
 
     // Texts of the alerts on screen, oldest first; they are closed.
-    static QStringList closeAlerts()
-    {
-        QStringList texts;
-        QCoreApplication::processEvents();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box && box->isVisible()) {
-                texts << box->text();
-                box->close();
-            }
-        }
-        QCoreApplication::processEvents();
-        return texts;
-    }
+    static QStringList closeAlerts() { return test::closeAlerts(); }
 
     // Saved beside the test program (build-folder/artefacts/monitor) for a person to look at.
     static void savePicture(QWidget& widget, const char* name)

@@ -4,9 +4,7 @@
 #include "app/records/TestEndNote.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include "tests/support/OpenAlerts.h"
 
 namespace corvana::test {
 namespace {
@@ -14,24 +12,6 @@ namespace {
 constexpr int64_t kEcgBytesPerSecond = RecordingFiles::kRate * 16;
 constexpr int64_t kSavedSeconds = 68;
 constexpr int64_t kTestSeconds = 120;
-
-QList<QMessageBox*> openAlerts()
-{
-    QCoreApplication::processEvents();
-    QList<QMessageBox*> open;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            open.append(box);
-    }
-    return open;
-}
-
-void closeAlerts()
-{
-    for (QMessageBox* box : openAlerts())
-        box->close();
-    QCoreApplication::processEvents();
-}
 
 using RecordingSaveFailure = RecordingFiles;
 

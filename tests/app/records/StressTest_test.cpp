@@ -9,11 +9,10 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/TestFolder.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/OpenAlerts.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -300,25 +299,6 @@ TEST_F(TestRecord, SaveNeedsAPatient)
     EXPECT_FALSE(orphan->save());
 }
 
-// What the program shows when the store cannot keep a test.
-QStringList alerts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            texts.append(box->text());
-    }
-    return texts;
-}
-
-void closeAlerts()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget))
-            widget->close();
-    }
-}
-
 TEST_F(TestRecord, AStoreThatCannotBeOpenedIsShownAndNoTestStarts)
 {
     QFile damaged(docs.filePath(QStringLiteral("Corvana.sqlite")));
@@ -327,12 +307,12 @@ TEST_F(TestRecord, AStoreThatCannotBeOpenedIsShownAndNoTestStarts)
     damaged.close();
 
     Patient::init_Model();
-    EXPECT_EQ(alerts().size(), 1);
+    EXPECT_EQ(test::openAlertTexts().size(), 1);
     EXPECT_FALSE(RecordStore::canStartTest());
     EXPECT_EQ(newTest(readyPatient()), nullptr);
     EXPECT_TRUE(QDir(docs.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_FALSE(alerts().isEmpty());
-    closeAlerts();
+    EXPECT_FALSE(test::openAlertTexts().isEmpty());
+    test::closeAlerts();
 }
 
 TEST_F(TestRecord, AFailedSaveStopsNewTestsUntilSavingWorksAgain)
@@ -349,12 +329,12 @@ TEST_F(TestRecord, AFailedSaveStopsNewTestsUntilSavingWorksAgain)
         patient->lastname = QStringLiteral("Changed");
         EXPECT_FALSE(patient->save());
         EXPECT_EQ(newTest(patient), nullptr);
-        EXPECT_EQ(alerts().size(), 2) << "the failed save and the refused test";
+        EXPECT_EQ(test::openAlertTexts().size(), 2) << "the failed save and the refused test";
         ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
-    closeAlerts();
+    test::closeAlerts();
 
     EXPECT_NE(newTest(patient), nullptr);
     restart();

@@ -7,18 +7,15 @@
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportViewController.h"
-#include "app/settings/SettingsStore.h"
-#include "app/settings/SettingsViewController.h"
-#include "app/settings/UISettingsPrintView.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
-#include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
+#include "tests/support/OpenAlerts.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -29,10 +26,6 @@ namespace corvana {
 namespace {
 
 constexpr float kScale = 0.4f;
-
-const char* const kSectionKeys[] = {"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport",
-                                    "Print_CyclesReport",  "Print_PreTest",        "Print_Stress",
-                                    "Print_Recovery",      "Print_Mark",           "Print_PanoReport"};
 
 // `count` numbered words of one field ("med1 med2 …"), with a line break now and then, so that
 // every word can be traced to its field on the printed page.
@@ -50,14 +43,12 @@ QStringList words(const QString& text)
 }
 
 // The default demo test (Bruce, 9 min of exercise, 3 min of recovery) in the report window.
-class SummaryPages : public test::Records, public ::testing::WithParamInterface<bool>
+class SummaryPages : public test::PrintSettingsRecords, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        Records::SetUp();
-        for (const QString& key : touchedKeys())
-            previous.append(settings().value(key));
+        PrintSettingsRecords::SetUp();
         test::RecordedShape shape;
         shape.stageSeconds = {180, 180, 180, 180};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
@@ -68,37 +59,10 @@ protected:
     void TearDown() override
     {
         window.reset();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget))
-                box->close();
-        for (qsizetype i = 0; i < previous.size(); ++i)
-            if (previous[i].isValid())
-                settings().setValue(touchedKeys()[i], previous[i]);
-            else
-                settings().remove(touchedKeys()[i]);
-        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
-        Records::TearDown();
+        test::closeAlerts();
+        PrintSettingsRecords::TearDown();
     }
 
-    static QStringList touchedKeys()
-    {
-        QStringList keys{QStringLiteral("Print_isLandScape")};
-        for (const char* key : kSectionKeys)
-            keys.append(QString::fromLatin1(key));
-        return keys;
-    }
-    static SettingsStore& settings() { return SettingsViewController::defaultSettings().store(); }
-    static void include(const QStringList& sections)
-    {
-        for (const char* key : kSectionKeys)
-            settings().setValue(QString::fromLatin1(key), sections.contains(QString::fromLatin1(key)));
-    }
-    static void orientation(bool landscape)
-    {
-        settings().setValue(QStringLiteral("Print_isLandScape"), qint64(landscape ? 0 : 1)); // 0 is landscape
-        SettingsViewController::defaultSettings().viewDidLoad();
-        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
-    }
     UIReportViewController& open()
     {
         window = std::make_unique<UIReportViewController>(&files, kScale);
@@ -139,7 +103,6 @@ protected:
         return {};
     }
 
-    QVariantList previous;
     NSStressTestDataManager files;
     StressTest* stress = nullptr;
     std::unique_ptr<UIReportViewController> window;

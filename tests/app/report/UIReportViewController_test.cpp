@@ -13,22 +13,19 @@
 #include "app/report/UIReportTableView.h"
 #include "app/report/UIReportTabularSummeryView.h"
 #include "app/report/UIReportViewController.h"
-#include "app/settings/SettingsStore.h"
-#include "app/settings/SettingsViewController.h"
-#include "app/settings/UISettingsPrintView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/UIStandardPageControlView.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "platform/documents/DocumentsFolder.h"
-#include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
+#include "tests/support/OpenAlerts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -54,24 +51,6 @@ void pick(UIStandardSelectButton* selector, int entry)
     selector->changedHandler()(item.str());
 }
 
-const char* const kSectionKeys[] = {"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport",
-                                    "Print_CyclesReport",  "Print_PreTest",        "Print_Stress",
-                                    "Print_Recovery",      "Print_Mark",           "Print_PanoReport"};
-
-// The visible one-button alerts' texts; closes them.
-QStringList takeAlerts()
-{
-    QApplication::processEvents();
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-            texts.append(box->text());
-            box->close();
-        }
-    QApplication::processEvents();
-    return texts;
-}
-
 // The summed channel differences of two pictures of one size and format.
 qint64 difference(const QImage& a, const QImage& b)
 {
@@ -87,14 +66,12 @@ QString run(const QString& program, const QStringList& arguments)
     return test::toolOutput(program, arguments);
 }
 
-class ReportWindow : public test::Records
+class ReportWindow : public test::PrintSettingsRecords
 {
 protected:
     void SetUp() override
     {
-        Records::SetUp();
-        for (const QString& key : touchedKeys())
-            previous.append(settings().value(key));
+        PrintSettingsRecords::SetUp();
         test::RecordedShape shape;
         shape.warmSeconds = 20;
         shape.stageSeconds = {120, 120, 60};
@@ -107,38 +84,11 @@ protected:
     void TearDown() override
     {
         window.reset();
-        takeAlerts();
-        // The settings are the program's one instance: leave them as found.
-        for (qsizetype i = 0; i < previous.size(); ++i)
-            if (previous[i].isValid())
-                settings().setValue(touchedKeys()[i], previous[i]);
-            else
-                settings().remove(touchedKeys()[i]);
-        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
-        Records::TearDown();
+        test::closeAlerts();
+        PrintSettingsRecords::TearDown();
     }
 
-    static QStringList touchedKeys()
-    {
-        QStringList keys{QStringLiteral("Print_isLandScape")};
-        for (const char* key : kSectionKeys)
-            keys.append(QString::fromLatin1(key));
-        return keys;
-    }
-    static SettingsStore& settings() { return SettingsViewController::defaultSettings().store(); }
-    static void include(const QStringList& sections)
-    {
-        for (const char* key : kSectionKeys)
-            settings().setValue(QString::fromLatin1(key), sections.contains(QString::fromLatin1(key)));
-    }
     static void portrait() { orientation(false); }
-    static void orientation(bool landscape)
-    {
-        settings().setValue(QStringLiteral("Print_isLandScape"), qint64(landscape ? 0 : 1)); // 0 is landscape
-        SettingsViewController::defaultSettings().viewDidLoad();
-        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
-    }
-
     UIReportViewController& open()
     {
         window = std::make_unique<UIReportViewController>(&files, kScale);
@@ -162,7 +112,6 @@ protected:
         return page.copy(UIReportBaseObject::pageLabelRect(page.size()).toAlignedRect());
     }
 
-    QVariantList previous;
     NSStressTestDataManager files;
     StressTest* stress = nullptr;
     std::unique_ptr<UIReportViewController> window;
@@ -311,9 +260,9 @@ TEST_F(ReportWindow, NothingIncludedIsToldForPrintAndPdf)
 {
     UIReportViewController& w = open();
     EXPECT_TRUE(w.writePrintPages().isEmpty());
-    EXPECT_EQ(takeAlerts(), QStringList{QStringLiteral("Nothing for print.")});
+    EXPECT_EQ(test::closeAlerts(), QStringList{QStringLiteral("Nothing for print.")});
     w.shareButtonAction();
-    EXPECT_EQ(takeAlerts(), QStringList{QStringLiteral("Nothing for PDF.")});
+    EXPECT_EQ(test::closeAlerts(), QStringList{QStringLiteral("Nothing for PDF.")});
     EXPECT_FALSE(QFileInfo::exists(documentsPath(stress->exportPDFSuggestFileName())));
 }
 
@@ -343,7 +292,7 @@ TEST_F(ReportWindow, PrintWritesNumberedPngPagesAndPrintsThem)
     printer.setOutputFileName(printed);
     ASSERT_TRUE(zkStressTestGlobal::printImagesTo(printer, paths));
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
-    EXPECT_TRUE(takeAlerts().isEmpty());
+    EXPECT_TRUE(test::closeAlerts().isEmpty());
 }
 
 // A page that cannot be written is told, not passed to the printer.
@@ -354,7 +303,7 @@ TEST_F(ReportWindow, UnwritablePagesAreTold)
     const QString folder = documentsPath(stress->folder());
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("report_1.png")));
     EXPECT_TRUE(w.writePrintPages().isEmpty());
-    const QStringList alerts = takeAlerts();
+    const QStringList alerts = test::closeAlerts();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.first().contains(QStringLiteral("report_1.png"))) << alerts.first().toStdString();
 }
@@ -367,7 +316,7 @@ TEST_F(ReportWindow, FolderNamesThatLeaveDocumentsAreRefused)
         stress->folder = QString::fromLatin1(name);
         UIReportViewController& w = open();
         EXPECT_TRUE(w.writePrintPages().isEmpty()) << name;
-        EXPECT_EQ(takeAlerts().size(), 1) << name;
+        EXPECT_EQ(test::closeAlerts().size(), 1) << name;
     }
     EXPECT_FALSE(QFileInfo::exists(docs.filePath(QStringLiteral("../outside/report_1.png"))));
 }
@@ -472,7 +421,7 @@ TEST_F(ReportWindow, ShareCopiesThePdfToTheChosenPlace)
     dialog->close();
     EXPECT_TRUE(QFileInfo::exists(documentsPath(stress->exportPDFSuggestFileName())));
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {target}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
-    EXPECT_TRUE(takeAlerts().isEmpty());
+    EXPECT_TRUE(test::closeAlerts().isEmpty());
 }
 
 // A removal in the tabular table leaves the event pages of the report at once.

@@ -1,0 +1,41 @@
+#pragma once
+
+// The program's alerts on screen, for tests that check what the user is told.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace corvana::test {
+
+// The visible alerts, oldest first, once the events that open them have run.
+inline QList<QMessageBox*> openAlerts()
+{
+    QCoreApplication::processEvents();
+    QList<QMessageBox*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            open.append(box);
+    }
+    return open;
+}
+
+inline QStringList openAlertTexts()
+{
+    QStringList texts;
+    for (const QMessageBox* box : openAlerts())
+        texts.append(box->text());
+    return texts;
+}
+
+// Closes them; their texts.
+inline QStringList closeAlerts()
+{
+    const QStringList texts = openAlertTexts();
+    for (QMessageBox* box : openAlerts())
+        box->close();
+    QCoreApplication::processEvents();
+    return texts;
+}
+
+} // namespace corvana::test
