@@ -1,6 +1,7 @@
 #include "libs/orvale/TemplateMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace corvana {
@@ -12,9 +13,58 @@ constexpr double kQrsSearchSeconds = 0.16;   // Z and J lie within this of it
 constexpr double kOnsetShare = 0.02;          // of the peak spatial velocity
 constexpr double kEndShare = 0.04;
 constexpr double kQuietSeconds = 0.012;
+constexpr double kEnergySpanSeconds = 0.25;  // the QRS energy is weighed from Z over this span
+constexpr double kProbeSeconds = 0.006;      // the QRS's speed this long after the knee tells its tail
+constexpr double kProbeHalfSeconds = 0.002;
+constexpr double kSharpSpeed = 0.09;         // of the peak speed: slower there, the QRS ends at the knee
+constexpr double kSlowSpeed = 0.14;          // faster, it ends a whole tail after it
+constexpr double kTailSeconds = 0.036;       // from the knee to the latest lead's QRS end in LUDB
 constexpr double kPrSearchSeconds = 0.10;    // the PR stretch lies within this before Z
 constexpr double kPrGapSeconds = 0.004;      // and ends at least this before it
 constexpr double kPrWidthSeconds = 0.016;
+
+// The sample in [from, to] where the running sum of v lies furthest above the straight line
+// from its start to its end: the knee after which the sum grows only slowly ("Kneedle",
+// Satopaa et al. 2011).
+int kneeOfSum(const std::vector<double>& v, int from, int to)
+{
+    double total = 0.0;
+    for (int i = from; i <= to; ++i)
+        total += v[static_cast<std::size_t>(i)];
+    const double perSample = total / std::max(1, to - from);
+    int knee = from;
+    double sum = 0.0;
+    double best = 0.0;
+    for (int i = from; i <= to; ++i) {
+        sum += v[static_cast<std::size_t>(i)];
+        const double above = sum - perSample * (i - from);
+        if (above > best) {
+            best = above;
+            knee = i;
+        }
+    }
+    return knee;
+}
+
+// End of a slow QRS: the knee of the QRS energy (the running sum of the spatial velocity from Z)
+// and, after it, a terminal tail as long as the QRS is slow to end there (a slurred S,
+// bundle-branch block). Both are read where the QRS ends, mostly before an ST change begins, so an
+// ST change seldom moves them; where such a tail's velocity falls quiet would follow an ST
+// shift's edge into the ST segment.
+int slowQrsEnd(const std::vector<double>& v, const TemplateFrame& frame, int z, double top)
+{
+    const int last = frame.length - 2;
+    const int knee = kneeOfSum(v, z, std::min(last, z + frame.samples(kEnergySpanSeconds)));
+    // Three samples at least: the velocity is a two-sample difference smoothed over three.
+    const int probe = knee + std::max(3, frame.samples(kProbeSeconds));
+    const int half = std::max(1, frame.samples(kProbeHalfSeconds));
+    double sum = 0.0;
+    for (int i = probe - half; i <= probe + half; ++i)
+        sum += v[static_cast<std::size_t>(std::clamp(i, 0, last))];
+    const double speed = std::sqrt(sum / (2 * half + 1) / top);
+    const double slowness = std::clamp((speed - kSharpSpeed) / (kSlowSpeed - kSharpSpeed), 0.0, 1.0);
+    return std::min(last, knee + static_cast<int>(std::lround(slowness * frame.samples(kTailSeconds))));
+}
 
 } // namespace
 
@@ -65,7 +115,8 @@ TemplateMarks TemplateMarks::find(const LeadRows& rows, const TemplateFrame& fra
     int j = peak;
     while (j < std::min(last, peak + reach) && !quietFrom(j, 1, kEndShare))
         ++j;
-    return withQrs(rows, frame, z, j);
+    // A slow terminal tail runs on under the quiet threshold: J is where it ends, when later.
+    return withQrs(rows, frame, z, std::max(j, slowQrsEnd(v, frame, z, top)));
 }
 
 TemplateMarks TemplateMarks::withQrs(const LeadRows& rows, const TemplateFrame& frame, int z, int j)

@@ -8,8 +8,9 @@ namespace corvana {
 
 // Wave points of a multi-lead template, all leads together: QRS onset (Z) and end (J) where the
 // spatial velocity (the summed squared slopes of all leads) rises out of and falls back to the
-// quiet it has outside the QRS, and the flattest stretch of the PR segment before Z, whose mean
-// is each lead's isoelectric level.
+// quiet it has outside the QRS, J later where the QRS ends in a slow terminal tail (the knee of
+// the QRS energy plus the tail, both read where the QRS ends rather than in the ST segment), and
+// the flattest stretch of the PR segment before Z, whose mean is each lead's isoelectric level.
 struct TemplateMarks {
     int z = -1;
     int j = -1;

@@ -121,26 +121,37 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// Adds the shift between every QRS end and the following T end that the lead's delineation marks,
-// with 20 ms ramps so that the added edges do not look like a QRS. Beats the delineation leaves
-// out (often the first and the last) get the lead's median span placed on their detected beat.
-bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, double rate,
-              const std::vector<double>& detected, std::vector<double>& signal, std::string& error)
-{
+// A lead's delineated beats: QRS peaks and, for each, its QRS end to T end.
+struct Delineation {
     std::vector<double> peaks;
     std::vector<ShiftSpan> spans;
-    if (!delineatedSpans(recordPath + "." + lowerCased(kOrvaleLeadNames[lead]), peaks, spans, error))
-        return false;
+};
+
+// Median QRS end and T end after the QRS peak over the given leads' delineated beats.
+ShiftSpan medianOffsets(const std::vector<const Delineation*>& leads)
+{
     std::vector<double> endOffsets, tOffsets;
-    for (std::size_t k = 0; k < peaks.size(); ++k) {
-        endOffsets.push_back(spans[k].from - peaks[k]);
-        tOffsets.push_back(spans[k].to - peaks[k]);
-    }
+    for (const Delineation* lead : leads)
+        for (std::size_t k = 0; k < lead->peaks.size(); ++k) {
+            endOffsets.push_back(lead->spans[k].from - lead->peaks[k]);
+            tOffsets.push_back(lead->spans[k].to - lead->peaks[k]);
+        }
+    return {median(endOffsets), median(tOffsets)};
+}
+
+// Adds the shift between every QRS end and the following T end that the lead's delineation marks,
+// with 20 ms ramps so that the added edges do not look like a QRS. Beats the delineation leaves
+// out (often the first and the last) get `offsets` (the lead's median span, or the other leads'
+// when its delineation marks no beat) placed on their detected beat.
+void addShift(const Delineation& lead, const ShiftSpan& offsets, double shiftUv, double rate,
+              const std::vector<double>& detected, std::vector<double>& signal)
+{
+    std::vector<ShiftSpan> spans = lead.spans;
     const double window = kMatchWindowSeconds * rate;
     for (double beat : detected) {
         const double at = beat * rate;
-        if (std::none_of(peaks.begin(), peaks.end(), [&](double p) { return std::abs(p - at) <= window; }))
-            spans.push_back({at + median(endOffsets), at + median(tOffsets)});
+        if (std::none_of(lead.peaks.begin(), lead.peaks.end(), [&](double p) { return std::abs(p - at) <= window; }))
+            spans.push_back({at + offsets.from, at + offsets.to});
     }
     const double ramp = kShiftRampSeconds * rate;
     for (const ShiftSpan& span : spans)
@@ -148,6 +159,29 @@ bool addShift(const std::string& recordPath, std::size_t lead, double shiftUv, d
             const double x = static_cast<double>(n);
             signal[n] += shiftUv * smoothstep((x - span.from) / ramp) * smoothstep((span.to - x) / ramp);
         }
+}
+
+// Adds the shift to every fed lead; false with error when a delineation file cannot be read.
+bool addShifts(const std::string& recordPath, double shiftUv, double rate, const std::vector<double>& detected,
+               LeadSignals& leads, std::string& error)
+{
+    std::array<Delineation, Orvale::kLeads> delineations;
+    std::vector<const Delineation*> marked;
+    for (std::size_t lead = 0; lead < leads.size(); ++lead) {
+        if (leads[lead].empty())
+            continue;
+        Delineation& d = delineations[lead];
+        if (!delineatedSpans(recordPath + "." + lowerCased(kOrvaleLeadNames[lead]), d.peaks, d.spans, error))
+            return false;
+        if (!d.peaks.empty())
+            marked.push_back(&d);
+    }
+    const ShiftSpan pooled = medianOffsets(marked);
+    for (std::size_t lead = 0; lead < leads.size(); ++lead) {
+        const Delineation& d = delineations[lead];
+        if (!leads[lead].empty())
+            addShift(d, d.peaks.empty() ? pooled : medianOffsets({&d}), shiftUv, rate, detected, leads[lead]);
+    }
     return true;
 }
 
@@ -190,9 +224,8 @@ bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StE
                                    static_cast<double>(record.sampleCount()) / record.samplingFrequency(), beats);
     }
     if (options.addStUv != 0.0) {
-        for (std::size_t lead = 0; lead < leads.size(); ++lead)
-            if (!leads[lead].empty() && !addShift(recordPath, lead, options.addStUv, rate, beats, leads[lead], error))
-                return false;
+        if (!addShifts(recordPath, options.addStUv, rate, beats, leads, error))
+            return false;
         result.shifted = measure(leads, record.sampleCount(), rate, nullptr);
     }
     return true;

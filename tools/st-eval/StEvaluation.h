@@ -32,8 +32,9 @@ struct StEvalResult {
 // lead its description names, and measures the templates at the end; scores the beats against
 // RECORD.<annotator> when that file exists. With addStUv, runs the record a second time with the
 // shift added on each lead between the QRS end and the T end that the lead's own delineation
-// file (RECORD.i, RECORD.ii, ..., LUDB's layout) marks. False with error when the record cannot
-// be read, no signal names a lead, or a delineation file is missing.
+// file (RECORD.i, RECORD.ii, ..., LUDB's layout) marks; a lead whose file marks no beat takes the
+// other leads' median QRS end and T end. False with error when the record cannot be read, no
+// signal names a lead, or a delineation file is missing.
 bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StEvalResult& result, std::string& error);
 
 // Lead index (0 I ... 11 V6) of a signal description: "I", "ii", "aVF", "V5", "MLII"; -1 for others.
