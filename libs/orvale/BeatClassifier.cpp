@@ -129,9 +129,10 @@ BeatClassifier::Verdict BeatClassifier::classify(const LeadRows& window)
 {
     const int origin = m_margin + m_fiducial;
     Match m = bestMatch(window, origin, m_margin);
+    const bool unlikeAny = !similar(m);
     for (Shape& s : m_shapes)
         s.score *= kScoreDecay;
-    if (!similar(m)) {
+    if (unlikeAny) {
         if (m_shapes.size() == kMaxShapes) {
             const auto weakest = std::min_element(m_shapes.begin(), m_shapes.end(), [](const Shape& a, const Shape& b) {
                 return a.score < b.score;
@@ -152,7 +153,7 @@ BeatClassifier::Verdict BeatClassifier::classify(const LeadRows& window)
     }
     m_shapes[static_cast<std::size_t>(m.shape)].score += 1.0;
     electDominant();
-    return Verdict{m.shape == m_dominant, m.shift};
+    return Verdict{m.shape == m_dominant, m.shift, unlikeAny};
 }
 
 void BeatClassifier::electDominant()

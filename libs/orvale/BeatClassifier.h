@@ -16,6 +16,7 @@ public:
     struct Verdict {
         bool dominant = false;
         int shift = 0; // samples to add to the beat's fiducial point to align it on its class
+        bool unlikeAny = false; // like no class so far: it starts one of its own
     };
 
     explicit BeatClassifier(const TemplateFrame& frame);

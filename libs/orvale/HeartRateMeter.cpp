@@ -9,7 +9,6 @@ namespace {
 constexpr std::size_t kMinIntervals = 2;
 constexpr int kMaxOthers = 2;
 constexpr double kSilenceSeconds = 5.0; // no beat this long: no rate to tell
-constexpr double kPrematureShare = 0.75; // of the normal interval, as for a premature atrial beat
 
 } // namespace
 
@@ -31,9 +30,9 @@ void HeartRateMeter::beat(int64_t at, bool normal)
     m_others = 0;
 }
 
-bool HeartRateMeter::premature(int64_t interval) const
+bool HeartRateMeter::premature(int64_t interval, double share) const
 {
-    return m_intervals.count() >= kMinIntervals && interval < kPrematureShare * m_intervals.median();
+    return m_intervals.count() >= kMinIntervals && interval < share * m_intervals.median();
 }
 
 int16_t HeartRateMeter::rate(int64_t now) const

@@ -13,12 +13,15 @@ namespace corvana {
 // outliers (a missed or an extra beat).
 class HeartRateMeter {
 public:
+    static constexpr double kPrematureShare = 0.75; // as for a premature atrial beat
+
     explicit HeartRateMeter(int rate);
 
     // A detected beat at sample `at`; normal: of the dominant shape and not premature.
     void beat(int64_t at, bool normal);
-    // Whether an interval of this many samples since the last beat comes early for the rhythm.
-    bool premature(int64_t interval) const;
+    // Whether an interval of this many samples since the last beat comes early for the rhythm:
+    // before `share` of the normal interval.
+    bool premature(int64_t interval, double share = kPrematureShare) const;
     // Beats per minute at sample `now`; 0 before two spans and after a long silence.
     int16_t rate(int64_t now) const;
 

@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::size_t kMinBeats = 4;
 constexpr double kMaxSnr = 1000.0; // a noiseless lead (a synthetic one) still leaves room for the others
+constexpr int kRecentWindows = 12; // how far back the current noise is looked for: about a second
+// A lead is noisy when its median window, which the QRS complexes (at most a third of the
+// windows even at 180/min) do not reach, holds this share of its QRS energy or more.
+constexpr double kNoisyShare = 0.1;
 
 } // namespace
 
@@ -42,22 +46,60 @@ std::vector<double> LeadSupport::energies(int64_t from, int64_t to) const
     return sums;
 }
 
-double LeadSupport::of(int64_t at) const
+std::vector<double> LeadSupport::recentGap(int64_t at, int64_t previous) const
+{
+    const int64_t from = std::max({previous + 1, m_end - m_mask, at - (kRecentWindows + 1) * m_window});
+    const int64_t to = at - m_window;
+    if (to - from < m_window / 2)
+        return {};
+    std::vector<double> gap = energies(from, to);
+    for (double& g : gap)
+        g *= m_window / static_cast<double>(to - from + 1);
+    return gap;
+}
+
+double LeadSupport::of(int64_t at, int64_t previous) const
 {
     if (m_qrs.front().count() < kMinBeats)
         return 1.0;
     const std::vector<double> window = energies(at - m_window + 1, at);
+    const std::vector<double> recent = recentGap(at, previous);
     double weights = 0.0, shown = 0.0;
     for (std::size_t lead = 0; lead < m_leads; ++lead) {
         const double qrs = m_qrs[lead].median();
         if (qrs <= 0.0)
             continue; // no signal on this lead
-        const double snr = std::min(kMaxSnr, qrs / std::max(m_gap[lead].median(), qrs / kMaxSnr));
+        const double noise = std::max(m_gap[lead].median(), recent.empty() ? 0.0 : recent[lead]);
+        const double snr = std::min(kMaxSnr, qrs / std::max(noise, qrs / kMaxSnr));
         weights += snr;
         // Amplitudes rather than energies: a small beat is not thereby an artefact.
         shown += snr * std::min(1.0, std::sqrt(window[lead] / qrs));
     }
     return weights > 0.0 ? shown / weights : 1.0;
+}
+
+bool LeadSupport::allNoisy(int64_t from, int64_t to) const
+{
+    if (m_qrs.front().count() < kMinBeats)
+        return false;
+    std::vector<std::vector<double>> windows(m_leads);
+    for (int64_t end = to; end - m_window + 1 >= from; end -= m_window) {
+        const std::vector<double> window = energies(end - m_window + 1, end);
+        for (std::size_t lead = 0; lead < m_leads; ++lead)
+            windows[lead].push_back(window[lead]);
+    }
+    bool anyLead = false;
+    for (std::size_t lead = 0; lead < m_leads; ++lead) {
+        const double qrs = m_qrs[lead].median();
+        if (qrs <= 0.0 || windows[lead].empty())
+            continue;
+        auto& w = windows[lead];
+        std::nth_element(w.begin(), w.begin() + static_cast<long>(w.size() / 2), w.end());
+        if (w[w.size() / 2] < kNoisyShare * qrs)
+            return false;
+        anyLead = true;
+    }
+    return anyLead;
 }
 
 void LeadSupport::learn(int64_t at, int64_t previous)

@@ -86,6 +86,12 @@ int16_t Orvale::getMeanHRWithData1(int16_t /*data1*/, int16_t /*data2*/, int16_t
     return m_analysis ? m_analysis->heartRate() : 0;
 }
 
+bool Orvale::getNoise()
+{
+    const auto lock = guard();
+    return m_analysis && m_analysis->noisy();
+}
+
 Orvale::Templates Orvale::getTempl()
 {
     const auto lock = guard();

@@ -50,6 +50,10 @@ public:
     // The beats come from all leads: the three values (I, II, aVF of the last sample) are
     // already taken in by matchWithData.
     int16_t getMeanHRWithData1(int16_t data1, int16_t data2, int16_t data3);
+    // Whether every lead that carries the QRS is too noisy to tell beats: judged once a second
+    // over the last two seconds. While it is YES the heart rate holds (those beats are not
+    // counted) and should be shown as unsure. NO before creation and until the first beats.
+    bool getNoise();
 
     // The 12 current templates (running, or the rest templates until the running ones stand),
     // each TemplateFrame::kMinLength samples or more; 12 empty lists when there are none.
@@ -64,7 +68,8 @@ public:
     static int16_t getDukeWithStressSeconds(int16_t stressSeconds, double deepestSTwithmV, int16_t anginaPectoris);
 
     // For evaluation tools: samples per second, 0 before creation, and the fiducial sample
-    // numbers of the beats classified since the last call once keepBeats() was called.
+    // numbers of the beats found since the last call once keepBeats() was called (beats still
+    // waiting for the end of their window at their detected sample, each told once).
     int sampleRate() const;
     void keepBeats();
     std::vector<int64_t> takeBeats();

@@ -19,6 +19,7 @@ public:
 
     void push(const std::array<double, kOrvaleLeads>& column);
     int16_t heartRate() const { return m_pipeline.heartRate(); }
+    bool noisy() const { return m_pipeline.noisy(); }
     BeatPipeline& pipeline() { return m_pipeline; }
     const TemplateFrame& frame() const { return m_frame; }
 
@@ -28,7 +29,8 @@ public:
     void setOffsetMs(int ms);
     int offsetMs() const { return m_offsetMs; }
 
-    // The current templates, none before the first; their wave points and ST values.
+    // The current templates, none before the first; their wave points and ST values. Once rest
+    // templates are given, the current ones are lined up with them by the QRS and take their marks.
     const std::optional<LeadRows>& templates();
     const TemplateMarks& marks();
     const StMeasure& st();

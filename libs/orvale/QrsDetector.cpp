@@ -20,8 +20,16 @@ constexpr double kHistorySeconds = 4.0; // longer than the learning span
 // Hamilton and Tompkins: the threshold lies this far from the noise level towards the QRS level.
 constexpr double kThresholdShare = 0.3125;
 constexpr double kTWaveSlopeShare = 0.5;
+// Of the last QRS's slope and the usual QRS height: a peak beyond both is no T wave.
+constexpr double kWideBeatSlopeShare = 0.25;
+constexpr double kWideBeatHeightShare = 0.4;
 constexpr double kSearchBackRr = 1.5;
 constexpr double kSearchBackShare = 0.85;
+// A pause this long is no longer a missed beat among normal ones but a drop of the QRS itself
+// (a lead's contact, a change of axis): the search-back goes down towards the half threshold of
+// Pan and Tompkins, and no longer asks the leads that carried the QRS to show it.
+constexpr double kLongPauseRr = 2.5;
+constexpr double kLongPauseShare = 0.6;
 // The T wave ends earlier as the rate climbs; an early ventricular beat comes later than it.
 constexpr double kTWaveRrShare = 0.6;
 constexpr std::size_t kMinRrForSpan = 4;
@@ -30,6 +38,9 @@ constexpr double kFirstSlopeShare = 0.6;
 // more than kLearnSupport to teach the leads' QRS and noise levels (artefacts that pass must not).
 constexpr double kMinSupport = 0.3;
 constexpr double kLearnSupport = 0.5;
+// Each second's noise is judged over the last two: over one alone, a wide QRS often fills half
+// the windows.
+constexpr int kNoiseSeconds = 2;
 
 int samplesOf(double seconds, int rate)
 {
@@ -72,7 +83,7 @@ double QrsDetector::bandEnergy(const float* column)
     return std::sqrt(sum);
 }
 
-void QrsDetector::push(const float* column, std::vector<int64_t>& beats)
+void QrsDetector::push(const float* column, std::vector<Detection>& beats)
 {
     ++m_n;
     const double e = bandEnergy(column);
@@ -80,6 +91,8 @@ void QrsDetector::push(const float* column, std::vector<int64_t>& beats)
     if (m_energy.end() >= m_window)
         m_integral -= m_energy.at(m_energy.end() - m_window);
     m_energy.push(e);
+    if ((m_n + 1) % m_rate == 0)
+        m_noisy = m_support.allNoisy(m_n - kNoiseSeconds * m_rate + 1, m_n);
     const double integrated = std::max(0.0, m_integral);
     trackPeak(integrated, beats);
     m_lastIntegral = integrated;
@@ -91,7 +104,7 @@ void QrsDetector::push(const float* column, std::vector<int64_t>& beats)
     }
 }
 
-void QrsDetector::trackPeak(double integrated, std::vector<int64_t>& beats)
+void QrsDetector::trackPeak(double integrated, std::vector<Detection>& beats)
 {
     if (integrated > m_lastIntegral) {
         if (integrated > m_rising.height)
@@ -111,7 +124,7 @@ void QrsDetector::trackPeak(double integrated, std::vector<int64_t>& beats)
     }
 }
 
-void QrsDetector::learnFrom(std::vector<int64_t>& beats)
+void QrsDetector::learnFrom(std::vector<Detection>& beats)
 {
     double highest = 0.0;
     for (const Peak& p : m_early)
@@ -143,15 +156,13 @@ double QrsDetector::tWaveSpan() const
     return std::min(static_cast<double>(m_tWaveSpan), kTWaveRrShare * m_rr.median());
 }
 
-void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
+void QrsDetector::judge(const Peak& peak, std::vector<Detection>& beats)
 {
     const int64_t since = m_lastBeat < 0 ? INT64_MAX : peak.at - m_lastBeat;
     if (since < m_refractory)
         return; // the tail of the last QRS
     if (peak.height > threshold()) {
-        // Slow and small soon after a beat: its T wave. An early ventricular beat is slow too,
-        // but its wide QRS integrates to a QRS-sized peak, or it comes after the T wave's span.
-        if (since < tWaveSpan() && peak.slope < kTWaveSlopeShare * m_lastSlope && peak.height < m_qrsHeights.median())
+        if (tWave(peak, since))
             takeNoise(peak);
         else if (supported(peak))
             takeBeat(peak, beats);
@@ -164,27 +175,42 @@ void QrsDetector::judge(const Peak& peak, std::vector<int64_t>& beats)
         m_candidate = peak;
 }
 
-void QrsDetector::searchBack(std::vector<int64_t>& beats)
+bool QrsDetector::tWave(const Peak& peak, int64_t since) const
+{
+    // Slow and small soon after a beat: its T wave. An early ventricular beat is slow too, but
+    // its wide QRS integrates to a QRS-sized peak, or it comes after the T wave's span; in fast
+    // bigeminy it lands on the T wave, which it still outgrows in both height and slope.
+    const double qrs = m_qrsHeights.median();
+    const bool slow = peak.slope < kTWaveSlopeShare * m_lastSlope;
+    const bool small = peak.height < qrs;
+    const bool tWaveSized = peak.slope < kWideBeatSlopeShare * m_lastSlope || peak.height < kWideBeatHeightShare * qrs;
+    return since < tWaveSpan() && slow && small && tWaveSized;
+}
+
+void QrsDetector::searchBack(std::vector<Detection>& beats)
 {
     if (m_lastBeat < 0 || m_rr.count() == 0 || m_candidate.height <= 0.0)
         return;
     if (m_n - m_lastBeat < kSearchBackRr * m_rr.median())
         return;
     // Only beyond the T wave: in a long pause the T wave is the largest peak.
-    if (m_candidate.height > kSearchBackShare * threshold() && m_candidate.at - m_lastBeat >= m_tWaveSpan
-        && supported(m_candidate))
+    const bool longPause = m_n - m_lastBeat >= kLongPauseRr * m_rr.median();
+    const double share = longPause ? kLongPauseShare : kSearchBackShare;
+    if (m_candidate.height > share * threshold() && m_candidate.at - m_lastBeat >= m_tWaveSpan
+        && (longPause || supported(m_candidate)))
         takeBeat(m_candidate, beats);
     m_candidate = Peak{};
 }
 
 bool QrsDetector::supported(const Peak& peak) const
 {
-    return m_support.of(peak.at) >= kMinSupport;
+    return m_support.of(peak.at, m_lastBeat) >= kMinSupport;
 }
 
-void QrsDetector::takeBeat(Peak peak, std::vector<int64_t>& beats)
+void QrsDetector::takeBeat(Peak peak, std::vector<Detection>& beats)
 {
-    if (m_support.of(peak.at) >= kLearnSupport)
+    const double support = m_support.of(peak.at, m_lastBeat);
+    if (support >= kLearnSupport)
         m_support.learn(peak.at, m_lastBeat);
     m_qrsHeights.push(peak.height);
     if (m_lastBeat >= 0)
@@ -192,7 +218,7 @@ void QrsDetector::takeBeat(Peak peak, std::vector<int64_t>& beats)
     m_lastBeat = peak.at;
     m_lastSlope = peak.slope;
     m_candidate = Peak{};
-    beats.push_back(steepestSample(peak.at) - m_delay);
+    beats.push_back({steepestSample(peak.at) - m_delay, support, m_noiseHeights.median() / m_qrsHeights.median(), m_noisy});
 }
 
 void QrsDetector::takeNoise(const Peak& peak)

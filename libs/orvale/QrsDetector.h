@@ -22,10 +22,22 @@ namespace corvana {
 // Beats are reported once decided, a few hundred ms late, at the steepest point of the QRS.
 class QrsDetector {
 public:
+    // A decided beat: its sample index, how much of the usual QRS the leads that carry it well
+    // show (0 to 1; LeadSupport), and the level of the noise peaks against the QRS peaks then.
+    struct Detection {
+        int64_t at = 0;
+        double support = 1.0;
+        double noise = 0.0;
+        bool inNoise = false; // decided while noisy()
+    };
+
     QrsDetector(int rate, int leads);
 
-    // One sample of every lead; the sample indexes of the beats it decides go to `beats`.
-    void push(const float* column, std::vector<int64_t>& beats);
+    // One sample of every lead; the beats it decides go to `beats`.
+    void push(const float* column, std::vector<Detection>& beats);
+    // Whether every lead with a QRS was noisy (LeadSupport::allNoisy): judged once a second over
+    // the last two seconds.
+    bool noisy() const { return m_noisy; }
 
 private:
     struct Peak {
@@ -35,13 +47,14 @@ private:
     };
 
     double bandEnergy(const float* column);
-    void trackPeak(double integrated, std::vector<int64_t>& beats);
-    void judge(const Peak& peak, std::vector<int64_t>& beats);
-    void learnFrom(std::vector<int64_t>& beats);
-    void searchBack(std::vector<int64_t>& beats);
-    void takeBeat(Peak peak, std::vector<int64_t>& beats); // by value: the peak may be m_candidate, which it clears
+    void trackPeak(double integrated, std::vector<Detection>& beats);
+    void judge(const Peak& peak, std::vector<Detection>& beats);
+    void learnFrom(std::vector<Detection>& beats);
+    void searchBack(std::vector<Detection>& beats);
+    void takeBeat(Peak peak, std::vector<Detection>& beats); // by value: the peak may be m_candidate, which it clears
     void takeNoise(const Peak& peak);
     double threshold() const;
+    bool tWave(const Peak& peak, int64_t since) const;
     bool supported(const Peak& peak) const;
     double tWaveSpan() const; // samples after a beat in which a slow peak is taken for its T wave
     double steepestSlope(int64_t at) const;
@@ -64,6 +77,7 @@ private:
     double m_lastIntegral = 0.0;
     int64_t m_n = -1;
     int64_t m_learnUntil;
+    bool m_noisy = false;
 
     Peak m_rising;              // maximum of the current rise, height 0 when none
     std::vector<Peak> m_early;  // peaks of the learning span

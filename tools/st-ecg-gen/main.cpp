@@ -12,6 +12,15 @@
 //   --ectopic N  every N-th beat premature ventricular (default 0: none)
 // Prints the true ST of every lead in st-eval's form, so that the two outputs compare line by line:
 //   lead NAME st60 UV st80 UV slope MVS
+//
+// Usage: st-ecg-gen --rate-table [--seed N] [--rate HZ] [--seconds S] [--noise X] [--ectopic N]
+//   Writes no record: makes one record for each heart rate from 60 to 180 bpm in steps of 10
+//   (--ectopic defaults to 2 here: bigeminy, every other beat premature ventricular, the premature
+//   beat at 62 % of the interval), feeds it through the ST template library as the live path does
+//   and prints one line per rate, the library's heart rate read once a second after the first 20 s:
+//     hr BPM annotated BPM median BPM lowest BPM highest BPM within5 yes|no
+//   (annotated: the record's beats per minute over the same span; within5: every reading within
+//   5 bpm of it), then "within5 N of M".
 // See SyntheticStEcg.h for the model. Exit status 0 on success, 1 when a file cannot be written,
 // 2 on bad arguments.
 #include <cmath>
@@ -19,6 +28,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/st-ecg-gen/RateCheck.h"
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
 
 namespace corvana {
@@ -27,11 +37,34 @@ namespace {
 
 using corvana::SyntheticStEcg;
 
+constexpr double kSettleSeconds = 20.0; // the library's learning and its first templates
+constexpr int kLowestTableBpm = 60;
+constexpr int kHighestTableBpm = 180;
+constexpr int kTableStepBpm = 10;
+constexpr double kToleranceBpm = 5.0;
+constexpr int kTableEctopicEvery = 2; // bigeminy
+
 bool number(const char* text, double low, double high, double& value)
 {
     char* end = nullptr;
     value = std::strtod(text, &end);
     return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+int printRateTable(SyntheticStEcg::Options options)
+{
+    int within = 0, rows = 0;
+    for (int bpm = kLowestTableBpm; bpm <= kHighestTableBpm; bpm += kTableStepBpm, ++rows) {
+        options.heartRate = bpm;
+        const RateReading r = readHeartRate(SyntheticStEcg(options), kSettleSeconds);
+        const bool ok = std::abs(r.lowestBpm - r.annotatedBpm) <= kToleranceBpm
+            && std::abs(r.highestBpm - r.annotatedBpm) <= kToleranceBpm;
+        within += ok ? 1 : 0;
+        std::printf("hr %d annotated %.1f median %d lowest %d highest %d within5 %s\n", bpm, r.annotatedBpm, r.medianBpm,
+                    r.lowestBpm, r.highestBpm, ok ? "yes" : "no");
+    }
+    std::printf("within5 %d of %d\n", within, rows);
+    return 0;
 }
 
 } // namespace
@@ -44,6 +77,8 @@ int main(int argc, char** argv)
 {
     SyntheticStEcg::Options options;
     std::string record;
+    bool rateTable = false;
+    int ectopic = -1; // not given
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         double value = 0.0;
@@ -59,15 +94,21 @@ int main(int argc, char** argv)
         else if (arg == "--noise" && hasValue && number(argv[++i], 0, 10, value))
             options.noise = value;
         else if (arg == "--ectopic" && hasValue && number(argv[++i], 0, 1000, value))
-            options.ectopicEvery = static_cast<int>(value);
+            ectopic = static_cast<int>(value);
+        else if (arg == "--rate-table")
+            rateTable = true;
         else if (record.empty() && !arg.starts_with("-"))
             record = arg;
         else {
             std::fprintf(stderr, "usage: st-ecg-gen [--seed N] [--rate HZ] [--seconds S] [--hr BPM] [--noise X] "
-                                 "[--ectopic N] RECORD\n");
+                                 "[--ectopic N] RECORD\n       st-ecg-gen --rate-table [--seed N] [--rate HZ] "
+                                 "[--seconds S] [--noise X] [--ectopic N]\n");
             return 2;
         }
     }
+    options.ectopicEvery = ectopic >= 0 ? ectopic : (rateTable ? kTableEctopicEvery : 0);
+    if (rateTable)
+        return printRateTable(options);
     if (record.empty()) {
         std::fprintf(stderr, "st-ecg-gen: no RECORD given\n");
         return 2;

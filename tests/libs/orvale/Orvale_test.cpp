@@ -1,6 +1,7 @@
 // The ST template library on synthetic 12-lead ECG of known ST (tools/st-ecg-gen's model): heart
-// rate, templates, wave points and ST per lead, ectopic beats kept out, rest templates laid out
-// in the running templates' frame, and one object fed and read on two threads.
+// rate, templates, wave points and ST per lead, ectopic beats kept out, fast bigeminy counted,
+// noise on the leads flagged and kept out of the beats, rest templates laid out in the running
+// templates' frame, and one object fed and read on two threads.
 #include "libs/orvale/Orvale.h"
 
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
@@ -10,21 +11,45 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <random>
 #include <thread>
 
 namespace corvana {
 namespace {
 
 
-// Feeds the record sample by sample as the live intake does.
-void feed(Orvale& orvale, const SyntheticStEcg& ecg, std::size_t from = 0, std::size_t to = SIZE_MAX)
+using Leads = std::array<std::vector<double>, Orvale::kLeads>;
+
+// Feeds the leads sample by sample as the live intake does.
+void feedLeads(Orvale& orvale, const Leads& leads, std::size_t from = 0, std::size_t to = SIZE_MAX)
 {
     Orvale::Column column{};
-    to = std::min(to, ecg.leads()[0].size());
+    to = std::min(to, leads[0].size());
     for (std::size_t n = from; n < to; ++n) {
         for (std::size_t lead = 0; lead < column.size(); ++lead)
-            column[lead] = ecg.leads()[lead][n];
+            column[lead] = leads[lead][n];
         ASSERT_TRUE(orvale.matchWithData(column));
+    }
+}
+
+void feed(Orvale& orvale, const SyntheticStEcg& ecg, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    feedLeads(orvale, ecg.leads(), from, to);
+}
+
+// Muscle-like noise: white noise of rmsUv, its top band softened by a two-tap mean, added to
+// the given leads from second `from` to second `to`; a fixed seed per lead.
+void addNoise(Leads& leads, const std::vector<std::size_t>& which, double rmsUv, double from, double to, int rate)
+{
+    for (std::size_t lead : which) {
+        std::mt19937 random(static_cast<unsigned>(lead + 1));
+        std::normal_distribution<double> white(0.0, rmsUv);
+        double previous = 0.0;
+        for (auto n = static_cast<std::size_t>(from * rate); n < static_cast<std::size_t>(to * rate); ++n) {
+            const double next = white(random);
+            leads[lead][n] += (next + previous) * std::sqrt(0.5);
+            previous = next;
+        }
     }
 }
 
@@ -226,6 +251,118 @@ TEST(Orvale, ArtefactsOnOneLeadAreNoBeats)
     EXPECT_EQ(misses.extra, 0);
     EXPECT_EQ(misses.missed, 0);
     EXPECT_NEAR(orvale->getMeanHRWithData1(0, 0, 0), 80, 3.0);
+}
+
+// Bigeminy at exercise rates: from 120 bpm on, the premature ventricular beat lands on the T wave
+// of the beat before it. It must still count, or the heart rate reads half.
+class OrvaleInBigeminy : public ::testing::TestWithParam<double> {};
+
+TEST_P(OrvaleInBigeminy, CountsTheBeatOnTheTWave)
+{
+    const double hr = GetParam();
+    constexpr int kRate = 500;
+    const SyntheticStEcg ecg(optionsFor(kRate, hr, 2));
+    auto orvale = created(kRate);
+    orvale->keepBeats();
+    for (std::size_t second = 0; second * kRate < ecg.leads()[0].size(); ++second) {
+        feed(*orvale, ecg, second * kRate, (second + 1) * kRate);
+        if (second >= 10) {
+            EXPECT_NEAR(orvale->getMeanHRWithData1(0, 0, 0), hr, 5.0) << "second " << second;
+        }
+    }
+    EXPECT_EQ(compareBeats(ecg, orvale->takeBeats()).extra, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExerciseRates, OrvaleInBigeminy, ::testing::Values(100.0, 120.0, 140.0, 150.0),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)) + "bpm"; });
+
+// Noise on some leads from second 15 to 27 of a record at 80 bpm: the noise flag, read at the end
+// of every second, is up through the noise only when every lead is noisy; the heart rate stays
+// throughout, and while a clean lead is left the noise makes no beats.
+struct NoiseCase {
+    const char* name;
+    std::vector<std::size_t> leads;
+    bool flagged;
+};
+
+class OrvaleInNoise : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(OrvaleInNoise, FlagsTheSecondsWhenEveryLeadIsNoisy)
+{
+    constexpr int kRate = 500;
+    constexpr double kHr = 80.0;
+    const NoiseCase c = GetParam();
+    const SyntheticStEcg ecg(optionsFor(kRate, kHr));
+    Leads leads = ecg.leads();
+    addNoise(leads, c.leads, 300.0, 15.0, 27.0, kRate);
+    auto orvale = created(kRate);
+    orvale->keepBeats();
+    std::vector<bool> noisy;
+    std::vector<int16_t> rates;
+    for (std::size_t second = 0; second * kRate < leads[0].size(); ++second) {
+        feedLeads(*orvale, leads, second * kRate, (second + 1) * kRate);
+        noisy.push_back(orvale->getNoise());
+        rates.push_back(orvale->getMeanHRWithData1(0, 0, 0));
+    }
+    const auto flaggedIn = [&](std::size_t from, std::size_t to) {
+        return std::count(noisy.begin() + static_cast<long>(from), noisy.begin() + static_cast<long>(to), true);
+    };
+    EXPECT_EQ(flaggedIn(0, 15), 0) << "clean before the noise";
+    EXPECT_EQ(flaggedIn(30, noisy.size()), 0) << "clean after it";
+    for (std::size_t second = 10; second < rates.size(); ++second)
+        EXPECT_NEAR(rates[second], kHr, 5.0) << "second " << second;
+    if (c.flagged) {
+        EXPECT_GE(flaggedIn(17, 27), 6) << "every lead noisy: most of its seconds";
+    } else {
+        EXPECT_EQ(flaggedIn(15, 30), 0) << "a clean lead is left";
+        EXPECT_EQ(compareBeats(ecg, orvale->takeBeats()).extra, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, OrvaleInNoise,
+                         ::testing::Values(NoiseCase{"Every", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true},
+                                           NoiseCase{"LimbLeads", {0, 1, 2, 3, 4, 5}, false},
+                                           NoiseCase{"V2", {7}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// As on a two-lead Holter record (II and V1 fed, the other leads 0): muscle noise for 15 s on
+// lead II, the lead that carries the QRS best, while V1 stays clean. The noise makes no beats and
+// no beat is lost.
+TEST(Orvale, NoiseOnTheBestLeadOfTwoMakesNoBeats)
+{
+    constexpr int kRate = 500;
+    const SyntheticStEcg ecg(optionsFor(kRate, 75));
+    Leads leads;
+    for (std::size_t lead = 0; lead < leads.size(); ++lead)
+        leads[lead].assign(ecg.leads()[0].size(), 0.0);
+    leads[1] = ecg.leads()[1];
+    leads[6] = ecg.leads()[6];
+    addNoise(leads, {1}, 250.0, 15.0, 30.0, kRate);
+    auto orvale = created(kRate);
+    orvale->keepBeats();
+    feedLeads(*orvale, leads);
+    const BeatMisses misses = compareBeats(ecg, orvale->takeBeats());
+    EXPECT_EQ(misses.extra, 0);
+    EXPECT_EQ(misses.missed, 0);
+}
+
+// A record that stops 0.4 s after a beat: the beat is told although its window never completes.
+TEST(Orvale, TellsTheLastBeatOfARecordThatStops)
+{
+    constexpr int kRate = 500;
+    const SyntheticStEcg ecg(optionsFor(kRate, 70));
+    const double last = ecg.beats()[ecg.beats().size() / 2].rSeconds;
+    auto orvale = created(kRate);
+    orvale->keepBeats();
+    feed(*orvale, ecg, 0, static_cast<std::size_t>((last + 0.4) * kRate));
+    std::vector<int64_t> told = orvale->takeBeats();
+    ASSERT_FALSE(told.empty());
+    EXPECT_NEAR(static_cast<double>(told.back()) / kRate, last, 0.15);
+    // Fed on, the beat is not told again.
+    feed(*orvale, ecg, static_cast<std::size_t>((last + 0.4) * kRate), static_cast<std::size_t>((last + 3.0) * kRate));
+    told = orvale->takeBeats();
+    ASSERT_FALSE(told.empty());
+    EXPECT_GT(static_cast<double>(told.front()) / kRate, last + 0.15);
 }
 
 TEST(Orvale, RestTemplatesAreLaidOutInTheRunningFrame)
