@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "libs/orvale/TemplateAlignment.h"
+
 namespace corvana {
 
 OrvaleAnalysis::OrvaleAnalysis(int rate, double unitMicrovolts)
@@ -103,10 +105,14 @@ void OrvaleAnalysis::refresh()
         m_st = {};
         return;
     }
-    m_marks = m_rest ? TemplateMarks::withQrs(*m_current, m_frame, m_restMarks.z, m_restMarks.j)
-                     : TemplateMarks::find(*m_current, m_frame);
+    // Against rest templates the current one is lined up with them by its QRS and measured at
+    // their marks, PR stretch included: an ST change moves none of them.
+    const int lag = m_rest ? TemplateAlignment::lagOnto(*m_current, *m_rest, m_restMarks, m_frame) : 0;
+    if (lag != 0)
+        m_current = TemplateAlignment::shifted(*m_current, lag);
+    m_marks = m_rest ? m_restMarks : TemplateMarks::find(*m_current, m_frame);
     if (m_marks.valid())
-        averager.setKnotIndex((m_marks.prFrom + m_marks.prTo) / 2);
+        averager.setKnotIndex((m_marks.prFrom + m_marks.prTo) / 2 + lag);
     m_st = StMeasure::of(*m_current, m_frame, m_marks, m_offsetMs);
 }
 

@@ -61,12 +61,19 @@ LeadSignals microvolts(const WfdbRecord& record, const std::array<int, Orvale::k
     return leads;
 }
 
-// Runs the leads through one library object; the ST of the fed leads and the beat times (s).
-std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int rate, std::vector<double>* beats)
+// The templates at the end of a run and their QRS onset and end, handed to the next run as its
+// rest reference.
+struct RestReference {
+    Orvale::Templates templates;
+    int16_t z = 0;
+    int16_t j = 0;
+};
+
+// Feeds the leads sample by sample into the object; the beat times (s) go to `beats`.
+void feed(Orvale& orvale, const LeadSignals& leads, std::size_t samples, int rate, std::vector<double>* beats)
 {
-    Orvale orvale;
-    orvale.createWithMe(kIdentity, static_cast<int16_t>(rate), Orvale::kLeads, 1.0, false);
-    orvale.keepBeats();
+    if (beats)
+        orvale.keepBeats();
     Orvale::Column column{};
     for (std::size_t n = 0; n < samples; ++n) {
         for (std::size_t lead = 0; lead < leads.size(); ++lead)
@@ -76,6 +83,11 @@ std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int r
     if (beats)
         for (int64_t b : orvale.takeBeats())
             beats->push_back(static_cast<double>(b) / rate);
+}
+
+// The ST of the fed leads from the object's current templates.
+std::vector<LeadSt> stOf(Orvale& orvale, const LeadSignals& leads)
+{
     orvale.setPostJmsWithPostJms(kStOffsetMs);
     const std::vector<int16_t> st60 = orvale.getSTuv();
     const std::vector<float> slopes = orvale.getSTslope();
@@ -86,6 +98,45 @@ std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int r
         if (!leads[lead].empty())
             out.push_back({kOrvaleLeadNames[lead], st60[lead], st80[lead], slopes[lead]});
     return out;
+}
+
+// The object's templates with its own Z and J; no templates when it has none to measure.
+RestReference restOf(Orvale& orvale)
+{
+    const std::vector<int16_t> positions = orvale.getPos();
+    if (positions[3] != 0)
+        return {};
+    return {orvale.getTempl(), positions[0], positions[1]};
+}
+
+void create(Orvale& orvale, int rate)
+{
+    orvale.createWithMe(kIdentity, static_cast<int16_t>(rate), Orvale::kLeads, 1.0, false);
+}
+
+// Runs the leads through one library object that measures by its own Z and J; the ST of the fed
+// leads, the beat times (s) and the templates to serve as rest reference.
+std::vector<LeadSt> measure(const LeadSignals& leads, std::size_t samples, int rate, std::vector<double>* beats,
+                            RestReference* rest)
+{
+    Orvale orvale;
+    create(orvale, rate);
+    feed(orvale, leads, samples, rate, beats);
+    if (rest)
+        *rest = restOf(orvale);
+    return stOf(orvale, leads);
+}
+
+// As the program measures an exercise: the rest templates go to a fresh object first (the way
+// the resting ECG's end hands them over), then the record, measured at the rest Z and J.
+std::vector<LeadSt> measureAgainstRest(const LeadSignals& leads, std::size_t samples, int rate,
+                                       const RestReference& rest)
+{
+    Orvale orvale;
+    create(orvale, rate);
+    orvale.restTemplWithTempl(rest.templates, rest.z, rest.j, kStOffsetMs);
+    feed(orvale, leads, samples, rate, nullptr);
+    return stOf(orvale, leads);
 }
 
 struct ShiftSpan {
@@ -212,7 +263,8 @@ bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StE
     const int rate = static_cast<int>(std::lround(record.samplingFrequency()));
     LeadSignals leads = microvolts(record, inputs);
     std::vector<double> beats;
-    result.leads = measure(leads, record.sampleCount(), rate, &beats);
+    RestReference rest;
+    result.leads = measure(leads, record.sampleCount(), rate, &beats, &rest);
 
     const std::string annotations = recordPath + "." + options.annotator;
     if (std::filesystem::exists(annotations)) {
@@ -224,9 +276,14 @@ bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StE
                                    static_cast<double>(record.sampleCount()) / record.samplingFrequency(), beats);
     }
     if (options.addStUv != 0.0) {
+        if (rest.templates.empty()) {
+            error = record.name() + " gives no templates to measure a shift against";
+            return false;
+        }
         if (!addShifts(recordPath, options.addStUv, rate, beats, leads, error))
             return false;
-        result.shifted = measure(leads, record.sampleCount(), rate, nullptr);
+        result.shifted = measure(leads, record.sampleCount(), rate, nullptr, nullptr);
+        result.shiftedAgainstRest = measureAgainstRest(leads, record.sampleCount(), rate, rest);
     }
     return true;
 }

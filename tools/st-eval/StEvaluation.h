@@ -23,18 +23,23 @@ struct LeadSt {
 struct StEvalResult {
     std::string record;
     std::vector<LeadSt> leads;   // the leads the record feeds, in lead order
-    std::vector<LeadSt> shifted; // with options.addStUv: the same leads of the shifted record
+    // With options.addStUv, the same leads of the shifted record: measured at the marks its own
+    // templates give; and as the program measures an exercise, the unshifted record's templates
+    // handed over as rest templates and measured at their Z and J.
+    std::vector<LeadSt> shifted;
+    std::vector<LeadSt> shiftedAgainstRest;
     bool scored = false;         // the reference beats were there
     BeatComparison counts;
 };
 
 // Feeds a WFDB record sample by sample through the ST template library, each signal into the
 // lead its description names, and measures the templates at the end; scores the beats against
-// RECORD.<annotator> when that file exists. With addStUv, runs the record a second time with the
-// shift added on each lead between the QRS end and the T end that the lead's own delineation
-// file (RECORD.i, RECORD.ii, ..., LUDB's layout) marks; a lead whose file marks no beat takes the
+// RECORD.<annotator> when that file exists. With addStUv, runs the record again with the shift
+// added on each lead between the QRS end and the T end that the lead's own delineation file
+// (RECORD.i, RECORD.ii, ..., LUDB's layout) marks; a lead whose file marks no beat takes the
 // other leads' median QRS end and T end. False with error when the record cannot be read, no
-// signal names a lead, or a delineation file is missing.
+// signal names a lead, a delineation file is missing, or (with addStUv) the unshifted record
+// leaves no templates to measure against.
 bool evaluateSt(const std::string& recordPath, const StEvalOptions& options, StEvalResult& result, std::string& error);
 
 // Lead index (0 I ... 11 V6) of a signal description: "I", "ii", "aVF", "V5", "MLII"; -1 for others.

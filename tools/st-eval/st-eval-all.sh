@@ -9,8 +9,10 @@
 # mitdb: beats of all 48 MIT-BIH records (gross Se and +P over all of them, and the records with the
 #   most missed and false beats). ludb: all 200 LUDB records with SHIFT uV added between each lead's
 #   QRS end and T end; the share of leads whose ST moved by SHIFT +- 10 uV at J + 60 and J + 80 ms,
-#   and the records with the largest errors. Each record's st-eval output stays in OUTDIR (default
-#   a fresh temporary folder, printed) so that two runs compare record by record.
+#   the leads off by more than 20 uV, and the records with the largest errors: once as the program
+#   measures (st-eval's "shift" lines, at the rest templates' Z and J), once at the shifted record's
+#   own Z and J ("shift-own"). Each record's st-eval output stays in OUTDIR (default a fresh
+#   temporary folder, printed) so that two runs compare record by record.
 set -euo pipefail
 
 what=${1:-all}
@@ -41,12 +43,19 @@ run_mitdb() {
 
 run_ludb() {
     seq 1 200 | xargs -P "$jobs" -I{} sh -c '"$st_eval" --annotator ii --add-st "$SHIFT" "$1/ludb/data/$2" > "$3/$2.txt" 2>&1 || true' _ "$data" {} "$out/ludb"
-    for f in "$out"/ludb/*.txt; do awk -v r="$(basename "$f" .txt)" '$1 == "shift" { print r, $2, $6, $8 }' "$f"; done | awk -v shift="$SHIFT" '
+    sum_ludb shift
+    sum_ludb shift-own
+}
+
+# The figures of one kind of st-eval's shift lines over the LUDB outputs.
+sum_ludb() {
+    for f in "$out"/ludb/*.txt; do awk -v r="$(basename "$f" .txt)" -v kind="$1" '$1 == kind { print r, $2, $6, $8 }' "$f"; done | awk -v shift="$SHIFT" -v kind="$1" '
         function abs(x) { return x < 0 ? -x : x }
         { n++; e60 = abs($3 - shift); e80 = abs($4 - shift); ok60 += e60 <= 10; ok80 += e80 <= 10;
-          bad[$1] += (e60 > 10) + (e80 > 10); worst[$1] = (e60 > worst[$1] ? e60 : worst[$1]) }
+          far60 += e60 > 20; far80 += e80 > 20; e = (e60 > e80 ? e60 : e80);
+          bad[$1] += (e60 > 10) + (e80 > 10); worst[$1] = (e > worst[$1] ? e : worst[$1]) }
         END {
-            printf "ludb leads %d within10 st60 %.1f %% st80 %.1f %%\n", n, 100 * ok60 / n, 100 * ok80 / n;
+            printf "ludb %s leads %d within10 st60 %.1f %% st80 %.1f %% beyond20 st60 %d st80 %d\n", kind, n, 100 * ok60 / n, 100 * ok80 / n, far60, far80;
             m = 0; for (r in bad) if (bad[r] > 0) order[++m] = r;
             for (i = 1; i <= m; ++i) for (j = i + 1; j <= m; ++j)
                 if (bad[order[j]] > bad[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }

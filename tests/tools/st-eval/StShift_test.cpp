@@ -1,5 +1,5 @@
 // st-eval's added ST shift on a synthetic record with LUDB-style delineation files written here:
-// every lead gets the shift, also a lead whose delineation file marks no beat.
+// every lead gets the shift, also a lead whose delineation file marks no beat, measured either way.
 #include "tools/st-eval/StEvaluation.h"
 
 #include "libs/orvale/LeadNames.h"
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace corvana {
@@ -101,10 +102,15 @@ TEST_P(StEvalShift, EveryLeadGetsTheShift)
     StEvalResult result;
     std::string error;
     ASSERT_TRUE(evaluateSt(record, StEvalOptions{"atr", 100.0}, result, error)) << error;
-    ASSERT_EQ(result.shifted.size(), result.leads.size());
-    for (std::size_t lead = 0; lead < result.leads.size(); ++lead) {
-        EXPECT_NEAR(result.shifted[lead].st60 - result.leads[lead].st60, 100, 10) << result.leads[lead].lead;
-        EXPECT_NEAR(result.shifted[lead].st80 - result.leads[lead].st80, 100, 10) << result.leads[lead].lead;
+    // At the shifted record's own marks, and at the marks of the unshifted record's templates
+    // handed over as rest templates, as the program measures an exercise.
+    for (const auto* shifted : {&result.shifted, &result.shiftedAgainstRest}) {
+        const std::string kind = shifted == &result.shifted ? "own marks " : "against rest ";
+        ASSERT_EQ(shifted->size(), result.leads.size()) << kind;
+        for (std::size_t lead = 0; lead < result.leads.size(); ++lead) {
+            EXPECT_NEAR((*shifted)[lead].st60 - result.leads[lead].st60, 100, 10) << kind << result.leads[lead].lead;
+            EXPECT_NEAR((*shifted)[lead].st80 - result.leads[lead].st80, 100, 10) << kind << result.leads[lead].lead;
+        }
     }
 }
 
