@@ -1,5 +1,6 @@
 #include "app/control/ECGIntake.h"
 
+#include "app/control/ControlLog.h"
 #include "app/control/ECGErrorLog.h"
 #include "app/control/LiveSTAnalysis.h"
 #include "app/control/LiveTestSettings.h"
@@ -161,6 +162,15 @@ void ECGIntake::showHeartRate(int64_t heartRate, bool beat)
         if (beat)
             zkStressTestSoundObject::shared().beat();
         parts_.panels.showHeartRate(heartRate, info.targetHR, info.maxPredHR);
+    });
+}
+
+void ECGIntake::showNoisyECG(bool noisy)
+{
+    onMain([this, noisy] {
+        qCInfo(lcControl) << (noisy ? "Every lead too noisy to count beats: the heart rate holds."
+                                    : "Beats are counted again.");
+        parts_.panels.showNoisyECG(noisy);
     });
 }
 

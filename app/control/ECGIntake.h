@@ -65,6 +65,8 @@ public:
 
     // Shows a heart rate on the left panel, with the beat sound when asked; any thread.
     void showHeartRate(int64_t heartRate, bool beat);
+    // From any thread: the panels show whether the heart rate is held for noise.
+    void showNoisyECG(bool noisy);
 
     // The device check sheet is shown: it gets heart rates and lead status too.
     void setDeviceCheckShown(bool shown) { deviceCheckShown_ = shown; }

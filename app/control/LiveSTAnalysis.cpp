@@ -99,6 +99,9 @@ void LiveSTAnalysis::appendSTwithECG(const EcgBatch& batch)
         if (heartRate > 0 && currentHR_.exchange(heartRate) != heartRate && heartRateChanged_)
             heartRateChanged_(heartRate);
     }
+    const bool noisy = object->getNoise();
+    if (noisy_.exchange(noisy) != noisy && noiseChanged_)
+        noiseChanged_(noisy);
 }
 
 } // namespace corvana

@@ -20,7 +20,7 @@ class StressTest;
 //
 // Threads: makeStaticSTAnalisys() on the main thread; appendSTwithECG() on the intake's thread
 // while the record step reads the object and currentHR() on the main thread. The object
-// serialises its own calls; the heart rate is one atomic word.
+// serialises its own calls; the heart rate and the noise flag are atomic words.
 class LiveSTAnalysis
 {
 public:
@@ -51,11 +51,18 @@ public:
 
     // Runs on the intake's thread when the library's heart rate changes.
     void setHeartRateChanged(std::function<void(int64_t)> changed) { heartRateChanged_ = std::move(changed); }
+    // Whether every lead that carries the QRS is too noisy to tell beats: the heart rate then
+    // holds, and no ST episode is raised or ended on it.
+    bool noisy() const { return noisy_.load(); }
+    // Runs on the intake's thread when that changes.
+    void setNoiseChanged(std::function<void(bool)> changed) { noiseChanged_ = std::move(changed); }
 
 private:
     LiveSTLibrary& library_;
     std::atomic<int64_t> currentHR_{0};
     std::function<void(int64_t)> heartRateChanged_;
+    std::atomic<bool> noisy_{false};
+    std::function<void(bool)> noiseChanged_;
 };
 
 } // namespace corvana

@@ -44,6 +44,7 @@ LiveTestController::LiveTestController(const Parts& parts, QObject* parent)
     st_.setHeartRateChanged([this](int64_t heartRate) {
         intake_.showHeartRate(heartRate, parts_.settings.openDemo());
     });
+    st_.setNoiseChanged([this](bool noisy) { intake_.showNoisyECG(noisy); });
 }
 
 LiveTestController::~LiveTestController()

@@ -33,6 +33,8 @@ public:
     virtual void setLeadStatus(const std::array<bool, 12>& connected) = 0;
     virtual void showDeviceInfo(const QString& text) = 0;
     virtual void showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR) = 0;
+    // Every lead too noisy to count beats: the heart rate shown is held, not measured.
+    virtual void showNoisyECG(bool noisy) = 0;
     // The device check sheet, when it is shown.
     virtual void deviceCheckHeartRate(int64_t heartRate) = 0;
     virtual void deviceCheckLeads(const std::array<bool, 12>& connected) = 0;

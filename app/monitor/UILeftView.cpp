@@ -28,6 +28,9 @@ namespace {
 constexpr const char* kCaptionColor = "606972";
 constexpr const char* kUnitColor = "9ca8ba";
 constexpr const char* kValueColor = "52b6b8";
+// Shown, but not live: an idle blood-pressure entry, a heart rate held for noise.
+constexpr qreal kHeldAlpha = 0.3;
+const QString kNoisyECGTip = QStringLiteral("Every lead is too noisy to count beats: the heart rate is held.");
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
 constexpr qreal kNameFontSize = 54;
@@ -317,6 +320,12 @@ void UILeftView::heartRate(int32_t heartRate, int64_t targetHR, int64_t maxPredH
         Qt::QueuedConnection);
 }
 
+void UILeftView::noisyECG(bool noisy)
+{
+    setViewAlpha(m_heartValueLabel, noisy ? kHeldAlpha : 1.0);
+    m_heartValueLabel->setToolTip(noisy ? kNoisyECGTip : QString());
+}
+
 void UILeftView::spO2(int32_t value)
 {
     QMetaObject::invokeMethod(
@@ -330,7 +339,7 @@ void UILeftView::enableBPTo(bool enabled)
     m_diastolicLabel->setEnabled(enabled);
     m_systolicField->setEnabled(enabled);
     m_diastolicField->setEnabled(enabled);
-    const qreal alpha = enabled ? 1.0 : 0.3;
+    const qreal alpha = enabled ? 1.0 : kHeldAlpha;
     for (QWidget* view : {static_cast<QWidget*>(m_systolicLabel), static_cast<QWidget*>(m_diastolicLabel),
                           static_cast<QWidget*>(m_sepBPImageView), static_cast<QWidget*>(m_systolicField),
                           static_cast<QWidget*>(m_diastolicField)})

@@ -41,6 +41,8 @@ public:
     Patient* currentPatient() const { return m_currentP; }
     // The target heart rate is not shown. Any thread.
     void heartRate(int32_t heartRate, int64_t targetHR, int64_t maxPredHR);
+    // The heart rate fades while it is held for noise on every lead. Main thread.
+    void noisyECG(bool noisy);
     // Any thread.
     void spO2(int32_t value);
     void enableBPTo(bool enabled);

@@ -188,6 +188,11 @@ void LiveScreen::showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxP
     left_->heartRate(int32_t(heartRate), targetHR, maxPredHR);
 }
 
+void LiveScreen::showNoisyECG(bool noisy)
+{
+    left_->noisyECG(noisy);
+}
+
 void LiveScreen::viewingDuration(float seconds, StartButton button)
 {
     if (startRow_)

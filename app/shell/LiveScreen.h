@@ -82,6 +82,7 @@ public:
     void setLeadStatus(const std::array<bool, 12>& connected) override;
     void showDeviceInfo(const QString& text) override;
     void showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR) override;
+    void showNoisyECG(bool noisy) override;
     // The device check sheet reads the amplifier over its own connection.
     void deviceCheckHeartRate(int64_t) override {}
     void deviceCheckLeads(const std::array<bool, 12>&) override {}

@@ -37,6 +37,7 @@ public:
     void setLeadStatus(const std::array<bool, 12>&) override { ++leadStatusReports; }
     void showDeviceInfo(const QString& text) override { deviceInfo = text; }
     void showHeartRate(int64_t heartRate, int64_t, int64_t) override { shownHR = heartRate; }
+    void showNoisyECG(bool noisy) override { shownNoisy = noisy; }
     void deviceCheckHeartRate(int64_t) override { steps << QStringLiteral("device check HR"); }
     void deviceCheckLeads(const std::array<bool, 12>&) override { steps << QStringLiteral("device check leads"); }
     void viewingDuration(float seconds, StartButton button) override { viewed[button] = seconds; }
@@ -79,6 +80,7 @@ public:
     std::atomic<int> leadStatusReports{0};
     QString deviceInfo;
     std::atomic<int64_t> shownHR{0};
+    bool shownNoisy = false;
     std::map<int, float> viewed;
     std::map<int, bool> enough;
     int shownSpO2 = -1;

@@ -60,6 +60,22 @@ TEST_F(LeftPanel, HeartRateReserveIsThePredictedMaximumLessTheHeartRate)
     EXPECT_TRUE(waitUntil([&] { return panel->spO2ValueLabel()->text() == QStringLiteral("97"); }));
 }
 
+// While every lead is too noisy to count beats, the heart rate shown is held: it fades, as an idle
+// entry does, and says why; it comes back whole when beats are counted again.
+TEST_F(LeftPanel, AHeartRateHeldForNoiseFadesAndSaysWhy)
+{
+    const auto panel = makePanel();
+    panel->heartRate(88, 150, 170);
+    ASSERT_TRUE(waitUntil([&] { return panel->heartValueLabel()->text() == QStringLiteral("88"); }));
+    panel->noisyECG(true);
+    EXPECT_DOUBLE_EQ(viewAlpha(panel->heartValueLabel()), 0.3);
+    EXPECT_TRUE(panel->heartValueLabel()->toolTip().contains(QStringLiteral("too noisy")));
+    EXPECT_EQ(panel->heartValueLabel()->text(), QStringLiteral("88")) << "the held rate stays";
+    panel->noisyECG(false);
+    EXPECT_DOUBLE_EQ(viewAlpha(panel->heartValueLabel()), 1.0);
+    EXPECT_TRUE(panel->heartValueLabel()->toolTip().isEmpty());
+}
+
 TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
 {
     const auto panel = makePanel();
