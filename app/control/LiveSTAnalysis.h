@@ -51,8 +51,8 @@ public:
 
     // Runs on the intake's thread when the library's heart rate changes.
     void setHeartRateChanged(std::function<void(int64_t)> changed) { heartRateChanged_ = std::move(changed); }
-    // Whether every lead that carries the QRS is too noisy to tell beats: the heart rate then
-    // holds, and no ST episode is raised or ended on it.
+    // Whether every lead that carries the QRS is too noisy to tell beats: the heart rate and the
+    // templates then hold.
     bool noisy() const { return noisy_.load(); }
     // Runs on the intake's thread when that changes.
     void setNoiseChanged(std::function<void(bool)> changed) { noiseChanged_ = std::move(changed); }

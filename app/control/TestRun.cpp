@@ -166,8 +166,7 @@ void TestRun::recordExtInformation()
     parts_.recording.appendSTtemplates(templates, uvs, slopes, st.posZ, st.posJ, st.posJms);
     if (!exercising || !test_)
         return;
-    // A noisy second's ST is no ground to raise or end an episode on.
-    checkEvents(st.STuv, measured && !parts_.st.noisy());
+    checkEvents(st.STuv, measured);
     advanceStageClock();
 }
 

@@ -2,11 +2,10 @@
 // ends, and the heart rate holds meanwhile.
 #include "app/control/LiveSTAnalysis.h"
 #include "app/control/LiveSTLibrary.h"
-#include "tests/support/SyntheticEcg.h"
+#include "tests/app/control/STEpisodeEcg.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace corvana {
 namespace {
@@ -16,24 +15,24 @@ constexpr int kSeconds = 50;
 constexpr int kNoiseFrom = 20;
 constexpr int kNoiseTo = 35;
 
-// One second of the same beats on all twelve leads, with muscle-like noise (white, lightly
-// smoothed, 300 uV RMS) on every lead while `noisy`.
-EcgBatch secondOf(const test::SyntheticEcg& ecg, int second, bool noisy, std::mt19937& random)
+// The same beats on all twelve leads, with muscle noise on every lead in the noisy seconds.
+EcgBatch noisyRecording()
 {
-    std::normal_distribution<double> white(0.0, 300.0);
+    const test::SyntheticEcg ecg = test::makeSyntheticEcg(kRate, kSeconds, 0.75);
     EcgBatch batch;
-    for (auto& lead : batch) {
-        double previous = 0.0;
-        for (int i = 0; i < kRate; ++i) {
-            double uv = ecg.samples[std::size_t(second * kRate + i)];
-            if (noisy) {
-                const double next = white(random);
-                uv += (next + previous) * std::sqrt(0.5);
-                previous = next;
-            }
+    for (auto& lead : batch)
+        for (double uv : ecg.samples)
             lead.push_back(int16_t(std::lround(uv)));
-        }
-    }
+    test::addMuscleNoise(batch, std::size_t(kNoiseFrom * kRate), std::size_t(kNoiseTo * kRate), 300.0, 11);
+    return batch;
+}
+
+// One second of it.
+EcgBatch secondOf(const EcgBatch& recording, int second)
+{
+    EcgBatch batch;
+    for (std::size_t lead = 0; lead < batch.size(); ++lead)
+        batch[lead].assign(recording[lead].begin() + second * kRate, recording[lead].begin() + (second + 1) * kRate);
     return batch;
 }
 
@@ -44,12 +43,11 @@ TEST(LiveSTNoise, EveryLeadNoisyIsToldWhenItStartsAndWhenItEnds)
     LiveSTAnalysis st(library);
     std::vector<bool> told;
     st.setNoiseChanged([&told](bool noisy) { told.push_back(noisy); });
-    const test::SyntheticEcg ecg = test::makeSyntheticEcg(kRate, kSeconds, 0.75);
-    std::mt19937 random(11);
+    const EcgBatch recording = noisyRecording();
     int noisySeconds = 0;
     for (int second = 0; second < kSeconds; ++second) {
         const bool noise = second >= kNoiseFrom && second < kNoiseTo;
-        st.appendSTwithECG(secondOf(ecg, second, noise, random));
+        st.appendSTwithECG(secondOf(recording, second));
         if (!noise)
             EXPECT_TRUE(!st.noisy() || second < kNoiseTo + 3) << "clean at second " << second;
         noisySeconds += st.noisy() ? 1 : 0;

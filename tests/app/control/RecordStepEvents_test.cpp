@@ -4,6 +4,7 @@
 #include "app/control/zkStressTestSoundObject.h"
 #include "tests/app/control/LiveParts.h"
 #include "tests/app/control/STEpisodeEcg.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,33 @@ INSTANTIATE_TEST_SUITE_P(
                     EpisodeCase{"Both", {400, 0, 0, 0, 0, 0, 0, 0, 0, 0, -400, 0},
                                 "ST elevation, in I\nST depression, in V5"}),
     [](const testing::TestParamInfo<EpisodeCase>& info) { return std::string(info.param.name); });
+
+// Muscle noise on every lead through an ST episode: the library cannot tell beats then and keeps
+// them out of its templates, so no episode is opened or closed on a second it calls noisy. The
+// live screen is told of the noise.
+TEST_F(RecordStepEvents, NoEpisodeOpensOrClosesOnANoisySecond)
+{
+    constexpr int kExerciseSeconds = 60;
+    const int noiseFrom = kRestingSeconds + 5;
+    const int noiseTo = kRestingSeconds + 50;
+    EcgBatch samples = test::STEpisodeEcg::make(kRate, kRestingSeconds + kExerciseSeconds + 5, kRestingSeconds + 10,
+                                                kRestingSeconds + 40, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -400, 0});
+    test::addMuscleNoise(samples, std::size_t(noiseFrom * kRate), std::size_t(noiseTo * kRate), 300.0, 5);
+    test::DemoRecording ecg(samples);
+    ASSERT_NE(toSteppedExercise(ecg), nullptr);
+    screen.steps.clear();
+    int noisySeconds = 0;
+    for (int second = 0; second < kExerciseSeconds; ++second) {
+        const qsizetype told = screen.steps.size();
+        recordSecond(ecg);
+        const bool noisy = controller.st().noisy();
+        noisySeconds += noisy ? 1 : 0;
+        if (noisy)
+            EXPECT_EQ(screen.steps.size(), told) << "second " << second << ": " << screen.steps.join(u'|').toStdString();
+    }
+    EXPECT_GE(noisySeconds, 10) << "the noise is there to be seen";
+    EXPECT_TRUE(test::waitUntil([&] { return screen.shownNoisy == controller.st().noisy(); }, 60000));
+}
 
 // The sensor's readings, one a second, and the seconds a low-SpO2 event must come on: below
 // 90 % for three seconds in a row, and not again until SpO2 was back.

@@ -3,8 +3,10 @@
 #include "ecgtools/util/EcgBatch.h"
 #include "tests/support/SyntheticEcg.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 
 namespace corvana::test {
 
@@ -34,5 +36,21 @@ struct STEpisodeEcg
         return ecg;
     }
 };
+
+// Muscle-like noise (white, lightly smoothed) of `rmsUv` on every lead over samples [from, to).
+inline void addMuscleNoise(EcgBatch& ecg, std::size_t from, std::size_t to, double rmsUv, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> white(0.0, rmsUv);
+    for (auto& lead : ecg) {
+        double previous = 0.0;
+        for (std::size_t i = from; i < std::min(to, lead.size()); ++i) {
+            const double next = white(random);
+            const double uv = lead[i] + (next + previous) * std::sqrt(0.5);
+            lead[i] = int16_t(std::clamp(std::lround(uv), -32000L, 32000L));
+            previous = next;
+        }
+    }
+}
 
 } // namespace corvana::test
