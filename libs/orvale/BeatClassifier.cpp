@@ -7,8 +7,11 @@ namespace corvana {
 
 namespace {
 
+// The compared span ends 60 ms after the steepest slope: the QRS of a normal beat ends there,
+// so a beat whose ST segment has changed still matches its class; a wide QRS (bundle-branch
+// block, ectopic beats) still shows 120 ms of itself, enough to tell the shapes apart.
 constexpr double kQrsBeforeSeconds = 0.06;
-constexpr double kQrsAfterSeconds = 0.10;
+constexpr double kQrsAfterSeconds = 0.06;
 constexpr double kMarginSeconds = 0.03;
 constexpr double kMinCorrelation = 0.90;
 constexpr double kMinAmplitude = 0.6; // of the class's QRS energy, as an RMS ratio
