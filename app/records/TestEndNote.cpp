@@ -23,13 +23,17 @@ void TestEndNote::markSavedUntil(StressTest& test, float seconds)
 
 QString TestEndNote::savedUntilText(float seconds)
 {
-    return QStringLiteral("Recording saved up to %1 only: the disk refused further writes.").arg(clockText(seconds));
+    return savedUntilText(QStringLiteral("Recording"), seconds);
 }
 
 QString TestEndNote::phaseSavedUntilText(const QString& phase, float seconds)
 {
-    return QStringLiteral("%1 recording saved up to %2 only: the disk refused further writes.")
-        .arg(phase, clockText(seconds));
+    return savedUntilText(phase + QStringLiteral(" recording"), seconds);
+}
+
+QString TestEndNote::savedUntilText(const QString& what, float seconds)
+{
+    return QStringLiteral("%1 saved up to %2 only: the disk refused further writes.").arg(what, clockText(seconds));
 }
 
 QString TestEndNote::clockText(float seconds)

@@ -31,6 +31,9 @@ public:
     static QString phaseSavedUntilText(const QString& phase, float seconds);
     // Whole seconds as "mm:ss".
     static QString clockText(float seconds);
+
+private:
+    static QString savedUntilText(const QString& what, float seconds);
 };
 
 } // namespace corvana

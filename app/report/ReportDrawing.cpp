@@ -102,6 +102,19 @@ bool keepsPoint(const QPolygonF& line, qsizetype k, const QRectF& strip)
 
 } // namespace
 
+bool ReportDrawing::crosses(const QLineF& line, const QRectF& rect)
+{
+    if (rect.contains(line.p1()) || rect.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{rect.topLeft(), rect.topRight()},
+                            {rect.topRight(), rect.bottomRight()},
+                            {rect.bottomRight(), rect.bottomLeft()},
+                            {rect.bottomLeft(), rect.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges), [&line](const QLineF& edge) {
+        return line.intersects(edge, nullptr) == QLineF::BoundedIntersection;
+    });
+}
+
 QPolygonF ReportDrawing::inStrip(const QPolygonF& line, const QRectF& strip)
 {
     QPolygonF held;

@@ -48,6 +48,8 @@ public:
     // last: the same picture, at most four points per column whatever the samples. Points that
     // are not numbers are left out.
     static QPolygonF inStrip(const QPolygonF& line, const QRectF& strip);
+    // Whether the line ends in the rectangle or cuts one of its edges.
+    static bool crosses(const QLineF& line, const QRectF& rect);
     // One ECG trace in its strip, sample k at (zeroX + k × step, middleY − value × pixPerUv).
     static QPolygonF traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
                                float pixPerUv, const QRectF& strip);

@@ -370,31 +370,31 @@ UIReportBriefPage::Block UIReportBriefPage::titleBlock() const
 
 UIReportBriefPage::Block UIReportBriefPage::basicBlock() const
 {
-    struct Row
-    {
-        QString leftLabel;
-        QString leftValue;
-        QString rightLabel;
-        QString rightValue;
-    };
     // The stress time is the exercise, as the Duke score beside it counts it.
-    const std::vector<Row> rows = {
-        {tr("Height: "), UISettingsUnitView::heightStringWith(test_.height()), tr("Stress protocol: "), test_.name()},
-        {tr("Weight: "), UISettingsUnitView::weightStringWith(test_.weight()), tr("Total stress time: "),
-         exerciseTime(test_)},
-        {QString(), QString(), tr("Total test time: "), test_.durationString()},
+    std::vector<FieldRow> rows = {
+        {tr("Height: "), UISettingsUnitView::heightStringWith(test_.height()), 0.3, tr("Stress protocol: "),
+         test_.name(), 0.44},
+        {tr("Weight: "), UISettingsUnitView::weightStringWith(test_.weight()), 0.3, tr("Total stress time: "),
+         exerciseTime(test_), 0.44},
+        {QString(), QString(), 0.3, tr("Total test time: "), test_.durationString(), 0.44},
     };
+    return fieldRowsBlock(std::move(rows), [](qreal half) { return 0.66 * half - kMargin; });
+}
+
+UIReportBriefPage::Block UIReportBriefPage::fieldRowsBlock(std::vector<FieldRow> rows,
+                                                           std::function<qreal(qreal half)> leftLabelWidth)
+{
     Block block;
     block.halves = true;
     block.height = 2 * kPadding + kRowHeight * qreal(rows.size());
-    block.draw = [rows](QPainter* painter, qreal W, const Record& record) {
+    block.draw = [rows = std::move(rows), leftLabelWidth](QPainter* painter, qreal W, const Record& record) {
         const qreal h = W / 2;
         qreal y = kPadding;
-        for (const Row& row : rows) {
-            drawField(painter, record, QRectF(kMargin, y, 0.66 * h - kMargin, kRowHeight), row.leftLabel);
-            drawField(painter, record, QRectF(0.677 * h, y, 0.3 * h, kRowHeight), row.leftValue);
+        for (const FieldRow& row : rows) {
+            drawField(painter, record, QRectF(kMargin, y, leftLabelWidth(h), kRowHeight), row.leftLabel);
+            drawField(painter, record, QRectF(0.677 * h, y, row.leftWidth * h, kRowHeight), row.leftValue);
             drawField(painter, record, QRectF(h + kMargin, y, 0.5 * h, kRowHeight), row.rightLabel);
-            drawField(painter, record, QRectF(1.534 * h, y, 0.44 * h, kRowHeight), row.rightValue);
+            drawField(painter, record, QRectF(1.534 * h, y, row.rightWidth * h, kRowHeight), row.rightValue);
             y += kRowHeight;
         }
     };
@@ -502,16 +502,7 @@ QString UIReportBriefPage::pwc(float value, const char* format) const
 UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
 {
     const int64_t device = test_.device_Type();
-    struct Row
-    {
-        QString leftLabel;
-        QString leftValue;
-        qreal leftWidth;
-        QString rightLabel;
-        QString rightValue;
-        qreal rightWidth;
-    };
-    const std::vector<Row> rows = {
+    std::vector<FieldRow> rows = {
         {tr("Rest HR:"), restHR(), 0.32, tr("Rest BP(Sys/Dia):"), restBP(), 0.32},
         {tr("Max HR/HRR:"), maxHRAndReserve(), 0.4, tr("Max BP(Sys/Dia):"), maxBP(), 0.4},
         {tr("Max. Pred. HR:"), predictedHR(), 0.32, tr("Max. HR*BP:"), ratePressureProduct(), 0.45},
@@ -525,21 +516,7 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
          device == kTreadmill ? QString::asprintf("%.1f%%", double(test_.printMaxGrade())) : QString(), 0.45},
         {tr("PWC 170:"), pwc(test_.pwc170(), "%.2f  W/kg"), 0.32, QString(), QString(), 0.45},
     };
-    Block block;
-    block.halves = true;
-    block.height = 2 * kPadding + kRowHeight * qreal(rows.size());
-    block.draw = [rows](QPainter* painter, qreal W, const Record& record) {
-        const qreal h = W / 2;
-        qreal y = kPadding;
-        for (const Row& row : rows) {
-            drawField(painter, record, QRectF(kMargin, y, 0.5 * h, kRowHeight), row.leftLabel);
-            drawField(painter, record, QRectF(0.677 * h, y, row.leftWidth * h, kRowHeight), row.leftValue);
-            drawField(painter, record, QRectF(h + kMargin, y, 0.5 * h, kRowHeight), row.rightLabel);
-            drawField(painter, record, QRectF(1.534 * h, y, row.rightWidth * h, kRowHeight), row.rightValue);
-            y += kRowHeight;
-        }
-    };
-    return block;
+    return fieldRowsBlock(std::move(rows), [](qreal half) { return 0.5 * half; });
 }
 
 UIReportBriefPage::Block UIReportBriefPage::stBlock() const

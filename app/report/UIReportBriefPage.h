@@ -91,6 +91,16 @@ private:
         qreal origin() const { return top - from + (from > 0 ? kPadding : 0); }
     };
     using Page = std::vector<Piece>;
+    // A row of two label/value pairs, one in each half; widths are shares of a half.
+    struct FieldRow
+    {
+        QString leftLabel;
+        QString leftValue;
+        qreal leftWidth;
+        QString rightLabel;
+        QString rightValue;
+        qreal rightWidth;
+    };
 
     std::vector<Block> blocks(qreal width) const;
     std::vector<Page> paginate(const std::vector<Block>& blocks, const QSizeF& page) const;
@@ -101,6 +111,8 @@ private:
 
     Block titleBlock() const;
     Block basicBlock() const;
+    // Rows of field pairs; the left labels are `leftLabelWidth(half)` wide.
+    static Block fieldRowsBlock(std::vector<FieldRow> rows, std::function<qreal(qreal half)> leftLabelWidth);
     Block freeTextBlock(const QString& leftLabel, const QString& leftText, const QString& rightLabel,
                         const QString& rightText, bool headingMeasure, qreal width) const;
     Block wideTextBlock(const QString& label, const QString& measured, const QString& text, qreal width) const;

@@ -3,6 +3,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/STSecond.h"
 #include "app/records/StaticLevel.h"
+#include "app/report/ReportDrawing.h"
 #include "app/records/StaticSTResult.h"
 #include "app/records/StaticSTResultLead.h"
 #include "app/records/StressTest.h"
@@ -137,23 +138,9 @@ QList<QLineF> columnLines(const QList<UIReportSampleCardiacBottomSTCellView>& ro
     return lines;
 }
 
-bool crosses(const QLineF& line, const QRectF& rect)
-{
-    if (rect.contains(line.p1()) || rect.contains(line.p2()))
-        return true;
-    const QLineF edges[] = {{rect.topLeft(), rect.topRight()},
-                            {rect.topRight(), rect.bottomRight()},
-                            {rect.bottomRight(), rect.bottomLeft()},
-                            {rect.bottomLeft(), rect.topLeft()}};
-    for (const QLineF& edge : edges)
-        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
-            return true;
-    return false;
-}
-
 int crossings(const QList<QLineF>& lines, const QRectF& rect)
 {
-    return int(std::count_if(lines.begin(), lines.end(), [&rect](const QLineF& line) { return crosses(line, rect); }));
+    return int(std::count_if(lines.begin(), lines.end(), [&rect](const QLineF& line) { return ReportDrawing::crosses(line, rect); }));
 }
 
 } // namespace

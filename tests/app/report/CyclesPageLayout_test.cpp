@@ -2,6 +2,7 @@
 #include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 #include "app/report/UIReportSampleCardiacUpCellView.h"
 #include "app/report/UIReportSampleCardiacView.h"
+#include "app/report/ReportDrawing.h"
 #include "app/report/UIReportBaseObject.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/report/PageImages.h"
@@ -38,20 +39,6 @@ QList<QLineF> columnLines(const QList<Row>& rows)
     return lines;
 }
 
-// A line crosses the rectangle when it ends in it or cuts an edge.
-bool crosses(const QLineF& line, const QRectF& rect)
-{
-    if (rect.contains(line.p1()) || rect.contains(line.p2()))
-        return true;
-    const QLineF edges[] = {{rect.topLeft(), rect.topRight()},
-                            {rect.topRight(), rect.bottomRight()},
-                            {rect.bottomRight(), rect.bottomLeft()},
-                            {rect.bottomLeft(), rect.topLeft()}};
-    return std::any_of(std::begin(edges), std::end(edges), [&line](const QLineF& edge) {
-        return line.intersects(edge, nullptr) == QLineF::BoundedIntersection;
-    });
-}
-
 // The values of each row lie inside the column and no line drawn in it runs through them
 // (the traces are 3 px wide: 2 px either side count).
 void expectValuesClear(const QList<Row>& rows, const std::string& where)
@@ -66,7 +53,7 @@ void expectValuesClear(const QList<Row>& rows, const std::string& where)
         EXPECT_LE(values.right(), row.size().width()) << where << " lead " << k;
         const QRectF onColumn = values.translated(0, top).adjusted(-2, -2, 2, 2);
         const auto through = std::count_if(lines.begin(), lines.end(),
-                                           [&onColumn](const QLineF& line) { return crosses(line, onColumn); });
+                                           [&onColumn](const QLineF& line) { return ReportDrawing::crosses(line, onColumn); });
         EXPECT_EQ(through, 0) << where << " lead " << k << ": the values at (" << values.x() << ", " << values.y()
                               << ") lie under the trace";
         top += row.size().height();
