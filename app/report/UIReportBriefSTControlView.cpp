@@ -2,6 +2,8 @@
 
 #include "app/records/STStressResult.h"
 #include "app/settings/UnitFormatter.h"
+
+#include <algorithm>
 #include "ecgtools/controls/UIStandardCheckBoxButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardLabel.h"
@@ -19,6 +21,9 @@ UIReportBriefSTControlView::UIReportBriefSTControlView(const QRectF& frame, floa
     unitSTLabel()->setText(UnitFormatter::stUnitString(stUnit));
     unitDeltaSTLabel()->setText(UnitFormatter::stUnitString(stUnit));
     unitSlopeLabel()->setText(UnitFormatter::stSlopeUnitString(stUnit));
+    // These units are longer than the base view's: each label is as wide as its text.
+    for (QLabel* unit : {unitSTLabel(), unitDeltaSTLabel(), unitSlopeLabel()})
+        unit->resize(std::max(unit->width(), unit->fontMetrics().horizontalAdvance(unit->text()) + 2), unit->height());
     checkButton()->setChangedHandler([this](bool selected) {
         if (result_)
             result_->print = selected;

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -154,8 +155,8 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     SettingsSectionControls::makeWhite(contentView_);
     contentView_->installEventFilter(this);
 
-    // Widths beyond the design canvas come from the frame, which is in screen pixels.
-    const qreal rightWidth = Fw / scale_ - 1788;
+    // Widths beyond the design canvas come from what the scroll area shows beside its bar.
+    const qreal rightWidth = contentUnits() - 1788;
     idLabel_ = valueRow(design(5, 0, 615, kCellHeight), tr("ID: "));
     nameLabel_ = valueRow(design(620, 0, 640, kCellHeight), tr("Name:"));
     genderLabel_ = valueRow(design(1260, 0, 528, kCellHeight), tr("Gender:"));
@@ -191,7 +192,7 @@ void UIReportBriefView::buildForm(const QRectF& frame)
 
     heading(5, 689, 500, 45, tr("ST"));
     for (int i = 0; i < kSTRows; ++i) {
-        const QRectF rowFrame(5 * scale_, (764 + 86 * i) * scale_, Fw, kCellHeight * scale_);
+        const QRectF rowFrame(5 * scale_, (764 + 86 * i) * scale_, (contentUnits() - 5) * scale_, kCellHeight * scale_);
         auto* row = new UIReportBriefSTControlView(rowFrame, scale_, stUnit_, contentView_);
         row->setStyle(i < 4 ? 1 : 3);
         stControlViews_.append(row);
@@ -216,6 +217,11 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     mainView_->setWidget(contentView_);
 }
 
+qreal UIReportBriefView::contentUnits() const
+{
+    return (mainView_->width() - mainView_->verticalScrollBar()->sizeHint().width()) / scale_;
+}
+
 void UIReportBriefView::buildFreeTexts()
 {
     struct Text
@@ -227,13 +233,15 @@ void UIReportBriefView::buildFreeTexts()
         StandardStateButton** picker;
     };
     const qreal Fw = width() / scale_;
+    // The right column's fields end inside what the scroll area shows.
+    const qreal rightField = std::min(1075.0, contentUnits() - 1131 - 10);
     const Text texts[] = {
         {5, 1453, 300, tr("Test reason:"), 1075, &testReasonInput_, &testReasonControlButton_},
-        {1131, 1453, 500, tr("Reasons for Termination:"), 1075, &stopReasonInput_, &stopReasonControlButton_},
+        {1131, 1453, 500, tr("Reasons for Termination:"), rightField, &stopReasonInput_, &stopReasonControlButton_},
         {5, 1769, 300, tr("Meds:"), 1075, &medsInput_, &medsControlButton_},
-        {1131, 1769, 1126, tr("Findings:"), 1066, &findingInput_, &findingResultButton_},
+        {1131, 1769, rightField, tr("Findings:"), std::min(1066.0, rightField), &findingInput_, &findingResultButton_},
         {5, 2085, Fw - 1131, tr("Conclusion:"), 1068, &conclusionInput_, &conclusionButton_},
-        {1131, 2085, 300, tr("Attending MD:"), 1075, &attendingInput_, nullptr},
+        {1131, 2085, 300, tr("Attending MD:"), rightField, &attendingInput_, nullptr},
     };
     const QImage more = picture(QStringLiteral("more"), QSizeF(80 * scale_, 80 * scale_));
     for (const Text& text : texts) {

@@ -97,6 +97,8 @@ private:
     QRectF design(qreal x, qreal y, qreal width, qreal height) const;
     void buildForm(const QRectF& frame);
     void buildFreeTexts();
+    // The width the scroll area shows beside its bar, in design units.
+    qreal contentUnits() const;
     UIStandardNameInputLabel* inputRow(const QRectF& frame, qreal fieldX, qreal fieldWidth, const QString& name,
                                        const QString& unit);
     UIStandardNameValueLabel* valueRow(const QRectF& frame, const QString& name);

@@ -50,7 +50,11 @@ void UIStandardNameValueLabel::setString(const QString& string)
     const qreal h = height();
     m_nameLabel->setGeometry(widgetRect(QRectF(0, 0, tw + m_space, h)));
     m_valueLabel->setGeometry(widgetRect(QRectF(tw + m_space, 0, w - tw - m_space, h)));
-    m_valueLabel->setText(string);
+    // A value longer than its room ends in "…", the whole of it a tooltip away.
+    const QString shown =
+        QFontMetricsF(m_valueLabel->font()).elidedText(string, Qt::ElideRight, m_valueLabel->width());
+    m_valueLabel->setText(shown);
+    m_valueLabel->setToolTip(shown == string ? QString() : string);
 }
 
 } // namespace corvana

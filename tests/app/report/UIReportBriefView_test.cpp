@@ -15,6 +15,9 @@
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedTestFixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -49,6 +52,26 @@ protected:
                                                   QStringLiteral("Cardiology"), paperMm);
     }
 };
+
+// Whatever the window, every field, value and button of the form ends inside what the scroll
+// area shows beside its bar: nothing is cut at the right edge.
+TEST_F(Summary, EveryPartOfTheFormEndsInsideTheShownWidth)
+{
+    const std::pair<QRectF, float> windows[] = {{QRectF(0, 0, 2560, 1600), kScale}, {QRectF(0, 0, 850, 700), 0.38f}};
+    for (const auto& [frame, scale] : windows) {
+        UIReportBriefView view(frame, &files, scale);
+        view.setTest(test_);
+        auto* area = view.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        const int shown = area->width() - area->verticalScrollBar()->sizeHint().width();
+        for (const QWidget* part : view.contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isHidden())
+                EXPECT_LE(part->geometry().right(), shown)
+                    << frame.width() << " wide: " << part->metaObject()->className() << " ends at "
+                    << part->geometry().right();
+        }
+    }
+}
 
 // Binding fills every unset summary value from the test's own results and stores them at once;
 // the print blood pressures never join the measured ones.

@@ -27,6 +27,25 @@ TEST(UIStandardNameValueLabel, EmptyNamePutsTheValueAtTheGap)
     EXPECT_EQ(UIStandardNameValueLabel::create(QRectF(0, 0, 400, 40)), nullptr);
 }
 
+// A value longer than its room is cut with "…" and the whole of it is the tooltip; one that
+// fits is shown whole with no tooltip.
+TEST(UIStandardNameValueLabel, ALongValueEndsInAnEllipsisWithTheWholeAsTooltip)
+{
+    corvana::test::qtApp();
+    UIStandardNameValueLabel label(QRectF(0, 0, 160, 40), 0.5f);
+    label.nameLabel()->setText(QStringLiteral("Max METs:"));
+    const QString whole = QStringLiteral("12.4 (Stress 7, the longest stage name of the protocol)");
+    label.setString(whole);
+    EXPECT_TRUE(label.valueLabel()->text().endsWith(QChar(0x2026))) << label.valueLabel()->text().toStdString();
+    EXPECT_LE(label.valueLabel()->fontMetrics().horizontalAdvance(label.valueLabel()->text()),
+              label.valueLabel()->width());
+    EXPECT_EQ(label.valueLabel()->toolTip(), whole);
+    EXPECT_EQ(label.string(), whole);
+    label.setString(QStringLiteral("2.1"));
+    EXPECT_EQ(label.valueLabel()->text(), QStringLiteral("2.1"));
+    EXPECT_TRUE(label.valueLabel()->toolTip().isEmpty());
+}
+
 TEST(UIStandardBlockView, TitleBandFitsTheName)
 {
     corvana::test::qtApp();
