@@ -12,13 +12,35 @@ function(corvana_link name scope)
   endforeach()
 endfunction()
 
-# corvana_library(NAME DIRS dir... [LINKS target...] [QT])
+# Headers most files of a target include, parsed once per target into a precompiled header:
+# parsing them was most of each file's compile. A target gets one only when it has files enough
+# to repay the header's own compile. Configure with CMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build
+# without, which shows a file that leans on the precompiled header for an include it lacks.
+set(corvana_pch_std <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string> <vector>)
+set(corvana_pch_qt <QByteArray> <QDir> <QFile> <QList> <QObject> <QString> <QStringList> <QTimer>)
+set(corvana_pch_widgets <QApplication> <QColor> <QImage> <QLabel> <QMessageBox> <QPainter> <QPainterPath>
+    <QPointer> <QPushButton> <QWidget>)
+
+# corvana_precompile(NAME LEVEL [header...])
+#   LEVEL is std, qt (QtCore) or widgets: the most the target's files may include.
+function(corvana_precompile name level)
+  set(headers ${corvana_pch_std} ${ARGN})
+  if(level STREQUAL "qt" OR level STREQUAL "widgets")
+    list(APPEND headers ${corvana_pch_qt})
+  endif()
+  if(level STREQUAL "widgets")
+    list(APPEND headers ${corvana_pch_widgets})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# corvana_library(NAME DIRS dir... [LINKS target...] [RESOURCES file...] [PCH level])
 #   One shared library from every .cpp/.h under the given folders (relative to the
 #   calling CMakeLists). Includes are written from the project root:
 #   #include "acquisition/filters/CLowpassFilter2.h". Nothing is created while the
 #   folders hold no source yet.
 function(corvana_library name)
-  cmake_parse_arguments(A "" "" "DIRS;LINKS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "PCH" "DIRS;LINKS;RESOURCES" ${ARGN})
   set(srcs)
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -36,13 +58,16 @@ function(corvana_library name)
   add_library(${name} SHARED ${srcs} ${A_RESOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   corvana_link(${name} PUBLIC ${A_LINKS})
+  if(A_PCH)
+    corvana_precompile(${name} ${A_PCH})
+  endif()
 endfunction()
 
-# corvana_tests(NAME DIR dir LINKS target...)
+# corvana_tests(NAME DIR dir LINKS target... [PCH level])
 #   One GoogleTest program from every *_test.cpp in DIR (relative to the calling
 #   CMakeLists); skipped until the first library it links exists.
 function(corvana_tests name)
-  cmake_parse_arguments(A "" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR;PCH" "LINKS" ${ARGN})
   list(GET A_LINKS 0 first)
   if(NOT TARGET ${first})
     return()
@@ -52,10 +77,13 @@ function(corvana_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main CorvanaTestPaths)
   corvana_link(${name} PRIVATE ${A_LINKS})
-  target_compile_definitions(${name} PRIVATE
-    CORVANA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    CORVANA_ECG_DATA_DIR="${CORVANA_ECG_DATA}")
+  if(A_PCH)
+    corvana_precompile(${name} ${A_PCH} <gtest/gtest.h>)
+  endif()
+  # A test's own code is compiled for a quick build (its large test bodies took -O2 a third of
+  # the build); the code under test keeps the optimisation it ships with.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()

@@ -6,6 +6,11 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "CORVANA_FUZZ needs clang++ as the C++ compiler (libFuzzer)")
 endif()
 
+# Fuzzing wants many runs a second and symbolised stacks, not a debugger: -O1 with line tables,
+# as libFuzzer's own documentation builds its targets.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only")
+
 set(CORVANA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_compile_options(${CORVANA_SANITIZERS} -fsanitize=fuzzer-no-link)
 add_link_options(${CORVANA_SANITIZERS})

@@ -1,5 +1,6 @@
 // qrs-eval end to end: a synthetic WFDB record written here, and the reference records with
 // the floors the live detector reaches on them.
+#include "tests/support/TestPaths.h"
 #include "tools/qrs-eval/QrsEvaluation.h"
 
 #include <gtest/gtest.h>
@@ -133,9 +134,10 @@ class ReferenceRecords : public ::testing::TestWithParam<ReferenceCase> {};
 TEST_P(ReferenceRecords, ReachesItsFloors)
 {
     const ReferenceCase& c = GetParam();
-    const fs::path path = fs::path(CORVANA_ECG_DATA_DIR) / c.record;
+    const fs::path path = fs::path(corvana::test::ecgDataDir()) / c.record;
     if (!fs::exists(path.string() + ".hea"))
-        GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
+        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
+                     << " (set CORVANA_ECG_DATA)";
     QrsEvaluationResult result;
     std::string error;
     ASSERT_TRUE(corvana::evaluateRecord(path.string(), QrsEvaluationOptions{}, result, error)) << error;

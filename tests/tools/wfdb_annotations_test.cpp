@@ -1,4 +1,5 @@
 // Reading MIT-format annotation files: words as bytes, and the real reference files.
+#include "tests/support/TestPaths.h"
 #include "tools/qrs-eval/WfdbAnnotations.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,10 @@ TEST(WfdbAnnotations, BeatCodes)
 
 TEST(WfdbAnnotations, MitdbReferenceBeatCounts)
 {
-    const std::filesystem::path folder = std::filesystem::path(CORVANA_ECG_DATA_DIR) / "mitdb";
+    const std::filesystem::path folder = std::filesystem::path(corvana::test::ecgDataDir()) / "mitdb";
     if (!std::filesystem::exists(folder / "100.atr"))
-        GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
+        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
+                     << " (set CORVANA_ECG_DATA)";
     struct Case {
         const char* record;
         long beats;

@@ -1,4 +1,5 @@
 // Reading WFDB records: the two sample formats as bytes, header fields, and the real data.
+#include "tests/support/TestPaths.h"
 #include "tools/qrs-eval/WfdbRecord.h"
 
 #include <gtest/gtest.h>
@@ -117,9 +118,10 @@ TEST_F(WfdbRecordFiles, MalformedRecordsAreRefusedWithAReason)
 
 TEST(WfdbRealData, Mitdb100StartsAtTheHeadersInitialValues)
 {
-    const fs::path path = fs::path(CORVANA_ECG_DATA_DIR) / "mitdb" / "100";
+    const fs::path path = fs::path(corvana::test::ecgDataDir()) / "mitdb" / "100";
     if (!fs::exists(path.string() + ".hea"))
-        GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
+        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
+                     << " (set CORVANA_ECG_DATA)";
     WfdbRecord rec;
     std::string error;
     ASSERT_TRUE(rec.load(path.string(), error)) << error;

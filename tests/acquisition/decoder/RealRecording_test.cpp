@@ -13,6 +13,7 @@
 #include "acquisition/decoder/AmplifierStreamGenerator.h"
 #include "acquisition/decoder/BleDevice.h"
 #include "StreamTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace corvana {
 namespace {
@@ -26,7 +27,7 @@ constexpr int kLudbI = 0, kLudbII = 1, kLudbV1 = 6;
 
 fs::path ludbFolder()
 {
-    return fs::path(CORVANA_ECG_DATA_DIR) / "ludb" / "data";
+    return fs::path(corvana::test::ecgDataDir()) / "ludb" / "data";
 }
 
 std::vector<uint8_t> readFile(const fs::path& path)

@@ -6,6 +6,7 @@
 #include "acquisition/filters/CVarnMultiNotchFilter.h"
 #include "acquisition/filters/NotchFreqDetect.h"
 #include "tests/acquisition/filters/SignalProbe.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ constexpr int kLeadII = 1;
 // empty when the recordings are not installed.
 std::vector<double> ludbLeadII(const std::string& record)
 {
-    const std::string base = std::string(CORVANA_ECG_DATA_DIR) + "/ludb/data/" + record;
+    const std::string base = std::string(corvana::test::ecgDataDir()) + "/ludb/data/" + record;
     std::ifstream hea(base + ".hea");
     std::ifstream dat(base + ".dat", std::ios::binary);
     if (!hea || !dat)

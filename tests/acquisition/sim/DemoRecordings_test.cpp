@@ -4,6 +4,7 @@
 #include "acquisition/filters/CrtRRdetect.h"
 #include "ecgtools/util/EcgRecord.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QVariantMap>
@@ -26,7 +27,8 @@ constexpr int kWindowSeconds = 20;  // measuring window at the start or on the p
 
 QString demoFile(const std::string& demo, const char* file)
 {
-    return QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/") + QString::fromStdString(demo) + "/" + file;
+    return QString::fromUtf8(corvana::test::sourceDir()) + "/resources/ECGsDemo/" + QString::fromStdString(demo) + "/"
+           + file;
 }
 
 EcgBatch readRecording(const std::string& demo, const char* file)

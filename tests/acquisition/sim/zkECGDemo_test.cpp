@@ -2,6 +2,7 @@
 
 #include "platform/plist/PropertyList.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,7 +385,7 @@ TEST(BuiltInDemos, BundleHoldsTum)
     EXPECT_TRUE(zkECGDemo::defaultECG().includeDemo("Tum"));
 
     // The built-in copy plays like a folder on disk: the first batch is the file's first 80 records.
-    QFile file(QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/Tum/StaticECG.dat"));
+    QFile file(QString::fromUtf8(corvana::test::sourceDir()) + "/resources/ECGsDemo/Tum/StaticECG.dat");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray head = file.read(80 * 16);
     demo.startECGDemoHandler(sink.ecg(), sink.heartRate());

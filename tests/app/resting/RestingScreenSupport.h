@@ -7,6 +7,7 @@
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "ecgtools/util/EcgRecord.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ constexpr int kDemoRate = 500; // the demo recordings' rate (Info.plist)
 // The first ten seconds of the resting recording of demo "Tum".
 inline EcgBatch demoRestingEcg()
 {
-    QFile file(QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/Tum/StaticECG.dat"));
+    QFile file(QString::fromUtf8(corvana::test::sourceDir()) + "/resources/ECGsDemo/Tum/StaticECG.dat");
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.read(qint64(10) * kDemoRate * EcgRecord::kBytes);

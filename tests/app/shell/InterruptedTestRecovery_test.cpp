@@ -11,6 +11,7 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
 #include <QMessageBox>
@@ -72,7 +73,7 @@ protected:
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(CORVANA_DEMO_RUN),
+        child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                     {QStringLiteral("--protocol"), kProtocol, QStringLiteral("--stress-seconds"), QStringLiteral("600"),
                      QStringLiteral("--documents"), docs.path()});
         if (!child.waitForStarted()) {

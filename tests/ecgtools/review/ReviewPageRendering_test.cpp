@@ -5,6 +5,7 @@
 #include "ecgtools/util/EcgRecord.h"
 #include "ecgtools/util/Tolvane.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ constexpr int kHeight = 900;
 // The first ten seconds of the resting recording of demo "Tum".
 EcgBatch demoRecording()
 {
-    QFile file(QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/Tum/StaticECG.dat"));
+    QFile file(QString::fromUtf8(corvana::test::sourceDir()) + "/resources/ECGsDemo/Tum/StaticECG.dat");
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.read(static_cast<qint64>(kSeconds * kRate * corvana::EcgRecord::kBytes));

@@ -3,6 +3,7 @@
 #include "tests/libs/stagora/StagoraTestSupport.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -356,7 +357,8 @@ TEST_F(ProtocolDatabaseFile, AFileOfTheFirstSchemaIsMigratedWithItsProtocols)
 {
     {
         test::RawDatabase old(filePath());
-        old.run(QString::fromUtf8(contents(CORVANA_SOURCE_DIR "/tests/libs/stagora/data/stagora-v1.sql")));
+        const QString v1 = QString::fromUtf8(corvana::test::sourceDir()) + "/tests/libs/stagora/data/stagora-v1.sql";
+        old.run(QString::fromUtf8(contents(v1)));
         ASSERT_EQ(old.userVersion(), 1);
     }
     db.initDataBase();

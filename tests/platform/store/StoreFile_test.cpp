@@ -5,6 +5,7 @@
 #include "tests/platform/store/StoreTestSupport.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,8 @@ TEST_F(StoreFile, AStoreOfTheFirstSchemaIsBroughtUpToDateWithItsRecords)
 {
     {
         RawFile old(path());
-        old.script(QString::fromUtf8(contents(QStringLiteral(CORVANA_SOURCE_DIR "/tests/platform/store/data/corvana-v1.sql"))));
+        const QString v1 = QString::fromUtf8(corvana::test::sourceDir()) + "/tests/platform/store/data/corvana-v1.sql";
+        old.script(QString::fromUtf8(contents(v1)));
         ASSERT_EQ(old.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
     }
     ASSERT_TRUE(store.open(path()));

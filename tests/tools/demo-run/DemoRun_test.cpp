@@ -3,6 +3,7 @@
 #include "libs/stagora/ProtocolDBManager.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
+#include "tests/support/TestPaths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,7 +69,8 @@ protected:
     ToolRun run(const QStringList& arguments)
     {
         QProcess process;
-        process.start(QStringLiteral(CORVANA_DEMO_RUN), arguments + QStringList{QStringLiteral("--documents"), docs.path()});
+        process.start(QString::fromUtf8(corvana::test::demoRunProgram()),
+                      arguments + QStringList{QStringLiteral("--documents"), docs.path()});
         ToolRun result;
         if (!process.waitForFinished(kRunTimeoutMs)) {
             process.kill();

@@ -5,6 +5,7 @@
 #include "app/settings/MeasureSettings.h"
 #include "ecgtools/util/EcgRecord.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/support/TestPaths.h"
 #include "tools/ecg-demo-gen/DemoEcgModel.h"
 #include "tools/qrs-eval/LiveLeadChain.h"
 
@@ -36,7 +37,8 @@ constexpr int64_t kDemoPatientAge = 65;
 
 QString demoFile(const std::string& demo, const char* file)
 {
-    return QStringLiteral(CORVANA_SOURCE_DIR "/resources/ECGsDemo/") + QString::fromStdString(demo) + "/" + file;
+    return QString::fromUtf8(corvana::test::sourceDir()) + "/resources/ECGsDemo/" + QString::fromStdString(demo) + "/"
+           + file;
 }
 
 QByteArray readBytes(const QString& path)

@@ -1,6 +1,7 @@
 // rest-eval end to end: LUDB-style delineation merged over the leads, a synthetic 12-lead record
 // with its true marks written here, and the LUDB recordings (skipped when they are not
 // installed) with the agreement the analysis reaches on them.
+#include "tests/support/TestPaths.h"
 #include "tools/rest-eval/RestEvaluation.h"
 
 #include "libs/quendra/Analyzer.h"
@@ -221,7 +222,7 @@ struct Spread
 
 TEST(RestEvalOnLudb, AgreesWithTheExpertMarks)
 {
-    const std::string folder = std::string(CORVANA_ECG_DATA_DIR) + "/ludb/data/";
+    const std::string folder = std::string(corvana::test::ecgDataDir()) + "/ludb/data/";
     if (!fs::exists(folder + "1.hea"))
         GTEST_SKIP() << "LUDB recordings not installed in " << folder;
     Spread p, pr, qrs, qt, robustQrs;

@@ -1,5 +1,6 @@
 // st-eval end to end: a synthetic record of known ST written here, and the reference recordings
 // (skipped when they are not installed) with the floors the library reaches on them.
+#include "tests/support/TestPaths.h"
 #include "tools/st-eval/StEvaluation.h"
 
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
@@ -83,7 +84,7 @@ namespace {
 
 std::string referenceRecord(const char* relative)
 {
-    const fs::path path = fs::path(CORVANA_ECG_DATA_DIR) / relative;
+    const fs::path path = fs::path(corvana::test::ecgDataDir()) / relative;
     return fs::exists(path.string() + ".hea") ? path.string() : std::string();
 }
 
@@ -102,7 +103,8 @@ TEST_P(StEvalBeats, ReachesItsFloors)
     const BeatFloor& c = GetParam();
     const std::string record = referenceRecord(c.record);
     if (record.empty())
-        GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
+        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
+                     << " (set CORVANA_ECG_DATA)";
     StEvalResult result;
     std::string error;
     ASSERT_TRUE(evaluateSt(record, StEvalOptions{}, result, error)) << error;
@@ -136,7 +138,8 @@ TEST_P(StEvalLudb, AddedStShiftIsMeasured)
     const ShiftCase& c = GetParam();
     const std::string record = referenceRecord(c.record);
     if (record.empty())
-        GTEST_SKIP() << "reference recordings not found in " << CORVANA_ECG_DATA_DIR << " (set CORVANA_ECG_DATA)";
+        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
+                     << " (set CORVANA_ECG_DATA)";
     StEvalResult result;
     std::string error;
     ASSERT_TRUE(evaluateSt(record, StEvalOptions{"ii", -150.0}, result, error)) << error;
