@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# rcc stamps each resource with its file's time, which differs in every clone; the commit's
+# time instead keeps the generated resource sources, and so their cache entries, alike.
+export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 
 .PHONY: all deps configure build test fuzz run bench clean
 
