@@ -11,6 +11,10 @@ endif()
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only")
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only")
 
+# clang's precompiled headers carry the clone's folder, so every file built on one would miss the
+# compiler cache in the next clone; this build is small enough to go without.
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+
 set(CORVANA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_compile_options(${CORVANA_SANITIZERS} -fsanitize=fuzzer-no-link)
 add_link_options(${CORVANA_SANITIZERS})
