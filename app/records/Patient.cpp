@@ -82,7 +82,8 @@ QList<Patient*> newestModifiedFirst(QList<Patient*> patients)
 std::optional<QList<Patient*>> patients(const std::optional<QList<StoredObject*>>& fetched)
 {
     if (!fetched) {
-        qCWarning(lcRecords).noquote() << "Error:" << RecordStore::shared().problem();
+        const ObjectStore& store = RecordStore::shared();
+        qCWarning(lcRecords).noquote() << "Error:" << (store.lastError().isEmpty() ? store.problem() : store.lastError());
         return std::nullopt;
     }
     return ObjectStore::as<Patient>(*fetched);

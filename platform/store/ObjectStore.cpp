@@ -1,5 +1,6 @@
 #include "platform/store/ObjectStore.h"
 
+#include "platform/store/StoreFault.h"
 #include "platform/store/StoreLog.h"
 #include "platform/store/StoreQuery.h"
 #include "platform/store/StoreSchema.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -20,11 +22,6 @@
 namespace corvana {
 
 namespace {
-
-// SQLite's answers for a file that holds no readable database, and for a write refused.
-const QString kNotADatabaseCode = QStringLiteral("26");
-const QString kCorruptCode = QStringLiteral("11");
-const QString kReadOnlyCode = QStringLiteral("8");
 
 QString nextConnectionName()
 {
@@ -122,7 +119,7 @@ bool ObjectStore::open(const QString& filePath)
     close();
     filePath_ = filePath;
     if (QFileInfo(filePath).isDir()) {
-        setUnavailable(tr("a folder stands where the file should be"));
+        setUnavailable(tr("a folder stands where the file should be"), tr("until that folder is moved away"));
         return false;
     }
     // SQLite itself would fall back to reading a write-protected file and fail only at the
@@ -130,57 +127,82 @@ bool ObjectStore::open(const QString& filePath)
     QFile probe(filePath);
     const bool readOnly = probe.exists() && !probe.open(QIODevice::ReadWrite);
     probe.close();
-    if (!openConnection(readOnly) || !prepareSchema(readOnly))
+    if (!openConnection(readOnly ? Access::ReadOnly : Access::ReadWrite) || !prepareSchema(readOnly))
         return false;
     if (!readOnly) {
         state_ = State::Writable;
         return true;
     }
-    state_ = State::ReadOnly;
-    stateReason_ = tr("the file is read-only");
-    problem_ = tr("The patient and test store %1 is read-only: patients and tests can be looked at, but "
-                  "nothing can be saved and no test can be started.")
-                   .arg(QDir::toNativeSeparators(filePath_));
-    tell(problem_);
+    setReadOnly(tr("the file is read-only"),
+                tr("The patient and test store %1 is read-only: patients and tests can be looked at, but "
+                   "nothing can be saved and no test can be started.")
+                    .arg(QDir::toNativeSeparators(filePath_)));
     return false;
 }
 
-bool ObjectStore::openConnection(bool readOnly)
+bool ObjectStore::openConnection(Access access)
 {
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(filePath_);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_);
-    if (readOnly)
+    if (access != Access::ReadWrite)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (access == Access::Unchanging) {
+        // Read as it lies, without the shared-memory file beside it that SQLite cannot make there.
+        QUrl file = QUrl::fromLocalFile(filePath_);
+        file.setQuery(QStringLiteral("immutable=1"));
+        db_.setDatabaseName(file.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        db_.setDatabaseName(filePath_);
+    }
     db_.setConnectOptions(options);
-    if (db_.open())
+    if (db_.open()) {
+        StoreFault::useExtendedCodes(db_);
         return true;
-    setUnavailable(db_.lastError().text());
+    }
+    setUnavailable(StoreFault::of(db_, db_.lastError(), filePath_));
     return false;
+}
+
+int ObjectStore::readVersion(bool readOnly)
+{
+    QSqlError error;
+    int found = StoreSchema::version(db_, &error);
+    // A store closed cleanly on a read-only disk: SQLite cannot make its shared-memory file, and
+    // nothing can change the file there while it is read.
+    if (found < 0 && readOnly && StoreFault::cannotOpen(error) && openConnection(Access::Unchanging))
+        found = StoreSchema::version(db_, &error);
+    if (found < 0 && db_.isOpen())
+        setUnavailable(StoreFault::of(db_, error, filePath_));
+    return found;
 }
 
 bool ObjectStore::prepareSchema(bool readOnly)
 {
-    QString errorCode;
-    const int found = StoreSchema::version(db_, &errorCode);
-    if (found < 0) {
-        setUnavailable(errorCode == kNotADatabaseCode || errorCode == kCorruptCode
-                           ? tr("the file is damaged or is no store of this program")
-                           : tr("the file cannot be read"));
+    const int found = readVersion(readOnly);
+    if (found < 0)
         return false;
-    }
     if (found > StoreSchema::kVersion) {
-        setUnavailable(tr("the file was written by a newer version of the program"));
+        setUnavailable(tr("the file was written by a newer version of the program"),
+                       tr("with this version of the program"));
         return false;
     }
     if (readOnly && found < StoreSchema::kVersion) {
-        setUnavailable(tr("the file is read-only and of an older version of the program"));
+        setUnavailable(tr("the file is read-only and of an older version of the program"),
+                       tr("until the file can be written"));
         return false;
     }
     if (!run(QStringLiteral("PRAGMA foreign_keys = ON"))) {
-        setUnavailable(tr("the file cannot be read"));
+        setUnavailable(StoreFault::of(db_, lastError_, filePath_));
         return false;
     }
+    if (!checkPages(found))
+        return false;
     if (!readOnly) {
         StoreQuery journal(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
         if (!journal.exec() || !journal.next() || journal.value(0).toString() != QStringLiteral("wal"))
@@ -189,7 +211,7 @@ bool ObjectStore::prepareSchema(bool readOnly)
     if (found == StoreSchema::kVersion)
         return true;
     if (!migrateUnderLock()) {
-        setUnavailable(tr("the file could not be brought up to date"));
+        setUnavailable(StoreFault::of(db_, lastError_, filePath_));
         return false;
     }
     if (found)
@@ -197,6 +219,49 @@ bool ObjectStore::prepareSchema(bool readOnly)
     else
         qCInfo(lcStore) << "store" << filePath_ << "made at schema" << StoreSchema::kVersion;
     return true;
+}
+
+bool ObjectStore::checkPages(int version)
+{
+    // A file whose header is whole but whose pages are not would read as an empty store and
+    // fail only at the first save.
+    QStringList findings;
+    std::optional<StoreFault> failed;
+    {
+        StoreQuery check(db_, QStringLiteral("PRAGMA quick_check"));
+        if (check.exec()) {
+            while (check.next())
+                findings.append(check.value(0).toString());
+        }
+        if (check.failed())
+            failed = StoreFault::of(db_, check.error(), filePath_);
+    }
+    if (failed && failed->kind() != StoreFault::Kind::Damaged) {
+        setUnavailable(*failed);
+        return false;
+    }
+    if (failed)
+        findings.append(failed->sqliteMessage());
+    if (findings == QStringList{QStringLiteral("ok")})
+        return true;
+    const QString found = findings.join(QStringLiteral("; "));
+    qCWarning(lcStore).noquote() << "store" << filePath_ << "failed its check:" << found;
+    lastError_ = QSqlError(QString(), found, QSqlError::StatementError);
+    // Records of a damaged file in the current schema can still be looked at; an older one
+    // cannot be brought up to date.
+    if (version < StoreSchema::kVersion) {
+        setUnavailable(StoreFault::damaged(found));
+        return false;
+    }
+    // Read-only from here: even the journal's last pages stay out of the file.
+    if (!openConnection(Access::ReadOnly))
+        return false;
+    setReadOnly(tr("the file is damaged"),
+                tr("The patient and test store %1 is damaged (%2). Nothing will be written to it and no test "
+                   "can be started; what can still be read can be looked at. Have the file repaired, or move it "
+                   "away to start an empty store.")
+                    .arg(QDir::toNativeSeparators(filePath_), findings.last()));
+    return false;
 }
 
 bool ObjectStore::migrateUnderLock()
@@ -208,19 +273,36 @@ bool ObjectStore::migrateUnderLock()
     if (current >= 0 && current <= StoreSchema::kVersion && StoreSchema::migrate(db_, current)
         && run(QStringLiteral("COMMIT")))
         return true;
+    const QSqlError failed = lastError_;
     run(QStringLiteral("ROLLBACK"));
+    lastError_ = failed;
     return false;
 }
 
-void ObjectStore::setUnavailable(const QString& reason)
+void ObjectStore::setReadOnly(const QString& reason, const QString& message)
+{
+    state_ = State::ReadOnly;
+    stateReason_ = reason;
+    problem_ = message;
+    tell(problem_);
+}
+
+void ObjectStore::setUnavailable(const StoreFault& fault)
+{
+    if (!fault.sqliteMessage().isEmpty())
+        qCWarning(lcStore).noquote() << "store" << filePath_ << "cannot be used; SQLite says:" << fault.sqliteMessage();
+    setUnavailable(fault.reason(), fault.remedy());
+}
+
+void ObjectStore::setUnavailable(const QString& reason, const QString& remedy)
 {
     if (db_.isValid())
         db_.close();
     state_ = State::Unavailable;
     stateReason_ = reason;
     problem_ = tr("The patient and test store %1 cannot be opened (%2). Nothing can be saved, and no test "
-                  "can be started until the file is repaired or moved away.")
-                   .arg(QDir::toNativeSeparators(filePath_), reason);
+                  "can be started %3.")
+                   .arg(QDir::toNativeSeparators(filePath_), reason, remedy);
     tell(problem_);
 }
 
@@ -246,6 +328,7 @@ void ObjectStore::close()
     state_ = State::Closed;
     stateReason_.clear();
     problem_.clear();
+    lastError_ = QSqlError();
     lastSaveFailed_ = false;
 }
 
@@ -326,6 +409,20 @@ StoredObject* ObjectStore::materialise(int entity, qint64 rowId)
     return materialiseRow(entity, row);
 }
 
+bool ObjectStore::readRows(int entity, StoreQuery& rows, const QList<QVariant>& values)
+{
+    if (rows.exec(values)) {
+        while (rows.next())
+            materialiseRow(entity, rows);
+    }
+    if (!rows.failed())
+        return true;
+    lastError_ = rows.error();
+    qCWarning(lcStore).noquote() << "reading" << model_.entity(entity).name() << "from" << filePath_
+                                 << "stopped:" << lastError_.text();
+    return false;
+}
+
 QList<StoredObject*> ObjectStore::registered(int entity) const
 {
     QList<StoredObject*> objects;
@@ -348,10 +445,7 @@ QList<StoredObject*> ObjectStore::holders(const StoredObject& target, int entity
         StoreQuery rows(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                  .arg(columnList(description), quoted(description.name()),
                                       quoted(relation.column())));
-        if (rows.exec({target.rowId_})) {
-            while (rows.next())
-                materialiseRow(entity, rows);
-        }
+        readRows(entity, rows, {target.rowId_});
     }
     // What memory holds now wins over the file: a record moved or deleted in this run.
     QList<StoredObject*> found;
@@ -435,7 +529,7 @@ bool ObjectStore::run(const QString& sql, const QList<QVariant>& values)
     StoreQuery query(db_, sql);
     if (query.exec(values))
         return true;
-    lastError_ = query.lastError();
+    lastError_ = query.error();
     return false;
 }
 
@@ -450,11 +544,11 @@ bool ObjectStore::save()
     }
     QHash<const StoredObject*, qint64> newIds;
     if (!run(QStringLiteral("BEGIN IMMEDIATE"))) {
-        saveFailed(lastError_);
+        saveFailed(lastError_.text());
         return false;
     }
     if (!writeAll(newIds)) {
-        const QString reason = lastError_;
+        const QString reason = lastError_.text();
         run(QStringLiteral("ROLLBACK"));
         saveFailed(reason);
         return false;
@@ -469,7 +563,7 @@ bool ObjectStore::writeAll(QHash<const StoredObject*, qint64>& newIds)
     for (const auto& object : inserted_) {
         StoreQuery insert(db_, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(object->entity().name())));
         if (!insert.exec()) {
-            lastError_ = insert.lastError();
+            lastError_ = insert.error();
             return false;
         }
         newIds.insert(object.get(), insert.lastInsertId());
@@ -547,6 +641,12 @@ void ObjectStore::saved(const QHash<const StoredObject*, qint64>& newIds)
 
 void ObjectStore::saveFailed(const QString& reason)
 {
+    // The opening told the user why this store takes nothing; a refused save adds nothing to it.
+    if (state_ != State::Writable) {
+        lastSaveFailed_ = true;
+        qCWarning(lcStore).noquote() << "nothing saved to" << filePath_ << ":" << reason;
+        return;
+    }
     problem_ = tr("Patients and tests could not be saved to %1 (%2). No test can be started until saving "
                   "works again.")
                    .arg(QDir::toNativeSeparators(filePath_), reason);
@@ -566,10 +666,8 @@ std::optional<QList<StoredObject*>> ObjectStore::fetch(const QString& entityName
     if (!db_.isOpen())
         return std::nullopt;
     StoreQuery rows(db_, QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(columnList(*entity), quoted(entityName)));
-    if (!rows.exec())
+    if (!readRows(entity->index(), rows))
         return std::nullopt;
-    while (rows.next())
-        materialiseRow(entity->index(), rows);
     return registered(entity->index());
 }
 
@@ -587,10 +685,8 @@ std::optional<QList<StoredObject*>> ObjectStore::fetch(const QString& entityName
     const QVariant wanted = toColumn(type, value);
     StoreQuery rows(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY id")
                              .arg(columnList(*entity), quoted(entityName), quoted(attribute)));
-    if (!rows.exec({wanted}))
+    if (!readRows(entity->index(), rows, {wanted}))
         return std::nullopt;
-    while (rows.next())
-        materialiseRow(entity->index(), rows);
     // Records changed in memory are judged by what they hold now.
     QList<StoredObject*> found;
     for (StoredObject* object : registered(entity->index())) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QThread;
 
 namespace corvana {
 
+class StoreFault;
 class StoreQuery;
 
 // The object store: one SQLite file (WAL journal, foreign keys on), one connection, and one
@@ -29,7 +31,8 @@ class StoreQuery;
 //
 // A file that cannot be opened, is no database, was written by a newer schema or cannot be
 // migrated is left untouched; the store then works in memory only, every save fails and the
-// problem handler is told. A read-only file is read but never written.
+// problem handler is told what stands in the way. A read-only file, and one whose pages
+// failed the check at opening, is read but never written.
 class ObjectStore
 {
 public:
@@ -51,8 +54,8 @@ public:
     {
         registerClass(entity, [](const EntityDescription& e) { return std::make_unique<T>(e); });
     }
-    // Told, in words for the user, when the file cannot be opened or a save fails (once per
-    // failure: again only after a save has worked).
+    // Told, in words for the user, when the file cannot be opened or written (once, at opening),
+    // or when a save fails (once per failure: again only after a save has worked).
     void setProblemHandler(ProblemHandler handler) { problemHandler_ = std::move(handler); }
     // How long a save waits for another program's write to end.
     void setBusyTimeoutMs(int ms);
@@ -67,6 +70,8 @@ public:
     // Writable and the last save, if any, went through.
     bool canSave() const { return state_ == State::Writable && !lastSaveFailed_; }
     QString problem() const { return problem_; }
+    // SQLite's own message for the last call on the file that failed.
+    QString lastError() const { return lastError_.text(); }
     QString filePath() const { return filePath_; }
     const ObjectModel& model() const { return model_; }
 
@@ -102,15 +107,25 @@ private:
     friend class StoredObject;
     using RowKey = std::pair<int, qint64>;
 
-    bool openConnection(bool readOnly);
+    // Unchanging: read-only, and SQLite takes the file as one nothing else changes.
+    enum class Access { ReadWrite, ReadOnly, Unchanging };
+
+    bool openConnection(Access access);
+    int readVersion(bool readOnly);
     bool prepareSchema(bool readOnly);
+    bool checkPages(int version);
     bool migrateUnderLock();
-    void setUnavailable(const QString& reason);
+    void setReadOnly(const QString& reason, const QString& message);
+    void setUnavailable(const StoreFault& fault);
+    // remedy: what has to happen before anything can be saved ("until ...").
+    void setUnavailable(const QString& reason, const QString& remedy);
     void tell(const QString& message);
 
     std::unique_ptr<StoredObject> make(const EntityDescription& entity);
     StoredObject* materialise(int entity, qint64 rowId);
     StoredObject* materialiseRow(int entity, const StoreQuery& row);
+    // Runs the query and makes a record of each row; false, logged, when the file stopped it.
+    bool readRows(int entity, StoreQuery& rows, const QList<QVariant>& values = {});
     void loadRow(StoredObject& object, const StoreQuery& row) const;
     QString columnList(const EntityDescription& entity) const;
     QList<StoredObject*> registered(int entity) const;
@@ -131,7 +146,7 @@ private:
     QString filePath_;
     State state_ = State::Closed;
     QString stateReason_;
-    QString lastError_;
+    QSqlError lastError_;
     QString problem_;
     bool lastSaveFailed_ = false;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;

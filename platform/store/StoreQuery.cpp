@@ -32,9 +32,9 @@ QString StoreQuery::lastError() const
     return query_.lastError().text();
 }
 
-QString StoreQuery::nativeErrorCode() const
+QSqlError StoreQuery::error() const
 {
-    return query_.lastError().nativeErrorCode();
+    return query_.lastError();
 }
 
 } // namespace corvana

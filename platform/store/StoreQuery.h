@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -20,8 +21,10 @@ public:
     QVariant value(int column) const { return query_.value(column); }
     qint64 lastInsertId() const { return query_.lastInsertId().toLongLong(); }
     QString lastError() const;
-    // SQLite's own error code ("26": not a database), empty after success.
-    QString nativeErrorCode() const;
+    // The last failure with SQLite's result code; none after success.
+    QSqlError error() const;
+    // The last exec() or next() failed: a read that stops early stops here.
+    bool failed() const { return error().isValid(); }
 
 private:
     QSqlQuery query_;

@@ -156,13 +156,13 @@ const std::array<Statements, StoreSchema::kVersion> kSteps = {kCreateTables, kIn
 
 } // namespace
 
-int StoreSchema::version(const QSqlDatabase& db, QString* errorCode)
+int StoreSchema::version(const QSqlDatabase& db, QSqlError* error)
 {
     StoreQuery query(db, QStringLiteral("PRAGMA user_version"));
     if (query.exec() && query.next())
         return query.value(0).toInt();
-    if (errorCode)
-        *errorCode = query.nativeErrorCode();
+    if (error)
+        *error = query.error();
     return -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 
 namespace corvana {
 
@@ -14,9 +15,9 @@ class StoreSchema
 public:
     static constexpr int kVersion = 3;
 
-    // The file's schema version, or -1 when it cannot be read; then SQLite's error code
-    // ("26": not a database) goes to errorCode when given.
-    static int version(const QSqlDatabase& db, QString* errorCode = nullptr);
+    // The file's schema version, or -1 when it cannot be read; then SQLite's error goes to
+    // error when given.
+    static int version(const QSqlDatabase& db, QSqlError* error = nullptr);
     // Runs the steps after fromVersion up to kVersion; the caller holds the transaction.
     static bool migrate(const QSqlDatabase& db, int fromVersion);
 };

@@ -3,6 +3,8 @@
 #include "platform/store/CorvanaModel.h"
 #include "platform/store/StoreSchema.h"
 #include "tests/platform/store/StoreTestSupport.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/MountedTmpfs.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
@@ -37,7 +39,7 @@ protected:
         store.setProblemHandler([this](const QString& message) { told.append(message); });
     }
 
-    QString path() const { return docs.filePath(QStringLiteral("Corvana.sqlite")); }
+    QString path() const { return QDir(folder).filePath(QStringLiteral("Corvana.sqlite")); }
     void write(const QByteArray& bytes)
     {
         QFile file(path());
@@ -61,6 +63,7 @@ protected:
     }
 
     test::TempDocuments docs;
+    QString folder = docs.path();
     ObjectStore store{CorvanaModel::model()};
     QStringList told;
 };
@@ -133,6 +136,9 @@ struct Unusable
 {
     const char* what;
     QByteArray (*bytes)();
+    const char* says;
+    // Only a damaged file is one to move away.
+    bool moveAway;
 };
 
 class StoreFileUnusable : public StoreFile, public ::testing::WithParamInterface<Unusable>
@@ -147,18 +153,20 @@ TEST_P(StoreFileUnusable, IsLeftAsItIsAndTheUserIsToldOnce)
     EXPECT_EQ(store.state(), ObjectStore::State::Unavailable);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("Corvana.sqlite"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromLatin1(GetParam().says))) << told[0].toStdString();
+    EXPECT_EQ(told[0].contains(QStringLiteral("moved away")), GetParam().moveAway) << told[0].toStdString();
     EXPECT_FALSE(store.fetch(QStringLiteral("Patient")).has_value());
     expectNothingSaved();
     expectNothingSaved();
-    EXPECT_EQ(told.size(), 2) << "the first refused save says so again, later ones do not";
+    EXPECT_EQ(told.size(), 1) << "the user was told at the opening; refused saves do not say it again";
     store.close();
     EXPECT_EQ(contents(path()), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreFile, StoreFileUnusable,
-                         ::testing::Values(Unusable{"no database", noDatabase},
-                                           Unusable{"damaged header", damagedHeader},
-                                           Unusable{"newer schema", newerSchema}),
+                         ::testing::Values(Unusable{"no database", noDatabase, "damaged", true},
+                                           Unusable{"damaged header", damagedHeader, "damaged", true},
+                                           Unusable{"newer schema", newerSchema, "newer version", false}),
                          [](const auto& info) { return QString::fromLatin1(info.param.what).replace(u' ', u'_').toStdString(); });
 
 TEST_F(StoreFile, AFolderWhereTheFileShouldBeIsReported)
@@ -250,6 +258,120 @@ TEST_F(StoreFile, ASaveThatFailsIsToldOnceAndTheNextGoodSaveClearsIt)
     EXPECT_EQ(pending->rowId(), 1);
     RawFile raw(path());
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM \"Patient\"")).toInt(), 1);
+}
+
+// A disk that is full, read-only or lost its store: each is told apart, and only a damaged file
+// is one to move away.
+struct OnDisk
+{
+    const char* what;
+    bool storeFirst;
+    void (*turn)(test::MountedTmpfs& disk);
+    ObjectStore::State state;
+    const char* says;
+};
+
+class StoreFileOnDisk : public StoreFile, public ::testing::WithParamInterface<OnDisk>
+{
+protected:
+    void SetUp() override
+    {
+        StoreFile::SetUp();
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+        folder = disk.path();
+    }
+
+    test::MountedTmpfs disk{1024};
+};
+
+TEST_P(StoreFileOnDisk, IsToldForWhatItIsAndTheFileStaysWhole)
+{
+    const OnDisk& c = GetParam();
+    if (c.storeFirst)
+        storeOnePatient();
+    const QByteArray before = contents(path());
+    c.turn(disk);
+
+    EXPECT_FALSE(store.open(path()));
+    EXPECT_EQ(store.state(), c.state);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QString::fromLatin1(c.says))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path()))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("moved away"))) << told[0].toStdString();
+    if (c.state == ObjectStore::State::ReadOnly) {
+        const auto patients = store.fetch(QStringLiteral("Patient"));
+        ASSERT_TRUE(patients.has_value());
+        ASSERT_EQ(patients->size(), 1);
+        EXPECT_EQ(get(patients->first(), "lastname").toString(), QStringLiteral("Meier"));
+    }
+    expectNothingSaved();
+    EXPECT_EQ(told.size(), 1);
+    store.close();
+
+    EXPECT_EQ(contents(path()), before);
+    if (c.storeFirst) {
+        ASSERT_TRUE(disk.setReadOnly(false));
+        disk.makeRoom();
+        RawFile raw(path());
+        EXPECT_EQ(raw.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(raw.scalar(QStringLiteral("SELECT lastname FROM \"Patient\"")).toString(), QStringLiteral("Meier"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreFile, StoreFileOnDisk,
+    ::testing::Values(
+        OnDisk{"full", true, [](test::MountedTmpfs& disk) { ASSERT_TRUE(disk.fill()); }, ObjectStore::State::Unavailable,
+               "the disk is full"},
+        OnDisk{"read_only", true, [](test::MountedTmpfs& disk) { ASSERT_TRUE(disk.setReadOnly(true)); },
+               ObjectStore::State::ReadOnly, "is read-only"},
+        OnDisk{"read_only_without_store", false, [](test::MountedTmpfs& disk) { ASSERT_TRUE(disk.setReadOnly(true)); },
+               ObjectStore::State::Unavailable, "the file is missing"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Overwrites one page among the patients' rows; the header page stays whole.
+void damageAMiddlePage(const QString& path)
+{
+    constexpr qint64 kPage = 4096;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pages = file.size() / kPage;
+    ASSERT_GE(pages, 64) << "the store is too small to damage among its patients";
+    // The patients' rows fill the file's later pages.
+    ASSERT_TRUE(file.seek(pages * 3 / 4 * kPage));
+    ASSERT_EQ(file.write(QByteArray(kPage, '\xa5')), kPage);
+}
+
+TEST_F(StoreFile, ADamagedPageIsFoundAtOpeningAndNothingIsWrittenToTheFile)
+{
+    ASSERT_TRUE(store.open(path()));
+    for (int i = 0; i < 1000; ++i) {
+        StoredObject* patient = store.insert(QStringLiteral("Patient"));
+        set(patient, "lastname", QStringLiteral("Patient %1").arg(i));
+        set(patient, "descrip", QString(200, QChar(u'a' + i % 26)));
+    }
+    ASSERT_TRUE(store.save());
+    store.close();
+    damageAMiddlePage(path());
+    const QByteArray before = contents(path());
+
+    EXPECT_FALSE(store.open(path()));
+    EXPECT_EQ(store.state(), ObjectStore::State::ReadOnly);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path()))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("damaged"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Nothing will be written to it"))) << told[0].toStdString();
+    {
+        // What cannot be read is logged in SQLite's own words.
+        const test::LogWatch logged(QStringLiteral("malformed"));
+        EXPECT_FALSE(store.fetch(QStringLiteral("Patient")).has_value());
+        EXPECT_TRUE(logged.seen());
+    }
+    expectNothingSaved();
+    EXPECT_EQ(told.size(), 1);
+    store.close();
+    EXPECT_EQ(contents(path()), before);
 }
 
 } // namespace

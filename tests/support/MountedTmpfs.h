@@ -1,0 +1,68 @@
+#pragma once
+
+// A small tmpfs of the test's own: a disk that really fills up or really turns read-only.
+// Mounting takes root; a test without it skips.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace corvana::test {
+
+class MountedTmpfs
+{
+public:
+    explicit MountedTmpfs(int kilobytes)
+    {
+        mounted_ = dir_.isValid()
+                   && mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                             QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), dir_.path()});
+    }
+    ~MountedTmpfs()
+    {
+        // Lazily: a file the test still holds open must not keep the mount.
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
+    }
+    MountedTmpfs(const MountedTmpfs&) = delete;
+    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+    bool setReadOnly(bool readOnly)
+    {
+        return mount({QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
+                      dir_.path()});
+    }
+    // Takes every free block with a file of its own; removing it gives the room back.
+    bool fill()
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) > 0) {
+        }
+        return true;
+    }
+    bool makeRoom() { return QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return dir_.filePath(QStringLiteral(".filler")); }
+    static bool mount(const QStringList& arguments)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), arguments);
+        return mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    }
+
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+} // namespace corvana::test
