@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <cstdio>
@@ -43,7 +44,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Corvana"));
 
     corvana::AppDelegate delegate;
-    delegate.launch(QApplication::applicationDirPath(), windowWidth(QApplication::primaryScreen()));
+    if (!delegate.launch(QApplication::applicationDirPath(), windowWidth(QApplication::primaryScreen()))) {
+        QMessageBox::critical(nullptr, corvana::AppDelegate::kFolderInUseTitle, delegate.launchProblem());
+        return EXIT_FAILURE;
+    }
     delegate.window()->show();
     delegate.startDemo();
     for (const QString& path : QApplication::arguments().mid(1)) {

@@ -11,7 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -28,6 +32,29 @@ bool fail(QString* error, const QString& message)
 bool recordedLevel(const StaticLevel* level)
 {
     return level && level->duration() > 0.0f;
+}
+
+const QString kImports = QStringLiteral("Import");
+// QTemporaryDir puts six letters in place of the X's.
+const QString kUnpackTemplate = QStringLiteral("XXXXXX");
+
+// A folder an import unpacked into: named as the import names them, holding only the files
+// an archive may unpack.
+bool unpackedByImport(const QFileInfo& folder)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z]{6}$"));
+    if (!name.match(folder.fileName()).hasMatch())
+        return false;
+    QStringList archiveNames{TestArchivePlan::kInfo};
+    for (const QString& prefix : TestArchivePlan::kPrefixes) {
+        for (const QString& base : TestArchivePlan::kBaseNames)
+            archiveNames.append(prefix + base);
+    }
+    const QFileInfoList entries =
+        QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(entries.begin(), entries.end(), [&](const QFileInfo& entry) {
+        return entry.isFile() && !entry.isSymLink() && archiveNames.contains(entry.fileName());
+    });
 }
 
 } // namespace
@@ -69,9 +96,9 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
 StressTest* StressImportExportObject::importStressTestFromFile(const QString& path, QString* error)
 {
     // A fresh folder per import, so that nothing of an earlier archive can slip into this test.
-    const QString imports = documentsPath(QStringLiteral("Import"));
+    const QString imports = documentsPath(kImports);
     QDir().mkpath(imports);
-    QTemporaryDir unpacked(QDir(imports).filePath(QStringLiteral("XXXXXX")));
+    QTemporaryDir unpacked(QDir(imports).filePath(kUnpackTemplate));
     if (!unpacked.isValid()) {
         fail(error, QStringLiteral("No folder to unpack \"%1\" into.").arg(path));
         return nullptr;
@@ -93,6 +120,19 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
     for (const QString& prefix : TestArchivePlan::kPrefixes)
         moveFromPath(unpacked.path(), target, prefix);
     return test;
+}
+
+void StressImportExportObject::removeLeftoverImports()
+{
+    const QDir imports(documentsPath(kImports));
+    for (const QFileInfo& folder : imports.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!unpackedByImport(folder))
+            continue;
+        if (QDir(folder.filePath()).removeRecursively())
+            qCInfo(lcRecords) << "removed what an unfinished import left in" << folder.filePath();
+        else
+            qCWarning(lcRecords) << "what an unfinished import left in" << folder.filePath() << "cannot be removed";
+    }
 }
 
 QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QString& folder, QString* reason)

@@ -24,6 +24,11 @@ public:
     // when the save fails. Files of a phase "info" does not have are left out.
     static StressTest* importStressTestFromFile(const QString& path, QString* error = nullptr);
 
+    // Removes the folders imports killed midway left in the Documents folder's "Import": only
+    // those an import makes, holding nothing but what an archive unpacks. For the program that
+    // holds the folder, at its start, when no import of its own runs.
+    static void removeLeftoverImports();
+
     // Appends folder / prefix + each recording file's base name.
     static void insertFilesSub(const QString& prefix, const QString& folder, QStringList& into);
     // Moves the recording files of the prefix; a file that is missing or whose target is

@@ -8,7 +8,9 @@
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
+#include "app/records/RecordStore.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/settings/SettingsViewController.h"
@@ -24,6 +26,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -42,9 +45,11 @@ AppDelegate::~AppDelegate()
     delete window_;
 }
 
-void AppDelegate::launch(const QString& programFolder, int width, SettingsViewController* settingsScreen,
+bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewController* settingsScreen,
                          quint16 printPort)
 {
+    if (!takeDocumentsFolder())
+        return false;
     ProtocolDBManager::share().initDataBase();
     SettingsViewController& settings = settingsScreen ? *settingsScreen : SettingsViewController::defaultSettings();
     settings_ = &settings;
@@ -65,6 +70,28 @@ void AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     recoverInterruptedTests();
     if (!PrintServiceLauncher::ensureRunning(programFolder, printPort))
         showWarningLater(kPrinterTitle, kPrinterMessage);
+    return true;
+}
+
+bool AppDelegate::takeDocumentsFolder()
+{
+    const QString folder = documentsFolder();
+    switch (documentsLock_.tryLock(folder)) {
+    case DocumentsLock::Outcome::Held:
+        // No other program can be importing into the folder now.
+        StressImportExportObject::removeLeftoverImports();
+        return true;
+    case DocumentsLock::Outcome::Unlockable:
+        qCWarning(lcShell) << "the Documents folder" << folder << "cannot be locked; it is used without a lock";
+        return true;
+    case DocumentsLock::Outcome::InUse:
+        break;
+    }
+    const qint64 holder = documentsLock_.holder();
+    launchProblem_ = kFolderInUseMessage.arg(QDir::toNativeSeparators(folder),
+                                             holder ? QString::number(holder) : QStringLiteral("unknown"));
+    qCWarning(lcShell).noquote() << launchProblem_;
+    return false;
 }
 
 void AppDelegate::showWarningLater(const QString& title, const QString& text)
@@ -76,9 +103,18 @@ void AppDelegate::showWarningLater(const QString& title, const QString& text)
 
 void AppDelegate::recoverInterruptedTests()
 {
+    // A store that keeps nothing has said so when it opened; a recovery there would be made again,
+    // in memory only, at every start.
+    if (!RecordStore::shared().canSave())
+        return;
     const QStringList recovered = InterruptedTestRecovery::recoverAll(NSStressTestDataManager::shared());
     if (recovered.isEmpty())
         return;
+    if (!RecordStore::shared().canSave()) {
+        MainLog::shared().logWith(QStringLiteral("Interrupted tests completed but not saved: ") +
+                                  recovered.join(QStringLiteral("; ")));
+        return;
+    }
     MainLog::shared().logWith(QStringLiteral("Recovered interrupted tests: ") + recovered.join(QStringLiteral("; ")));
     showWarningLater(kRecoveredTitle, kRecoveredMessage + recovered.join(u'\n'));
 }

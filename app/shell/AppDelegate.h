@@ -2,6 +2,7 @@
 
 #include "app/shell/PrintServiceLauncher.h"
 #include "ecgtools/util/EcgBatch.h"
+#include "platform/documents/DocumentsLock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,16 +41,24 @@ public:
     static inline const QString kRecoveredMessage =
         QStringLiteral("These tests were interrupted before their end and have been completed from their "
                        "recordings; review and report show what was recorded:\n");
+    static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
+    static inline const QString kFolderInUseMessage =
+        QStringLiteral("The Documents folder %1 is in use by another running program (process id %2). This "
+                       "program writes nothing there and closes.");
 
     AppDelegate();
     ~AppDelegate() override;
 
-    // Opens the protocol database, the settings (the program's own without `settings`) and the
-    // print service (looked for in programFolder), then builds the window `width` points wide and
-    // completes the tests an interruption left unfinished. Shows nothing yet.
+    // Takes the Documents folder for this program's life, then opens the protocol database, the
+    // settings (the program's own without `settings`) and the print service (looked for in
+    // programFolder), builds the window `width` points wide and completes the tests an
+    // interruption left unfinished. Shows nothing yet. False, with nothing written and
+    // launchProblem() saying why, when another running program has the folder.
     // Tests give a print port nothing else uses, so a service already running here does not count.
-    void launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr,
+    bool launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr,
                 quint16 printPort = PrintServiceLauncher::kPort);
+    // Why launch() stopped, in words for the user.
+    QString launchProblem() const { return launchProblem_; }
     QMainWindow* window() const { return window_; }
     ViewController* viewController() const { return viewController_; }
 
@@ -73,6 +82,9 @@ public:
     void stopDemo();
 
 private:
+    // One running program per Documents folder; a folder that cannot be written is used unlocked,
+    // as nothing can be written there.
+    bool takeDocumentsFolder();
     void buildMenuBar();
     // Shown once the event loop runs, over the window.
     void showWarningLater(const QString& title, const QString& text);
@@ -89,6 +101,8 @@ private:
     void exportPretestECGAction();
     void preferenceSettingsAction();
 
+    DocumentsLock documentsLock_;
+    QString launchProblem_;
     QPointer<QMainWindow> window_;
     SettingsViewController* settings_ = nullptr;
     ViewController* viewController_ = nullptr;

@@ -181,7 +181,8 @@ void run(const Options& options)
     using test::waitUntil;
     QTemporaryDir noPrograms;
     AppDelegate program;
-    program.launch(noPrograms.path(), kScreenWidth, nullptr, silentPrintPort());
+    if (!program.launch(noPrograms.path(), kScreenWidth, nullptr, silentPrintPort()))
+        fail(qPrintable(program.launchProblem()));
     ViewController* main = program.viewController();
     std::atomic<int> batches{0};
     program.setECGSink([main, &batches](const EcgBatch& batch, int rate, bool fake) {

@@ -1,0 +1,196 @@
+// The program and its Documents folder: one running program per folder (a second one, started
+// beside a demo run in a child process, is turned away without writing, and the folder of a
+// program killed with SIGKILL is taken over), what unfinished imports left is cleared at the
+// start, and a store on a disk turned read-only is said once and claims no recovery.
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/StressImportExportObject.h"
+#include "app/records/StressTestLevel.h"
+#include "app/shell/AppDelegate.h"
+#include "platform/documents/DocumentsLock.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "tests/support/MountedTmpfs.h"
+#include "tests/support/OpenAlerts.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
+
+#include <csignal>
+
+namespace corvana::test {
+namespace {
+
+// demo-run takes the folder at its launch; the resting ECG keeps it running well after that.
+constexpr int kChildTimeoutMs = 2 * 60 * 1000;
+
+// Every file under the folder with its size and time of change.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        files.insert(file.filePath(), QStringLiteral("%1 %2").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch()));
+    }
+    return files;
+}
+
+qint64 lockHolder(const QString& folder)
+{
+    QFile lock(QDir(folder).filePath(QString::fromLatin1(DocumentsLock::kFileName)));
+    return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class DocumentsFolder : public ShellTest
+{
+protected:
+    bool launch(AppDelegate& program) { return program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort()); }
+
+    // A Documents folder on the disk as a test the program was killed in left it: the store
+    // and the heart rates of the exercise.
+    void leaveAnInterruptedTest(const MountedTmpfs& disk)
+    {
+        qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
+        Patient* patient = readyPatient();
+        StressTest* test = newTest(patient);
+        stage(test, 1, QStringLiteral("Stage 1"), 60)->setState(StressTestLevel::kRunning);
+        ASSERT_TRUE(patient->save());
+        writeFile(QDir(disk.path()).filePath(test->folder() + QStringLiteral("/hr.dat")), QByteArray(2 * 40, '\x50'));
+    }
+    static bool stillInterrupted()
+    {
+        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+        return patients.size() == 1 && patients.first()->myStressTests().size() == 1
+               && InterruptedTestRecovery::isInterrupted(*patients.first()->myStressTests().first());
+    }
+    // The alerts once the launch's own have come up; none may claim a recovery.
+    static QList<QMessageBox*> alertsAfterLaunch()
+    {
+        waitUntil([] { return !openAlerts().isEmpty(); });
+        const QList<QMessageBox*> alerts = openAlerts();
+        for (const QMessageBox* alert : alerts)
+            EXPECT_NE(alert->windowTitle(), AppDelegate::kRecoveredTitle) << alert->text().toStdString();
+        return alerts;
+    }
+
+    QTemporaryDir noPrograms;
+};
+
+TEST_F(DocumentsFolder, ASecondProgramWritesNothingAndTheFolderOfAKilledOneIsTakenOver)
+{
+    settings();
+    // What a killed import left: a second program must leave even this alone.
+    writeFile(docs.filePath(QStringLiteral("Import/AbxyCd/info")), "partial");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromUtf8(corvana::test::demoRunProgram()), {QStringLiteral("--documents"), docs.path()});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 first = child.processId();
+    ASSERT_TRUE(waitUntil([&] { return lockHolder(docs.path()) == first || child.state() == QProcess::NotRunning; },
+                          kChildTimeoutMs));
+    ASSERT_EQ(child.state(), QProcess::Running) << "demo-run ended before the second program started";
+    // Held still, so that whatever changes in the folder is the second program's doing.
+    ::kill(pid_t(first), SIGSTOP);
+    const QMap<QString, QString> before = snapshot(docs.path());
+    {
+        AppDelegate second;
+        EXPECT_FALSE(launch(second));
+        EXPECT_EQ(second.window(), nullptr);
+        EXPECT_TRUE(second.launchProblem().contains(QStringLiteral("in use by another running program")))
+            << second.launchProblem().toStdString();
+        EXPECT_TRUE(second.launchProblem().contains(QStringLiteral("process id %1").arg(first)))
+            << second.launchProblem().toStdString();
+    }
+    EXPECT_EQ(snapshot(docs.path()), before);
+
+    ::kill(pid_t(first), SIGKILL);
+    child.waitForFinished();
+    AppDelegate next;
+    ASSERT_TRUE(launch(next)) << next.launchProblem().toStdString();
+    EXPECT_EQ(lockHolder(docs.path()), QCoreApplication::applicationPid());
+    closeTopLevels();
+}
+
+TEST_F(DocumentsFolder, WhatUnfinishedImportsLeftIsRemovedAtTheStartAndNothingElse)
+{
+    const QString imports = docs.filePath(QStringLiteral("Import"));
+    writeFile(imports + QStringLiteral("/AbxyCd/info"), "partial record");
+    writeFile(imports + QStringLiteral("/AbxyCd/running_ecg.dat"), QByteArray(64 * 1024, '\x01'));
+    writeFile(imports + QStringLiteral("/ZzqyXw/warnup_hr.dat"), QByteArray(100, '\x02'));
+    // The user's own: a six-letter folder with other files, another folder, a loose file.
+    writeFile(imports + QStringLiteral("/Photos/notes.txt"), "mine");
+    writeFile(imports + QStringLiteral("/archives/test.zip"), "mine too");
+    writeFile(imports + QStringLiteral("/info"), "loose");
+
+    AppDelegate program;
+    ASSERT_TRUE(launch(program));
+    EXPECT_FALSE(QFileInfo::exists(imports + QStringLiteral("/AbxyCd")));
+    EXPECT_FALSE(QFileInfo::exists(imports + QStringLiteral("/ZzqyXw")));
+    EXPECT_TRUE(QFileInfo::exists(imports + QStringLiteral("/Photos/notes.txt")));
+    EXPECT_TRUE(QFileInfo::exists(imports + QStringLiteral("/archives/test.zip")));
+    EXPECT_TRUE(QFileInfo::exists(imports + QStringLiteral("/info")));
+    closeTopLevels();
+}
+
+TEST_F(DocumentsFolder, AReadOnlyStoreIsToldOnceAtEveryStartAndNoRecoveryIsClaimed)
+{
+    MountedTmpfs disk(16 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+    leaveAnInterruptedTest(disk);
+    restart();
+    ASSERT_TRUE(disk.setReadOnly(true));
+
+    for (int start = 1; start <= 2; ++start) {
+        AppDelegate program;
+        ASSERT_TRUE(launch(program));
+        QStringList store;
+        for (const QMessageBox* alert : alertsAfterLaunch()) {
+            if (alert->text().contains(QStringLiteral("Corvana.sqlite")) || alert->text().contains(QStringLiteral("saved")))
+                store.append(alert->text());
+        }
+        ASSERT_EQ(store.size(), 1) << "start " << start << ": " << store.join(u'\n').toStdString();
+        EXPECT_TRUE(store[0].contains(QStringLiteral("read-only"))) << store[0].toStdString();
+        EXPECT_TRUE(store[0].contains(QStringLiteral("nothing can be saved"))) << store[0].toStdString();
+        EXPECT_TRUE(stillInterrupted()) << "start " << start << ": nothing is recovered that cannot be saved";
+        closeTopLevels();
+        restart();
+    }
+}
+
+TEST_F(DocumentsFolder, ARecoveryTheFullDiskKeptOutOfTheStoreIsNotClaimed)
+{
+    MountedTmpfs disk(16 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+    leaveAnInterruptedTest(disk);
+    // The store stays open with its journal beside it, as a program killed in a test leaves it,
+    // and the disk fills up.
+    ASSERT_TRUE(disk.fill());
+
+    AppDelegate program;
+    ASSERT_TRUE(launch(program));
+    QStringList refused;
+    for (const QMessageBox* alert : alertsAfterLaunch()) {
+        if (alert->text().contains(QStringLiteral("could not be saved")))
+            refused.append(alert->text());
+    }
+    EXPECT_EQ(refused.size(), 1) << refused.join(u'\n').toStdString();
+    restart();
+    disk.makeRoom();
+    EXPECT_TRUE(stillInterrupted()) << "the store holds the test as it was";
+    closeTopLevels();
+}
+
+} // namespace
+} // namespace corvana::test
