@@ -245,13 +245,9 @@ private:
     // type; an unreadable second repeats the one before, the first ones count 0.
     template <typename Visit>
     void forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const;
-    // Calls visit(second) for each second of the recorded exercise phase.
+    // Calls visit(second) for each second of the exercise phase that was recorded.
     template <typename Visit>
-    void forEachRunningSecond(Visit&& visit) const
-    {
-        for (int second = 0; float(second) < runningDurationWithReal(true); ++second)
-            visit(second);
-    }
+    void forEachRunningSecond(const RecordedValues& recorded, Visit&& visit) const;
 
     StressTestLevel* currentLevel_ = nullptr;
 };
