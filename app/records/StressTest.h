@@ -37,6 +37,9 @@ class StressTest : public StoredObject
 {
 public:
     static inline const QString kEntity = QStringLiteral("StressTest");
+    // The most characters of each free text of the report (reasons, meds, findings,
+    // conclusion, attending, medical history), as their editors take them.
+    static constexpr int kMaxFreeTextLength = 4000;
 
     explicit StressTest(const EntityDescription& entity);
 
