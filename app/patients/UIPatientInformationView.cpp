@@ -4,6 +4,7 @@
 #include "app/patients/PatientPictures.h"
 #include "app/patients/PatientsMainScreen.h"
 #include "app/records/Patient.h"
+#include "app/records/StressTest.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -123,6 +124,7 @@ void UIPatientInformationView::buildFields()
     c.label(this, QRectF(kRight, 754, kWide, kLabelHeight), tr("Medical History"));
     medicalHistoryTextView_ = new UIStandardInputTextView(c.frame(kRight, 822, kWide, 268), scale_, this);
     medicalHistoryTextView_->setStyle(0);
+    medicalHistoryTextView_->setMaxLength(StressTest::kMaxFreeTextLength);
     const QSizeF more(kMoreSize * scale_, kMoreSize * scale_);
     historyButton_ = new StandardStateButton(
         QRectF(QPointF(medicalHistoryTextView_->width() - more.width(), medicalHistoryTextView_->height() - more.height()),
@@ -250,7 +252,7 @@ void UIPatientInformationView::historyButtonAction()
     if (!mainScreen)
         return;
     mainScreen->pickMedicalHistory(this, medicalHistoryTextView_->toPlainText(),
-                                   [this](const QString& text) { medicalHistoryTextView_->setPlainText(text); });
+                                   [this](const QString& text) { medicalHistoryTextView_->setChosenText(text); });
 }
 
 int64_t UIPatientInformationView::genderCode() const

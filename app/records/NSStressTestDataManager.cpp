@@ -356,6 +356,24 @@ uint16_t NSStressTestDataManager::valueOrLast(int type, Kind kind, double positi
     return file->readAt(record * int64_t(kValueBytes), value, sizeof value) ? qFromLittleEndian<uint16_t>(value) : 0;
 }
 
+float NSStressTestDataManager::recordedSeconds(int type) const
+{
+    std::scoped_lock lock(file_mutex);
+    int64_t seconds = 0;
+    const auto reach = [&](Kind kind, int64_t recordBytes, int64_t firstSecond) {
+        const RecordingFile* file = handle(type, kind);
+        const int64_t records = file ? file->size() / recordBytes : 0;
+        if (records > 0)
+            seconds = std::max(seconds, firstSecond + records);
+    };
+    // Heart rate and ST count from second 0, SpO2 and device values from second 1.
+    reach(kHRFile, int64_t(kValueBytes), 0);
+    reach(kSTIndexFile, int64_t(kIndexEntryBytes), 0);
+    reach(kSpO2File, int64_t(kValueBytes), 1);
+    reach(kDeviceFile, int64_t(NSSpeedObject::objectSize()), 1);
+    return float(seconds);
+}
+
 uint16_t NSStressTestDataManager::loadHRFor(float second, int type) const
 {
     return valueOrLast(type, kHRFile, second);

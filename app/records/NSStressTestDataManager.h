@@ -99,6 +99,8 @@ public:
     // Device values of second s (record s - 1); nothing past the end.
     std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const override;
     std::optional<NSSpeedObject> loadSpeedFor(float second) const { return loadSpeedFor(second, kWorking); }
+    // The last second any of the phase's per-second files holds a value of, plus one.
+    float recordedSeconds(int type) const override;
     // The ST block of second s; false when it is not recorded or not readable.
     bool loadSTAt(float second, int type, STSecond& out) const;
     std::optional<std::array<int16_t, 12>> loadSTAt(float second, int type) const override;

@@ -2,6 +2,7 @@
 
 #include "app/records/NSSpeedObject.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,22 @@ public:
     virtual std::optional<std::array<float, 12>> loadSTSlopesAt(float second, int type) const = 0;
     // The device values of second s; nothing when none were recorded.
     virtual std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const = 0;
+    // Stored durations and recorded seconds may part a little: a last second cut short, a
+    // file trimmed to the newest seconds.
+    static constexpr double kSlackFactor = 1.1;
+    static constexpr double kSlackSeconds = 120.0;
+
+    // The seconds the phase's per-second values reach.
+    virtual float recordedSeconds(int type) const = 0;
+
+    // The seconds a reader walks of a phase whose stored durations give it `stated` seconds:
+    // those, but no more than its recording can account for, since a stored duration may say
+    // anything. 0 for no number.
+    float readableSeconds(float stated, int type) const
+    {
+        const double reach = double(recordedSeconds(type)) * kSlackFactor + kSlackSeconds;
+        return stated > 0.0f ? float(std::min(double(stated), reach)) : 0.0f;
+    }
 };
 
 } // namespace corvana

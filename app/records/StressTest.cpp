@@ -63,11 +63,19 @@ QString tr(const char* text)
 } // namespace
 
 template <typename Visit>
+void StressTest::forEachRunningSecond(const RecordedValues& recorded, Visit&& visit) const
+{
+    const float seconds = recorded.readableSeconds(runningDurationWithReal(true), kExercisePhase);
+    for (int second = 0; float(second) < seconds; ++second)
+        visit(second);
+}
+
+template <typename Visit>
 void StressTest::forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const
 {
     std::array<int16_t, 12> levels{};
     std::array<float, 12> slopes{};
-    forEachRunningSecond([&](int second) {
+    forEachRunningSecond(recorded, [&](int second) {
         levels = recorded.loadSTAt(float(second), type).value_or(levels);
         slopes = recorded.loadSTSlopesAt(float(second), type).value_or(slopes);
         visit(second, levels, slopes);
@@ -375,7 +383,7 @@ int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
     const QList<bool> leads = event_available_leadsArray().value_or(QList<bool>());
     float best = kNoST;
     int64_t lead = -1;
-    forEachRunningSecond([&](int second) {
+    forEachRunningSecond(recorded, [&](int second) {
         // An unreadable second counts 0 µV in every lead.
         const std::array<int16_t, 12> levels = recorded.loadSTAt(float(second), kExercisePhase).value_or(
             std::array<int16_t, 12>{});
@@ -425,12 +433,14 @@ float StressTest::maximumSlopeOrRPMFrom(float from, float to, const RecordedValu
 
 float StressTest::maximumLoad(const RecordedValues& recorded) const
 {
-    return maximumSpeedOrPowerFrom(0.0f, runningDurationWithReal(true), recorded);
+    return maximumSpeedOrPowerFrom(0.0f, recorded.readableSeconds(runningDurationWithReal(true), kExercisePhase),
+                                   recorded);
 }
 
 float StressTest::maximumGrade(const RecordedValues& recorded) const
 {
-    return maximumSlopeOrRPMFrom(0.0f, runningDurationWithReal(true), recorded);
+    return maximumSlopeOrRPMFrom(0.0f, recorded.readableSeconds(runningDurationWithReal(true), kExercisePhase),
+                                 recorded);
 }
 
 void StressTest::addPWCSample(float second, std::vector<double>& powers, std::vector<double>& hrs, float bodyWeight,
@@ -463,7 +473,7 @@ void StressTest::getPWCSample(std::vector<double>& powers, std::vector<double>& 
     int end = -1;
     int highest = -1;
     bool stopped = false;
-    forEachRunningSecond([&](int second) {
+    forEachRunningSecond(recorded, [&](int second) {
         if (stopped)
             return;
         const int rate = recorded.loadHRFor(float(second), kExercisePhase);
@@ -651,7 +661,7 @@ void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
 uint16_t StressTest::maximumHR(const RecordedValues& recorded) const
 {
     uint16_t highest = 0;
-    forEachRunningSecond([&](int second) {
+    forEachRunningSecond(recorded, [&](int second) {
         highest = std::max(highest, recorded.loadHRFor(float(second), kExercisePhase));
     });
     return highest;

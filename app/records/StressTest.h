@@ -37,6 +37,9 @@ class StressTest : public StoredObject
 {
 public:
     static inline const QString kEntity = QStringLiteral("StressTest");
+    // The most characters of each free text of the report (reasons, meds, findings,
+    // conclusion, attending, medical history), as their editors take them.
+    static constexpr int kMaxFreeTextLength = 4000;
 
     explicit StressTest(const EntityDescription& entity);
 
@@ -245,13 +248,9 @@ private:
     // type; an unreadable second repeats the one before, the first ones count 0.
     template <typename Visit>
     void forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const;
-    // Calls visit(second) for each second of the recorded exercise phase.
+    // Calls visit(second) for each second of the exercise phase that was recorded.
     template <typename Visit>
-    void forEachRunningSecond(Visit&& visit) const
-    {
-        for (int second = 0; float(second) < runningDurationWithReal(true); ++second)
-            visit(second);
-    }
+    void forEachRunningSecond(const RecordedValues& recorded, Visit&& visit) const;
 
     StressTestLevel* currentLevel_ = nullptr;
 };

@@ -199,7 +199,8 @@ float StressTestLevel::maximumSTValue(const RecordedValues& recorded) const
     const qint64 lead = test->printSTLead();
     const float begin = beginSecond();
     float highest = kNoST;
-    for (float second = begin; second < begin + duration_real() - 1.0f; second += 1.0f) {
+    const float end = std::min(begin + duration_real() - 1.0f, recorded.recordedSeconds(kExercisePhase));
+    for (float second = begin; second < end; second += 1.0f) {
         const auto levels = recorded.loadSTAt(second, kExercisePhase);
         if (levels && lead >= 0 && lead < 12)
             highest = std::max(highest, (*levels)[size_t(lead)] / 1000.0f);

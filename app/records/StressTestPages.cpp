@@ -228,7 +228,7 @@ QImage StressTestPages::buildReportImageAt(float second, int64_t style, int type
     const float to = reportSpan(second, size.width(), xspeed, style, from);
     // The ST of the span's last second that can be read.
     STSecond st;
-    for (float s = to; s > 0.0f; s -= 1.0f) {
+    for (float s = std::min(to, recording_.recordedSeconds(type)); s > 0.0f; s -= 1.0f) {
         if (recording_.loadSTAt(s, type, st))
             break;
         st = STSecond{};

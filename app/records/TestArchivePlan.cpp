@@ -3,7 +3,9 @@
 #include "acquisition/decoder/AmplifierHeader.h"
 #include "app/records/NSSpeedObject.h"
 #include "app/records/STBlock.h"
+#include "app/records/StressTest.h"
 #include "ecgtools/util/EcgRecord.h"
+#include "libs/stagora/ProtocolRules.h"
 
 #include <QVariantList>
 
@@ -19,14 +21,32 @@ const QString kRunning = QStringLiteral("running_");
 // The archive's key of each pre-test phase's level.
 const QHash<QString, QString> kPretestKeys{{QStringLiteral("deepbreathing_"), QStringLiteral("pretest_deep_key")},
                                            {QStringLiteral("warnup_"), QStringLiteral("pretest_warmup_key")}};
+const std::array<QString, 3> kLevelKeys{QStringLiteral("pretest_static_key"), QStringLiteral("pretest_deep_key"),
+                                        QStringLiteral("pretest_warmup_key")};
 const std::array<const char*, 4> kStageDurations{"duration", "duration_real", "duration_space", "target_duration"};
+
+// Planned and left-over time come from the protocol editor; the time a held stage ran on is
+// held only with the whole exercise.
+const std::array<const char*, 2> kPlannedDurations{"duration", "duration_space"};
+
+// The free texts and the most characters their editors take.
+struct TextLimit
+{
+    const char* key;
+    int characters;
+};
+constexpr std::array<TextLimit, 8> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
+                                                {"test_reason", StressTest::kMaxFreeTextLength},
+                                                {"test_stop_reason", StressTest::kMaxFreeTextLength},
+                                                {"test_medical_history", StressTest::kMaxFreeTextLength},
+                                                {"test_result", StressTest::kMaxFreeTextLength},
+                                                {"test_conclusion", StressTest::kMaxFreeTextLength},
+                                                {"test_med", StressTest::kMaxFreeTextLength},
+                                                {"test_attending", StressTest::kMaxFreeTextLength}}};
 
 constexpr qint64 kValueBytes = 2;      // a heart rate or SpO2 second
 constexpr qint64 kIndexEntryBytes = 8; // an ST block's offset and length
 constexpr qint64 kMaxSamplesPerSecond = AmplifierHeader::kMaxSampleRate;
-// A template spans at most a second of samples per lead.
-constexpr qint64 kMaxSTBlockBytes =
-    qint64(STBlock::kLengthsBytes) + qint64(STSecond::kLeads) * (qint64(STBlock::kBlobHeaderBytes) + 2 * kMaxSamplesPerSecond);
 
 // The value under key when the dictionary has one that no duration (a 32-bit float) can hold:
 // NaN, infinite, or beyond the float's range, which would turn infinite when stored.
@@ -41,10 +61,24 @@ std::optional<double> nonFinite(const QVariantMap& dictionary, const QString& ke
 
 QString stageProblem(const QVariantList& stages)
 {
+    if (stages.size() > ProtocolRules::kMaxStageCount)
+        return QStringLiteral("It has %1 stages, more than the %2 a protocol can have.")
+            .arg(stages.size())
+            .arg(ProtocolRules::kMaxStageCount);
     for (qsizetype index = 0; index < stages.size(); ++index) {
+        const QVariantMap stage = stages[index].toMap();
         for (const char* key : kStageDurations) {
-            if (const auto value = nonFinite(stages[index].toMap(), QString::fromLatin1(key)))
+            if (const auto value = nonFinite(stage, QString::fromLatin1(key)))
                 return QStringLiteral("Stage %1 has a %2 of %3 seconds.").arg(index + 1).arg(key).arg(*value);
+        }
+        for (const char* key : kPlannedDurations) {
+            const double value = stage.value(QString::fromLatin1(key)).toDouble();
+            if (value > ProtocolRules::kMaxStageSeconds)
+                return QStringLiteral("Stage %1 has a %2 of %3 seconds, longer than the %4 seconds a stage can last.")
+                    .arg(index + 1)
+                    .arg(key)
+                    .arg(value)
+                    .arg(ProtocolRules::kMaxStageSeconds);
         }
     }
     return {};
@@ -52,11 +86,48 @@ QString stageProblem(const QVariantList& stages)
 
 QString pretestProblem(const QVariantMap& info)
 {
-    for (const QString& key : kPretestKeys) {
-        if (const auto value = nonFinite(info.value(key).toMap(), QStringLiteral("duration")))
+    for (const QString& key : kLevelKeys) {
+        const QVariantMap level = info.value(key).toMap();
+        if (const auto value = nonFinite(level, QStringLiteral("duration")))
             return QStringLiteral("The pre-test level \"%1\" has a duration of %2 seconds.").arg(key).arg(*value);
+        const double seconds = level.value(QStringLiteral("duration")).toDouble();
+        if (seconds > ProtocolRules::kMaxStageSeconds)
+            return QStringLiteral("The pre-test level \"%1\" has a duration of %2 seconds, longer than the %3 seconds "
+                                  "a phase can last.")
+                .arg(key)
+                .arg(seconds)
+                .arg(ProtocolRules::kMaxStageSeconds);
+        const double rate = level.value(QStringLiteral("rate")).toDouble();
+        if (!(rate <= double(kMaxSamplesPerSecond)))
+            return QStringLiteral("The pre-test level \"%1\" states %2 samples a second, more than the %3 an "
+                                  "amplifier gives.")
+                .arg(key)
+                .arg(rate)
+                .arg(kMaxSamplesPerSecond);
     }
     return {};
+}
+
+QString textProblem(const QVariantMap& info)
+{
+    for (const TextLimit& limit : kTextLimits) {
+        const qsizetype length = info.value(QString::fromLatin1(limit.key)).toString().size();
+        if (length > limit.characters)
+            return QStringLiteral("Its %1 has %2 characters, more than the %3 its editor takes.")
+                .arg(limit.key)
+                .arg(length)
+                .arg(limit.characters);
+    }
+    return {};
+}
+
+QString exerciseProblem(double exerciseSeconds)
+{
+    if (exerciseSeconds <= TestArchivePlan::kLongestPhaseSeconds)
+        return {};
+    return QStringLiteral("Its exercise lasted %1 seconds, longer than the %2 seconds a test is recorded.")
+        .arg(exerciseSeconds)
+        .arg(TestArchivePlan::kLongestPhaseSeconds);
 }
 
 // Where the saved recording ends, when it ended early, is a whole second of the exercise.
@@ -92,11 +163,13 @@ QString TestArchivePlan::problemOf(const QVariantMap& info)
 {
     if (info.value(QStringLiteral("patient_key")).toMap().isEmpty())
         return QStringLiteral("It holds no patient.");
-    const QString stages = stageProblem(info.value(QStringLiteral("run_key")).toList());
-    if (!stages.isEmpty())
-        return stages;
-    const QString pretest = pretestProblem(info);
-    return pretest.isEmpty() ? recordedUntilProblem(info, *phaseSeconds(info, kRunning)) : pretest;
+    for (const QString& problem : {stageProblem(info.value(QStringLiteral("run_key")).toList()), pretestProblem(info),
+                                   textProblem(info), exerciseProblem(*phaseSeconds(info, kRunning)),
+                                   recordedUntilProblem(info, *phaseSeconds(info, kRunning))}) {
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 ZipArchive::Limits TestArchivePlan::recordings(const QVariantMap& info)
@@ -104,6 +177,9 @@ ZipArchive::Limits TestArchivePlan::recordings(const QVariantMap& info)
     ZipArchive::Limits limits;
     limits.skipped.insert(kInfo);
     limits.totalBytes = 0;
+    limits.maxRatio = kMaxUnpackRatio;
+    limits.ratioAllowanceBytes = kUnpackAllowanceBytes;
+    const qint64 rate = samplesPerSecond(info);
     for (const QString& prefix : kPrefixes) {
         const std::optional<double> seconds = phaseSeconds(info, prefix);
         const double allowed =
@@ -113,7 +189,7 @@ ZipArchive::Limits TestArchivePlan::recordings(const QVariantMap& info)
                 limits.skipped.insert(prefix + base);
                 continue;
             }
-            const qint64 bytes = qint64(std::ceil(allowed)) * bytesPerSecond(base);
+            const qint64 bytes = qint64(std::ceil(allowed)) * bytesPerSecond(base, rate);
             limits.entryBytes.insert(prefix + base, bytes);
             limits.totalBytes += bytes;
         }
@@ -134,14 +210,25 @@ std::optional<double> TestArchivePlan::phaseSeconds(const QVariantMap& info, con
     return seconds > 0.0 ? std::optional(seconds) : std::nullopt;
 }
 
-qint64 TestArchivePlan::bytesPerSecond(const QString& baseName)
+qint64 TestArchivePlan::samplesPerSecond(const QVariantMap& info)
+{
+    double highest = 0.0;
+    for (const QString& key : kLevelKeys)
+        highest = std::max(highest, info.value(key).toMap().value(QStringLiteral("rate")).toDouble());
+    // problemOf() refused a rate above the amplifier's.
+    return highest > 0.0 ? qint64(std::ceil(highest)) : kMaxSamplesPerSecond;
+}
+
+qint64 TestArchivePlan::bytesPerSecond(const QString& baseName, qint64 samplesPerSecond)
 {
     if (baseName == QStringLiteral("ecg.dat"))
-        return qint64(EcgRecord::kBytes) * kMaxSamplesPerSecond;
+        return qint64(EcgRecord::kBytes) * samplesPerSecond;
     if (baseName == QStringLiteral("device.dat"))
         return qint64(NSSpeedObject::objectSize());
+    // A template spans at most a second of samples per lead.
     if (baseName == QStringLiteral("STContent.dat"))
-        return kMaxSTBlockBytes;
+        return qint64(STBlock::kLengthsBytes)
+            + qint64(STSecond::kLeads) * (qint64(STBlock::kBlobHeaderBytes) + 2 * samplesPerSecond);
     if (baseName == QStringLiteral("STIndex.dat"))
         return kIndexEntryBytes;
     return kValueBytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/RecordedValues.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QString>
@@ -26,25 +27,37 @@ public:
 
     // "info" holds the resting ECG, compressed, and the analyses: far below this.
     static constexpr qint64 kMaxInfoBytes = qint64(64) * 1024 * 1024;
-    // The longest a phase is recorded; a longer stated duration is held here.
+    // The longest a phase is recorded: a record of a longer exercise is refused, and no phase's
+    // files may hold more.
     static constexpr double kLongestPhaseSeconds = 2 * 60 * 60;
     // A phase's files may run a little past the seconds its levels counted.
-    static constexpr double kSlackFactor = 1.1;
-    static constexpr double kSlackSeconds = 120.0;
+    static constexpr double kSlackFactor = RecordedValues::kSlackFactor;
+    static constexpr double kSlackSeconds = RecordedValues::kSlackSeconds;
+    // A recording unpacks to at most this many times its packed bytes, plus the allowance for
+    // the small files of values that stay the same for long. Recorded ECG packs to about 1:1.4,
+    // the pattern recorded while the amplifier is disconnected to about 1:160; only a file of
+    // one byte repeated reaches deflate's 1:1000.
+    static constexpr double kMaxUnpackRatio = 200.0;
+    static constexpr qint64 kUnpackAllowanceBytes = qint64(1024) * 1024;
 
     // "info" alone, with every recording left packed.
     static ZipArchive::Limits infoOnly();
-    // Why no test can be built from the record: no patient, or a level duration that is no
-    // finite number. Empty when one can.
+    // Why no test can be built from the record, or no test made here could have it: no
+    // patient, a level duration that is no finite number, more stages than a protocol has, a
+    // stage or phase longer than one can last, a sample rate above the amplifier's, a free text
+    // longer than its editor takes. Empty when one can.
     static QString problemOf(const QVariantMap& info);
     // The recording files of the phases the record has, each held to what its phase's seconds
-    // can have recorded; the other phases' files and "info" stay packed.
+    // can have recorded at the sample rate the record states, and to its packed size; the
+    // other phases' files and "info" stay packed.
     static ZipArchive::Limits recordings(const QVariantMap& info);
     // The seconds a phase of the record lasted (exercise: the stages' recorded seconds); none
     // when the record has no such phase. Read from a record that passed problemOf().
     static std::optional<double> phaseSeconds(const QVariantMap& info, const QString& prefix);
-    // The most bytes a recording file of the base name grows by in one second.
-    static qint64 bytesPerSecond(const QString& baseName);
+    // The ECG samples a second the record's levels state; the amplifier's highest when none does.
+    static qint64 samplesPerSecond(const QVariantMap& info);
+    // The most bytes a recording file of the base name grows by in one second at the rate.
+    static qint64 bytesPerSecond(const QString& baseName, qint64 samplesPerSecond);
 };
 
 } // namespace corvana

@@ -16,7 +16,7 @@ TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& 
 {
     TestMaximumMET best;
     // Device second s is stored as record s - 1; record i is read at second i + 1.
-    const int seconds = int(test.runningDurationWithReal(true));
+    const int seconds = int(recorded.readableSeconds(test.runningDurationWithReal(true), kExercisePhase));
     for (int record = 0; record < seconds; ++record) {
         const auto values = recorded.loadSpeedFor(float(record + 1), kExercisePhase);
         if (!values)

@@ -250,6 +250,7 @@ void UIReportBriefView::buildFreeTexts()
         const QRectF frame = design(text.labelX, text.labelY + 76, text.fieldWidth, 200);
         auto* field = new UIStandardInputTextView(frame, scale_, contentView_);
         field->setStyle(1);
+        field->setMaxLength(StressTest::kMaxFreeTextLength);
         *text.field = field;
         if (!text.picker)
             continue;
@@ -495,7 +496,7 @@ void UIReportBriefView::moreButtonAction(QAbstractButton* sender)
             continue;
         UIStandardInputTextView* field = picker.field;
         UIItemsSelectorViewController::presentFor(picker.title, *picker.list, field->toPlainText(),
-                                                  [field](const QString& text) { field->setPlainText(text); });
+                                                  [field](const QString& text) { field->setChosenText(text); });
         return;
     }
 }

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <span>
 
 namespace corvana {
@@ -20,11 +22,14 @@ namespace {
 constexpr int kMaxRestingLines = 999;
 constexpr int kTraceWidth = 2;
 
-int linesRoundedUp(float seconds)
+// Lines of a phase whose stored duration says `seconds`, held where four such counts still
+// add up: a stored duration may be any number, but only recorded seconds are drawn.
+int linesOf(float seconds, bool roundedUp)
 {
-    const auto d = int64_t(seconds);
-    const int64_t per = UIReportPanoContentView::kECGDurationPerLine;
-    return int(d / per + (d % per != 0 ? 1 : 0));
+    constexpr double kMostLines = std::numeric_limits<int>::max() / 8;
+    const double whole = std::trunc(std::clamp(double(seconds), 0.0, kMostLines));
+    const double lines = whole / UIReportPanoContentView::kECGDurationPerLine;
+    return int(std::min(roundedUp ? std::ceil(lines) : std::floor(lines), kMostLines));
 }
 
 bool drawnPhase(const StaticLevel* level)
@@ -64,11 +69,11 @@ UIReportPanoContentView::Geometry UIReportPanoContentView::geometry() const
     Geometry g;
     if (test_) {
         if (const StaticLevel* resting = test_->staticECG())
-            g.lineCount += linesRoundedUp(resting->duration());
+            g.lineCount += linesOf(resting->duration(), true);
         for (const StaticLevel* level : {test_->deepbreathing(), test_->warmup()})
             if (drawnPhase(level))
-                g.lineCount += linesRoundedUp(level->duration());
-        g.lineCount += int(int64_t(test_->runningDurationWithReal(true)) / kECGDurationPerLine);
+                g.lineCount += linesOf(level->duration(), true);
+        g.lineCount += linesOf(test_->runningDurationWithReal(true), false);
     }
     g.pitch = (float(size_.height()) - kTitleHeight) / float(g.lineCount + 2);
     const float width = float(size_.width()) - kLeftSpace - kRightSpace;
@@ -95,9 +100,11 @@ QList<UIReportPanoContentView::Line> UIReportPanoContentView::lines() const
         y += g.pitch;
         made.append({y, timeText(int(from)), name, type, from, to});
     };
-    // Each line ends with its phase: the last one holds only what remains.
+    // Each line ends with its phase: the last one holds only what remains. Lines go no further
+    // than the phase's recorded seconds, whatever its stored duration says.
     const auto addPhase = [&](const QString& name, int type, float duration, float recorded) {
-        for (int s = 0; float(s) < duration; s += kECGDurationPerLine)
+        const float seconds = files_ ? files_->readableSeconds(duration, type) : 0.0f;
+        for (int s = 0; float(s) < seconds; s += kECGDurationPerLine)
             add(s == 0 ? name : QString(), type, float(s), std::min(float(s + kECGDurationPerLine), recorded));
     };
     if (const StaticLevel* resting = test_->staticECG()) {

@@ -56,7 +56,9 @@ UIReportSampleCardiacBottomCellView::STData newestOf(const StressTestLevel& stag
     const float begin = stage.beginSecond();
     STSecond found;
     bool have = false;
-    for (float t = begin + stage.duration_real() - 1; t > 0 && t >= begin && !have; t -= 1)
+    // From the stage's last second, but not from past what the phase recorded.
+    const float last = std::min(begin + stage.duration_real(), files.recordedSeconds(NSStressTestDataManager::kRunning)) - 1;
+    for (float t = last; t > 0 && t >= begin && !have; t -= 1)
         have = files.loadSTAt(t, NSStressTestDataManager::kRunning, found);
     if (!have)
         return data;

@@ -60,6 +60,11 @@ float UIReportTotalTrendsView::exerciseSpan() const
     return test_ ? test_->runningDurationWithReal(true) : 0.0f;
 }
 
+float UIReportTotalTrendsView::recordedExerciseSpan() const
+{
+    return recorded_ ? recorded_->readableSeconds(exerciseSpan(), NSStressTestDataManager::kRunning) : 0.0f;
+}
+
 float UIReportTotalTrendsView::pixPerSecond() const
 {
     const float total = exerciseSpan() + pretestSpan();
@@ -231,7 +236,8 @@ QPainterPath UIReportTotalTrendsView::seriesPath(bool spo2, float& yTop, bool& a
     QList<float> pretest;
     for (const Phase phase : {Phase{test_->deepbreathing(), NSStressTestDataManager::kDeepBreathing},
                               Phase{test_->warmup(), NSStressTestDataManager::kWarmUp}}) {
-        for (int s = 0; float(s) < ReportRecordLists::durationOf(phase.level); ++s)
+        const float seconds = recorded_->readableSeconds(ReportRecordLists::durationOf(phase.level), phase.type);
+        for (int s = 0; float(s) < seconds; ++s)
             pretest.append(read(float(s), phase.type));
     }
     QPainterPath path;
@@ -257,7 +263,8 @@ QPainterPath UIReportTotalTrendsView::seriesPath(bool spo2, float& yTop, bool& a
     };
     for (qsizetype i = 0; i < pretest.size(); ++i)
         add(firstX + float(i) * pps, pretest[i], false);
-    for (int s = 0; float(s) < exerciseSpan(); ++s)
+    const float exercise = recordedExerciseSpan();
+    for (int s = 0; float(s) < exercise; ++s)
         add(x0 + float(s) * pps, read(float(s), NSStressTestDataManager::kRunning), true);
     return path;
 }
@@ -294,7 +301,8 @@ void UIReportTotalTrendsView::paintMETs(QPainter& painter) const
 {
     const float pps = pixPerSecond();
     QPainterPath path;
-    for (int s = 0; float(s) < exerciseSpan(); ++s) {
+    const float exercise = recordedExerciseSpan();
+    for (int s = 0; float(s) < exercise; ++s) {
         const auto device = recorded_->loadSpeedFor(float(s), NSStressTestDataManager::kRunning);
         const float mets = device ? device->MET(test_->weight()) : 0.0f;
         const QPointF point(exerciseZeroX() + float(s) * pps, baseY() - mets * pixPerMET_);

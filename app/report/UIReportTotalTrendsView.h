@@ -70,6 +70,8 @@ public:
 private:
     float pretestSpan() const;
     float exerciseSpan() const;
+    // The exercise seconds the chart reads: no more than were recorded.
+    float recordedExerciseSpan() const;
     void paintScales(QPainter& painter) const;
     void paintTimeAxis(QPainter& painter) const;
     // The heart-rate or SpO2 series over deep breathing, warm-up and exercise; a 0 heart rate

@@ -54,9 +54,10 @@ void UIReportTrendsView::setTest(const StressTest* test, const NSStressTestDataM
     }
     if (!test || !files)
         return;
-    // A second without a record counts 0 on every lead.
+    // A second without a record counts 0 on every lead; reading ends with the recorded seconds.
     const auto readPhase = [&](int type, float seconds, bool pretest) {
-        for (int s = 0; float(s) < seconds; ++s) {
+        const float readable = files->readableSeconds(seconds, type);
+        for (int s = 0; float(s) < readable; ++s) {
             STSecond st;
             const bool found = files->loadSTAt(float(s), type, st);
             for (std::size_t i = 0; i < leads_.size(); ++i) {

@@ -5,8 +5,13 @@
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/StandardPalette.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <algorithm>
+#include <limits>
 
 namespace corvana {
 
@@ -37,6 +42,41 @@ UIStandardInputTextView* UIStandardInputTextView::create(const QRectF&, QWidget*
 {
     qCWarning(lcControls, "please -(id)initWithFrame:(CGRect)frame scale:(float)scale for it.");
     return nullptr;
+}
+
+qsizetype UIStandardInputTextView::room() const
+{
+    if (m_maxLength < 0)
+        return std::numeric_limits<qsizetype>::max();
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    return std::max<qsizetype>(0, m_maxLength - kept);
+}
+
+void UIStandardInputTextView::keyPressEvent(QKeyEvent* event)
+{
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool adds = newLine || (!event->text().isEmpty() && event->text().front().isPrint());
+    if (adds && room() < std::max<qsizetype>(1, event->text().size())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void UIStandardInputTextView::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertPlainText(source->text().left(room()));
+}
+
+void UIStandardInputTextView::setChosenText(const QString& text)
+{
+    if (m_maxLength < 0) {
+        setPlainText(text);
+        return;
+    }
+    setPlainText(text.left(std::max<qsizetype>(m_maxLength, toPlainText().size())));
 }
 
 void UIStandardInputTextView::setStyle(int64_t style)

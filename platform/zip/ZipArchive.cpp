@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace corvana {
@@ -56,7 +57,7 @@ bool addFile(zipFile zip, const QString& file)
 }
 
 // A bare, plain file name of the limits, seen for the first time.
-QString checkedName(const QByteArray& raw, const unz_file_info& info, const ZipArchive::Limits& limits,
+QString checkedName(const QByteArray& raw, const unz_file_info64& info, const ZipArchive::Limits& limits,
                     const QSet<QString>& seen, QString* error)
 {
     const QString name = QString::fromUtf8(raw);
@@ -77,8 +78,8 @@ QString checkedName(const QByteArray& raw, const unz_file_info& info, const ZipA
 
 // Copies the current entry into target, counting the bytes really inflated rather than the
 // sizes the archive claims; adds them to total.
-bool extractEntry(unzFile unzip, const QString& target, const QString& name, qint64 maxBytes, qint64& total,
-                  QString* error)
+bool extractEntry(unzFile unzip, const QString& target, const QString& name, qint64 maxBytes, const QString& bound,
+                  qint64& total, QString* error)
 {
     if (unzOpenCurrentFile(unzip) != UNZ_OK)
         return fail(error, QStringLiteral("The entry \"%1\" cannot be read.").arg(name));
@@ -94,9 +95,10 @@ bool extractEntry(unzFile unzip, const QString& target, const QString& name, qin
         bytes += read;
         if (bytes > maxBytes) {
             unzCloseCurrentFile(unzip);
-            return fail(error, QStringLiteral("The entry \"%1\" is larger than the %2 bytes it may hold.")
+            return fail(error, QStringLiteral("The entry \"%1\" is larger than the %2 bytes %3.")
                                    .arg(name)
-                                   .arg(maxBytes));
+                                   .arg(maxBytes)
+                                   .arg(bound));
         }
         if (output.write(buffer.data(), read) != read) {
             unzCloseCurrentFile(unzip);
@@ -111,17 +113,24 @@ bool extractEntry(unzFile unzip, const QString& target, const QString& name, qin
     return true;
 }
 
-bool extractAll(unzFile unzip, const QDir& folder, const ZipArchive::Limits& limits, QStringList& written,
-                QString* error)
+// The most the entry may unpack to for its packed bytes.
+qint64 ratioLimit(qint64 packed, const ZipArchive::Limits& limits)
+{
+    const double allowed = limits.maxRatio * double(packed) + double(limits.ratioAllowanceBytes);
+    return allowed >= double(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(allowed);
+}
+
+bool extractAll(unzFile unzip, const QDir& folder, qint64 archiveBytes, const ZipArchive::Limits& limits,
+                QStringList& written, QString* error)
 {
     QSet<QString> seen;
     qint64 total = 0;
     for (int status = unzGoToFirstFile(unzip); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(unzip)) {
         if (status != UNZ_OK)
             return fail(error, QStringLiteral("The archive is damaged."));
-        unz_file_info info{};
+        unz_file_info64 info{};
         std::array<char, 1024> raw{};
-        if (unzGetCurrentFileInfo(unzip, &info, raw.data(), uLong(raw.size()), nullptr, 0, nullptr, 0) != UNZ_OK
+        if (unzGetCurrentFileInfo64(unzip, &info, raw.data(), uLong(raw.size()), nullptr, 0, nullptr, 0) != UNZ_OK
             || info.size_filename >= raw.size())
             return fail(error, QStringLiteral("The archive holds an unreadable entry name."));
         const QString name = checkedName(QByteArray(raw.data(), int(info.size_filename)), info, limits, seen, error);
@@ -132,9 +141,14 @@ bool extractAll(unzFile unzip, const QDir& folder, const ZipArchive::Limits& lim
             continue;
         const QString target = folder.filePath(name);
         written << target;
-        // The total's rest binds when it is below the entry's own limit.
-        const qint64 maxBytes = std::min(limits.entryBytes.value(name), limits.totalBytes - total);
-        if (!extractEntry(unzip, target, name, maxBytes, total, error))
+        // The total's rest or the packed size binds when it is below the entry's own limit.
+        // A packed size the archive states can be no more than the archive itself.
+        const qint64 packed = qint64(std::min<ZPOS64_T>(info.compressed_size, ZPOS64_T(archiveBytes)));
+        const qint64 byPacking = ratioLimit(packed, limits);
+        const qint64 maxBytes = std::min({limits.entryBytes.value(name), limits.totalBytes - total, byPacking});
+        const QString bound =
+            maxBytes == byPacking ? QStringLiteral("its %1 packed bytes allow").arg(packed) : QStringLiteral("it may hold");
+        if (!extractEntry(unzip, target, name, maxBytes, bound, total, error))
             return false;
     }
     return true;
@@ -171,7 +185,7 @@ bool ZipArchive::extract(const QString& path, const QString& folder, const Limit
     if (!unzip)
         return fail(error, QStringLiteral("\"%1\" is not a readable archive.").arg(path));
     QStringList written;
-    if (extractAll(unzip.get(), QDir(folder), limits, written, error))
+    if (extractAll(unzip.get(), QDir(folder), QFileInfo(path).size(), limits, written, error))
         return true;
     for (const QString& file : written)
         QFile::remove(file);

@@ -19,18 +19,23 @@ public:
     static bool create(const QString& path, const QStringList& files, QString* error = nullptr);
 
     // What an unpacking may take: the entries to unpack, each with the most bytes it may hold;
-    // names that are known but stay packed; and the most bytes of all entries together.
+    // names that are known but stay packed; the most bytes of all entries together; and the
+    // most an entry may unpack to against its packed bytes (ratio × packed + allowance), since
+    // sizes an archive states are no bound on what a small archive inflates into.
     struct Limits
     {
         QHash<QString, qint64> entryBytes;
         QSet<QString> skipped;
         qint64 totalBytes = std::numeric_limits<qint64>::max();
+        double maxRatio = std::numeric_limits<double>::infinity();
+        qint64 ratioAllowanceBytes = 0;
     };
 
     // Unpacks into folder, which must exist. Only the names of the limits are accepted, each
     // once and as a bare name (no folders, links or absolute paths); an entry larger than it
     // may be, more bytes in all than the total, a damaged entry or any other name refuses the
-    // whole archive, and the files already written into folder are removed again.
+    // whole archive, and the files already written into folder are removed again. An entry's
+    // packed bytes count at most the archive's own size.
     static bool extract(const QString& path, const QString& folder, const Limits& limits, QString* error = nullptr);
     // The same with every allowed name unpacked and held to maxEntryBytes.
     static bool extract(const QString& path, const QString& folder, const QSet<QString>& allowedNames,

@@ -1,6 +1,9 @@
 #include "app/records/StressImportExportObject.h"
 
+#include "acquisition/decoder/AmplifierHeader.h"
 #include "app/records/TestArchivePlan.h"
+#include "ecgtools/util/EcgRecord.h"
+#include "libs/stagora/ProtocolRules.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/records/ArchiveTestSupport.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 
@@ -34,6 +38,26 @@ QVariantMap infoWithStages(std::initializer_list<double> seconds)
             {"patient_key", QVariantMap{{"lastname", "Imported"}, {"gender", 1}}},
             {"run_key", stages},
             {"st_evnets", QVariantList{QVariantMap{{"start", 4.0}}}}};
+}
+
+// Bytes that do not pack: a recorded signal's noise.
+QByteArray noise(qint64 bytes)
+{
+    QByteArray made(bytes, Qt::Uninitialized);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (char& byte : made) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        byte = char(x >> 56);
+    }
+    return made;
+}
+
+// The bytes a phase's recording file may hold for `seconds` recorded at `bytesPerSecond`.
+qint64 allowedBytes(double seconds, qint64 bytesPerSecond)
+{
+    return qint64(std::ceil(seconds * TestArchivePlan::kSlackFactor + TestArchivePlan::kSlackSeconds)) * bytesPerSecond;
 }
 
 class HostileArchive : public test::Records
@@ -114,13 +138,12 @@ TEST_F(HostileArchive, ARecordingLargerThanItsDurationsAllowIsRefused)
 {
     // Ten recorded seconds with their slack, of 16-byte records at the amplifier's highest rate.
     const QVariantMap info = infoWithStages({10});
-    const qint64 allowed =
-        qint64(std::ceil(10 * TestArchivePlan::kSlackFactor + TestArchivePlan::kSlackSeconds)) * 16 * 2000;
-    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", QByteArray(allowed + 1, '\0')}});
+    const qint64 allowed = allowedBytes(10, 16 * 2000);
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", noise(allowed + 1)}});
     expectRefused("running_ecg.dat");
 
     QFile::remove(archive());
-    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", QByteArray(allowed, '\0')}});
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", noise(allowed)}});
     QString error;
     StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
     ASSERT_NE(imported, nullptr) << error.toStdString();
@@ -140,11 +163,61 @@ TEST_F(HostileArchive, FilesOfAPhaseTheRecordDoesNotHaveStayPacked)
     EXPECT_TRUE(QDir(docs.filePath("Import")).isEmpty());
 }
 
+TEST_F(HostileArchive, ARecordingThatUnpacksFarBeyondItsPackedSizeIsRefused)
+{
+    // Within what an hour of exercise may hold, but packed a thousandfold: a zip bomb.
+    const QVariantMap info = infoWithStages({1800, 1800});
+    const QByteArray flat(64 * 1024 * 1024, '\0');
+    ASSERT_LT(qint64(flat.size()), TestArchivePlan::recordings(info).entryBytes.value("running_ecg.dat"));
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", flat}});
+    ASSERT_LT(QFileInfo(archive()).size() * TestArchivePlan::kMaxUnpackRatio, flat.size());
+    expectRefused("packed bytes allow");
+}
+
+TEST_F(HostileArchive, TheECGIsHeldToTheSampleRateTheRecordStates)
+{
+    constexpr int kRate = 500;
+    static_assert(kRate < AmplifierHeader::kMaxSampleRate);
+    QVariantMap info = infoWithStages({10});
+    info.insert("pretest_static_key", QVariantMap{{"duration", 10.0}, {"rate", double(kRate)}});
+    const qint64 allowed = allowedBytes(10, qint64(EcgRecord::kBytes) * kRate);
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", noise(allowed + 1)}});
+    expectRefused("running_ecg.dat");
+
+    QFile::remove(archive());
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_ecg.dat", noise(allowed)}});
+    QString error;
+    ASSERT_NE(StressImportExportObject::importStressTestFromFile(archive(), &error), nullptr) << error.toStdString();
+}
+
+// A protocol of the most stages, a stage of the longest planned time and texts as long as
+// their editors take them: a test made here, so it comes in.
+TEST_F(HostileArchive, TheLongestTestAProtocolAllowsIsImported)
+{
+    QVariantList stages;
+    for (int i = 0; i < ProtocolRules::kMaxStageCount; ++i)
+        stages.append(QVariantMap{{"name", "Stress"},
+                                  {"duration", double(ProtocolRules::kMaxStageSeconds)},
+                                  {"duration_space", double(ProtocolRules::kMaxStageSeconds)},
+                                  {"duration_real", i == 0 ? TestArchivePlan::kLongestPhaseSeconds : 0.0}});
+    QVariantMap info = infoWithStages({});
+    info.insert("run_key", stages);
+    info.insert("test_protocol_name", QString(ProtocolRules::kMaxNameLength, u'P'));
+    info.insert("test_stop_reason", QString(StressTest::kMaxFreeTextLength, u'S'));
+    info.insert("pretest_static_key", QVariantMap{{"duration", double(ProtocolRules::kMaxStageSeconds)}});
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_hr.dat", "HR"}});
+    QString error;
+    StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
+    ASSERT_NE(imported, nullptr) << error.toStdString();
+    EXPECT_EQ(imported->myLevels().size(), ProtocolRules::kMaxStageCount);
+    EXPECT_EQ(imported->stopReason().size(), StressTest::kMaxFreeTextLength);
+}
+
 struct BadInfo
 {
     const char* label;
     QVariantMap info;
-    const char* reason;
+    QString reason;
 };
 
 void PrintTo(const BadInfo& bad, std::ostream* out)
@@ -159,7 +232,7 @@ class RefusedInfo : public HostileArchive, public ::testing::WithParamInterface<
 TEST_P(RefusedInfo, GivesNoTestAndAClearReason)
 {
     writeArchive(archive(), {{"info", PropertyList::toXml(GetParam().info)}, {"running_hr.dat", "HR"}});
-    expectRefused(QString::fromLatin1(GetParam().reason));
+    expectRefused(GetParam().reason);
 }
 
 QVariantMap withStage(const char* key, double value)
@@ -187,6 +260,30 @@ QVariantMap withRecordingEnd(const QVariant& until)
     return info;
 }
 
+QVariantMap withStageCount(int count)
+{
+    QVariantList stages;
+    for (int i = 0; i < count; ++i)
+        stages.append(QVariantMap{{"name", "Stress"}, {"duration", 60.0}, {"duration_real", 1.0}});
+    QVariantMap info = infoWithStages({});
+    info.insert("run_key", stages);
+    return info;
+}
+
+QVariantMap withText(const char* key, qsizetype length)
+{
+    QVariantMap info = infoWithStages({10});
+    info.insert(key, QString(length, u'x'));
+    return info;
+}
+
+QVariantMap withLevel(const char* key, const QVariantMap& level)
+{
+    QVariantMap info = infoWithStages({10});
+    info.insert(key, level);
+    return info;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -204,7 +301,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadInfo{"infinite_warm_up", withPretestDuration("pretest_warmup_key", kInfinity), "pretest_warmup_key"},
         BadInfo{"recording_end_after_the_exercise", withRecordingEnd(qlonglong(1) << 62), "outside its 30 seconds"},
         BadInfo{"negative_recording_end", withRecordingEnd(-5), "Its recording ends at -5"},
-        BadInfo{"recording_end_not_a_number", withRecordingEnd("soon"), "Its recording ends at soon"}),
+        BadInfo{"recording_end_not_a_number", withRecordingEnd("soon"), "Its recording ends at soon"},
+        BadInfo{"more_stages_than_a_protocol", withStageCount(ProtocolRules::kMaxStageCount + 1),
+                QStringLiteral("It has %1 stages, more than the %2")
+                    .arg(ProtocolRules::kMaxStageCount + 1)
+                    .arg(ProtocolRules::kMaxStageCount)},
+        BadInfo{"stage_longer_than_its_editor_allows", withStage("duration", ProtocolRules::kMaxStageSeconds + 1),
+                QStringLiteral("Stage 2 has a duration of %1 seconds, longer than the %2")
+                    .arg(ProtocolRules::kMaxStageSeconds + 1)
+                    .arg(ProtocolRules::kMaxStageSeconds)},
+        BadInfo{"left_over_time_longer_than_a_stage", withStage("duration_space", 1e9),
+                QStringLiteral("Stage 2 has a duration_space of %1 seconds, longer than").arg(1e9)},
+        BadInfo{"a_million_seconds_of_exercise", withStage("duration_real", 1e6),
+                QStringLiteral("Its exercise lasted %1 seconds, longer than the %2")
+                    .arg(10 + 1e6)
+                    .arg(TestArchivePlan::kLongestPhaseSeconds)},
+        BadInfo{"the_largest_float_of_exercise", withStage("duration_real", 3e38),
+                QStringLiteral("Its exercise lasted %1 seconds").arg(10 + 3e38)},
+        BadInfo{"resting_level_of_a_million_seconds", withLevel("pretest_static_key", {{"duration", 1e6}}),
+                QStringLiteral("\"pretest_static_key\" has a duration of %1 seconds, longer than the %2")
+                    .arg(1e6)
+                    .arg(ProtocolRules::kMaxStageSeconds)},
+        BadInfo{"sample_rate_beyond_the_amplifier", withLevel("pretest_warmup_key", {{"duration", 10.0}, {"rate", 1e9}}),
+                QStringLiteral("states %1 samples a second, more than the %2").arg(1e9).arg(AmplifierHeader::kMaxSampleRate)},
+        BadInfo{"stop_reason_longer_than_its_editor_takes",
+                withText("test_stop_reason", StressTest::kMaxFreeTextLength + 1),
+                QStringLiteral("test_stop_reason has %1 characters, more than the %2")
+                    .arg(StressTest::kMaxFreeTextLength + 1)
+                    .arg(StressTest::kMaxFreeTextLength)},
+        BadInfo{"protocol_name_longer_than_its_editor_takes",
+                withText("test_protocol_name", ProtocolRules::kMaxNameLength + 1),
+                QStringLiteral("test_protocol_name has %1 characters").arg(ProtocolRules::kMaxNameLength + 1)}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HostileArchive, AnImportThatCannotBeSavedIsReportedAndLeavesNothing)

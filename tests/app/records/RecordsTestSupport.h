@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <map>
 
 namespace corvana::test {
@@ -48,6 +51,11 @@ public:
         const auto found = slopes.find({type, int(second)});
         return found == slopes.end() ? std::nullopt : std::optional(found->second);
     }
+    float recordedSeconds(int type) const override
+    {
+        return float(std::max({reach(hr, type), reach(spo2, type), reach(st, type), reach(slopes, type),
+                               reach(device, type)}));
+    }
 
     using Key = std::pair<int, int>; // phase type, whole second
     std::map<Key, int> hr;
@@ -57,6 +65,13 @@ public:
     std::map<Key, NSSpeedObject> device;
 
 private:
+    // One past the last second of the phase the values have.
+    template <typename Values>
+    static int reach(const Values& values, int type)
+    {
+        const auto after = values.lower_bound({type + 1, std::numeric_limits<int>::min()});
+        return after == values.begin() || std::prev(after)->first.first != type ? 0 : std::prev(after)->first.second + 1;
+    }
     static int at(const std::map<Key, int>& values, float second, int type)
     {
         const auto found = values.find({type, int(second)});

@@ -124,6 +124,12 @@ TEST_F(FullDisclosure, TimeLabelsPastNinetyNineMinutes)
     StressTestLevel* only = stage(stress, 1, QStringLiteral("Stage 1"), 6020);
     only->duration_real = 6020;
     only->setState(3);
+    // Lines reach as far as the recording: a heart rate for each of the 6020 seconds.
+    files.setCurrentStressTest(stress);
+    for (int second = 0; second < 6020; ++second)
+        files.appendHR(80);
+    files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    files.setCurrentStressTest(stress);
     UIReportPanoContentView content(kPortraitContent);
     content.setTest(stress, &files);
     EXPECT_EQ(content.lines().last().time, QStringLiteral("100:00"));

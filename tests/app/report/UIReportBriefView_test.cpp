@@ -15,8 +15,11 @@
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedTestFixture.h"
 
+#include <QClipboard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,35 @@ TEST_F(Summary, SavingCopiesTheFormIntoTheTest)
     EXPECT_EQ(test_->printBPResult()->systolic(), 0.0f);
     EXPECT_EQ(test_->printBPResult()->diastolic(), 80.0f);
     EXPECT_EQ(test_->pwc130(), 1.25f);
+}
+
+// Typing, pasting and phrases end at the most characters a free text may hold, which is what
+// another installation takes in; a longer text already stored stays whole.
+TEST_F(Summary, FreeTextsEndAtTheMostCharactersATestHolds)
+{
+    auto view = bound();
+    UIStandardInputTextView* meds = view->medsInput();
+    meds->setPlainText(QString(StressTest::kMaxFreeTextLength - 1, u'm'));
+    meds->setFocus();
+    meds->moveCursor(QTextCursor::End);
+    QTest::keyClicks(meds, QStringLiteral("xyz"));
+    EXPECT_EQ(meds->toPlainText().size(), StressTest::kMaxFreeTextLength);
+    EXPECT_TRUE(meds->toPlainText().endsWith(QStringLiteral("mx")));
+
+    UIStandardInputTextView* finding = view->findingInput();
+    finding->setPlainText(QString(StressTest::kMaxFreeTextLength - 3, u'f'));
+    finding->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    finding->paste();
+    EXPECT_TRUE(finding->toPlainText().endsWith(QStringLiteral("fpas"))) << finding->toPlainText().right(8).toStdString();
+
+    finding->setChosenText(QString(StressTest::kMaxFreeTextLength + 50, u'p'));
+    EXPECT_EQ(finding->toPlainText().size(), StressTest::kMaxFreeTextLength);
+
+    const QString stored(StressTest::kMaxFreeTextLength + 10, u's');
+    meds->setPlainText(stored);
+    view->save();
+    EXPECT_EQ(test_->med(), stored);
 }
 
 UIItemsSelectorViewController* openPicker()
