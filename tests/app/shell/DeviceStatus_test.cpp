@@ -68,7 +68,7 @@ QImage picture(const char* name, const QSize& size)
 TEST_F(DeviceStatusTest, IconInTheLeftPanelIsEnabledWhileThePortIsOpen)
 {
     plugged = std::make_unique<PluggedDevice>([](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
-    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), plugged->portName());
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), plugged->name());
     DeviceStatusView* view = status();
     ASSERT_NE(view, nullptr) << "the left panel hosts the device's status";
     const UILeftView& left = screen().live().left();
@@ -79,7 +79,7 @@ TEST_F(DeviceStatusTest, IconInTheLeftPanelIsEnabledWhileThePortIsOpen)
 
     // The device manager finds a newly plugged device at its next look at the ports.
     StressECGDeviceManager& manager = StressECGDeviceManager::share();
-    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->portName()); }, kDeviceWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->name()); }, kDeviceWaitMs));
     order();
     EXPECT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kDeviceWaitMs))
         << "the simulated treadmill's port opened";
