@@ -327,6 +327,25 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"stopSpO2OfTheSensor", [](auto& m) { m.stopSpO2WithType(PortTypeSpO2); }, "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The settings name a port the machine does not have: the role keeps no port, so the one bound
+// before is neither opened in its place nor left open.
+TEST_F(DeviceManagerRoles, APortNotInTheListLeavesTheRoleWithoutAPort)
+{
+    const std::pair<int, std::function<std::shared_ptr<SerialPort>()>> roles[] = {
+        {PortTypeDevice, [this] { return manager.devicePort(); }},
+        {PortTypeBP, [this] { return manager.BPPort(); }},
+        {PortTypeSpO2, [this] { return manager.SpO2Port(); }}};
+    for (const auto& [role, portOf] : roles) {
+        const std::shared_ptr<SerialPort> before = portOf();
+        ASSERT_TRUE(before && before->isOpen()) << "role " << role;
+        manager.selectedPortWithPort(QStringLiteral("ttyUSB0-missing"), role);
+        EXPECT_EQ(portOf(), nullptr) << "role " << role;
+        EXPECT_FALSE(manager.openPortWithType(role)) << "role " << role;
+        EXPECT_TRUE(waitUntil([&] { return !before->isOpen(); })) << "role " << role;
+    }
+    EXPECT_EQ(manager.currentDevice()->serialPort(), nullptr) << "the treadmill's driver sends nowhere";
+}
+
 TEST_F(DeviceManagerRoles, ClosePortClosesTheExerciseDevicePortOnly)
 {
     manager.closePort();
