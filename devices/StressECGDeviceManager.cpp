@@ -17,6 +17,8 @@
 #include "platform/serial/SerialPortManager.h"
 
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 namespace corvana {
 
@@ -238,27 +240,49 @@ StressECGDeviceManager::PortNamesHandler StressECGDeviceManager::getPortsNameWit
 
 void StressECGDeviceManager::selectedPortWithPort(const QString& name, int type)
 {
-    std::scoped_lock lock(mutex_);
-    if (name.isEmpty() || !ports_) {
-        writeLine(QStringLiteral("串口未初始化 请先调用getPortWithIsSpO2方法"));
-        return;
+    std::shared_ptr<corvana::SerialPort> released;
+    std::shared_ptr<ZKStressDevice> driver;
+    {
+        std::scoped_lock lock(mutex_);
+        if (name.isEmpty() || !ports_)
+            writeLine(QStringLiteral("串口未初始化 请先调用getPortWithIsSpO2方法"));
+        std::shared_ptr<corvana::SerialPort> found;
+        for (const auto& p : ports_ ? *ports_ : std::vector<std::shared_ptr<corvana::SerialPort>>{}) {
+            if (!name.isEmpty() && p->name() == name)
+                found = p;
+        }
+        if (!found) {
+            std::tie(released, driver) = unbindRole(type);
+        } else if (type == PortTypeDevice) {
+            devicePort_ = found;
+        } else if (type == PortTypeBP) {
+            BPD_ = std::make_shared<BPDevice>(ZKStressDevice::BP{.baud = 9600, .databits = 8, .stopbits = 1,
+                                                                 .parity = 0, .autoSend = true, .canStopBP = true});
+            BPPort_ = found;
+        } else if (type == PortTypeSpO2) {
+            SpO2Port_ = found;
+        }
     }
-    std::shared_ptr<corvana::SerialPort> found;
-    for (const auto& p : *ports_) {
-        if (p->name() == name)
-            found = p;
-    }
-    if (!found)
-        return;
-    if (type == PortTypeDevice) {
-        devicePort_ = found;
-    } else if (type == PortTypeBP) {
-        BPD_ = std::make_shared<BPDevice>(ZKStressDevice::BP{.baud = 9600, .databits = 8, .stopbits = 1, .parity = 0,
-                                                             .autoSend = true, .canStopBP = true});
-        BPPort_ = found;
-    } else if (type == PortTypeSpO2) {
-        SpO2Port_ = found;
-    }
+    // A port the settings no longer name neither hears the role's driver nor reports to it.
+    if (driver)
+        driver->setSerialPort(nullptr);
+    if (released)
+        released->close();
+}
+
+std::pair<std::shared_ptr<corvana::SerialPort>, std::shared_ptr<ZKStressDevice>>
+StressECGDeviceManager::unbindRole(int type)
+{
+    std::shared_ptr<corvana::SerialPort>* port = type == PortTypeDevice ? &devicePort_
+        : type == PortTypeBP                                           ? &BPPort_
+        : type == PortTypeSpO2                                         ? &SpO2Port_
+                                                                       : nullptr;
+    if (!port || !*port)
+        return {};
+    const auto driver = type == PortTypeDevice ? currentDevice_ : type == PortTypeBP ? BPD_ : SpO2D_;
+    const auto old = std::exchange(*port, nullptr);
+    const bool shared = old == devicePort_ || old == BPPort_ || old == SpO2Port_;
+    return {shared ? nullptr : old, driver};
 }
 
 bool StressECGDeviceManager::openPort(const std::shared_ptr<corvana::SerialPort>& port,

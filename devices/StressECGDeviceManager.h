@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace corvana {
@@ -59,6 +60,9 @@ public:
     PortNamesHandler getPortsName() const;
     void setGetPortsNameWithSpO2(PortNamesHandler handler);
     PortNamesHandler getPortsNameWithSpO2() const;
+    // Binds the listed port of that name to the role. A name that is empty or not in the list
+    // leaves the role without a port: the port bound before is closed (unless another role has
+    // it) and the role's driver let go of it, so nothing reaches a port the settings do not name.
     void selectedPortWithPort(const QString& name, int type);
     // True only when the role has a port and a driver and the port is open.
     bool openPortWithType(int type);
@@ -102,6 +106,8 @@ private:
     // Same names regardless of order.
     static bool sameNames(const QStringList& current, const QStringList& stored);
     bool openPort(const std::shared_ptr<corvana::SerialPort>& port, const std::shared_ptr<ZKStressDevice>& driver);
+    // Under mutex_: clears the role's port; the port no other role holds, and the role's driver.
+    std::pair<std::shared_ptr<corvana::SerialPort>, std::shared_ptr<ZKStressDevice>> unbindRole(int type);
     template <typename F>
     void withBPDriver(bool isPeripheral, bool assignDevicePort, F&& call);
 

@@ -77,6 +77,9 @@ void DeviceStatusView::connectController()
                 showProblem(QStringLiteral("Port not open"), port.isEmpty() ? QStringLiteral("no port set") : port,
                             QStringLiteral("Open device failed, name:%1 port:%2").arg(model, port));
             });
+    connect(&controller_, &zkDeviceControllerView::devicePortMissing, this, [this](const QString& port) {
+        showProblem(QStringLiteral("Port not found"), port, QStringLiteral("Device port %1 not found").arg(port));
+    });
     connect(&controller_, &zkDeviceControllerView::deviceUnavailable, this, [this](const QString& model) {
         showProblem(QStringLiteral("Unknown model"), model.isEmpty() ? QStringLiteral("none set") : model,
                     QStringLiteral("Unknown device model, name:%1").arg(model));

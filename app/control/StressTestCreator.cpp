@@ -7,6 +7,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace corvana {
 
 namespace {
@@ -50,6 +52,8 @@ StressTestCreator::Result StressTestCreator::create(Patient* patient, const Hear
                                                     const Protocol& protocol, const Recording& recording,
                                                     const Ramp& ramp)
 {
+    if (!hasExerciseStage(protocol))
+        return {Outcome::NoExerciseStage, nullptr};
     switch (PretestLevels::check(protocol.pretest)) {
     case PretestLevels::Refusal::TooFewRows:
         return {Outcome::TooFewPretestRows, nullptr};
@@ -76,6 +80,14 @@ StressTestCreator::Result StressTestCreator::create(Patient* patient, const Hear
     if (!test->save())
         return {Outcome::NotSaved, nullptr};
     return {Outcome::Created, test};
+}
+
+bool StressTestCreator::hasExerciseStage(const Protocol& protocol)
+{
+    if (protocol.name == kRampAutoName)
+        return true;
+    return std::any_of(protocol.stress.begin(), protocol.stress.end(),
+                       [](const auto& row) { return row && row->second != 0; });
 }
 
 int StressTestCreator::addRampStage(StressTest* test, const Protocol& protocol, const Ramp& ramp)

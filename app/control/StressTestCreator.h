@@ -33,6 +33,7 @@ public:
         std::optional<QString> recoveryName; // empty when the settings name none
         ProtocolElements recovery;           // the named recovery table
         ProtocolElements defaultRecovery;
+        QString fault; // why the stress table has no stage to run, for the user; empty when it has
     };
 
     // Where the test is recorded from.
@@ -50,7 +51,14 @@ public:
         float durationSeconds = 0.0f;
     };
 
-    enum class Outcome { Created, PatientIncomplete, RestingViewingTooLong, TooFewPretestRows, NotSaved };
+    enum class Outcome {
+        Created,
+        PatientIncomplete,
+        RestingViewingTooLong,
+        TooFewPretestRows,
+        NoExerciseStage, // a test without one would go straight into recovery
+        NotSaved
+    };
 
     struct Result
     {
@@ -69,6 +77,7 @@ public:
                          const Recording& recording, const Ramp& ramp);
 
 private:
+    static bool hasExerciseStage(const Protocol& protocol);
     // Start values carried from one stage to the next.
     struct Carried
     {

@@ -33,6 +33,10 @@ StressTestCreator::Protocol StressTestStarter::protocolFrom(ProtocolDBManager& d
     protocol.loadKind = database.currentDeviceType();
     protocol.pretest = database.getPretestData();
     protocol.stress = database.getStressProtocolDataWithTableName(name);
+    if (protocol.stress.isEmpty() && name != StressTestCreator::kRampAutoName) {
+        const QString fault = database.getProtocolFault(name);
+        protocol.fault = fault.isEmpty() ? QStringLiteral("Protocol %1 not found").arg(name) : damagedProtocolText(fault);
+    }
     const QVariant recovery = settings.value(StressTestCreator::recoveryKeyFor(deviceType));
     if (recovery.isValid()) {
         protocol.recoveryName = recovery.toString();
@@ -41,6 +45,11 @@ StressTestCreator::Protocol StressTestStarter::protocolFrom(ProtocolDBManager& d
     if (protocol.recovery.isEmpty())
         protocol.defaultRecovery = database.getRecovery();
     return protocol;
+}
+
+QString StressTestStarter::damagedProtocolText(const QString& fault)
+{
+    return QStringLiteral("Damaged protocol: %1").arg(fault);
 }
 
 void StressTestStarter::newSchemeWithPatient(Patient* patient)
@@ -73,6 +82,11 @@ StressTest* StressTestStarter::staticStartWithPatient(Patient* patient, const St
         return nullptr;
     case StressTestCreator::Outcome::TooFewPretestRows:
         qCWarning(lcControl) << "the pretest table needs its three rows; no test made.";
+        return nullptr;
+    case StressTestCreator::Outcome::NoExerciseStage:
+        qCWarning(lcControl).noquote() << "protocol" << protocol.name << "has no stage to run; no test made:"
+                                       << protocol.fault;
+        panels_.alertWithTitle(kUnusableProtocolTitle, protocol.fault);
         return nullptr;
     case StressTestCreator::Outcome::NotSaved:
         return nullptr;

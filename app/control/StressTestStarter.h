@@ -27,11 +27,16 @@ public:
     static inline const QString kViewingTitle = QStringLiteral("Stoped");
     static inline const QString kViewingMessage =
         QStringLiteral("因暂存ECG的存储方法限制，静态的最大观察时间不可超过3分钟。");
+    static inline const QString kUnusableProtocolTitle = QStringLiteral("Protocol not usable");
+
+    // What the user is told of a stored protocol whose rows break a rule.
+    static QString damagedProtocolText(const QString& fault);
 
     StressTestStarter(MainScreenState& state, PretestPhases& phases, PretestPhasePanels& phasePanels,
                       TestStartPanels& panels, const HeartRateTargets& targets);
 
-    // The tables of the chosen protocol, the recovery named in the settings for the device.
+    // The tables of the chosen protocol, the recovery named in the settings for the device, and
+    // why the chosen one has no stage to run.
     static StressTestCreator::Protocol protocolFrom(ProtocolDBManager& database, const QString& name,
                                                     const SettingsStore& settings, int64_t deviceType);
 

@@ -10,6 +10,7 @@
 #include "devices/StressECGDeviceManager.h"
 #include "devices/ZKStressDevice.h"
 #include "devices/drivers/BPDevice.h"
+#include "platform/serial/SerialPort.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -364,13 +365,19 @@ bool zkDeviceControllerView::openDeviceIfNeeded()
     const QString port = settings_.devicePort();
     logWithString(QStringLiteral("Device Port:%1").arg(port));
     manager_.selectedPortWithPort(port, PortTypeDevice);
-    const bool opened = manager_.openPortWithType(PortTypeDevice);
+    const auto bound = manager_.devicePort();
+    const bool missing = !port.isEmpty() && !(bound && bound->name() == port);
+    const bool opened = !missing && manager_.openPortWithType(PortTypeDevice);
     deviceOpend_ = opened;
-    onMain([this, opened, name, port] {
+    onMain([this, opened, missing, name, port] {
         emit deviceOpenChanged(opened);
-        if (!opened)
+        if (missing)
+            emit devicePortMissing(port);
+        else if (!opened)
             emit deviceOpenFailed(name, port);
     });
+    if (missing)
+        logWithString(QStringLiteral("Device port %1 not found.").arg(port));
     logWithString(opened ? QStringLiteral("Open device success.") : QStringLiteral("Open device failed."));
     becomeDelegateOf(manager_.currentDevice());
     logWithString(QStringLiteral("Device started."));

@@ -137,6 +137,8 @@ signals:
     void deviceOpenChanged(bool open);
     // The configured port did not open; the loop tries again at the next due set point.
     void deviceOpenFailed(const QString& modelName, const QString& portName);
+    // The configured port is not in the machine's port list; nothing was opened.
+    void devicePortMissing(const QString& portName);
     // The configured model is one the device library does not know: nothing can be driven.
     void deviceUnavailable(const QString& modelName);
     void deviceKindChanged(int kind);

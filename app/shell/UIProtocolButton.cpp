@@ -82,6 +82,7 @@ void UIProtocolButton::buttonAction()
         return;
     auto* list = new UIProtocolListTableViewController(screenRadio_, window());
     list->setAvailableItems(availableItems_);
+    list->setUnusableItems(unusableItems_);
     list->setSelectedString(title());
     list->setHandler([this](const QString& name) {
         if (handler_)

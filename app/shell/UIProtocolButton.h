@@ -24,6 +24,8 @@ public:
 
     void setAvailableItems(const NSItemObjects& items) { availableItems_ = items; }
     NSItemObjects availableItems() const { return availableItems_; }
+    // The protocols that cannot be used, by name, with what the user is told of each.
+    void setUnusableItems(const QHash<QString, QString>& reasons) { unusableItems_ = reasons; }
     void setHandler(Handler handler) { handler_ = std::move(handler); }
 
     void setTitle(const QString& title);
@@ -47,6 +49,7 @@ private:
     QImage pulldownHighlightedImage_;
     Handler handler_;
     NSItemObjects availableItems_;
+    QHash<QString, QString> unusableItems_;
     QPointer<UIProtocolListTableViewController> list_;
 };
 

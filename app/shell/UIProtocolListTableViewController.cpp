@@ -1,5 +1,6 @@
 #include "app/shell/UIProtocolListTableViewController.h"
 
+#include "app/shell/UIProtocolTableViewCell.h"
 #include "ecgtools/controls/StandardFonts.h"
 
 #include <QListWidget>
@@ -20,6 +21,7 @@ UIProtocolListTableViewController::UIProtocolListTableViewController(float scale
     : QWidget(parent, Qt::Popup)
     , screenRadio_(scale)
     , tableView_(new QListWidget(this))
+    , cell_(new UIProtocolTableViewCell(scale, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -28,12 +30,14 @@ UIProtocolListTableViewController::UIProtocolListTableViewController(float scale
     tableView_->setFont(StandardFonts::regular(kTextSize * scale));
     tableView_->setFrameShape(QFrame::NoFrame);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableView_->setItemDelegate(cell_);
     // Rows inset from the list's sides, the name further in.
     layout->setContentsMargins(int(kRowInset * scale), int(15 * scale), int(kRowInset * scale), int(10 * scale));
     tableView_->setStyleSheet(
         QStringLiteral("QListWidget { color: #294559; outline: 0; }"
                        "QListWidget::item { height: %1px; padding-left: %2px; border: none; }"
-                       "QListWidget::item:selected { background: #f6f6f6; color: #294559; border-radius: %3px; }")
+                       "QListWidget::item:selected { background: #f6f6f6; color: #294559; border-radius: %3px; }"
+                       "QListWidget::item:disabled { color: #a3b0ba; }")
             .arg(int(kRowHeight * scale))
             .arg(int((kTextInset - kRowInset) * scale))
             .arg(int(kCornerRadius * scale)));
@@ -43,9 +47,40 @@ UIProtocolListTableViewController::UIProtocolListTableViewController(float scale
 void UIProtocolListTableViewController::setAvailableItems(const NSItemObjects& items)
 {
     availableItems_ = items;
+    fillRows();
+}
+
+void UIProtocolListTableViewController::setUnusableItems(const QHash<QString, QString>& reasons)
+{
+    unusable_ = reasons;
+    fillRows();
+}
+
+void UIProtocolListTableViewController::fillRows()
+{
     tableView_->clear();
-    for (const NSItemObject& item : items)
-        tableView_->addItem(item.str());
+    for (int row = 0; row < availableItems_.size(); ++row) {
+        const QString name = availableItems_[row].str();
+        auto* item = new QListWidgetItem(name, tableView_);
+        const QString reason = unusable_.value(name);
+        if (reason.isEmpty())
+            continue;
+        item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        item->setData(UIProtocolTableViewCell::kFaultRole, reason);
+        item->setToolTip(reason);
+        item->setSizeHint(QSize(rowWidth(), rowHeight(row)));
+    }
+}
+
+int UIProtocolListTableViewController::rowWidth() const
+{
+    return int((kWidth - 2 * kRowInset) * screenRadio_);
+}
+
+int UIProtocolListTableViewController::rowHeight(int row) const
+{
+    const QString reason = unusable_.value(availableItems_[row].str());
+    return reason.isEmpty() ? int(kRowHeight * screenRadio_) : cell_->heightWithFault(reason, rowWidth());
 }
 
 void UIProtocolListTableViewController::setSelectedString(const QString& text)
@@ -64,8 +99,10 @@ void UIProtocolListTableViewController::setSelectedString(const QString& text)
 QSize UIProtocolListTableViewController::preferredSize() const
 {
     const qreal s = screenRadio_;
-    const qreal height = std::min(kMaxHeight * s, kMargin * s + kRowHeight * s * qreal(availableItems_.size()));
-    return QSize(int(kWidth * s), int(height));
+    qreal rows = 0;
+    for (int row = 0; row < availableItems_.size(); ++row)
+        rows += unusable_.contains(availableItems_[row].str()) ? rowHeight(row) : kRowHeight * s;
+    return QSize(int(kWidth * s), int(std::min(kMaxHeight * s, kMargin * s + rows)));
 }
 
 void UIProtocolListTableViewController::presentFrom(const QRect& anchor)
@@ -79,7 +116,7 @@ void UIProtocolListTableViewController::presentFrom(const QRect& anchor)
 
 void UIProtocolListTableViewController::pick(int row)
 {
-    if (row < 0 || row >= availableItems_.size())
+    if (row < 0 || row >= availableItems_.size() || unusable_.contains(availableItems_[row].str()))
         return;
     if (handler_)
         handler_(availableItems_[row].str());

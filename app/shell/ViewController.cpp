@@ -386,9 +386,14 @@ void ViewController::makeProtocolPicker()
     protocols_.setCurrentDeviceType(treadmill ? DeviceType::Treadmill : DeviceType::Ergometer);
     const QStringList names = protocols_.getProtocols();
     NSItemObjects items;
-    for (int i = 0; i < names.size(); ++i)
+    QHash<QString, QString> unusable;
+    for (int i = 0; i < names.size(); ++i) {
         items.append(NSItemObject(names[i], float(i)));
+        if (const QString fault = protocols_.getProtocolFault(names[i]); !fault.isEmpty())
+            unusable.insert(names[i], StressTestStarter::damagedProtocolText(fault));
+    }
     protocolSelectButton_->setAvailableItems(items);
+    protocolSelectButton_->setUnusableItems(unusable);
     const QVariant chosen = settings_.store().value(QString::fromLatin1(treadmill ? kTreadmillRunningKey
                                                                                   : kErgometerRunningKey));
     const QString title = chosen.toString().isEmpty() ? names.value(0) : chosen.toString();

@@ -117,13 +117,22 @@ ProtocolElements ProtocolDBManager::rowsOf(const QString& name, ProtocolKind kin
 ProtocolElements ProtocolDBManager::checkedRows(const QString& name, const ProtocolStore::Entry& entry)
 {
     ProtocolElements rows = store().rows(entry, currentDeviceType_);
-    if (ProtocolRules::areValidRows(rows, entry.kind, currentDeviceType_))
+    const QString fault = ProtocolRules::faultOf(rows, entry.kind, currentDeviceType_);
+    if (fault.isEmpty())
         return rows;
     qCWarning(lcStagora).noquote() << QStringLiteral("stored protocol \"%1\" has %2 stages that break the stage "
-                                                     "rules (duration, load, count); it is not used")
+                                                     "rules (%3); it is not used")
                                           .arg(name)
-                                          .arg(rows.size());
+                                          .arg(rows.size())
+                                          .arg(fault);
     return {};
+}
+
+QString ProtocolDBManager::getProtocolFault(const QString& name)
+{
+    const auto entry = store().find(name, currentDeviceType_);
+    return entry ? ProtocolRules::faultOf(store().rows(*entry, currentDeviceType_), entry->kind, currentDeviceType_)
+                 : QString();
 }
 
 ProtocolSummary ProtocolDBManager::getProtocolSummaryWithName(const QString& name)

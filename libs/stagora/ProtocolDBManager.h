@@ -58,6 +58,9 @@ public:
     // The built-in recovery, for tests whose chosen recovery yields no rows.
     ProtocolElements getRecovery();
     ProtocolSummary getProtocolSummaryWithName(const QString& name);
+    // Why the stored protocol of that name cannot be used (a rule its rows break); empty when
+    // it can, or when there is no protocol of that name.
+    QString getProtocolFault(const QString& name);
     QString pretestTableName() const;
 
     // Adds a new stress or recovery protocol.

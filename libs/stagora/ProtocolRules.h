@@ -32,10 +32,12 @@ public:
     // kMaxStageCount, each with a valid duration, no negative time to target and loads within
     // the device's limits.
     static bool areValidRows(const ProtocolElements& rows, ProtocolKind kind, DeviceType type);
+    // The first of those rules the rows break, in a few words for the user ("bad load in
+    // stage 2"); empty when they keep them all.
+    static QString faultOf(const ProtocolElements& rows, ProtocolKind kind, DeviceType type);
 
 private:
-    static bool isValidRow(const ZKStressProtocolElement& row, ProtocolKind kind, DeviceType type,
-                           int position);
+    static QString rowFault(const ZKStressProtocolElement& row, ProtocolKind kind, DeviceType type, int position);
     static bool isWithin(float value, float maximum);
 };
 

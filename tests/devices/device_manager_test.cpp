@@ -3,6 +3,7 @@
 #include "devices/drivers/TM_400V2.h"
 #include "platform/serial/SerialPortManager.h"
 #include "tests/devices/DriverOnPty.h"
+#include "tests/support/PluggedDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,16 @@ namespace {
 using namespace corvana::test;
 using corvana::SerialPortManager;
 
+// The poll runs every two seconds on a main thread that shares busy cores with other tests.
+constexpr int kPollWaitMs = 30000;
+
 class DeviceManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { qtApp(); }
 
-    // Makes a pseudo-terminal visible in the machine's port list, as a plugged-in adapter.
-    std::unique_ptr<PtyDevice> plugIn()
-    {
-        auto device = std::make_unique<PtyDevice>();
-        SerialPortManager::shared().addPortPath(device->path());
-        return device;
-    }
-    static QString nameOf(const PtyDevice& device) { return device.path().mid(5); }
+    // A pseudo-terminal in the machine's port list, as a plugged-in adapter.
+    static std::unique_ptr<PluggedDevice> plugIn() { return std::make_unique<PluggedDevice>(); }
 
     StressECGDeviceManager manager;
 };
@@ -94,8 +92,8 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     manager.setGetPortsName([&](const QStringList& names) { heard << names; });
     manager.getPortWithIsSpO2(true);
     auto device = plugIn();
-    const QString name = nameOf(*device);
-    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().contains(name); }, 5000));
+    const QString name = device->name();
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().contains(name); }, kPollWaitMs));
 
     manager.getDeviceByTypeWithType("Treadmill");
     manager.getSelectedWithDevice("TM-400V2", PortTypeDevice);
@@ -105,7 +103,7 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     auto delegate = std::make_shared<RecordingDelegate>();
     manager.currentDevice()->setZk_delegate(delegate);
     manager.startStressDevice();
-    EXPECT_TRUE(waitUntil([&] { return device->received() == bytes("23 E3 10 00 10 00 FD"); }));
+    EXPECT_TRUE(waitUntil([&] { return device->device.received() == bytes("23 E3 10 00 10 00 FD"); }));
 
     // Opening from the device control thread answers once the port is really open.
     std::atomic<bool> openedFromWorker = false;
@@ -118,12 +116,10 @@ TEST_F(DeviceManagerTest, PollFindsAdapterPluggedInLaterAndDriverReachesIt)
     worker.join();
     EXPECT_TRUE(openedFromWorker);
 
-    // Unplugged: the far end closes and the path leaves the list (another test program may
-    // soon get the same pseudo-terminal number, so the path itself is no proof).
-    SerialPortManager::shared().removePortPath(device->path());
-    device.reset();
-    EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("removed"); }, 5000));
-    EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, 5000));
+    // Unplugged: the path leaves the system and the far end closes.
+    device->unplug();
+    EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("removed"); }, kPollWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !heard.last().contains(name); }, kPollWaitMs));
 }
 
 // A poll before anyone listens hands its list to no one: a listener installed later (a settings
@@ -140,9 +136,8 @@ TEST_F(DeviceManagerTest, ListenerInstalledAfterAPollHearsTheCurrentList)
     manager.port();
     ASSERT_EQ(heard.size(), 1);
     ASSERT_EQ(heardSpO2.size(), 1);
-    EXPECT_TRUE(heard.last().contains(nameOf(*device)));
-    EXPECT_TRUE(heardSpO2.last().contains(nameOf(*device)));
-    SerialPortManager::shared().removePortPath(device->path());
+    EXPECT_TRUE(heard.last().contains(device->name()));
+    EXPECT_TRUE(heardSpO2.last().contains(device->name()));
 }
 
 TEST_F(DeviceManagerTest, PollTellsEachListenerOfAChangeOnce)
@@ -152,7 +147,7 @@ TEST_F(DeviceManagerTest, PollTellsEachListenerOfAChangeOnce)
     manager.setGetPortsName([&](const QStringList& names) { heard << names; });
     manager.setGetPortsNameWithSpO2([&](const QStringList& names) { heardSpO2 << names; });
     auto device = plugIn();
-    const QString name = nameOf(*device);
+    const QString name = device->name();
     manager.getPortWithIsSpO2(true);
     manager.port();
     ASSERT_EQ(heard.size(), 1);
@@ -165,8 +160,7 @@ TEST_F(DeviceManagerTest, PollTellsEachListenerOfAChangeOnce)
 
     // Without the SpO2 flag only the plain listener hears of the unplugging.
     manager.getPortWithIsSpO2(false);
-    SerialPortManager::shared().removePortPath(device->path());
-    device.reset();
+    device->unplug();
     manager.port();
     ASSERT_EQ(heard.size(), 2);
     EXPECT_FALSE(heard.last().contains(name));
@@ -192,30 +186,29 @@ void lodeTreadmillAnswering50And25(PtyDevice& device, QByteArray& inbox)
 TEST_F(DeviceManagerTest, LoadCommandsReachTheTreadmillAndItsLoadComesBack)
 {
     auto device = plugIn();
-    device->setResponder(lodeTreadmillAnswering50And25);
+    device->device.setResponder(lodeTreadmillAnswering50And25);
     manager.getPortWithIsSpO2(true);
     manager.getDeviceByTypeWithType("Treadmill");
     manager.getSelectedWithDevice("LodeTreadmill", PortTypeDevice);
-    manager.selectedPortWithPort(nameOf(*device), PortTypeDevice);
+    manager.selectedPortWithPort(device->name(), PortTypeDevice);
     ASSERT_TRUE(manager.openPortWithType(PortTypeDevice));
     EXPECT_EQ(manager.devicePort()->baudRate(), 38400);
     auto delegate = std::make_shared<RecordingDelegate>();
     manager.currentDevice()->setZk_delegate(delegate);
 
     manager.setLoadWithKmph_or_power(5.0f, 2.5f);
-    EXPECT_TRUE(waitUntil([&] { return device->received() == bytes("02 05 02 00 32 59 19 03 02 07 02 00 19 18 BE 03"); }))
-        << hex(device->received());
-    device->clearReceived();
+    EXPECT_TRUE(waitUntil([&] { return device->device.received() == bytes("02 05 02 00 32 59 19 03 02 07 02 00 19 18 BE 03"); }))
+        << hex(device->device.received());
+    device->device.clearReceived();
     manager.requestLoad();
     EXPECT_TRUE(waitUntil([&] { return delegate->reports().contains("load 50 25"); })) << delegate->reports().join("; ").toStdString();
-    EXPECT_EQ(hex(device->received()), hex(bytes("02 08 00 A6 00 03 02 0A 00 A7 60 03")));
-    SerialPortManager::shared().removePortPath(device->path());
+    EXPECT_EQ(hex(device->device.received()), hex(bytes("02 08 00 A6 00 03 02 0A 00 A7 60 03")));
 }
 
 TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
 {
     auto device = plugIn();
-    device->setResponder([](PtyDevice& d, QByteArray& inbox) {
+    device->device.setResponder([](PtyDevice& d, QByteArray& inbox) {
         while (inbox.size() >= 6) {
             d.reply(inbox.left(6));
             inbox.remove(0, 6);
@@ -223,17 +216,16 @@ TEST_F(DeviceManagerTest, BloodPressureMonitorGetsANewDriverPerBinding)
     });
     manager.getPortWithIsSpO2(true);
     manager.port();
-    manager.selectedPortWithPort(nameOf(*device), PortTypeBP);
+    manager.selectedPortWithPort(device->name(), PortTypeBP);
     const auto first = manager.BPD();
     ASSERT_NE(std::dynamic_pointer_cast<BPDevice>(first), nullptr);
     ASSERT_TRUE(manager.openPortWithType(PortTypeBP));
     manager.startBPWithIsPeripheral(true);
     manager.clearBPWithIsPeripheral(true);
-    EXPECT_TRUE(waitUntil([&] { return device->received() == "INIT\n\rCLRR\n\r"; }));
+    EXPECT_TRUE(waitUntil([&] { return device->device.received() == "INIT\n\rCLRR\n\r"; }));
     manager.clearBPWithIsPeripheral(false); // no exercise device: dropped
-    manager.selectedPortWithPort(nameOf(*device), PortTypeBP);
+    manager.selectedPortWithPort(device->name(), PortTypeBP);
     EXPECT_NE(manager.BPD(), first);
-    SerialPortManager::shared().removePortPath(device->path());
 }
 
 // Three adapters plugged in and bound: a Lode treadmill (which also measures blood pressure
@@ -244,7 +236,7 @@ protected:
     void SetUp() override
     {
         DeviceManagerTest::SetUp();
-        monitor->setResponder([](PtyDevice& d, QByteArray& inbox) { // the monitor echoes each command
+        monitor->device.setResponder([](PtyDevice& d, QByteArray& inbox) { // the monitor echoes each command
             while (inbox.size() >= 6) {
                 d.reply(inbox.left(6));
                 inbox.remove(0, 6);
@@ -254,18 +246,12 @@ protected:
         manager.getDeviceByTypeWithType("Treadmill");
         manager.getSelectedWithDevice("LodeTreadmill", PortTypeDevice);
         manager.getSelectedWithDevice("MEDXINGPort", PortTypeSpO2);
-        manager.selectedPortWithPort(nameOf(*treadmill), PortTypeDevice);
-        manager.selectedPortWithPort(nameOf(*monitor), PortTypeBP);
-        manager.selectedPortWithPort(nameOf(*oximeter), PortTypeSpO2);
+        manager.selectedPortWithPort(treadmill->name(), PortTypeDevice);
+        manager.selectedPortWithPort(monitor->name(), PortTypeBP);
+        manager.selectedPortWithPort(oximeter->name(), PortTypeSpO2);
         for (int role : {PortTypeDevice, PortTypeBP, PortTypeSpO2})
             ASSERT_TRUE(manager.openPortWithType(role)) << "role " << role;
     }
-    void TearDown() override
-    {
-        for (const auto* device : {treadmill.get(), monitor.get(), oximeter.get()})
-            SerialPortManager::shared().removePortPath(device->path());
-    }
-
     // Something each role's device is sent next, so that what came before it is all there.
     struct Later
     {
@@ -276,10 +262,10 @@ protected:
     std::vector<Later> later()
     {
         const QByteArray marker = "<marker>";
-        return {{*treadmill, [&] { manager.deviceState(); }, bytes("02 02 00 A0 A0 03")},
-                {*monitor, [&] { manager.clearBPWithIsPeripheral(true); }, "CLRR\n\r"},
+        return {{treadmill->device, [&] { manager.deviceState(); }, bytes("02 02 00 A0 A0 03")},
+                {monitor->device, [&] { manager.clearBPWithIsPeripheral(true); }, "CLRR\n\r"},
                 // The serial SpO2 sensor's driver never writes: its port does.
-                {*oximeter, [this, marker] { manager.SpO2Port()->sendData(marker); }, marker}};
+                {oximeter->device, [this, marker] { manager.SpO2Port()->sendData(marker); }, marker}};
     }
 
     // Each device, in the order of later(), has received exactly these bytes before the next ones.
@@ -296,9 +282,9 @@ protected:
         }
     }
 
-    std::unique_ptr<PtyDevice> treadmill = plugIn();
-    std::unique_ptr<PtyDevice> monitor = plugIn();
-    std::unique_ptr<PtyDevice> oximeter = plugIn();
+    std::unique_ptr<PluggedDevice> treadmill = plugIn();
+    std::unique_ptr<PluggedDevice> monitor = plugIn();
+    std::unique_ptr<PluggedDevice> oximeter = plugIn();
 };
 
 struct RouteCase
@@ -340,6 +326,25 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"stopSpO2OfTheTreadmill", [](auto& m) { m.stopSpO2WithType(PortTypeDevice); }, "", "", ""},
         RouteCase{"stopSpO2OfTheSensor", [](auto& m) { m.stopSpO2WithType(PortTypeSpO2); }, "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The settings name a port the machine does not have: the role keeps no port, so the one bound
+// before is neither opened in its place nor left open.
+TEST_F(DeviceManagerRoles, APortNotInTheListLeavesTheRoleWithoutAPort)
+{
+    const std::pair<int, std::function<std::shared_ptr<SerialPort>()>> roles[] = {
+        {PortTypeDevice, [this] { return manager.devicePort(); }},
+        {PortTypeBP, [this] { return manager.BPPort(); }},
+        {PortTypeSpO2, [this] { return manager.SpO2Port(); }}};
+    for (const auto& [role, portOf] : roles) {
+        const std::shared_ptr<SerialPort> before = portOf();
+        ASSERT_TRUE(before && before->isOpen()) << "role " << role;
+        manager.selectedPortWithPort(QStringLiteral("ttyUSB0-missing"), role);
+        EXPECT_EQ(portOf(), nullptr) << "role " << role;
+        EXPECT_FALSE(manager.openPortWithType(role)) << "role " << role;
+        EXPECT_TRUE(waitUntil([&] { return !before->isOpen(); })) << "role " << role;
+    }
+    EXPECT_EQ(manager.currentDevice()->serialPort(), nullptr) << "the treadmill's driver sends nowhere";
+}
 
 TEST_F(DeviceManagerRoles, ClosePortClosesTheExerciseDevicePortOnly)
 {

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         qtApp();
-        settings.set({.bpDevicePort = plugged.portName()});
+        settings.set({.bpDevicePort = plugged.name()});
     }
     void useRequest(std::chrono::milliseconds timeout = std::chrono::minutes(10))
     {

@@ -39,10 +39,10 @@ protected:
         treadmill.speedTenthsMph = 0;
         treadmill.gradeTenths = 0;
         settings.set({.deviceName = QStringLiteral("TrackMaster"),
-                      .devicePort = belt.portName(),
-                      .bpDevicePort = bp.portName(),
+                      .devicePort = belt.name(),
+                      .bpDevicePort = bp.name(),
                       .spo2DeviceName = QStringLiteral("MEDXINGPort"),
-                      .spo2DevicePort = spO2.portName()});
+                      .spo2DevicePort = spO2.name()});
     }
     void open()
     {

@@ -8,6 +8,7 @@
 #include "app/control/zkDeviceControllerView.h"
 #include "devices/StressECGDeviceManager.h"
 #include "platform/serial/SerialPortManager.h"
+#include "tests/support/PluggedDevice.h"
 #include "tests/support/PtyDevice.h"
 #include "tests/support/QtApp.h"
 
@@ -160,23 +161,6 @@ public:
 private:
     mutable std::mutex mutex_;
     QStringList lines_;
-};
-
-// A simulated device on a pseudo-terminal, listed among the machine's serial ports.
-class PluggedDevice
-{
-public:
-    explicit PluggedDevice(PtyDevice::Responder responder)
-    {
-        qtApp();
-        device.setResponder(std::move(responder));
-        SerialPortManager::shared().addPortPath(device.path());
-    }
-    ~PluggedDevice() { SerialPortManager::shared().removePortPath(device.path()); }
-
-    QString portName() const { return device.path().mid(5); }
-
-    PtyDevice device;
 };
 
 } // namespace corvana::test

@@ -75,6 +75,13 @@ TEST_F(Start, RefusedStartStaysPreparedWithItsAlert)
          StressTestStarter::kIncompleteTitle, StressTestStarter::kIncompleteMessage},
         {"resting viewed too long", [](Patient*, StressTestCreator::Protocol& t) { t.pretest[0] = row(30, 181); },
          StressTestStarter::kViewingTitle, StressTestStarter::kViewingMessage},
+        // Without one the test would go straight into recovery.
+        {"no exercise stage",
+         [](Patient*, StressTestCreator::Protocol& t) {
+             t.stress = {row(0, 0)};
+             t.fault = QStringLiteral("Damaged protocol: bad duration in stage 1");
+         },
+         StressTestStarter::kUnusableProtocolTitle, QStringLiteral("Damaged protocol: bad duration in stage 1")},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,6 +93,7 @@ TEST_F(Start, RefusedStartStaysPreparedWithItsAlert)
         EXPECT_TRUE(patient->myStressTests().isEmpty());
         patient->height = 168.0f;
         protocol.pretest[0] = row(30, 60);
+        protocol.stress = {row(0, 120)};
     }
 }
 
@@ -126,6 +134,10 @@ TEST_F(Start, TablesComeFromTheDatabaseWithTheRecoveryNamedForTheDevice)
     EXPECT_FALSE(unnamed.stress.isEmpty());
     EXPECT_FALSE(unnamed.recoveryName.has_value());
     EXPECT_EQ(unnamed.defaultRecovery.size(), database.getRecovery().size());
+
+    EXPECT_TRUE(unnamed.fault.isEmpty());
+    EXPECT_EQ(StressTestStarter::protocolFrom(database, "Nowhere", settings, 1).fault,
+              QStringLiteral("Protocol Nowhere not found"));
 
     settings.setValue(treadmillKey, QStringLiteral("Gone"));
     const StressTestCreator::Protocol missing = StressTestStarter::protocolFrom(database, "Bruce", settings, 1);

@@ -134,7 +134,7 @@ protected:
     void start(const QString& model, PtyDevice::Responder responder)
     {
         plugged = std::make_unique<PluggedDevice>(std::move(responder));
-        settings.set({.deviceName = model, .devicePort = plugged->portName()});
+        settings.set({.deviceName = model, .devicePort = plugged->name()});
         makeController();
     }
     void makeController()
@@ -416,7 +416,7 @@ TEST_F(DeviceControllerTest, GaugeSweepEndsAtZero)
 TEST_F(DeviceControllerTest, SpO2ReadingsReachTheHandlerButALostSignalDoesNot)
 {
     plugged = std::make_unique<PluggedDevice>([](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
-    settings.set({.spo2DeviceName = QStringLiteral("MEDXINGPort"), .spo2DevicePort = plugged->portName()});
+    settings.set({.spo2DeviceName = QStringLiteral("MEDXINGPort"), .spo2DevicePort = plugged->name()});
     makeController();
     QList<float> readings;
     ASSERT_TRUE(controller->startSpO2([&](float spO2) { readings << spO2; }));

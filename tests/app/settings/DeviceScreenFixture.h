@@ -8,6 +8,7 @@
 #include "platform/serial/SerialPortManager.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/devices/DriverOnPty.h"
+#include "tests/support/PluggedDevice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,32 +21,6 @@
 #include <memory>
 
 namespace corvana::test {
-
-// A simulated device behind a pseudo-terminal that the port list shows as "pts/N".
-class PluggedDevice
-{
-public:
-    PluggedDevice() { SerialPortManager::shared().addPortPath(device.path()); }
-    ~PluggedDevice() { unplug(); }
-    PluggedDevice(const PluggedDevice&) = delete;
-    PluggedDevice& operator=(const PluggedDevice&) = delete;
-
-    QString name() const { return device.path().mid(5); }
-    // As when the adapter is pulled: the path leaves the list and the far end hangs up.
-    void unplug()
-    {
-        if (!plugged_)
-            return;
-        plugged_ = false;
-        SerialPortManager::shared().removePortPath(device.path());
-        device.hangUp();
-    }
-
-    PtyDevice device;
-
-private:
-    bool plugged_ = true;
-};
 
 // CRC-16/ARC (reflected A001, start 0), low byte first, of "02 cc 80 02 00 vv".
 inline QByteArray crcOfLodeAnswer(uint8_t command, uint8_t value)

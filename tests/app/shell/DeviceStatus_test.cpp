@@ -11,10 +11,13 @@
 #include "app/settings/SettingsStore.h"
 #include "app/shell/LiveScreen.h"
 #include "devices/StressECGDeviceManager.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/serial/SerialPortManager.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/app/shell/ShellFixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -68,7 +71,7 @@ QImage picture(const char* name, const QSize& size)
 TEST_F(DeviceStatusTest, IconInTheLeftPanelIsEnabledWhileThePortIsOpen)
 {
     plugged = std::make_unique<PluggedDevice>([](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
-    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), plugged->portName());
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), plugged->name());
     DeviceStatusView* view = status();
     ASSERT_NE(view, nullptr) << "the left panel hosts the device's status";
     const UILeftView& left = screen().live().left();
@@ -79,7 +82,7 @@ TEST_F(DeviceStatusTest, IconInTheLeftPanelIsEnabledWhileThePortIsOpen)
 
     // The device manager finds a newly plugged device at its next look at the ports.
     StressECGDeviceManager& manager = StressECGDeviceManager::share();
-    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->portName()); }, kDeviceWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->name()); }, kDeviceWaitMs));
     order();
     EXPECT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kDeviceWaitMs))
         << "the simulated treadmill's port opened";
@@ -126,13 +129,61 @@ TEST_P(UnreachableDevice, IsNamedUnderTheDisabledIcon)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreachableDevice,
-    ::testing::Values(UnreachableCase{"portThatDoesNotOpen", "TM-400V2", "nowhere", "Port not open\nnowhere",
-                                      "Open device failed, name:TM-400V2 port:nowhere"},
+    ::testing::Values(UnreachableCase{"portNotInTheList", "TM-400V2", "nowhere", "Port not found\nnowhere",
+                                      "Device port nowhere not found"},
                       UnreachableCase{"noPortChosen", "TM-400V2", "", "Port not open\nno port set",
                                       "Open device failed, name:TM-400V2 port:"},
                       UnreachableCase{"unknownModel", "NoSuchTreadmill", "nowhere", "Unknown model\nNoSuchTreadmill",
                                       "Unknown device model, name:NoSuchTreadmill"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Listed, as the system lists a port whose device is not a serial line: it does not open.
+TEST_F(DeviceStatusTest, AListedPortThatDoesNotOpenIsNamedUnderTheDisabledIcon)
+{
+    const QString path = docs.filePath(QStringLiteral("ttyS9"));
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    SerialPortManager::shared().addPortPath(path);
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), path);
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr);
+    order();
+    EXPECT_TRUE(waitUntil([&] { return view->toolTip() == QStringLiteral("Open device failed, name:TM-400V2 port:%1")
+                                                                .arg(path); },
+                          kDeviceWaitMs))
+        << view->toolTip().toStdString();
+    EXPECT_TRUE(view->problemLabel()->text().startsWith(QStringLiteral("Port not open\n")));
+    EXPECT_FALSE(view->deviceButton()->isEnabled());
+    SerialPortManager::shared().removePortPath(path);
+}
+
+// The settings now name a port the machine does not have: the port opened for them before must
+// not be opened in its place, and the line under the icon names the missing one.
+TEST_F(DeviceStatusTest, APortMissingFromTheListIsNamedAndTheOneBeforeIsNotOpened)
+{
+    plugged = std::make_unique<PluggedDevice>([](PtyDevice&, QByteArray& inbox) { inbox.clear(); });
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), plugged->name());
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr);
+    StressECGDeviceManager& manager = StressECGDeviceManager::share();
+    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->name()); }, kDeviceWaitMs));
+    order();
+    ASSERT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kDeviceWaitMs));
+    const std::shared_ptr<SerialPort> before = manager.devicePort();
+    ASSERT_NE(before, nullptr);
+    screen().devices().stopDevice();
+    ASSERT_TRUE(waitUntil([&] { return !view->deviceButton()->isEnabled(); }, kDeviceWaitMs));
+
+    configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), QStringLiteral("ttyUSB0-missing"));
+    order();
+    EXPECT_TRUE(waitUntil([&] { return view->problemLabel()->text() == QStringLiteral("Port not found\nttyUSB0-missing"); },
+                          kDeviceWaitMs))
+        << view->problemLabel()->text().toStdString();
+    EXPECT_EQ(view->toolTip(), QStringLiteral("Device port ttyUSB0-missing not found"));
+    EXPECT_FALSE(view->deviceButton()->isEnabled()) << "no port the settings name is open";
+    EXPECT_TRUE(waitUntil([&] { return !before->isOpen(); }, kDeviceWaitMs)) << "the port named before is let go";
+    EXPECT_EQ(manager.devicePort(), nullptr);
+    EXPECT_EQ(manager.currentDevice()->serialPort(), nullptr) << "its driver sends nothing there";
+}
 
 TEST_F(DeviceStatusTest, SwitchingTheDeviceKindReloadsThePictures)
 {

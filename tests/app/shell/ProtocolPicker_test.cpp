@@ -3,6 +3,7 @@
 #include "app/shell/LiveScreen.h"
 #include "app/shell/UIProtocolButton.h"
 #include "app/shell/UIProtocolListTableViewController.h"
+#include "app/shell/UIProtocolTableViewCell.h"
 #include "app/shell/UIRampAutoAskViewController.h"
 #include "app/shell/UIStartControlButton.h"
 #include "app/shell/UIStartControlView.h"
@@ -10,8 +11,10 @@
 
 #include <QPushButton>
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/libs/stagora/StagoraTestSupport.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 
 namespace corvana {
@@ -184,6 +187,79 @@ TEST_F(ProtocolPickerTest, ADeviceChangeDuringATestLeavesThePickerAndTheBarAlone
     EXPECT_EQ(main.live().bar().currentStressTest(), test);
     EXPECT_EQ(main.state().currentState(), MainScreenState::kResting);
 }
+
+} // namespace test
+} // namespace corvana
+
+namespace corvana {
+namespace test {
+
+namespace {
+
+const QString kDamaged = QStringLiteral("Clinic walk");
+const QString kDamagedText = QStringLiteral("Damaged protocol: bad duration in stage 2");
+
+// A stored protocol whose second stage another program set to no time: its rows are refused,
+// and a test made from it would have no exercise stage. Parameter: the window's width.
+class DamagedProtocolPickerTest : public ProtocolPickerTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        screenWidth = GetParam();
+        ProtocolDBManager& protocols = ProtocolDBManager::share();
+        protocols.setCurrentDeviceType(DeviceType::Treadmill);
+        ASSERT_EQ(protocols.saveProtocol(kDamaged, stages({{60, 2.4f, 1.0f}, {120, 3.0f, 2.0f}}), ProtocolKind::Stress),
+                  ProtocolDBResult::Success);
+        RawDatabase raw(docs.filePath(ProtocolDBManager::kFileName));
+        raw.run(QStringLiteral("UPDATE stage SET seconds = 0 WHERE position = 1 AND protocol_id = "
+                               "(SELECT id FROM protocol WHERE name = 'Clinic walk')"));
+    }
+    QString suffix() const { return QStringLiteral("_%1").arg(GetParam()); }
+};
+
+} // namespace
+
+TEST_P(DamagedProtocolPickerTest, ListShowsItUnusableWithTheReasonAndItCannotBePicked)
+{
+    QPointer<UIProtocolListTableViewController> list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto found = list->tableView()->findItems(kDamaged, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QListWidgetItem* item = found.first();
+    EXPECT_FALSE(item->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(item->data(UIProtocolTableViewCell::kFaultRole).toString(), kDamagedText);
+    saveScreenshot(list, QStringLiteral("protocol_list_damaged") + suffix());
+
+    // Every row, the damaged one's reason included, lies whole inside the list.
+    const QRect viewport = list->tableView()->viewport()->rect();
+    for (int row = 0; row < list->tableView()->count(); ++row)
+        EXPECT_TRUE(viewport.contains(list->tableView()->visualItemRect(list->tableView()->item(row)))) << row;
+
+    const QRect damagedRow = list->tableView()->visualItemRect(item);
+    QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, damagedRow.center());
+    EXPECT_TRUE(list) << "the list stays open";
+    EXPECT_EQ(screen().protocolSelectButton()->title(), QStringLiteral("Bruce")) << "not picked";
+}
+
+TEST_P(DamagedProtocolPickerTest, StartWithItMakesNoTestAndSaysWhy)
+{
+    settings().store().setValue(QStringLiteral("settings_protocol_running_Treadmill"), kDamaged);
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    ViewController& main = screen();
+    ASSERT_EQ(main.protocolSelectButton()->title(), kDamaged);
+    main.newSchemeActionWithPatient(patient);
+    ASSERT_NE(main.startControlView(), nullptr);
+    click(main.startControlView()->startButton());
+
+    EXPECT_EQ(main.currentTest(), nullptr) << "no test goes straight into recovery";
+    EXPECT_EQ(main.state().currentState(), MainScreenState::kPrepared);
+    EXPECT_TRUE(waitUntil([] { return visibleAlert() == kDamagedText; })) << visibleAlert().toStdString();
+    saveScreenshot(&main, QStringLiteral("start_with_damaged_protocol") + suffix());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, DamagedProtocolPickerTest, ::testing::Values(1366, 1920));
 
 } // namespace test
 } // namespace corvana

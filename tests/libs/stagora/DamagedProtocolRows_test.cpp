@@ -20,7 +20,8 @@ using test::stages;
 struct Damage
 {
     const char* label;
-    const char* sql; // run on the file; :id is the protocol's id
+    const char* sql;   // run on the file; :id is the protocol's id
+    const char* fault; // what the user is told
 };
 
 void PrintTo(const Damage& damage, std::ostream* out)
@@ -53,6 +54,7 @@ protected:
 TEST_P(DamagedProtocolRows, ReadAsAProtocolThatCannotBeRead)
 {
     ASSERT_EQ(db.getStressProtocolDataWithTableName("Clinic walk").size(), 3);
+    EXPECT_EQ(db.getProtocolFault(QStringLiteral("Clinic walk")), QString());
     damage(QString::fromLatin1(GetParam().sql));
     test::LogWatch log(QStringLiteral("break the stage rules"));
     EXPECT_TRUE(db.getStressProtocolDataWithTableName("Clinic walk").isEmpty());
@@ -60,6 +62,7 @@ TEST_P(DamagedProtocolRows, ReadAsAProtocolThatCannotBeRead)
     const ProtocolSummary summary = db.getProtocolSummaryWithName("Clinic walk");
     EXPECT_EQ(summary.stageCount, 0);
     EXPECT_EQ(summary.totalSeconds, 0);
+    EXPECT_EQ(db.getProtocolFault(QStringLiteral("Clinic walk")), QString::fromLatin1(GetParam().fault));
 }
 
 // 101 stages of one second: one more than any protocol may have.
@@ -70,17 +73,26 @@ constexpr const char* kTooManyStages =
 
 INSTANTIATE_TEST_SUITE_P(
     Stagora, DamagedProtocolRows,
-    ::testing::Values(Damage{"zero_seconds", "UPDATE stage SET seconds = 0 WHERE protocol_id = :id AND position = 1"},
-                      Damage{"negative_seconds", "UPDATE stage SET seconds = -60 WHERE protocol_id = :id"},
+    ::testing::Values(Damage{"zero_seconds", "UPDATE stage SET seconds = 0 WHERE protocol_id = :id AND position = 1",
+                             "bad duration in stage 2"},
+                      Damage{"negative_seconds", "UPDATE stage SET seconds = -60 WHERE protocol_id = :id",
+                             "bad duration in stage 1"},
                       Damage{"largest_integer_seconds",
-                             "UPDATE stage SET seconds = 9223372036854775807 WHERE protocol_id = :id"},
+                             "UPDATE stage SET seconds = 9223372036854775807 WHERE protocol_id = :id",
+                             "bad duration in stage 1"},
                       // 2^32 + 60 would read as a sound 60 s once cut to 32 bits.
-                      Damage{"seconds_beyond_int", "UPDATE stage SET seconds = 4294967356 WHERE protocol_id = :id"},
-                      Damage{"huge_load", "UPDATE stage SET load = 1e308 WHERE protocol_id = :id AND position = 2"},
-                      Damage{"negative_load", "UPDATE stage SET load = -3 WHERE protocol_id = :id"},
-                      Damage{"grade_above_the_treadmill", "UPDATE stage SET grade = 80 WHERE protocol_id = :id"},
-                      Damage{"negative_time_to_target", "UPDATE stage SET to_target = -5 WHERE protocol_id = :id"},
-                      Damage{"too_many_stages", kTooManyStages}),
+                      Damage{"seconds_beyond_int", "UPDATE stage SET seconds = 4294967356 WHERE protocol_id = :id",
+                             "bad duration in stage 1"},
+                      Damage{"huge_load", "UPDATE stage SET load = 1e308 WHERE protocol_id = :id AND position = 2",
+                             "bad load in stage 3"},
+                      Damage{"negative_load", "UPDATE stage SET load = -3 WHERE protocol_id = :id",
+                             "bad load in stage 1"},
+                      Damage{"grade_above_the_treadmill", "UPDATE stage SET grade = 80 WHERE protocol_id = :id",
+                             "bad load in stage 1"},
+                      Damage{"negative_time_to_target", "UPDATE stage SET to_target = -5 WHERE protocol_id = :id",
+                             "negative time to target in stage 1"},
+                      Damage{"too_many_stages", kTooManyStages, "more than 100 stages"},
+                      Damage{"no_stages", "DELETE FROM stage WHERE protocol_id = :id", "no stages"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProtocolStageCount, TheEditorsRulesCapTheStages)
