@@ -92,10 +92,10 @@ void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seco
     if (last == stages.rend())
         return;
     StressTestLevel* running = *last;
+    const qsizetype runningAt = stages.indexOf(running);
     float earlier = 0.0f;
-    for (StressTestLevel* stage : stages) {
-        if (stage == running)
-            break;
+    for (qsizetype i = 0; i < runningAt; ++i) {
+        StressTestLevel* stage = stages[i];
         // A stage left before its state was stored was passed over by a jump.
         if (stage->state() != StressTestLevel::kFinished) {
             stage->duration_real = 0.0f;
@@ -104,8 +104,12 @@ void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seco
         }
         earlier += std::max(0.0f, stage->duration_real());
     }
+    // Each stage's begin was stored as it began: the seconds recorded since are the running one's.
     running->duration_real = std::max(0.0f, seconds - earlier);
     running->setState(StressTestLevel::kRunning);
+    // A stage that never began ran for no time, not for the -1 it was made with.
+    for (qsizetype i = runningAt + 1; i < stages.size(); ++i)
+        stages[i]->duration_real = 0.0f;
 }
 
 } // namespace corvana

@@ -28,8 +28,8 @@ public:
     static float recover(StressTest& test, NSStressTestDataManager& files);
 
 private:
-    // Finished stages keep their seconds, stages passed over get none and the stage running at
-    // the end gets the rest of the recorded seconds.
+    // Finished stages keep their seconds, stages passed over or never begun get none and the
+    // stage running at the end gets the rest of the recorded seconds.
     static void spreadRecordedSeconds(StressTest& test, float seconds);
 };
 

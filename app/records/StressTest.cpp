@@ -353,6 +353,9 @@ bool StressTest::jumpToLevel(StressTestLevel* target)
     currentLevel_ = target;
     if (currentLevel_)
         currentLevel_->setState(StressTestLevel::kRunning);
+    // On record at once, as a stage begun by the clock is: should the program stop, the next
+    // start gives the seconds recorded since to the stage that began here.
+    save();
     return true;
 }
 

@@ -109,7 +109,8 @@ public:
     // Finishes the current stage as counted and every stage before the target with no time, and
     // makes the target current; without a target every remaining stage is finished and none is
     // current. Before the first second the first stage, once started, is the one left. False, and
-    // nothing changes, for a target that is not after that stage.
+    // nothing changes, for a target that is not after that stage. Saves, as a new stage of the
+    // clock does.
     bool jumpToLevel(StressTestLevel* target);
     // Closes every stage at the end of the test with its unrun planned time, chooses the ST lead
     // printed for the stages from the kept exercise recording and saves.
