@@ -361,6 +361,12 @@ bool StressTest::jumpToLevel(StressTestLevel* target)
 
 void StressTest::recordCompleted(const RecordedValues& recorded)
 {
+    closeStages(recorded);
+    save();
+}
+
+void StressTest::closeStages(const RecordedValues& recorded)
+{
     for (StressTestLevel* stage : myLevels()) {
         const float real = stage->duration_real();
         if (real <= 0.0f && stage->state() == StressTestLevel::kPending)
@@ -370,7 +376,6 @@ void StressTest::recordCompleted(const RecordedValues& recorded)
         stage->setState(StressTestLevel::kClosed);
     }
     printSTLead = foundMaximumSTLead(recorded);
-    save();
 }
 
 int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const

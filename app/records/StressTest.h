@@ -115,6 +115,8 @@ public:
     // Closes every stage at the end of the test with its unrun planned time, chooses the ST lead
     // printed for the stages from the kept exercise recording and saves.
     void recordCompleted(const RecordedValues& recorded);
+    // The same unsaved, for a completion that saves its results with the closed stages at once.
+    void closeStages(const RecordedValues& recorded);
     // The event lead with the highest ST of the kept exercise recording; -1 when none.
     int64_t foundMaximumSTLead(const RecordedValues& recorded) const;
     // The lowest ST in mV of any lead over the kept exercise recording; 0 when none is below 0.
