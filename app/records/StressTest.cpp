@@ -47,6 +47,12 @@ float levelDuration(const StaticLevel* level)
     return level ? level->duration() : 0.0f;
 }
 
+// A level keeps its planned duration until its phase records, which gives it its rate.
+float recordedLevelDuration(const StaticLevel* level)
+{
+    return level && level->rate() > 0.0f ? level->duration() : 0.0f;
+}
+
 constexpr int kTreadmill = 1;
 constexpr int kPWCStartRate = 120;
 constexpr int kPWCEndRate = 169;
@@ -232,7 +238,8 @@ QString StressTest::dateString() const
 
 QString StressTest::durationString() const
 {
-    const int seconds = int(durationWithReal(true));
+    const int seconds = int(recordedLevelDuration(staticECG()) + recordedLevelDuration(deepbreathing())
+                            + recordedLevelDuration(warmup()) + performedRunningSeconds());
     return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
 }
 
@@ -743,6 +750,14 @@ float StressTest::runningDurationWithReal(bool real) const
     float seconds = 0.0f;
     for (const StressTestLevel* stage : myLevels())
         seconds += stage->laidOutSeconds(real);
+    return seconds;
+}
+
+float StressTest::performedRunningSeconds() const
+{
+    float seconds = 0.0f;
+    for (const StressTestLevel* stage : myLevels())
+        seconds += std::max(0.0f, stage->duration_real());
     return seconds;
 }
 

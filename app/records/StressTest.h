@@ -76,7 +76,8 @@ public:
     QString exportPDFSuggestFileName() const;
     QString exportStressSuggestFileName() const;
     QString dateString() const;
-    // The whole test's recorded duration as "mm:ss".
+    // The whole test's recorded duration as "mm:ss": the pre-test levels that recorded (those
+    // with a rate) and the performed exercise; never a planned time.
     QString durationString() const;
     QString schemeName() const { return name(); }
     QString summery() const;
@@ -167,6 +168,9 @@ public:
     float runningDurationWithReal(bool real) const;
     // The pre-test levels' durations and the exercise phase.
     float durationWithReal(bool real) const;
+    // Seconds of the exercise phase the stages performed: a stage never begun adds none, whatever
+    // its plan, so a test that never exercised has none.
+    float performedRunningSeconds() const;
     // The stage that holds a second of the exercise phase: the current stage or the first that
     // ends at or after it; the last stage when none does.
     StressTestLevel* levelFor(float second) const;
