@@ -93,9 +93,10 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
 void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTestDataManager& files, float seconds,
                                              bool ended)
 {
-    // An ECG that ends sooner stopped being saved there, as a full disk leaves it.
+    // An ECG that ends sooner stopped being saved there, as a full disk leaves it. Its length is
+    // known only with the rate it was recorded at.
     const float ecg = std::floor(files.durationWithType(NSStressTestDataManager::kRunning));
-    const bool ecgCutShort = ecg + kECGLagSeconds < seconds;
+    const bool ecgCutShort = files.rate() > 0.0f && ecg + kECGLagSeconds < seconds;
     if (ecgCutShort) {
         qCWarning(lcRecords) << "Test" << test.folder() << "has ECG up to" << ecg << "s of its" << seconds << "s.";
         TestEndNote::markSavedUntil(test, ecg);
