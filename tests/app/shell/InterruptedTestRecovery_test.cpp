@@ -343,8 +343,10 @@ protected:
         child.waitForFinished();
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         const QString err = QString::fromUtf8(child.readAllStandardError());
+        // Past the breakpoint the debugger's only command is the signal; a run that went on
+        // would have printed its summary.
         if (c.breakAt)
-            killed = out.contains(QStringLiteral("Program terminated with signal SIGKILL"));
+            killed = out.contains(QStringLiteral("hit Breakpoint")) && !out.contains(QStringLiteral("demo-run seconds"));
         const QRegularExpressionMatch moved =
             QRegularExpression(QStringLiteral("demo-run: recovery from (\\d+) s of exercise")).match(err);
         exercisedBeforeRecovery = moved.hasMatch() ? moved.captured(1).toInt() : -1;
