@@ -8,13 +8,14 @@ namespace corvana {
 
 void CompletedTestResults::compute(StressTest& test, NSStressTestDataManager& files)
 {
-    test.recordCompleted(files);
-    test.cauculateST(files);
+    // Closed stages mark a completed test: they are saved only together with the results, so a
+    // test stopped on the way still has its stages open and is completed at the next start.
+    test.closeStages(files);
     if (!test.maxHREvent()) {
         if (const auto rates = files.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning))
             test.addMaximumHREventWith(*rates);
-        test.save();
     }
+    test.cauculateST(files);
 }
 
 } // namespace corvana

@@ -22,6 +22,9 @@ namespace {
 
 const QString kHeartRates = QStringLiteral("hr.dat");
 const QString kExerciseHeartRates = QStringLiteral("running_hr.dat");
+// The ECG is written as it comes, the heart rate once a second from the start: the ECG of a
+// whole recording ends at most this much before its heart rates.
+constexpr float kECGLagSeconds = 2.0f;
 
 bool begun(const StressTestLevel* stage)
 {
@@ -68,6 +71,8 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     if (const StaticLevel* resting = test.staticECG())
         files.setRate(resting->rate());
     files.setCurrentStressTest(&test);
+    // No working heart rates left: the completion had kept the files, so the test ran to its end.
+    const bool ended = !QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates));
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.
     files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
@@ -79,10 +84,26 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
                          << "s of exercise; completed from its recording.";
     spreadRecordedSeconds(test, seconds);
-    TestEndNote::add(test, TestEndNote::kInterrupted);
+    noteHowItEnded(test, files, seconds, ended);
     test.cauculateTopST(files, false);
     CompletedTestResults::compute(test, files);
     return seconds;
+}
+
+void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTestDataManager& files, float seconds,
+                                             bool ended)
+{
+    // An ECG that ends sooner stopped being saved there, as a full disk leaves it. Its length is
+    // known only with the rate it was recorded at.
+    const float ecg = std::floor(files.durationWithType(NSStressTestDataManager::kRunning));
+    const bool ecgCutShort = files.rate() > 0.0f && ecg + kECGLagSeconds < seconds;
+    if (ecgCutShort) {
+        qCWarning(lcRecords) << "Test" << test.folder() << "has ECG up to" << ecg << "s of its" << seconds << "s.";
+        TestEndNote::markSavedUntil(test, ecg);
+    }
+    // A test that ran to its end with its recording cut short was not stopped with the program:
+    // the disk that refused its recording refused its completion too.
+    TestEndNote::add(test, ended && ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kInterrupted);
 }
 
 void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seconds)
@@ -92,10 +113,10 @@ void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seco
     if (last == stages.rend())
         return;
     StressTestLevel* running = *last;
+    const qsizetype runningAt = stages.indexOf(running);
     float earlier = 0.0f;
-    for (StressTestLevel* stage : stages) {
-        if (stage == running)
-            break;
+    for (qsizetype i = 0; i < runningAt; ++i) {
+        StressTestLevel* stage = stages[i];
         // A stage left before its state was stored was passed over by a jump.
         if (stage->state() != StressTestLevel::kFinished) {
             stage->duration_real = 0.0f;
@@ -104,8 +125,12 @@ void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seco
         }
         earlier += std::max(0.0f, stage->duration_real());
     }
+    // Each stage's begin was stored as it began: the seconds recorded since are the running one's.
     running->duration_real = std::max(0.0f, seconds - earlier);
     running->setState(StressTestLevel::kRunning);
+    // A stage that never began ran for no time, not for the -1 it was made with.
+    for (qsizetype i = runningAt + 1; i < stages.size(); ++i)
+        stages[i]->duration_real = 0.0f;
 }
 
 } // namespace corvana

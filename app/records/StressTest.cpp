@@ -47,6 +47,12 @@ float levelDuration(const StaticLevel* level)
     return level ? level->duration() : 0.0f;
 }
 
+// A level keeps its planned duration until its phase records, which gives it its rate.
+float recordedLevelDuration(const StaticLevel* level)
+{
+    return level && level->rate() > 0.0f ? level->duration() : 0.0f;
+}
+
 constexpr int kTreadmill = 1;
 constexpr int kPWCStartRate = 120;
 constexpr int kPWCEndRate = 169;
@@ -240,7 +246,8 @@ QString StressTest::dateString() const
 
 QString StressTest::durationString() const
 {
-    const int seconds = int(durationWithReal(true));
+    const int seconds = int(recordedLevelDuration(staticECG()) + recordedLevelDuration(deepbreathing())
+                            + recordedLevelDuration(warmup()) + performedRunningSeconds());
     return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
 }
 
@@ -361,10 +368,19 @@ bool StressTest::jumpToLevel(StressTestLevel* target)
     currentLevel_ = target;
     if (currentLevel_)
         currentLevel_->setState(StressTestLevel::kRunning);
+    // On record at once, as a stage begun by the clock is: should the program stop, the next
+    // start gives the seconds recorded since to the stage that began here.
+    save();
     return true;
 }
 
 void StressTest::recordCompleted(const RecordedValues& recorded)
+{
+    closeStages(recorded);
+    save();
+}
+
+void StressTest::closeStages(const RecordedValues& recorded)
 {
     for (StressTestLevel* stage : myLevels()) {
         const float real = stage->duration_real();
@@ -375,7 +391,6 @@ void StressTest::recordCompleted(const RecordedValues& recorded)
         stage->setState(StressTestLevel::kClosed);
     }
     printSTLead = foundMaximumSTLead(recorded);
-    save();
 }
 
 int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
@@ -745,6 +760,14 @@ float StressTest::runningDurationWithReal(bool real) const
     float seconds = 0.0f;
     for (const StressTestLevel* stage : myLevels())
         seconds += stage->laidOutSeconds(real);
+    return seconds;
+}
+
+float StressTest::performedRunningSeconds() const
+{
+    float seconds = 0.0f;
+    for (const StressTestLevel* stage : myLevels())
+        seconds += std::max(0.0f, stage->duration_real());
     return seconds;
 }
 

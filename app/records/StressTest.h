@@ -79,7 +79,8 @@ public:
     QString exportPDFSuggestFileName() const;
     QString exportStressSuggestFileName() const;
     QString dateString() const;
-    // The whole test's recorded duration as "mm:ss".
+    // The whole test's recorded duration as "mm:ss": the pre-test levels that recorded (those
+    // with a rate) and the performed exercise; never a planned time.
     QString durationString() const;
     QString schemeName() const { return name(); }
     QString summery() const;
@@ -112,11 +113,14 @@ public:
     // Finishes the current stage as counted and every stage before the target with no time, and
     // makes the target current; without a target every remaining stage is finished and none is
     // current. Before the first second the first stage, once started, is the one left. False, and
-    // nothing changes, for a target that is not after that stage.
+    // nothing changes, for a target that is not after that stage. Saves, as a new stage of the
+    // clock does.
     bool jumpToLevel(StressTestLevel* target);
     // Closes every stage at the end of the test with its unrun planned time, chooses the ST lead
     // printed for the stages from the kept exercise recording and saves.
     void recordCompleted(const RecordedValues& recorded);
+    // The same unsaved, for a completion that saves its results with the closed stages at once.
+    void closeStages(const RecordedValues& recorded);
     // The event lead with the highest ST of the kept exercise recording; -1 when none.
     int64_t foundMaximumSTLead(const RecordedValues& recorded) const;
     // The lowest ST in mV of any lead over the kept exercise recording; 0 when none is below 0.
@@ -167,6 +171,9 @@ public:
     float runningDurationWithReal(bool real) const;
     // The pre-test levels' durations and the exercise phase.
     float durationWithReal(bool real) const;
+    // Seconds of the exercise phase the stages performed: a stage never begun adds none, whatever
+    // its plan, so a test that never exercised has none.
+    float performedRunningSeconds() const;
     // The stage that holds a second of the exercise phase: the current stage or the first that
     // ends at or after it; the last stage when none does.
     StressTestLevel* levelFor(float second) const;

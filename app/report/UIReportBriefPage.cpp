@@ -201,7 +201,8 @@ qreal UIReportBriefPage::topReserve(const QSizeF& page)
 
 float UIReportBriefPage::exerciseSeconds(const StressTest& test)
 {
-    float exercise = test.runningDurationWithReal(true);
+    // Performed seconds only: a test that never exercised has no stress time, not its plan.
+    float exercise = test.performedRunningSeconds();
     if (const StressTestLevel* recovery = test.firstRecoveryLevel())
         exercise = std::min(exercise, recovery->beginSecond());
     return std::max(exercise, 0.0f);

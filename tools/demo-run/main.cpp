@@ -163,6 +163,18 @@ void recordingFigures(NSStressTestDataManager& files, Figures& figures)
     figures.hrMean = counted ? int(std::lround(double(sum) / double(counted))) : 0;
 }
 
+// The seconds the stage clock gave the stages before this one.
+int exercisedSeconds(const StressTestLevel& stage)
+{
+    float seconds = 0.0f;
+    for (const StressTestLevel* earlier : stage.stresstest()->myLevels()) {
+        if (earlier == &stage)
+            break;
+        seconds += std::max(0.0f, earlier->duration_real());
+    }
+    return int(seconds);
+}
+
 qsizetype eventsOf(const StressTest& test)
 {
     return test.STEvents().size() + test.topEvents().size() + test.myManualevents().size() + test.myBPs().size() +
@@ -221,8 +233,14 @@ void run(const Options& options)
     }, pacedWaitMs(options.stressSeconds));
     if (!exercised)
         fail(qPrintable(shortRecording("exercise", driver.recordedSeconds(), options.stressSeconds)));
-    if (!inRecovery() && driver.state() == MainScreenState::kExercise && !driver.jumpToRecovery())
-        std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
+    // The clinician answers an alert (a disk that refused the recording) before going on.
+    closeDialogs();
+    if (!inRecovery() && driver.state() == MainScreenState::kExercise) {
+        if (driver.jumpToRecovery())
+            std::fprintf(stderr, "demo-run: recovery from %d s of exercise\n", exercisedSeconds(*driver.currentStage()));
+        else
+            std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
+    }
     const std::size_t atRecovery = driver.recordedSeconds();
     const bool recovered = waitUntil([&] {
         return driver.state() == MainScreenState::kReview ||
@@ -230,6 +248,7 @@ void run(const Options& options)
     }, pacedWaitMs(options.recoverySeconds));
     if (!recovered)
         fail(qPrintable(shortRecording("recovery", driver.recordedSeconds() - atRecovery, options.recoverySeconds)));
+    closeDialogs();
     if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
         fail("the test did not end in its review");
 

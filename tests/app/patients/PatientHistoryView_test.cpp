@@ -34,6 +34,7 @@ TEST_F(PatientHistory, ListsNewestFirstWithDurationAsMinutesAndSeconds)
     StressTest* newer = savedTest(patient, 10);
     StaticLevel* resting = Patient::createStaticLevel();
     resting->duration = 65 * 60 + 3;
+    resting->rate = 500.0f; // recorded, as a kept resting ECG is
     newer->staticECG = resting;
     ASSERT_TRUE(newer->save());
 

@@ -86,10 +86,18 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
 INSTANTIATE_TEST_SUITE_P(
     Records, InterruptedTests,
     ::testing::Values(
-        // Killed 62 s in: the first stage finished and stored, the second's stored seconds stale.
-        Interruption{"InTheSecondStage", {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}}, 62, true, {60, 2, -1}, {0, 58, 30}},
+        // Killed 62 s in: the first stage finished and stored, the second's stored seconds stale;
+        // the stage never begun ran for no time.
+        Interruption{"InTheSecondStage", {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}}, 62, true, {60, 2, 0}, {0, 58, 30}},
         // Killed before any stage change was stored.
-        Interruption{"InTheFirstStage", {{60, 1, -1}, {60, 0, -1}}, 25, true, {25, -1}, {35, 60}},
+        Interruption{"InTheFirstStage", {{60, 1, -1}, {60, 0, -1}}, 25, true, {25, 0}, {35, 60}},
+        // Killed 10 s into recovery after 40 s of exercise: the jump stored the recovery's begin.
+        Interruption{"InRecovery",
+                     {{180, 2, 40}, {180, 2, 0}, {120, 1, -1}, {120, 0, -1}},
+                     50,
+                     true,
+                     {40, 0, 10, 0},
+                     {0, 0, 110, 120}},
         // A stage passed over by a jump before its state was stored.
         Interruption{"AfterAJump", {{30, 2, 10}, {30, 0, -1}, {30, 1, 0}}, 40, true, {10, 0, 30}, {0, 0, 0}},
         // Killed during the completion, after it had moved some or all of the files.
@@ -97,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}},
                      62,
                      true,
-                     {60, 2, -1},
+                     {60, 2, 0},
                      {0, 58, 30},
                      {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"}},
         Interruption{"WhileCompletingHalfMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {"hr.dat", "spO2.dat"}},

@@ -191,6 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 using TestRecord = test::Records;
 
+// A stage begun by a jump is on record as it begins, as one begun by the clock is: a program
+// stopped right after finds the stages as they were.
+TEST_F(TestRecord, AJumpIsOnRecordAtOnce)
+{
+    StressTest* test = newTest(readyPatient());
+    for (int i = 1; i <= 4; ++i)
+        stage(test, float(i), QStringLiteral("Stress %1").arg(i), 60.0f);
+    Clock clock(test);
+    clock.run(61 + 25);
+    ASSERT_TRUE(clock.jumpTo(3));
+
+    restart();
+    std::vector<StageTimes> stored;
+    for (const StressTestLevel* stage : Patient::myPatients().value().first()->myStressTests().first()->myLevels())
+        stored.push_back({stage->state(), stage->duration_real(), stage->duration_space()});
+    EXPECT_EQ(stored, (std::vector<StageTimes>{{2, 60, 0}, {2, 25, 0}, {2, 0, 0}, {1, kUnrun, 0}}));
+}
+
 TEST_F(TestRecord, PrintsTheStagesSTOfTheEventLeadWithTheHighestST)
 {
     StressTest* test = newTest(readyPatient());

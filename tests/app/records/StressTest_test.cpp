@@ -264,10 +264,12 @@ TEST_F(TestRecord, DurationAndSummaryShowWhatWasRecorded)
     StressTest* test = newTest(readyPatient());
     test->weight = 70.0f;
     test->height = 175.0f;
+    // Levels that recorded, as their phases leave them: with the rate they recorded at.
     auto level = [test](const char* posture, float duration) {
         StaticLevel* made = Patient::createStaticLevel();
         made->posture = QString::fromLatin1(posture);
         made->duration = duration;
+        made->rate = 500.0f;
         made->test = test;
         return made;
     };
@@ -281,6 +283,23 @@ TEST_F(TestRecord, DurationAndSummaryShowWhatWasRecorded)
     EXPECT_EQ(test->summery(), QStringLiteral("70kg 175cm Sit:60 sec Warmup:30 sec "));
     test->staticECG()->posture = QString();
     EXPECT_TRUE(test->summery().contains(QStringLiteral("Static:60 sec")));
+}
+
+// A test prepared, or stopped before its exercise, recorded nothing of its plan: its levels
+// still hold their planned seconds and its stages are pending, and none of that is its time.
+TEST_F(TestRecord, ATestThatNeverExercisedHasNoTime)
+{
+    StressTest* test = newTest(readyPatient());
+    StaticLevel* resting = Patient::createStaticLevel();
+    resting->duration = 20.0f;
+    resting->test = test;
+    test->staticECG = resting;
+    for (int i = 1; i <= 3; ++i)
+        stage(test, float(i), QStringLiteral("Stress %1").arg(i), 180.0f);
+    EXPECT_EQ(test->durationString(), QStringLiteral("00:00"));
+    // Once the resting ECG is kept, its seconds count.
+    resting->rate = 500.0f;
+    EXPECT_EQ(test->durationString(), QStringLiteral("00:20"));
 }
 
 TEST_F(TestRecord, AgeIsCountedToTheTestDate)

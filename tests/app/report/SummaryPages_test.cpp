@@ -2,6 +2,8 @@
 #include "app/records/Patient.h"
 #include "app/records/STStressResult.h"
 #include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefPage.h"
@@ -272,6 +274,21 @@ TEST_F(SummaryPages, StressTimeIsTheExerciseAndTheTestTimeHasItsOwnLabel)
 }
 
 // The Duke score is "Duke" on the page and in the form; its stored keys stay as they were.
+// A test whose exercise never began (prepared, or stopped in its resting ECG) has no stress
+// time, and its test time is what it recorded, not the plan of its stages.
+TEST_F(SummaryPages, ATestThatNeverExercisedShowsNoPlannedTime)
+{
+    for (StressTestLevel* stage : stress->myLevels()) {
+        stage->setState(StressTestLevel::kPending);
+        stage->duration_real = -1.0f;
+        stage->duration_space = 0.0f;
+    }
+    const QList<UIReportBriefPage::Placed> texts = placed(UIReportBaseObject::sheetSize(PrintPageSettings::current().paperMm));
+    EXPECT_EQ(valueAfter(texts, QStringLiteral("Total stress time: ")), QStringLiteral("00:00"));
+    EXPECT_EQ(valueAfter(texts, QStringLiteral("Total test time: ")),
+              TestEndNote::clockText(stress->staticECG()->duration()));
+}
+
 TEST_F(SummaryPages, DukeScoreIsNamedDuke)
 {
     UIReportViewController& w = open();

@@ -2,11 +2,16 @@
 // what it recorded: the demo-run tool records a test in a child process, which is killed with
 // SIGKILL once the exercise has run a while; the program's own launch on the same Documents
 // folder then recovers it, tells the user once, and its review and report use every second.
+// The same for a kill in each phase of a test, down to a step of the completion.
 #include "app/control/MainScreenState.h"
 #include "app/records/InterruptedTestRecovery.h"
+#include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
+#include "app/records/STStressResult.h"
+#include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
+#include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -16,7 +21,9 @@
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 
 namespace corvana::test {
@@ -29,22 +36,39 @@ constexpr int kKillAfterSeconds = 20;
 // The resting ECG at the demo's real-time pace comes first; a loaded machine may take long.
 constexpr int kChildTimeoutMs = 8 * 60 * 1000;
 
-std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number)
+std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number, int seconds = kStageSeconds)
 {
     auto row = std::make_shared<ZKStressProtocolElement>();
     row->stage = number;
-    row->second = kStageSeconds;
+    row->second = seconds;
     row->kmh_or_w = 2.7f + float(number);
     row->grade = 10.0f;
     row->deviceType = DeviceType::Treadmill;
     return row;
 }
 
-// The heart rates the exercise wrote so far, in whatever test folder the child made.
+// The heart rates the exercise wrote so far, in whatever test folder the child made: in the
+// working file, or in the exercise file once the completion has kept it.
+qint64 heartRatesIn(const QString& documents, const QString& file)
+{
+    QDirIterator found(documents, {file}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? QFileInfo(found.next()).size() / 2 : 0;
+}
+
 qint64 workingHeartRates(const QString& documents)
 {
-    QDirIterator found(documents, {QStringLiteral("hr.dat")}, QDir::Files, QDirIterator::Subdirectories);
-    return found.hasNext() ? QFileInfo(found.next()).size() / 2 : 0;
+    return heartRatesIn(documents, QStringLiteral("hr.dat"));
+}
+
+qint64 exerciseHeartRates(const QString& documents)
+{
+    return std::max(workingHeartRates(documents), heartRatesIn(documents, QStringLiteral("running_hr.dat")));
+}
+
+int secondsOf(const QString& clock)
+{
+    const QStringList parts = clock.split(u':');
+    return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
 }
 
 QMessageBox* alertTitled(const QString& title)
@@ -161,6 +185,242 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     // Once recovered, a later start has nothing left to recover.
     EXPECT_TRUE(InterruptedTestRecovery::recoverAll(files).isEmpty());
 }
+
+// A small tmpfs mounted over a folder for the life of the object.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& folder)
+        : folder_(folder)
+    {
+        mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                QStringLiteral("-o"), QStringLiteral("size=64m"),
+                                                                QStringLiteral("tmpfs"), folder})
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        // Lazily: the store may still hold its file open.
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder_});
+    }
+    bool mounted() const { return mounted_; }
+    // Writes a file until the disk takes no more.
+    void fill() const
+    {
+        QFile filler(QDir(folder_).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    void makeRoom() const { QFile::remove(QDir(folder_).filePath(QStringLiteral("filler"))); }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+// The disk fills 14 s into the exercise: the ECG stops being saved, the heart rates (two bytes a
+// second, inside a page their file already has) go on, and the completion at the test's end
+// cannot save its results. The next start, with room again, says where the ECG ends and that the
+// disk, not a stop of the program, kept the end from the record.
+TEST_F(InterruptedTest, ATestEndedOnAFullDiskIsToldAsSuch)
+{
+    const SmallDisk disk(docs.path());
+    ASSERT_TRUE(disk.mounted()) << "a tmpfs could not be mounted over " << docs.path().toStdString();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
+                {QStringLiteral("--stress-seconds"), QStringLiteral("30"), QStringLiteral("--recovery-seconds"),
+                 QStringLiteral("10"), QStringLiteral("--documents"), docs.path()});
+    ASSERT_TRUE(child.waitForStarted());
+    constexpr int kFullAt = 14;
+    ASSERT_TRUE(waitUntil([&] {
+        return workingHeartRates(docs.path()) >= kFullAt || child.state() == QProcess::NotRunning;
+    }, kChildTimeoutMs));
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the disk was filled";
+    disk.fill();
+    ASSERT_TRUE(waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs))
+        << "the child did not end its test";
+    const qint64 recorded = exerciseHeartRates(docs.path());
+    ASSERT_GT(recorded, kFullAt + 20) << "the heart rates went on being saved";
+    disk.makeRoom();
+
+    restart();
+    AppDelegate program;
+    QTemporaryDir noPrograms;
+    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+    ASSERT_EQ(patients.size(), 1);
+    ASSERT_EQ(patients.first()->myStressTests().size(), 1);
+    StressTest* test = patients.first()->myStressTests().first();
+    const QString reason = test->stopReason();
+    ASSERT_TRUE(test->recordedUntil.isSet()) << reason.toStdString();
+    EXPECT_GE(test->recordedUntil(), kFullAt - 2);
+    EXPECT_LE(test->recordedUntil(), kFullAt + 3);
+    EXPECT_TRUE(reason.contains(TestEndNote::savedUntilText(float(test->recordedUntil())))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(TestEndNote::kEndNotSaved)) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(TestEndNote::kInterrupted)) << reason.toStdString();
+    EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded));
+    RecordStore::close();
+}
+
+// Where a run is stopped: by the test once the exercise files hold `killAt` seconds, or, for a
+// moment no file shows, by the debugger with SIGKILL as the program enters `breakAt`.
+struct PhaseKill
+{
+    const char* name;
+    QStringList options; // demo-run's besides the protocol and the folder
+    const char* breakAt;
+    int killAt;
+    bool restingKept; // the resting ECG was confirmed before the kill
+};
+
+void PrintTo(const PhaseKill& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Exercise, recovery and whole test in seconds.
+struct Times
+{
+    int exercise = 0;
+    int recovery = 0;
+    int total = 0;
+};
+
+const QString kPhaseProtocol = QStringLiteral("Phase check");
+// Long enough that no stage runs out before a kill: every recorded second is a stage's.
+constexpr int kPhaseStageSeconds = 90;
+
+class PhaseKills : public InterruptedTest, public ::testing::WithParamInterface<PhaseKill>
+{
+protected:
+    PhaseKills()
+    {
+        EXPECT_EQ(ProtocolDBManager::share().saveProtocol(
+                      kPhaseProtocol,
+                      {treadmillStage(1, kPhaseStageSeconds), treadmillStage(2, kPhaseStageSeconds),
+                       treadmillStage(3, kPhaseStageSeconds), treadmillStage(4, kPhaseStageSeconds)},
+                      ProtocolKind::Stress),
+                  ProtocolDBResult::Success);
+    }
+
+    // Runs the case's demo test in a child and stops it; the seconds of exercise the child
+    // reported at its move to recovery, -1 when it did not move.
+    bool runAndKill(const PhaseKill& c, int& exercisedBeforeRecovery, QString& why)
+    {
+        QStringList arguments{QStringLiteral("--protocol"), kPhaseProtocol, QStringLiteral("--documents"), docs.path()};
+        arguments += c.options;
+        QString program = QString::fromUtf8(corvana::test::demoRunProgram());
+        if (c.breakAt) {
+            arguments = QStringList{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
+                                    QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
+                                    QStringLiteral("-ex"), QStringLiteral("break ") + QLatin1String(c.breakAt),
+                                    QStringLiteral("-ex"), QStringLiteral("run"),
+                                    QStringLiteral("-ex"), QStringLiteral("signal SIGKILL"),
+                                    QStringLiteral("--args"), program}
+                + arguments;
+            program = QStringLiteral("gdb");
+        }
+        QProcess child;
+        child.start(program, arguments);
+        if (!child.waitForStarted()) {
+            why = program + QStringLiteral(" did not start");
+            return false;
+        }
+        const bool stopped = waitUntil([&] {
+            return child.state() == QProcess::NotRunning
+                || (!c.breakAt && workingHeartRates(docs.path()) >= c.killAt);
+        }, kChildTimeoutMs);
+        bool killed = false;
+        if (!c.breakAt && child.state() == QProcess::Running) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            killed = true;
+        }
+        child.waitForFinished();
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        // Past the breakpoint the debugger's only command is the signal; a run that went on
+        // would have printed its summary.
+        if (c.breakAt)
+            killed = out.contains(QStringLiteral("hit Breakpoint")) && !out.contains(QStringLiteral("demo-run seconds"));
+        const QRegularExpressionMatch moved =
+            QRegularExpression(QStringLiteral("demo-run: recovery from (\\d+) s of exercise")).match(err);
+        exercisedBeforeRecovery = moved.hasMatch() ? moved.captured(1).toInt() : -1;
+        why = QStringLiteral("the child %1; its output:\n%2\n%3")
+                  .arg(killed ? QStringLiteral("was killed") : QStringLiteral("was not killed"), out.right(2000),
+                       err.right(4000));
+        return stopped && killed;
+    }
+};
+
+// Whatever the phase a test is killed in, the next start shows the times it recorded: the
+// report's stress time, the recovery and the whole test time, within a second.
+TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
+{
+    const PhaseKill& c = GetParam();
+    int exercisedBeforeRecovery = -1;
+    QString why;
+    ASSERT_TRUE(runAndKill(c, exercisedBeforeRecovery, why)) << why.toStdString();
+    const int recorded = int(exerciseHeartRates(docs.path()));
+
+    restart();
+    AppDelegate program;
+    QTemporaryDir noPrograms;
+    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+
+    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+    ASSERT_EQ(patients.size(), 1);
+    ASSERT_EQ(patients.first()->myStressTests().size(), 1) << "the test is on record from its preparation";
+    StressTest* test = patients.first()->myStressTests().first();
+
+    Times truth;
+    truth.exercise = exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
+    truth.recovery = recorded - truth.exercise;
+    truth.total = (c.restingKept ? int(test->staticECG()->duration()) : 0) + recorded;
+    Times shown;
+    shown.exercise = int(UIReportBriefPage::exerciseSeconds(*test));
+    for (const StressTestLevel* stage : test->myLevels())
+        if (stage->isRecoveryLevel())
+            shown.recovery += int(std::max(0.0f, stage->duration_real()));
+    shown.total = secondsOf(test->durationString());
+    const QString figures = QStringLiteral("exercise %1 (recorded %2), recovery %3 (recorded %4), total %5 (recorded %6)")
+                                .arg(shown.exercise).arg(truth.exercise).arg(shown.recovery).arg(truth.recovery)
+                                .arg(shown.total).arg(truth.total);
+    RecordProperty("times", figures.toStdString());
+    SCOPED_TRACE(figures.toStdString());
+    EXPECT_NEAR(shown.exercise, truth.exercise, 1);
+    EXPECT_NEAR(shown.recovery, truth.recovery, 1);
+    EXPECT_NEAR(shown.total, truth.total, 1);
+    if (recorded == 0)
+        return;
+    // A test that exercised is completed with every result, whatever step the kill cut short.
+    EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
+    EXPECT_NE(test->maxHREvent(), nullptr);
+    EXPECT_FALSE(test->stResults().isEmpty());
+    for (StressTestLevel* stage : test->myLevels())
+        EXPECT_EQ(stage->state(), StressTestLevel::kClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, PhaseKills,
+    ::testing::Values(
+        PhaseKill{"RestingEcg", {QStringLiteral("--stress-seconds"), QStringLiteral("600")},
+                  "corvana::PretestPhases::restingStart", 0, false},
+        PhaseKill{"Exercise", {QStringLiteral("--stress-seconds"), QStringLiteral("600")}, nullptr, 30, true},
+        PhaseKill{"Recovery",
+                  {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
+                   QStringLiteral("600")},
+                  nullptr, 30, true},
+        // After the stages are closed and before the results are saved.
+        PhaseKill{"Completion",
+                  {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
+                   QStringLiteral("10")},
+                  "corvana::StressTest::cauculateST", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana::test
