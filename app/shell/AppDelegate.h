@@ -45,7 +45,8 @@ public:
     ~AppDelegate() override;
 
     // Opens the protocol database, the settings (the program's own without `settings`) and the
-    // print service (looked for in programFolder), then builds the window `width` points wide and
+    // print service (this user's on printPort when it keeps this Documents folder's pages, else
+    // started from programFolder on a port of its own), then builds the window `width` points wide and
     // completes the tests an interruption left unfinished. Shows nothing yet.
     // Tests give a print port nothing else uses, so a service already running here does not count.
     void launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr,
@@ -95,6 +96,7 @@ private:
     std::map<Command, QAction*> actions_;
     ECGSink ecgSink_;
     bool demoRunning_ = false;
+    PrintServiceLauncher printService_;   // ends the service it started with the program
 };
 
 } // namespace corvana
