@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -115,6 +116,26 @@ QList<qint64> printServicesFor(const QString& documents)
     return found;
 }
 
+// Whether the process listens on a TCP port: one of its sockets is in the kernel's table as listening.
+bool listening(qint64 pid)
+{
+    QSet<QByteArray> inodes;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryInfoList(QDir::System))
+        if (const QString target = fd.symLinkTarget(); target.contains(QStringLiteral("socket:[")))
+            inodes.insert(target.section(u'[', 1).chopped(1).toLatin1());
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qsizetype kState = 3;
+    constexpr qsizetype kInode = 9;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > kInode && fields[kState] == "0A" && inodes.contains(fields[kInode]))
+            return true;
+    }
+    return false;
+}
+
 class PrintServiceOwner : public ShellTest
 {
 protected:
@@ -191,10 +212,13 @@ TEST(PrintServiceLifetime, TheServiceEndsWithTheProgramThatStartedIt)
     program.start(QString::fromLocal8Bit(corvanaProgram()));
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
     QList<qint64> services;
-    const bool started = waitUntil([&] { return !(services = printServicesFor(documents.path())).isEmpty(); }, kWaitMs);
+    const bool started = waitUntil([&] {
+        services = printServicesFor(documents.path());
+        return !services.isEmpty() && listening(services.first());
+    }, kWaitMs);
     program.kill();
     program.waitForFinished(kWaitMs);
-    ASSERT_TRUE(started) << "the program started no print service";
+    ASSERT_TRUE(started) << "the program started no print service that listens";
     const bool ended = waitUntil([&] { return printServicesFor(documents.path()).isEmpty(); }, kWaitMs);
     for (const qint64 pid : printServicesFor(documents.path()))
         kill(pid_t(pid), SIGKILL);
