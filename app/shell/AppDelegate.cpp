@@ -12,6 +12,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
+#include "app/report/PelkPoster.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingDemoSignalView.h"
@@ -68,7 +69,11 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     validateCommands();
 
     recoverInterruptedTests();
-    if (!PrintServiceLauncher::ensureRunning(programFolder, printPort))
+    // Pages go to this user's service on this Documents folder only, wherever it listens.
+    const quint16 servicePort = printService_.ensureRunning(
+        programFolder, documentsPath(QString::fromLatin1(PrintServiceLauncher::kFolder)), printPort);
+    PelkPoster::shared().setPort(servicePort);
+    if (servicePort == 0)
         showWarningLater(kPrinterTitle, kPrinterMessage);
     return true;
 }

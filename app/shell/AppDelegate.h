@@ -50,8 +50,9 @@ public:
     ~AppDelegate() override;
 
     // Takes the Documents folder for this program's life, then opens the protocol database, the
-    // settings (the program's own without `settings`) and the print service (looked for in
-    // programFolder), builds the window `width` points wide and completes the tests an
+    // settings (the program's own without `settings`) and the print service (this user's on
+    // printPort when it keeps this Documents folder's pages, else started from programFolder on a
+    // port of its own), builds the window `width` points wide and completes the tests an
     // interruption left unfinished. Shows nothing yet. False, with nothing written and
     // launchProblem() saying why, when another running program has the folder.
     // Tests give a print port nothing else uses, so a service already running here does not count.
@@ -109,6 +110,7 @@ private:
     std::map<Command, QAction*> actions_;
     ECGSink ecgSink_;
     bool demoRunning_ = false;
+    PrintServiceLauncher printService_;   // ends the service it started with the program
 };
 
 } // namespace corvana

@@ -1,16 +1,15 @@
 #include "tools/printservice/LoopbackUploadServer.h"
 
-#include "tools/printservice/RequestSizeWatch.h"
-
 #include <QTcpSocket>
 
-#include <memory>
+#include <algorithm>
 
 namespace corvana {
 
-LoopbackUploadServer::LoopbackUploadServer(qint64 maxBodyBytes, QObject* parent)
+LoopbackUploadServer::LoopbackUploadServer(qint64 maxBodyBytes, UploadConnection::Handler handler, QObject* parent)
     : QTcpServer(parent)
     , maxBodyBytes_(maxBodyBytes)
+    , handler_(std::move(handler))
 {
 }
 
@@ -28,17 +27,29 @@ void LoopbackUploadServer::incomingConnection(qintptr descriptor)
         socket->deleteLater();
         return;
     }
-    // Connected before the HTTP server's own reader, so each chunk is seen before it is read.
-    auto watch = std::make_shared<RequestSizeWatch>(maxBodyBytes_);
-    connect(socket, &QTcpSocket::readyRead, socket, [socket, watch] {
-        if (watch->feed(socket->peek(socket->bytesAvailable())))
-            return;
-        qWarning("Refused an upload: its body is larger than allowed or of unknown length.");
-        socket->readAll();
-        socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (!makeRoom()) {
+        qWarning("Refused a connection: %lld uploads are under way.", static_cast<long long>(open_.size()));
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
-    });
-    addPendingConnection(socket);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        return;
+    }
+    auto* connection = new UploadConnection(socket, maxBodyBytes_, handler_, this);
+    open_.append(connection);
+    connect(connection, &QObject::destroyed, this, [this, connection] { open_.removeOne(connection); });
+}
+
+bool LoopbackUploadServer::makeRoom()
+{
+    if (open_.size() < kMaxConnections)
+        return true;
+    const auto idle = std::find_if(open_.cbegin(), open_.cend(), [](const UploadConnection* c) { return c->idle(); });
+    if (idle == open_.cend())
+        return false;
+    UploadConnection* oldest = *idle;
+    open_.erase(idle);
+    oldest->close("it waited longest while the connections were all taken", false);
+    return true;
 }
 
 } // namespace corvana

@@ -2,12 +2,12 @@
 
 #include "tools/printservice/LoopbackUploadServer.h"
 #include "tools/printservice/MultipartUpload.h"
+#include "tools/printservice/RequestHead.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QImage>
 #include <QJsonArray>
@@ -36,10 +36,10 @@ QHttpServerResponse refuse(const char* why, Status status)
 PrintService::PrintService(Options options, QObject* parent)
     : QObject(parent)
     , options_(std::move(options))
-    , listener_(new LoopbackUploadServer(options_.maxBodyBytes, this))
+    , listener_(new LoopbackUploadServer(
+          options_.maxBodyBytes,
+          [this](const RequestHead& head, const QByteArray& body) { return answer(head, body); }, this))
 {
-    http_.route(QString::fromLatin1(kUploadPath), QHttpServerRequest::Method::Post,
-                [this](const QHttpServerRequest& request) { return upload(request); });
 }
 
 PrintService::~PrintService() = default;
@@ -48,14 +48,25 @@ quint16 PrintService::start()
 {
     if (!QDir().mkpath(options_.folder) || !listener_->listen(QHostAddress::LocalHost, options_.port))
         return 0;
-    http_.bind(listener_);
     return listener_->serverPort();
 }
 
-QHttpServerResponse PrintService::upload(const QHttpServerRequest& request)
+QHttpServerResponse PrintService::answer(const RequestHead& head, const QByteArray& body)
+{
+    if (head.path != kUploadPath)
+        return QHttpServerResponse(Status::NotFound);
+    if (head.method == "GET")
+        return QHttpServerResponse(
+            QJsonObject{{QStringLiteral("folder"), QFileInfo(options_.folder).canonicalFilePath()}});
+    if (head.method != "POST")
+        return refuse("only uploads are taken here", Status::MethodNotAllowed);
+    return upload(head.value("Content-Type"), body);
+}
+
+QHttpServerResponse PrintService::upload(const QByteArray& contentType, const QByteArray& body)
 {
     // Origin and size were checked by the listener before the request was read.
-    const auto part = MultipartUpload::parse(request.value("Content-Type"), request.body());
+    const auto part = MultipartUpload::parse(contentType, body);
     if (!part)
         return refuse("no file part", Status::BadRequest);
     const QString name = MultipartUpload::safeFileName(part->fileName);
@@ -69,8 +80,10 @@ QHttpServerResponse PrintService::upload(const QHttpServerRequest& request)
     const QString path = storedPath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || !page.save(&file, "PNG")
-        || !file.commit())
+        || !file.commit()) {
+        QFile::remove(path);
         return refuse("the page could not be kept", Status::InternalServerError);
+    }
     if (options_.print != PrintMode::Keep && !print(page, path))
         return refuse("the page could not be printed", Status::InternalServerError);
     emit pageStored(path);
@@ -87,8 +100,19 @@ QString PrintService::storedPath(const QString& safeName)
     do {
         const QString number = QStringLiteral("%1").arg(++counter_, 4, 10, QLatin1Char('0'));
         path = QDir(options_.folder).filePath(QStringLiteral("%1-%2_%3.png").arg(stamp, number, base));
-    } while (QFileInfo::exists(path));
+    } while (!reserve(path));
     return path;
+}
+
+// Created here and now, so that no other service keeping the same folder takes the name; a
+// failure other than the name's being taken is left to the save to report.
+bool PrintService::reserve(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return !QFileInfo::exists(path);
+    file.setPermissions(kOwnerOnly);
+    return true;
 }
 
 bool PrintService::print(const QImage& page, const QString& path) const

@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QHttpServer>
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
-class QHttpServerRequest;
 class QHttpServerResponse;
 
 namespace corvana {
 
 class LoopbackUploadServer;
+struct RequestHead;
 
 // The local print service: accepts one page per multipart upload at
 // "/jQueryUpload/upload/" on the loopback port, keeps it as a PNG file in its folder and,
-// when asked to, prints it (on a printer, or into a PDF file beside the PNG).
-// Main thread (Qt's HTTP server runs on the event loop).
+// when asked to, prints it (on a printer, or into a PDF file beside the PNG). A GET there
+// answers which folder it keeps pages in, so a program can tell whether it is its own.
+// Main thread (its connections run on the event loop).
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -45,12 +43,13 @@ signals:
     void pageStored(const QString& path);
 
 private:
-    QHttpServerResponse upload(const QHttpServerRequest& request);
+    QHttpServerResponse answer(const RequestHead& head, const QByteArray& body);
+    QHttpServerResponse upload(const QByteArray& contentType, const QByteArray& body);
     QString storedPath(const QString& safeName);
+    static bool reserve(const QString& path);
     bool print(const QImage& page, const QString& path) const;
 
     Options options_;
-    QHttpServer http_;
     LoopbackUploadServer* listener_;
     int counter_ = 0;
 };

@@ -8,12 +8,20 @@
 // system print system (--printer NAME, else the default printer); with --pdf it writes the
 // printed page as a PDF beside the PNG instead, for checking without a printer.
 //
+// A GET of the same address answers {"folder":"<the folder pages are kept in>"}, by which a
+// program tells its own service from another user's or another Documents folder's.
+//
 // It listens on the loopback address only, closes at once any connection that is not from
 // this machine, and refuses, per request:
+//   431  a head over 64 KiB;
+//   400  a head whose lines do not all end in CR LF, or no file part, or a file name that is not
+//        a plain name (a path, "..", control chars);
 //   413  a body over --max-bytes (default 32 MiB) or of undeclared length, before it is read;
-//   400  no file part, or a file name that is not a plain name (a path, "..", control chars);
 //   415  a part that is not an image;
 //   500  a page that could not be kept or printed (the client then shows "Print Error").
+// A connection is closed when its head takes over 10 s or its body comes slower than 256 KiB/s;
+// at most 128 are open, the oldest idle one giving way to a new one. Bodies over 64 KiB wait in
+// a temporary file, so uploads in flight hold little memory.
 //
 // Usage: printservice [--port N] [--folder DIR] [--max-bytes N] [--print [--printer NAME] | --pdf]
 //   --port 0 picks a free port; the port listened on is printed on the first line of output.

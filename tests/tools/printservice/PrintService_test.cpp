@@ -1,6 +1,7 @@
 #include "app/report/PelkPoster.h"
 #include "tools/printservice/LoopbackUploadServer.h"
 #include "tools/printservice/PrintService.h"
+#include "tools/printservice/RequestHead.h"
 #include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/support/QtApp.h"
 
@@ -10,6 +11,9 @@
 #include <QImage>
 #include <QUrl>
 #include <QFileInfo>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -182,6 +186,62 @@ TEST_F(PrintServiceUpload, AFoldedLengthIsRefusedAtTheHead)
     EXPECT_TRUE(keptFiles().isEmpty());
 }
 
+// Requests follow one another on a connection, however their bytes are cut; each is answered in turn.
+TEST_F(PrintServiceUpload, AnswersEachRequestOfAConnectionInTurn)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QByteArray> chunks;
+        QList<QByteArray> statuses;
+    };
+    const QByteArray body = PelkPoster::multipartBody(pagePng(), QStringLiteral("page.png"));
+    const QByteArray head = "POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
+                            "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    const QByteArray tooLarge = "POST /jQueryUpload/upload/ HTTP/1.1\r\nContent-Length: 90000\r\n\r\n";
+    const auto service = startService(PrintService::PrintMode::Keep, body.size());
+    for (const Case& c : {Case{"two pages at once", {head + body + head + body}, {"200", "200"}},
+                          Case{"body cut, the next request behind its end",
+                               {head + body.left(50), body.mid(50) + head + body.left(7), body.mid(7)}, {"200", "200"}},
+                          Case{"a page, then a head declaring too much", {head + body + tooLarge}, {"200", "413"}}}) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port_);
+        ASSERT_TRUE(socket.waitForConnected(5000)) << c.name;
+        for (const QByteArray& chunk : c.chunks) {
+            socket.write(chunk);
+            ASSERT_TRUE(socket.waitForBytesWritten(5000)) << c.name;
+        }
+        QByteArray answers;
+        EXPECT_TRUE(test::waitUntil([&] {
+            answers += socket.readAll();
+            return answers.count("HTTP/1.1 ") == c.statuses.size();
+        }, 30000)) << c.name << ": " << answers.constData();
+        QList<QByteArray> statuses;
+        for (qsizetype at = answers.indexOf("HTTP/1.1 "); at >= 0; at = answers.indexOf("HTTP/1.1 ", at + 1))
+            statuses.append(answers.mid(at + 9, 3));
+        EXPECT_EQ(statuses, c.statuses) << c.name;
+    }
+}
+
+TEST_F(PrintServiceUpload, TellsWhichFolderItKeepsPagesIn)
+{
+    const auto service = startService();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port_);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(test::waitUntil([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    answer += socket.readAll();
+    ASSERT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
+    const QJsonObject told = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    EXPECT_EQ(told.value(QStringLiteral("folder")).toString(), QFileInfo(kept()).canonicalFilePath());
+}
+
 TEST_F(PrintServiceUpload, OtherPathsAreNotFound)
 {
     const auto service = startService();
@@ -220,14 +280,18 @@ TEST(LoopbackUploadServer, ClosesConnectionsFromOtherAddresses)
             outside = address;
     if (outside.isNull())
         GTEST_SKIP() << "no network address besides loopback";
-    LoopbackUploadServer server(1000);
+    int answered = 0;
+    LoopbackUploadServer server(1000, [&](const RequestHead&, const QByteArray&) {
+        ++answered;
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+    });
     ASSERT_TRUE(server.listen(outside, 0));
     QTcpSocket socket;
     socket.connectToHost(outside, server.serverPort());
     ASSERT_TRUE(socket.waitForConnected(5000));
     socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
     EXPECT_TRUE(test::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_FALSE(server.hasPendingConnections());
+    EXPECT_EQ(answered, 0);
 }
 
 } // namespace

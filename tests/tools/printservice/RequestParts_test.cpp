@@ -1,5 +1,5 @@
 #include "tools/printservice/MultipartUpload.h"
-#include "tools/printservice/RequestSizeWatch.h"
+#include "tools/printservice/RequestHead.h"
 
 #include <QList>
 
@@ -8,48 +8,87 @@
 namespace corvana {
 namespace {
 
-struct WatchCase
-{
-    const char* name;
-    QList<QByteArray> chunks;
-    bool accepted;
-};
-
 QByteArray post(qint64 length)
 {
     return "POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) +
            "\r\n\r\n";
 }
 
-TEST(RequestSizeWatch, RefusesADeclaredBodyOverTheLimitBeforeItArrives)
+constexpr int kOpen = -1;
+
+// The head's bytes arriving in chunks, scanned as they come: kOpen while the head may still end,
+// else the refusal's status or 0 when it is served (bodies up to 1000 bytes).
+int outcome(const QList<QByteArray>& chunks)
 {
-    const QByteArray body(100, 'x');
-    const QList<WatchCase> cases = {
-        {"small request at once", {post(100) + body}, true},
-        {"body exactly at the limit", {post(1000) + QByteArray(1000, 'x')}, true},
-        {"head alone declaring too much", {post(1001)}, false},
-        {"head split across chunks", {post(1001).left(20), post(1001).mid(20)}, false},
-        {"second of two requests too large", {post(100) + body + post(5000)}, false},
-        {"body split, then a fitting second request", {post(100) + body.left(50), body.mid(50) + post(10), "0123456789"}, true},
-        {"length of unknown size", {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}, false},
-        {"length not a number", {"POST / HTTP/1.1\r\nContent-Length: 12ab\r\n\r\n"}, false},
-        {"negative length", {"POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"}, false},
-        {"endless head", {"POST / HTTP/1.1\r\nX: " + QByteArray(RequestSizeWatch::kMaxHeadBytes, 'a')}, false},
-        {"request without body", {"GET / HTTP/1.1\r\nHost: x\r\n\r\n"}, true},
-        // A folded line belongs to the header above it for the server: the small length would
-        // be the watch's alone.
-        {"length hidden in a folded line",
-         {"POST / HTTP/1.1\r\nX-Note: a\r\n Content-Length: 1\r\nContent-Length: 100000000\r\n\r\n"}, false},
-        {"folded line with a tab", {"POST / HTTP/1.1\r\nX-Note: a\r\n\tmore\r\nContent-Length: 10\r\n\r\n"}, false},
-        {"two lengths, both small", {"POST / HTTP/1.1\r\nContent-Length: 10\r\nContent-Length: 10\r\n\r\n"}, false},
-    };
-    for (const WatchCase& c : cases) {
-        RequestSizeWatch watch(1000);
-        bool accepted = true;
-        for (const QByteArray& chunk : c.chunks)
-            accepted = accepted && watch.feed(chunk);
-        EXPECT_EQ(accepted, c.accepted) << c.name;
+    QByteArray bytes;
+    RequestHead::Scan scan;
+    for (const QByteArray& chunk : chunks) {
+        const qsizetype scanned = bytes.size();
+        bytes += chunk;
+        scan = RequestHead::scan(bytes, scanned);
+        if (scan.refusal != 0 || scan.length != 0)
+            break;
     }
+    if (scan.refusal != 0)
+        return scan.refusal;
+    return scan.length == 0 ? kOpen : RequestHead::parse(bytes.first(scan.length), 1000).refusal;
+}
+
+TEST(RequestHead, OneRuleForTheHeadAndItsDeclaredBody)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QByteArray> chunks;
+        int outcome;
+    };
+    const QByteArray pad(RequestHead::kMaxBytes, 'a');
+    const QList<Case> cases = {
+        {"small request", {post(100)}, 0},
+        {"body exactly at the limit", {post(1000)}, 0},
+        {"request without body", {"GET / HTTP/1.1\r\nHost: x\r\n\r\n"}, 0},
+        {"head alone declaring too much", {post(1001)}, 413},
+        {"head split across chunks", {post(1001).left(20), post(1001).mid(20)}, 413},
+        {"empty line split across chunks", {post(10).chopped(1), "\n"}, 0},
+        {"head not ended yet", {post(10).chopped(2)}, kOpen},
+        {"length of unknown size", {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}, 413},
+        {"length not a number", {"POST / HTTP/1.1\r\nContent-Length: 12ab\r\n\r\n"}, 413},
+        {"negative length", {"POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"}, 413},
+        // A folded line belongs to the header above it for other parsers: the small length would
+        // be this one's alone.
+        {"length hidden in a folded line",
+         {"POST / HTTP/1.1\r\nX-Note: a\r\n Content-Length: 1\r\nContent-Length: 100000000\r\n\r\n"}, 413},
+        {"folded line with a tab", {"POST / HTTP/1.1\r\nX-Note: a\r\n\tmore\r\nContent-Length: 10\r\n\r\n"}, 413},
+        {"two lengths, both small", {"POST / HTTP/1.1\r\nContent-Length: 10\r\nContent-Length: 10\r\n\r\n"}, 413},
+        // The size limit holds whether or not the head's end has come.
+        {"endless head", {"POST / HTTP/1.1\r\nX: " + pad}, 431},
+        {"head over the limit with its end", {"POST / HTTP/1.1\r\nX: " + pad + "\r\n\r\n"}, 431},
+        {"head over the limit, its end in a later chunk", {"POST / HTTP/1.1\r\nX: " + pad, "\r\n\r\n"}, 431},
+        // Lines end in CR LF: a head another parser would end elsewhere is refused at once.
+        {"lines ended by LF alone", {"GET / HTTP/1.1\nHost: x\n\n"}, 400},
+        {"one line ended by LF alone", {"GET / HTTP/1.1\r\nHost: x\n\r\n"}, 400},
+        {"LF alone before the end has come", {"GET / HTTP/1.1\r\nHost: x\n"}, 400},
+        {"CR alone inside a line", {"GET / HTTP/1.1\r\nHost: x\rContent-Length: 5000\r\n\r\n"}, 400},
+        {"request line without version", {"GET /\r\nHost: x\r\n\r\n"}, 400},
+        {"header line without colon", {"GET / HTTP/1.1\r\nHost x\r\n\r\n"}, 400},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outcome(c.chunks), c.outcome) << c.name;
+}
+
+TEST(RequestHead, ReadsWhatTheServiceAnswersBy)
+{
+    const QByteArray head = "POST /jQueryUpload/upload/?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\ncontent-type: multipart/form-data\r\n"
+                            "Content-Length: 12\r\nConnection: close\r\n\r\n";
+    const RequestHead parsed = RequestHead::parse(head, 1000);
+    EXPECT_EQ(parsed.refusal, 0);
+    EXPECT_EQ(parsed.method, "POST");
+    EXPECT_EQ(parsed.path, "/jQueryUpload/upload/");
+    EXPECT_EQ(parsed.value("Content-Type"), "multipart/form-data");
+    EXPECT_EQ(parsed.contentLength, 12);
+    EXPECT_FALSE(parsed.keepAlive);
+    EXPECT_TRUE(RequestHead::parse("GET / HTTP/1.1\r\n\r\n", 0).keepAlive);
+    EXPECT_FALSE(RequestHead::parse("GET / HTTP/1.0\r\n\r\n", 0).keepAlive);
 }
 
 const QByteArray kContentType = "multipart/form-data; boundary=Corvana_PrintControl_PostRequest";
