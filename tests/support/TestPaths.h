@@ -8,5 +8,6 @@ namespace corvana::test {
 const char* sourceDir();       // the source tree
 const char* ecgDataDir();      // the reference ECG recordings (may be absent)
 const char* demoRunProgram();  // the demo-run program of this build
+const char* printServiceProgram();  // the print service program of this build
 
 } // namespace corvana::test
