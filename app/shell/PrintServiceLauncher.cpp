@@ -25,7 +25,8 @@ bool PrintServiceLauncher::ensureRunning(const QString& programFolder, quint16 p
         qCWarning(lcShell) << "no print service at" << program.filePath();
         return false;
     }
-    if (!QProcess::startDetached(program.filePath(), {})) {
+    // Pages go to the system's printer when it has one, and are kept otherwise.
+    if (!QProcess::startDetached(program.filePath(), {QStringLiteral("--print")})) {
         qCWarning(lcShell) << "the print service did not start:" << program.filePath();
         return false;
     }
