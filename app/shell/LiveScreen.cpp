@@ -57,7 +57,9 @@ LiveScreen::LiveScreen(ViewController& screen, SettingsViewController& settings,
     bottom_ = new UIBottomView(QRectF(bottomHost->rect()), settings.store(), scale);
     screen.setBottomView(bottom_);
     // Live and event prints both go through the shared poster; a note, as a box would stop the test.
-    connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, bottom_->printNoteLabel(), &QLabel::setText);
+    QLabel* note = bottom_->printNoteLabel();
+    connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, note,
+            [note](bool, const QString& message) { note->setText(message); });
     QWidget* rightHost = screen.bottomRightHost();
     right_ = new UIBottomRightView(QRectF(rightHost->rect()), scale);
     screen.setBottomRightView(right_);
