@@ -7,6 +7,7 @@
 #include "app/report/PelkPoster.h"
 #include "app/shell/LiveScreen.h"
 #include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/UIStandardRateControlButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tools/printservice/PrintService.h"
 
