@@ -62,6 +62,8 @@ TEST_P(PrintNote, TheLivePrintTellsWhereThePageWent)
     // Some seconds of resting ECG for the strip: the heart rate shows once there are.
     ASSERT_TRUE(waitUntil([&] { return main->live().left().heartValueLabel()->text().toInt() > 0; }, kWaitMs));
 
+    // The launch's own warning: no print service beside the program.
+    closeTopLevels();
     UIBottomView& bottom = main->live().bottom();
     QLabel* note = bottom.printNoteLabel();
     ASSERT_NE(note, nullptr);
