@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev llvm
   xvfb poppler-utils fonts-noto-cjk fonts-dejavu-core
+  cups cups-client cups-bsd
 )
 
 missing=()

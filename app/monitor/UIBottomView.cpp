@@ -70,6 +70,12 @@ UIBottomView::UIBottomView(const QRectF& frame, SettingsStore& settings, float s
     m_infoLabel = makeStandardTextLabel(this, QRectF(60 * scale, height() - 86 * scale, 300, 30 * scale), "294559",
                                         QStringLiteral("ECG device info."), Qt::AlignLeft | Qt::AlignVCenter,
                                         StandardFonts::regular(26 * scale));
+    // On the device line's middle, right of it to the panel's right margin; a little taller than
+    // that line so the whole text height shows on small screens too.
+    const qreal noteLeft = m_infoLabel->geometry().right() + 30 * scale;
+    m_printNoteLabel = makeStandardTextLabel(
+        this, QRectF(noteLeft, height() - 91 * scale, width() - 60 * scale - noteLeft, 40 * scale), "294559",
+        QString(), Qt::AlignRight | Qt::AlignVCenter, StandardFonts::regular(26 * scale));
     passReviewDuration();
 }
 

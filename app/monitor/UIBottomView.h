@@ -20,7 +20,7 @@ class UIStandardRateControlButton;
 
 // The ECG area of the live screen: the real-time sweep and, over it while the clinician
 // reviews, the review view with its step arrows; speed and gain buttons shared by both; the
-// amplifier description line. Layout choices and long leads are kept in the settings.
+// amplifier description line and, right of it, the note of the last printed page. Layout choices and long leads are kept in the settings.
 // Main thread only; the owner hands ECG batches to the sweep on the amplifier's thread.
 class UIBottomView : public QWidget, public NSECGRealTimeViewDelegate
 {
@@ -38,6 +38,8 @@ public:
     UIStandardRateControlButton* xSpeedButton() const { return m_xSpeedButton; }
     UIStandardRateControlButton* yRateButton() const { return m_yRateButton; }
     QLabel* infoLabel() const { return m_infoLabel; }
+    // Where the last printed page went, or why it went nowhere.
+    QLabel* printNoteLabel() const { return m_printNoteLabel; }
     StandardStateButton* nextButton() const { return m_nextButton; }
     StandardStateButton* preButton() const { return m_preButton; }
     void setMoveHandler(MoveHandler handler) { m_moveHandler = std::move(handler); }
@@ -82,6 +84,7 @@ private:
     UIStandardRateControlButton* m_xSpeedButton = nullptr;
     UIStandardRateControlButton* m_yRateButton = nullptr;
     QLabel* m_infoLabel = nullptr;
+    QLabel* m_printNoteLabel = nullptr;
     MoveHandler m_moveHandler;
 };
 

@@ -1,10 +1,10 @@
 #include "app/report/PelkPoster.h"
 
-#include "ecgtools/util/Tolvane.h"
-
 #include <QBuffer>
 #include <QHostAddress>
-#include <QMessageBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -73,36 +73,41 @@ void PelkPoster::postImage(const QImage& page, const QString& name, const QStrin
     QByteArray png;
     QBuffer buffer(&png);
     if (page.isNull() || !buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG")) {
-        const QString message = tr("The page could not be prepared for printing.");
-        showPrintError(message);
-        emit uploadFinished(false, message);
+        emit uploadFinished(false, failureText(tr("The page could not be prepared for printing.")));
         return;
     }
     postData(png, name, jobName);
+}
+
+QString PelkPoster::failureText(const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(kErrorTitle), reason);
+}
+
+QString PelkPoster::deliveryText(const QByteArray& answer)
+{
+    const QJsonObject object = QJsonDocument::fromJson(answer).object();
+    const QString printer = object.value(QLatin1String("printer")).toString();
+    if (!printer.isEmpty())
+        return QString::fromLatin1(kSentText).arg(printer);
+    const QJsonObject file = object.value(QLatin1String("files")).toArray().at(0).toObject();
+    const QString kept = file.value(QLatin1String("name")).toString();
+    return kept.isEmpty() ? QString::fromLatin1(kDeliveredText) : QString::fromLatin1(kKeptText).arg(kept);
 }
 
 void PelkPoster::didComplete(QNetworkReply* reply)
 {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // A refusal by the service is a failure too: the page was not printed.
-    const bool ok = reply->error() == QNetworkReply::NoError && status < 400;
-    QString message;
-    if (!ok) {
-        message = reply->error() != QNetworkReply::NoError
-                      ? reply->errorString()
-                      : tr("The print service answered %1.").arg(status);
-        showPrintError(message);
-    }
-    emit uploadFinished(ok, message);
-}
-
-void PelkPoster::showPrintError(const QString& message)
-{
-    auto* box = new QMessageBox(QMessageBox::Warning, tr(kErrorTitle), message, QMessageBox::Ok,
-                                Tolvane::currentRootVC());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    const QByteArray answer = reply->readAll();
+    // A refusal by the service is a failure too: its answer tells why.
+    if (status >= 400)
+        emit uploadFinished(false, failureText(answer.isEmpty() ? tr("The print service answered %1.").arg(status)
+                                                                 : QString::fromUtf8(answer)));
+    else if (reply->error() != QNetworkReply::NoError)
+        emit uploadFinished(false, failureText(reply->errorString()));
+    else
+        emit uploadFinished(true, deliveryText(answer));
 }
 
 } // namespace corvana

@@ -16,8 +16,9 @@ namespace corvana {
 
 // Hands single printed pages (live ECG prints, event pop-over prints) to the local print
 // service: one file per multipart upload to port 9898 of this machine. The upload runs in
-// the background; the user hears of it only when it fails, through one "Print Error" alert
-// per upload (no listener, a broken connection or an HTTP error status).
+// the background; once it ends, one line tells where the page went (the printer, or the kept
+// file when the system has no printer) or why it went nowhere ("Print Error: ..."). The line
+// is for a note on the screen, never a modal box: prints are made while a test runs.
 // Main thread: uploads start there and their completion arrives there.
 class PelkPoster : public QObject
 {
@@ -27,6 +28,10 @@ public:
     static constexpr const char* kUploadPath = "/jQueryUpload/upload/";
     static constexpr uint32_t kDefaultPort = 9898;
     static constexpr const char* kErrorTitle = "Print Error";
+    static constexpr const char* kSentText = "Sent to printer %1";
+    static constexpr const char* kKeptText = "No printer: kept as Documents/Corvana Prints/%1";
+    // A service that names neither printer nor file.
+    static constexpr const char* kDeliveredText = "Sent to the print service";
 
     // Made on first use, kept for the life of the process.
     static PelkPoster& shared();
@@ -53,12 +58,14 @@ public:
     QNetworkReply* task() const { return task_; }
 
 signals:
-    // Once per upload; the message is empty on success.
+    // Once per upload, with the line for the user.
     void uploadFinished(bool ok, const QString& message);
 
 private:
     void didComplete(QNetworkReply* reply);
-    static void showPrintError(const QString& message);
+    // Where the service's answer says the page went.
+    static QString deliveryText(const QByteArray& answer);
+    static QString failureText(const QString& reason);
 
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> task_;

@@ -4,6 +4,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/util/Tolvane.h"
+#include "platform/documents/DocumentsFolder.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -237,6 +238,14 @@ void zkStressTestGlobal::configurePrinter(QPrinter& printer, const QString& jobN
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+void zkStressTestGlobal::proposeOutputFile(QPrinter& printer)
+{
+    // A ".pdf" name turns the printer into a PDF writer; the native format keeps the system's
+    // printer chosen in the dialog, which clears the name again when a printer is picked.
+    printer.setOutputFileName(documentsPath(printer.docName() + QStringLiteral(".pdf")));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+}
+
 bool zkStressTestGlobal::printImagesTo(QPrinter& printer, const QStringList& paths)
 {
     QPainter painter;
@@ -267,6 +276,7 @@ bool zkStressTestGlobal::printWithFiles(const QStringList& paths, const QString&
         return false;
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     configurePrinter(*printer, jobName, landscape);
+    proposeOutputFile(*printer);
     auto* dialog = new QPrintDialog(printer.get(), Tolvane::currentRootVC());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, dialog, [printer, paths] {

@@ -97,6 +97,8 @@ public:
     static bool printWithFiles(const QStringList& paths, const QString& jobName, bool landscape);
     // The printer set-up of `printWithFiles`; an empty job name becomes "Corvana".
     static void configurePrinter(QPrinter& printer, const QString& jobName, bool landscape);
+    // The dialog's "Print to File" proposes the job's PDF in the Documents folder, not the home folder.
+    static void proposeOutputFile(QPrinter& printer);
     // One page per image file, each fitted to the page; false when a file cannot be read.
     static bool printImagesTo(QPrinter& printer, const QStringList& paths);
 

@@ -21,6 +21,7 @@
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/report/PelkPoster.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/shell/ShellLog.h"
@@ -55,6 +56,10 @@ LiveScreen::LiveScreen(ViewController& screen, SettingsViewController& settings,
     QWidget* bottomHost = screen.bottomHost();
     bottom_ = new UIBottomView(QRectF(bottomHost->rect()), settings.store(), scale);
     screen.setBottomView(bottom_);
+    // Live and event prints both go through the shared poster; a note, as a box would stop the test.
+    QLabel* note = bottom_->printNoteLabel();
+    connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, note,
+            [note](bool, const QString& message) { note->setText(message); });
     QWidget* rightHost = screen.bottomRightHost();
     right_ = new UIBottomRightView(QRectF(rightHost->rect()), scale);
     screen.setBottomRightView(right_);

@@ -83,7 +83,9 @@ quint16 PrintServiceLauncher::start(const QString& program, const QString& folde
 {
     auto service = std::make_unique<QProcess>();
     service->setProgram(program);
-    service->setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--folder"), folder});
+    // Pages go to the system's printer when it has one, and are kept otherwise.
+    service->setArguments({QStringLiteral("--print"), QStringLiteral("--port"), QStringLiteral("0"),
+                           QStringLiteral("--folder"), folder});
     service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Ends with this program even when it is killed: left behind, anyone could find it.
     const pid_t parent = getpid();

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 
 namespace corvana {
@@ -24,6 +25,8 @@ using Status = QHttpServerResponse::StatusCode;
 
 // Pages carry patients' data: only the service's own user reads them.
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Corvana draws its pages at 11.811 pixels per millimetre.
+constexpr qreal kPageDotsPerInch = 300.0;
 
 QHttpServerResponse refuse(const char* why, Status status)
 {
@@ -84,11 +87,20 @@ QHttpServerResponse PrintService::upload(const QByteArray& contentType, const QB
         QFile::remove(path);
         return refuse("the page could not be kept", Status::InternalServerError);
     }
-    if (options_.print != PrintMode::Keep && !print(page, path))
+    QString printer;
+    if (options_.print == PrintMode::Printer) {
+        printer = printerName();
+        if (!printer.isEmpty() && !printOn(page, printer))
+            return refuse("the page could not be printed", Status::InternalServerError);
+    } else if (options_.print == PrintMode::Pdf && !printPdf(page, path)) {
         return refuse("the page could not be printed", Status::InternalServerError);
+    }
     emit pageStored(path);
     QJsonObject stored{{QStringLiteral("name"), QFileInfo(path).fileName()}};
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("files"), QJsonArray{stored}}});
+    QJsonObject answer{{QStringLiteral("files"), QJsonArray{stored}}};
+    if (!printer.isEmpty())
+        answer.insert(QStringLiteral("printer"), printer);
+    return QHttpServerResponse(answer);
 }
 
 // Every upload is kept: the time and a running number go before the name the client gave.
@@ -115,28 +127,48 @@ bool PrintService::reserve(const QString& path)
     return true;
 }
 
-bool PrintService::print(const QImage& page, const QString& path) const
+QString PrintService::printerName() const
+{
+    return options_.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : options_.printerName;
+}
+
+bool PrintService::printOn(const QImage& page, const QString& printerName) const
+{
+    // An unknown name would leave QPrinter on the default printer.
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        qWarning("No printer named %s.", qPrintable(printerName));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return drawAtTrueSize(printer, page);
+}
+
+bool PrintService::printPdf(const QImage& page, const QString& path) const
 {
     QPrinter printer(QPrinter::HighResolution);
-    QString pdf;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QFileInfo png(path);
+    const QString pdf = png.dir().filePath(png.completeBaseName() + QStringLiteral(".pdf"));
+    printer.setOutputFileName(pdf);
+    return drawAtTrueSize(printer, page) && QFile::setPermissions(pdf, kOwnerOnly);
+}
+
+// Centred on the sheet at its own size, never scaled to fit: 25 mm/s and 10 mm/mV stay true on paper.
+bool PrintService::drawAtTrueSize(QPrinter& printer, const QImage& page)
+{
     printer.setDocName(QStringLiteral("Corvana"));
-    if (options_.print == PrintMode::Pdf) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        const QFileInfo png(path);
-        pdf = png.dir().filePath(png.completeBaseName() + QStringLiteral(".pdf"));
-        printer.setOutputFileName(pdf);
-    } else if (!options_.printerName.isEmpty()) {
-        printer.setPrinterName(options_.printerName);
-    }
+    printer.setFullPage(true);
     printer.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect area = painter.viewport();
-    const QSize fitted = page.size().scaled(area.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(area.topLeft(), fitted), page);
-    return painter.end() && (pdf.isEmpty() || QFile::setPermissions(pdf, kOwnerOnly));
+    const QSizeF size = QSizeF(page.size()) * (printer.resolution() / kPageDotsPerInch);
+    const QSizeF paper = printer.paperRect(QPrinter::DevicePixel).size();
+    painter.drawImage(QRectF(QPointF((paper.width() - size.width()) / 2, (paper.height() - size.height()) / 2), size),
+                      page);
+    return painter.end();
 }
 
 } // namespace corvana

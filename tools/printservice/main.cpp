@@ -4,9 +4,10 @@
 // form POST to http://127.0.0.1:9898/jQueryUpload/upload/ (boundary and part as the upload
 // client writes them). The service keeps every page as a PNG file in its folder, named
 // "<yyyyMMdd-HHmmss>-<n>_<name>.png" so that no page overwrites another, and answers
-// {"files":[{"name":"<kept file>"}]}. With --print it prints each page at once through the
-// system print system (--printer NAME, else the default printer); with --pdf it writes the
-// printed page as a PDF beside the PNG instead, for checking without a printer.
+// {"files":[{"name":"<kept file>"}],"printer":"<name>"}, "printer" only when the page was
+// printed. With --print it prints each page at once, at its true size, through the system
+// print system (--printer NAME, else the default printer; with no printer the page is only
+// kept); with --pdf it writes the printed page as a PDF beside the PNG instead.
 //
 // A GET of the same address answers {"folder":"<the folder pages are kept in>"}, by which a
 // program tells its own service from another user's or another Documents folder's.

@@ -3,6 +3,7 @@
 #include "tests/app/monitor/EventTestSupport.h"
 #include "tests/support/LogWatch.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -160,6 +161,10 @@ TEST_F(EventPopovers, PrintSendsThePageOfTheFilesOnShowOrTellsWhyNot)
         QPointer<EventPopoverBase> popover = open(Kind::STEvent);
         ASSERT_FALSE(popover.isNull());
         test::LogWatch failure(QStringLiteral("Create ST event image failed."));
+        QStringList told;
+        const QObject listening;
+        QObject::connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, &listening,
+                         [&](bool, const QString& message) { told << message; });
         popover->printButtonAction();
         EXPECT_TRUE(popover.isNull() || popover->printButton()->isChecked());
         if (c.printed) {
@@ -167,6 +172,10 @@ TEST_F(EventPopovers, PrintSendsThePageOfTheFilesOnShowOrTellsWhyNot)
             ASSERT_TRUE(test::waitUntil([&] { return !pages.isEmpty(); }, kPrintedPageWaitMs))
                 << "no page reached the print service";
             EXPECT_TRUE(pages.first().endsWith("STEvent.png")) << pages.first().toStdString();
+            // Once, where the page went: this service keeps pages and prints none.
+            ASSERT_TRUE(test::waitUntil([&] { return !told.isEmpty(); }, kPrintedPageWaitMs));
+            EXPECT_EQ(told, QStringList{QStringLiteral("No printer: kept as Documents/Corvana Prints/")
+                                        + QFileInfo(pages.first()).fileName()});
             const QImage page(pages.first());
             EXPECT_FALSE(page.isNull());
             EXPECT_TRUE(test::saveArtefact(page.scaledToWidth(1200, Qt::SmoothTransformation),

@@ -19,20 +19,34 @@ protected:
     void SetUp() override { test::qtApp(); }
     void TearDown() override { test::closePrintErrorAlerts(); }
 
-    // Posts each upload and waits until all have finished.
+    // Posts each upload and waits until all have finished; what the user was told goes to `told`.
     QList<bool> post(PelkPoster& poster, const QList<QPair<QByteArray, QString>>& uploads)
     {
         QList<bool> results;
+        told.clear();
         const QObject listening;   // ends the connection with this call
-        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening,
-                         [&](bool ok, const QString&) { results.append(ok); });
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening, [&](bool ok, const QString& message) {
+            results.append(ok);
+            told.append(message);
+        });
         for (const auto& [data, name] : uploads)
             poster.postData(data, name, QStringLiteral("job"));
         EXPECT_TRUE(test::waitUntil([&] { return results.size() == uploads.size(); }));
         QApplication::processEvents();
         return results;
     }
+
+    QStringList told;
 };
+
+// No box of any kind: a print is made while a test runs.
+bool anyMessageBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
 
 struct BodyCase
 {
@@ -108,18 +122,29 @@ TEST_F(Upload, TwoQuickUploadsAreBothSent)
     EXPECT_TRUE(bodies.contains(frame("b.png", "second")));
 }
 
-// Each failed upload tells the user once; an error status counts as a failure.
-TEST_F(Upload, EachFailedUploadShowsOnePrintError)
+// Each upload tells the user once where the page went, from the service's answer, or why it
+// went nowhere; an error status counts as a failure.
+TEST_F(Upload, EachUploadTellsOnceWhereThePageWent)
 {
     struct Case
     {
         const char* name;
         int status;   // 0: nothing listens
+        QByteArray answer;
         bool ok;
+        QString told;   // for no listener: how it starts
     };
-    for (const Case& c : {Case{"refused by the service", 413, false}, Case{"service error", 500, false},
-                          Case{"no listener", 0, false}, Case{"accepted", 201, true}}) {
-        RawHttpListener listener(c.status ? c.status : 200);
+    const QByteArray keptFile = R"({"files":[{"name":"20261215-101010-0001_a.png"}]})";
+    const QByteArray printedFile = R"({"files":[{"name":"20261215-101010-0001_a.png"}],"printer":"Ward-3"})";
+    for (const Case& c :
+         {Case{"printed", 200, printedFile, true, QStringLiteral("Sent to printer Ward-3")},
+          Case{"kept, no printer", 201, keptFile, true,
+               QStringLiteral("No printer: kept as Documents/Corvana Prints/20261215-101010-0001_a.png")},
+          Case{"refused by the service", 413, {}, false, QStringLiteral("Print Error: The print service answered 413.")},
+          Case{"not printed", 500, "the page could not be printed", false,
+               QStringLiteral("Print Error: the page could not be printed")},
+          Case{"no listener", 0, {}, false, QStringLiteral("Print Error: ")}}) {
+        RawHttpListener listener(c.status ? c.status : 200, c.answer);
         PelkPoster poster;
         quint16 port = listener.port();
         if (c.status == 0) {
@@ -131,9 +156,14 @@ TEST_F(Upload, EachFailedUploadShowsOnePrintError)
         poster.setPort(port);
         const QList<bool> results = post(poster, {{"page", QStringLiteral("a.png")}, {"page", QStringLiteral("b.png")}});
         EXPECT_EQ(results, QList<bool>({c.ok, c.ok})) << c.name;
-        for (const QMessageBox* box : test::printErrorAlerts())
-            EXPECT_FALSE(box->text().isEmpty()) << c.name;
-        EXPECT_EQ(test::closePrintErrorAlerts(), c.ok ? 0 : 2) << c.name;
+        ASSERT_EQ(told.size(), 2) << c.name;
+        for (const QString& message : told) {
+            if (c.status == 0)
+                EXPECT_TRUE(message.startsWith(c.told) && message.size() > c.told.size()) << message.toStdString();
+            else
+                EXPECT_EQ(message, c.told) << c.name;
+        }
+        EXPECT_FALSE(anyMessageBox()) << c.name;
     }
 }
 

@@ -84,10 +84,15 @@ TEST_F(PrintedEcgPage, APageThatCannotBeEncodedIsAPrintError)
 {
     PelkPoster poster;
     std::optional<bool> result;
-    QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString&) { result = ok; });
+    QString told;
+    QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString& message) {
+        result = ok;
+        told = message;
+    });
     poster.postImage(QImage(), QStringLiteral("autoPrint.png"), QString());
     EXPECT_EQ(result, std::optional<bool>(false));
-    EXPECT_EQ(test::closePrintErrorAlerts(), 1);
+    EXPECT_EQ(told, QStringLiteral("Print Error: The page could not be prepared for printing."));
+    EXPECT_EQ(test::closePrintErrorAlerts(), 0) << "a note, not a box";
 }
 
 } // namespace

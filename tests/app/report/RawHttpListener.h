@@ -6,10 +6,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace corvana::test {
 
 // A bare HTTP/1.1 listener on an ephemeral loopback port: keeps every request it gets,
-// head and body byte for byte, and answers each with the status it is given.
+// head and body byte for byte, and answers each with the status and body it is given.
 class RawHttpListener : public QObject
 {
 public:
@@ -19,7 +21,7 @@ public:
         QByteArray body;
     };
 
-    explicit RawHttpListener(int status = 200) : status_(status)
+    explicit RawHttpListener(int status = 200, QByteArray answer = {}) : status_(status), answer_(std::move(answer))
     {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -61,12 +63,14 @@ private:
                 return;
             requests_.append({head, buffer->mid(end + 4, length)});
             buffer->remove(0, end + 4 + length);
-            socket->write("HTTP/1.1 " + QByteArray::number(status_) + " Status\r\nContent-Length: 0\r\n\r\n");
+            socket->write("HTTP/1.1 " + QByteArray::number(status_) + " Status\r\nContent-Length: "
+                          + QByteArray::number(answer_.size()) + "\r\n\r\n" + answer_);
         });
     }
 
     QTcpServer server_;
     int status_;
+    QByteArray answer_;
     QList<Request> requests_;
 };
 

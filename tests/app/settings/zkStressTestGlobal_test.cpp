@@ -1,9 +1,14 @@
 #include "app/settings/zkStressTestGlobal.h"
 
+#include "platform/documents/DocumentsFolder.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -113,6 +118,36 @@ TEST(zkStressTestGlobal, PrinterGetsJobNameAndOrientation)
     zkStressTestGlobal::configurePrinter(printer, QStringLiteral("Corvana Report"), false);
     EXPECT_EQ(printer.docName(), QStringLiteral("Corvana Report"));
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+// The report's Print: should the user print to a file, the dialog proposes the Documents
+// folder, where the program keeps the user's files, not the home folder.
+TEST(zkStressTestGlobal, PrintDialogProposesItsFileInTheDocumentsFolder)
+{
+    test::qtApp();
+    test::TempDocuments docs;
+    QImage page(1200, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QString pagePath = docs.filePath(QStringLiteral("report_1.png"));
+    ASSERT_TRUE(page.save(pagePath));
+    ASSERT_TRUE(zkStressTestGlobal::printWithFiles({pagePath}, QStringLiteral("Corvana Report"), true));
+
+    QPrintDialog* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QPrintDialog*>(widget); shown && shown->isVisible())
+                dialog = shown;
+        return dialog != nullptr;
+    })) << "the print dialog opens";
+    QStringList proposed;
+    for (const QLineEdit* field : dialog->findChildren<QLineEdit*>())
+        if (field->text().startsWith(u'/'))
+            proposed << field->text();
+    const QPrinter* printer = dialog->printer();
+    EXPECT_EQ(printer->docName(), QStringLiteral("Corvana Report"));
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape) << "the set-up stays";
+    dialog->reject();
+    EXPECT_EQ(proposed, QStringList{documentsPath(QStringLiteral("Corvana Report.pdf"))});
 }
 
 TEST(zkStressTestGlobal, EveryPageImageBecomesOnePrintedPage)
