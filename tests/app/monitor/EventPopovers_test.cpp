@@ -7,6 +7,7 @@
 #include "app/settings/UISettingsPrintView.h"
 #include "tests/app/monitor/EventTestSupport.h"
 #include "tests/app/report/CaptionInk.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/support/LogWatch.h"
 
 #include <QImage>
