@@ -462,7 +462,8 @@ TEST_F(ReportWindow, SharedPdfHoldsTheSummaryAsTheFormShowsIt)
     emit dialog->fileSelected(target);
     dialog->close();
     ASSERT_TRUE(QFileInfo::exists(target));
-    const QString text = run(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    // In the order the page places its texts: a label and its value may share a line.
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), target, QStringLiteral("-")});
     for (const QString& expected : {QStringLiteral("Test reason:"), reason, QStringLiteral("Conclusion:"), conclusion,
                                     QStringLiteral("Limiting")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing from:\n" << text.toStdString();
