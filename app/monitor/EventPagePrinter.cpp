@@ -25,8 +25,9 @@ QImage EventPagePrinter::eventImage(StressTest& test, NSStressTestDataManager& f
 {
     if (size.isEmpty() || files.rate() <= 0 || files.durationWithType(type) <= 0)
         return {};
-    // The same page the report prints for the event, from the same settings.
-    const NSMarkerReport renderer;
+    // The same page the report prints for the event, from the same settings: without the
+    // review's selection box.
+    const NSMarkerReport renderer = NSMarkerReport::forReportPages(PrintPageSettings::current());
     return StressTestPages(test, files, renderer)
         .buildEvent(&event, QSizeF(size), type, kPaperSpeed, kGain, renderer.settings().stUnit,
                     renderer.settings().layout);

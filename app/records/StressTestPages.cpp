@@ -211,7 +211,8 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
         first << facts.title;
     else
         qCWarning(lcRecords) << "debug here";
-    first << timeText(window.from) << loadAndMETs(window.to, type);
+    // The event's own time, as its tabular row and trends icon give it, not the strip's start.
+    first << timeText(facts.second) << loadAndMETs(window.to, type);
     const StressTestLevel* stage = test_.levelFor(facts.second);
     QStringList second{stage ? stage->name() : QString()};
     second << vitalItems(window.to, type);

@@ -57,7 +57,8 @@ public:
     // strip holds, the gain given is not used.
     //
     // The page of one event (ST, manual, blood-pressure, SpO2, top ST or maximum heart rate):
-    // an ECG strip ending at the event with its ST, under a caption of the event's values.
+    // an ECG strip ending at the event with its ST, under a caption of the event's values and
+    // its own time.
     // `formatStyle` is the print layout of the settings (0 12x1 with the ST column).
     QImage buildEvent(const StoredObject* event, const QSizeF& size, int type, float xspeed, float yrate,
                       uint32_t stUnit, int64_t formatStyle) const;

@@ -81,9 +81,12 @@ public:
     UIStandardNameInputLabel* pwc170() const { return pwc170_; }
     UIStandardNameInputLabel* duckInput() const { return duckInput_; }
     UIStandardSelectButton* duckSelectButton() const { return duckSelectButton_; }
+    UIStandardInputTextView* testReasonInput() const { return testReasonInput_; }
     UIStandardInputTextView* medsInput() const { return medsInput_; }
     UIStandardInputTextView* findingInput() const { return findingInput_; }
+    UIStandardInputTextView* conclusionInput() const { return conclusionInput_; }
     StandardStateButton* medsControlButton() const { return medsControlButton_; }
+    StandardStateButton* conclusionButton() const { return conclusionButton_; }
     const QList<UIReportBriefSTControlView*>& stControlViews() const { return stControlViews_; }
     QWidget* contentView() const { return contentView_; }
 

@@ -418,6 +418,8 @@ QString UIReportViewController::buildPDF(QString* error)
 
 void UIReportViewController::shareButtonAction()
 {
+    // As Print: the PDF leaves the system, so the record must hold what it shows.
+    saveTest();
     QString error;
     const QString path = buildPDF(&error);
     if (path.isEmpty()) {

@@ -1,6 +1,13 @@
 #include "app/monitor/EventPagePrinter.h"
 #include "app/monitor/UIEventPopover.h"
+#include "app/records/StressTestPages.h"
+#include "app/report/PrintPageSettings.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/SettingsViewController.h"
+#include "app/settings/UISettingsPrintView.h"
 #include "tests/app/monitor/EventTestSupport.h"
+#include "tests/app/report/CaptionInk.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/support/LogWatch.h"
 
 #include <QFileInfo>
@@ -210,6 +217,85 @@ TEST_F(EventPopovers, RecordWithoutTestIsNotPrinted)
     EXPECT_TRUE(missing.seen());
     EXPECT_TRUE(popover->isVisible());
 }
+
+// The print layout chosen in the settings for as long as it lives: one with a rhythm lead,
+// printed as one stretch; the settings it changed are put back afterwards.
+class ChosenLayout
+{
+public:
+    explicit ChosenLayout(const char* chosen)
+    {
+        for (const char* key : kKeys) {
+            const QString name = QString::fromLatin1(key);
+            previous_.append(store().value(name));
+            store().setValue(name, qstrcmp(key, chosen) == 0);
+        }
+        reload();
+    }
+    ~ChosenLayout()
+    {
+        for (qsizetype i = 0; i < previous_.size(); ++i) {
+            const QString name = QString::fromLatin1(kKeys[i]);
+            if (previous_[i].isValid())
+                store().setValue(name, previous_[i]);
+            else
+                store().remove(name);
+        }
+        reload();
+    }
+
+private:
+    static constexpr const char* kKeys[] = {"Print_Layout_12x1", "Print_Layout_6x2", "Print_Layout_3x4",
+                                            "Print_Layout_Continunce"};
+    static SettingsStore& store() { return SettingsViewController::defaultSettings().store(); }
+    static void reload()
+    {
+        SettingsViewController::defaultSettings().viewDidLoad();
+        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
+    }
+    QVariantList previous_;
+};
+
+struct PrintLayoutCase
+{
+    const char* name;
+    const char* key;
+    int64_t layout;
+};
+
+class EventPrintPage : public EventPopovers, public ::testing::WithParamInterface<PrintLayoutCase>
+{
+};
+
+// The page a pop-over prints gives the event's own time in its caption, not its strip's start.
+TEST_P(EventPrintPage, GivesTheEventsOwnTime)
+{
+    const ChosenLayout chosen(GetParam().key);
+    ASSERT_EQ(PrintPageSettings::current().layout, GetParam().layout);
+    record(true);
+    showTest();
+    EventPopoverBase* popover = open(Kind::STEvent);
+    ASSERT_NE(popover, nullptr);
+    // What the pop-over's Print composes for a finished test under review.
+    const QImage page = EventPagePrinter::page(*test, files, NSStressTestDataManager::kRunning, *popover->record());
+    popover->close();
+    ASSERT_FALSE(page.isNull());
+    test::keepForLooking(page, QStringLiteral("event_print_%1").arg(QLatin1String(GetParam().name)));
+
+    const float second = episode->atSecond();
+    const QString event = StressTestPages::timeText(second);
+    const QString strip = StressTestPages::timeText(
+        StressTestPages::eventWindow(second, page.width(), EventPagePrinter::kPaperSpeed, GetParam().layout).from);
+    ASSERT_NE(event, strip);
+    const int top = int(EventPagePrinter::bandHeight(page.size()));
+    EXPECT_GT(test::captionInkShown(page, top, 1, event, strip), 0.9) << event.toStdString();
+    EXPECT_LT(test::captionInkShown(page, top, 1, strip, event), 0.5) << strip.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EventPrintPage,
+                         ::testing::Values(PrintLayoutCase{"3x4", "Print_Layout_3x4", PrintPageSettings::kLayout3x4},
+                                           PrintLayoutCase{"6x2", "Print_Layout_6x2", PrintPageSettings::kLayout6x2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventPopovers, LookRightOverTheBar)
 {

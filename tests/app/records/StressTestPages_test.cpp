@@ -144,7 +144,7 @@ TEST_F(TestPages, EventPageShowsTheSecondsBeforeTheEventWithItsValues)
     EXPECT_EQ(renderer.st.uvs[3], stOf(300, 3));
     ASSERT_EQ(renderer.rows.size(), 2);
     const QString mets = QString::asprintf("METs: %.1f", double(NSSpeedObject(speedOf(299), 1.0f, -1, -1).MET(64.5f)));
-    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 04:50", "Grade: 1.0%",
+    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 05:00", "Grade: 1.0%",
                                              QString::asprintf("Speed: %.1f km/h", double(speedOf(299))), mets}));
     EXPECT_EQ(renderer.rows[1],
               QStringList({"Stress 2", QStringLiteral("HR: %1 bpm").arg(hrOf(300)), "BP: 160/85 mmHg",
@@ -215,7 +215,7 @@ TEST_P(ErgometerPages, METsTakeTheTestsWeight)
                                  25.0f, 10.0f, 3, 1)
                      .isNull());
     ASSERT_EQ(renderer.rows.size(), 2);
-    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 02:20", "Power: 100 w", c.mets})) << "event page";
+    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 02:30", "Power: 100 w", c.mets})) << "event page";
     ASSERT_FALSE(pages().buildLevelReportSize(*stage1, QSizeF(297 * kPx, 210 * kPx), 1).isNull());
     ASSERT_EQ(renderer.rows.size(), 2);
     EXPECT_EQ(renderer.rows[0].last(), QString::fromLatin1(c.mets)) << "stage page";

@@ -13,14 +13,21 @@
 #include "app/report/UIReportTableView.h"
 #include "app/report/UIReportTabularSummeryView.h"
 #include "app/report/UIReportViewController.h"
+#include "app/report/UIItemSelectorTableViewCell.h"
+#include "app/report/UIItemsSelectorViewController.h"
+#include "app/records/StressTestPages.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/UIStandardInputTextView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/UIStandardPageControlView.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "tests/app/report/CaptionInk.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +39,7 @@
 #include <QSignalSpy>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +430,77 @@ TEST_F(ReportWindow, ShareCopiesThePdfToTheChosenPlace)
     EXPECT_TRUE(QFileInfo::exists(documentsPath(stress->exportPDFSuggestFileName())));
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {target}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
     EXPECT_TRUE(test::closeAlerts().isEmpty());
+}
+
+// Share hands out what the summary form shows: a reason typed, a conclusion picked and an
+// angina class chosen just before reach the PDF. Like Print it stores the form first, so that
+// the record holds what was handed out, and a later Cancel takes nothing back.
+TEST_F(ReportWindow, SharedPdfHoldsTheSummaryAsTheFormShowsIt)
+{
+    include({"Print_SummaryReport"});
+    UIReportViewController& w = open();
+    UIReportBriefView* form = w.briefView();
+    const QString reason = QStringLiteral("Chest pain on exertion");
+    const QString conclusion = QStringLiteral("Positive exercise test");
+    QTest::keyClicks(form->testReasonInput(), reason);
+    QTest::mouseClick(form->conclusionButton(), Qt::LeftButton);
+    auto* picker = test::waitForVisible<UIItemsSelectorViewController>();
+    ASSERT_NE(picker, nullptr) << "no phrase list opened for the conclusion";
+    for (int row = 0; row < picker->rowCount(); ++row)
+        if (picker->cell(row)->string() == conclusion)
+            QTest::mouseClick(picker->cell(row), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(form->conclusionInput()->toPlainText().contains(conclusion)) << form->conclusionInput()->toPlainText().toStdString();
+    test::pickFromList(form->duckSelectButton(), QStringLiteral("Limiting"));
+
+    QTest::mouseClick(w.shareButton(), Qt::LeftButton);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (dialog = w.findChild<QFileDialog*>()) != nullptr; }, test::kUserWaitMs))
+        << "Share opened no place to copy the PDF to";
+    const QString target = docs.filePath(QStringLiteral("shared.pdf"));
+    // What the dialog reports once a place is chosen.
+    emit dialog->fileSelected(target);
+    dialog->close();
+    ASSERT_TRUE(QFileInfo::exists(target));
+    // In the order the page places its texts: a label and its value may share a line.
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), target, QStringLiteral("-")});
+    for (const QString& expected : {QStringLiteral("Test reason:"), reason, QStringLiteral("Conclusion:"), conclusion,
+                                    QStringLiteral("Limiting")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing from:\n" << text.toStdString();
+    EXPECT_TRUE(test::closeAlerts().isEmpty());
+
+    w.cancelButtonAction();
+    EXPECT_EQ(stress->testReason(), reason);
+    EXPECT_TRUE(stress->conclusion().contains(conclusion)) << stress->conclusion().toStdString();
+}
+
+// An event page gives the event's own time, as the tabular row and the trends icon do, not
+// the second its strip starts at.
+TEST_F(ReportWindow, EventPagesGiveTheEventsOwnTime)
+{
+    include({"Print_Mark"});
+    QStringList captions;
+    const QList<QImage> pages = open().buildFullReport(&captions);
+    const struct
+    {
+        const char* caption;
+        float second;
+    } cases[] = {{"1. Manual", 40.0f}, {"2. ST", 150.0f}, {"3. Max HR", 239.0f}};
+    ASSERT_EQ(pages.size(), std::size(cases)) << captions.join(u',').toStdString();
+    const int64_t layout = PrintPageSettings::current().layout;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].caption);
+        EXPECT_EQ(captions[qsizetype(k)], QString::fromLatin1(cases[k].caption));
+        const QImage& page = pages[qsizetype(k)];
+        test::keepForLooking(page, QStringLiteral("event_time_%1").arg(k + 1));
+        const QString event = StressTestPages::timeText(cases[k].second);
+        const QString strip = StressTestPages::timeText(
+            StressTestPages::eventWindow(cases[k].second, page.width(), StressTestPages::kPaperSpeed, layout).from);
+        ASSERT_NE(event, strip);
+        const int top = int(UIReportBaseObject::contentTop(page.size()));
+        EXPECT_GT(test::captionInkShown(page, top, 1, event, strip), 0.9) << event.toStdString();
+        EXPECT_LT(test::captionInkShown(page, top, 1, strip, event), 0.5) << strip.toStdString();
+    }
 }
 
 // A removal in the tabular table leaves the event pages of the report at once.
