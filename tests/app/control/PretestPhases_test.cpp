@@ -99,6 +99,7 @@ protected:
         StressTestCreator::Protocol protocol;
         protocol.name = QStringLiteral("Bruce");
         protocol.pretest = {pretestRow(30, 40), pretestRow(30, deepViewing), pretestRow(20, 120)};
+        protocol.stress = {pretestRow(0, 180)};
         protocol.defaultRecovery = {pretestRow(0, 60)};
         StressTestCreator::Recording devices;
         devices.deviceType = deviceType;
