@@ -131,19 +131,23 @@ std::vector<double> rPeaks(const QImage& picture, double baselineY, double pixel
 }
 
 // Sends the synthetic ECG into the program's intake from a thread of its own, in 80-sample
-// batches on absolute deadlines, as the amplifier's queue and the demo source do.
+// batches on absolute deadlines, as the amplifier's queue and the demo source do. The first
+// batch goes at once; the rest waits for go(), so that the sweep can take the feed's rate
+// however long a busy machine keeps its main thread from doing so.
 class Feed
 {
 public:
     Feed(ECGIntake& intake, int rate, double seconds)
         : m_thread([this, &intake, rate, seconds] {
-            const auto start = std::chrono::steady_clock::now();
             const auto total = static_cast<int64_t>(seconds * rate);
-            for (int64_t sent = 0; sent < total && !m_stop; sent += kBatchSamples) {
-                intake.appendECG(syntheticBatch(rate, sent, kBatchSamples), rate, false);
-                m_sent = sent + kBatchSamples;
+            send(intake, rate, 0);
+            while (!m_go && !m_stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto start = std::chrono::steady_clock::now();
+            for (int64_t sent = kBatchSamples; sent < total && !m_stop; sent += kBatchSamples) {
                 std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                          std::chrono::duration<double>(double(m_sent) / rate)));
+                                                          std::chrono::duration<double>(double(sent) / rate)));
+                send(intake, rate, sent);
             }
             m_done = true;
         })
@@ -154,13 +158,18 @@ public:
         m_stop = true;
         m_thread.join();
     }
+    void go() { m_go = true; }
     bool done() const { return m_done; }
-    int64_t sent() const { return m_sent; }
 
 private:
+    void send(ECGIntake& intake, int rate, int64_t first)
+    {
+        intake.appendECG(syntheticBatch(rate, first, kBatchSamples), rate, false);
+    }
+
+    std::atomic<bool> m_go{false};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
-    std::atomic<int64_t> m_sent{0};
     std::thread m_thread;
 };
 
@@ -220,9 +229,13 @@ protected:
         Played played{};
         NSECGRealTimeController& store = sweep().realTimeController();
         Feed feed(intake(), rate, kPlayedSeconds);
-        // A sweep that never takes the rate is measured from the first second on.
-        waitUntil([&] { return sweep().ECG_rate() == static_cast<float>(rate) || feed.sent() >= rate; }, kWaitMs);
+        // Taking a new rate rebuilds the rows, so the sweep is measured only once it has.
+        const bool tookRate = waitUntil([&] { return sweep().ECG_rate() == static_cast<float>(rate); }, kWaitMs);
+        EXPECT_TRUE(tookRate) << "the sweep takes the feed's rate of " << rate << "/s; it stays at " << sweep().ECG_rate();
+        if (!tookRate)
+            return played;
         const SweepMark first = mark();
+        feed.go();
         const bool drained = waitUntil(
             [&] {
                 played.mostWaiting = std::max(played.mostWaiting, waitingSamples(store));
