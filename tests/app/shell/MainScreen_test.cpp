@@ -11,6 +11,7 @@
 #include "app/records/StressTest.h"
 #include "app/monitor/UIBottomRightView.h"
 #include "app/monitor/UIBottomView.h"
+#include "app/monitor/UIECGReviewControllerView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
 #include "app/patients/PatientsMainScreen.h"
@@ -149,6 +150,28 @@ TEST_F(MainScreenTest, StartBeginsTheRestingECGOfANewTest)
     EXPECT_EQ(main.state().currentState(), MainScreenState::kHome);
     EXPECT_FALSE(row->isVisible());
     EXPECT_FALSE(zkCatalystWindowControl::locked());
+}
+
+// A stored test opens under review with its cursor on the bar; Home clears the bar for the
+// next protocol and leaves no cursor behind.
+TEST_F(MainScreenTest, HomeAfterAReviewedTestLeavesNoReviewCursorOnTheBar)
+{
+    ViewController& main = screen();
+    StressTest* test = newTest(readyPatient());
+    ASSERT_TRUE(test->save());
+    main.openStressTestWithURI(test->URI());
+    ASSERT_EQ(main.state().currentState(), MainScreenState::kReview);
+    auto* window = dynamic_cast<UIECGReviewControllerView*>(main.live().bar().reviewWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->isReviewing() && window->isVisible(); }))
+        << "the stored test opens with its review cursor";
+
+    click(main.live().left().homeButton());
+    ASSERT_EQ(main.state().currentState(), MainScreenState::kHome);
+    EXPECT_FALSE(window->isReviewing());
+    EXPECT_FALSE(window->isVisible()) << "the cursor of the reviewed test stays on the home screen's bar";
+    EXPECT_FALSE(main.live().bar().protocolBlocks().isEmpty()) << "home shows the chosen protocol";
+    saveScreenshot(&main, QStringLiteral("main_home_after_review"));
 }
 
 TEST_F(MainScreenTest, StartWithAnIncompletePatientAlertsAndOffersStartAgain)
