@@ -1,5 +1,7 @@
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/zkDeviceControllerView.h"
+#include "app/settings/BundlePicture.h"
+#include "ecgtools/realtime/UIECGRecordingView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/controls/StandardStateButton.h"
@@ -172,6 +174,26 @@ TEST_F(MainScreenTest, HomeAfterAReviewedTestLeavesNoReviewCursorOnTheBar)
     EXPECT_FALSE(window->isVisible()) << "the cursor of the reviewed test stays on the home screen's bar";
     EXPECT_FALSE(main.live().bar().protocolBlocks().isEmpty()) << "home shows the chosen protocol";
     saveScreenshot(&main, QStringLiteral("main_home_after_review"));
+}
+
+// A fresh install has no layout stored: the button shows the 3x4 layout the sweep draws, and
+// its first press moves both on to 6x2.
+TEST_F(MainScreenTest, OnAFreshInstallTheLayoutButtonShowsThe3x4LayoutAndStepsTo6x2)
+{
+    const QString key = QStringLiteral("realtime_laststyle");
+    ASSERT_FALSE(settings().store().contains(key)) << "the default settings store no layout";
+    UILeftView& left = screen().live().left();
+    StandardStateButton* button = left.ECGStyleButton();
+    const auto picture = [button](const char* name) {
+        return bundlePicture(UILeftView::kBundle, name, button->size());
+    };
+    EXPECT_EQ(screen().live().bottom().recordingECGView()->style(), 3);
+    EXPECT_TRUE(button->backgroundImage(ControlState::Normal) == picture("3x4")) << "the button shows no layout";
+
+    click(button);
+    EXPECT_EQ(settings().store().value(key).toInt(), 2);
+    EXPECT_EQ(screen().live().bottom().recordingECGView()->style(), 2);
+    EXPECT_TRUE(button->backgroundImage(ControlState::Normal) == picture("6x2"));
 }
 
 TEST_F(MainScreenTest, StartWithAnIncompletePatientAlertsAndOffersStartAgain)
