@@ -67,6 +67,17 @@ void StageBlockView::layoutLines()
                            lineHeightPx);
 }
 
+QList<QRect> StageBlockView::headerTextRects() const
+{
+    QList<QRect> rects;
+    for (const QLabel* line : {nameLabel_, metLabel_}) {
+        const QRect text = paintedTextRect(line) & line->rect();
+        if (!text.isEmpty())
+            rects.append(text.translated(line->pos()));
+    }
+    return rects;
+}
+
 qreal StageBlockView::textWidth(const QLabel* label, const QString& text)
 {
     return QFontMetricsF(label->font()).horizontalAdvance(text);
