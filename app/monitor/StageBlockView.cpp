@@ -97,6 +97,12 @@ QString StageBlockView::metsOnlyText(float mets)
     return QString::asprintf("METs: %.0f", double(mets));
 }
 
+QString StageBlockView::afterFirstBlank(const QString& text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    return blank <= 0 ? QString() : text.mid(blank + 1);
+}
+
 QPolygonF StageBlockView::profileLine(qreal width, qreal height, float met1Pix, float fromMET, float toMET,
                                       float timeToTarget, float duration)
 {

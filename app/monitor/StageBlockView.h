@@ -39,6 +39,8 @@ public:
     static QString firstFitting(const QLabel* label, const QStringList& candidates);
     // "METs: 5": the METs line without its VO2, for a block too narrow for both.
     static QString metsOnlyText(float mets);
+    // The part after the first blank ("1" of "Recovery 1"); empty when there is none or it leads.
+    static QString afterFirstBlank(const QString& text);
 
 protected:
     void setGradualBgFlag(bool gradual) { gradualBg_ = gradual; }

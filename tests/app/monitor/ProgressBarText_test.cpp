@@ -1,8 +1,8 @@
 // The texts of the progress bar on the program's own main screen, at the widths of 1366x768,
 // 1920x1080 and 2560x1440 screens: every stage header line, tag and axis number is painted
 // whole inside its cell (descenders included), no two of them overlap and no grid line of the
-// bar runs through a stage header, before the test, during the exercise and in recovery. The
-// default treadmill protocol runs on the demo ECG.
+// bar runs through a stage header, before the test, during the exercise and in recovery; before
+// the test every stage is named. The default treadmill protocol runs on the demo ECG.
 #include "app/monitor/UICurrentHRView.h"
 #include "app/monitor/UIDurationView.h"
 #include "app/monitor/UILevelCellView.h"
@@ -183,6 +183,10 @@ protected:
         ASSERT_TRUE(patient->save());
         ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
         expectTextsLaidOut(QStringLiteral("protocol"));
+        for (const UIProtocalLevelView* block : bar().protocolBlocks())
+            EXPECT_FALSE(block->nameLabel()->text().isEmpty())
+                << block->nameLabel()->toolTip().toStdString() << ", " << block->width()
+                << " px wide, shows no name before the test";
         ASSERT_TRUE(driver->startResting());
         StaticECGConfirmViewController* confirm = driver->finishResting(kRestingWaitMs, kWaitMs);
         ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
