@@ -2,6 +2,7 @@
 // typed through their own widgets on the real main screen during a test's resting ECG.
 #include "app/control/DoubleTapButton.h"
 #include "app/control/UITreadmillControlView.h"
+#include "app/control/zkDeviceControllerView.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
@@ -18,7 +19,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace corvana {
 namespace test {
@@ -196,6 +200,46 @@ TEST_F(LivePanelsTest, TreadmillReadOutsUseThePalettesTextColour)
         EXPECT_EQ(colour, kTextColour) << value->text().toStdString();
         EXPECT_GT(inkOf(value, value->rect(), kTextColour), 5) << value->text().toStdString();
     }
+    main.state().endButtonAction();
+}
+
+// One tap on STOP changes nothing on the device but shows at once, on the button and under it,
+// that a second tap stops the treadmill; both go after the double-tap interval, and a double tap
+// still stops.
+TEST_F(LivePanelsTest, OneTapOnStopShowsThatASecondTapStops)
+{
+    ViewController& main = resting();
+    UITreadmillControlView* treadmill = treadmillShown(main);
+    ASSERT_NE(treadmill, nullptr);
+    DoubleTapButton* stop = treadmill->stopButton();
+    const auto moving = [&main] {
+        const auto points = main.devices().schedule();
+        return std::any_of(points.begin(), points.end(), [](const auto& p) { return p.targetSpeed > 0.0f; });
+    };
+    main.devices().letSpeed(6.0f, 2.0f, 120.0f);
+    ASSERT_TRUE(moving());
+    QSignalSpy stops(stop, &DoubleTapButton::doubleTapped);
+    const QImage idle = stop->grab().toImage();
+
+    click(stop);
+    EXPECT_TRUE(stop->armed());
+    EXPECT_FALSE(stop->grab().toImage() == idle) << "the tapped button looks as before";
+    ASSERT_TRUE(stop->hint()->isVisible()) << "no word that a second tap stops";
+    EXPECT_EQ(stop->hint()->text(), QStringLiteral("Press STOP again to stop the treadmill"));
+    const QRect button(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    EXPECT_GE(stop->hint()->geometry().top(), button.bottom()) << "the hint covers the button";
+    EXPECT_EQ(stop->hint()->geometry().right(), button.right()) << "the hint stands beside the button";
+    EXPECT_TRUE(moving()) << "one tap stopped the treadmill";
+    EXPECT_EQ(stops.count(), 0);
+
+    EXPECT_TRUE(waitUntil([&] { return !stop->armed(); }, kUserWaitMs)) << "the button stays armed";
+    EXPECT_FALSE(stop->hint()->isVisible());
+    EXPECT_TRUE(stop->grab().toImage() == idle) << "the armed look stays";
+
+    QTest::mouseDClick(stop, Qt::LeftButton);
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_FALSE(moving()) << "a double tap leaves the treadmill's ramp planned";
+    EXPECT_TRUE(waitUntil([&] { return !stop->hint()->isVisible(); }, kUserWaitMs));
     main.state().endButtonAction();
 }
 
