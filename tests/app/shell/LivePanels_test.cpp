@@ -18,6 +18,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -266,6 +267,28 @@ TEST_P(LivePanelsLook, TheLiveScreenAtEachWidth)
     pickLead(main, 7);
     EXPECT_EQ(main.live().stViews().stLeadView()->nameLabel()->text(), QStringLiteral("ST (V2)"));
     saveScreenshot(&main, QStringLiteral("live_panels_v2_") + width);
+    main.state().endButtonAction();
+}
+
+// A tap on STOP at each window width: the hint stands whole inside the window, its text whole
+// in it. The picture shows the armed button with its hint over the screen.
+TEST_P(LivePanelsLook, TheArmedStopAndItsHintAtEachWidth)
+{
+    screenWidth = GetParam();
+    ViewController& main = resting();
+    UITreadmillControlView* treadmill = treadmillShown(main);
+    ASSERT_NE(treadmill, nullptr);
+    DoubleTapButton* stop = treadmill->stopButton();
+    click(stop);
+    ASSERT_TRUE(stop->hint()->isVisible());
+    const QRect hint = stop->hint()->geometry();
+    const QRect window(main.mapToGlobal(QPoint(0, 0)), main.size());
+    EXPECT_TRUE(window.contains(hint)) << "the hint is cut by the window's edge";
+    EXPECT_TRUE(textFitsLabel(stop->hint(), stop->hint()->text())) << "the hint's text is cut";
+    QImage look = main.grab().toImage();
+    QPainter(&look).drawPixmap(hint.topLeft() - window.topLeft(), stop->hint()->grab());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    look.save(QStringLiteral("screenshots/live_stop_armed_%1.png").arg(GetParam()));
     main.state().endButtonAction();
 }
 
