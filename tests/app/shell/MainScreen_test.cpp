@@ -154,10 +154,15 @@ TEST_F(MainScreenTest, StartBeginsTheRestingECGOfANewTest)
     EXPECT_FALSE(zkCatalystWindowControl::locked());
 }
 
-// A stored test opens under review with its cursor on the bar; Home clears the bar for the
-// next protocol and leaves no cursor behind.
-TEST_F(MainScreenTest, HomeAfterAReviewedTestLeavesNoReviewCursorOnTheBar)
+class HomeAfterReview : public MainScreenTest, public ::testing::WithParamInterface<int>
 {
+};
+
+// A stored test opens under review with its cursor on the bar; Home clears the bar for the
+// next protocol and leaves no cursor behind, at each window width.
+TEST_P(HomeAfterReview, LeavesNoReviewCursorOnTheBar)
+{
+    screenWidth = GetParam();
     ViewController& main = screen();
     StressTest* test = newTest(readyPatient());
     ASSERT_TRUE(test->save());
@@ -173,8 +178,10 @@ TEST_F(MainScreenTest, HomeAfterAReviewedTestLeavesNoReviewCursorOnTheBar)
     EXPECT_FALSE(window->isReviewing());
     EXPECT_FALSE(window->isVisible()) << "the cursor of the reviewed test stays on the home screen's bar";
     EXPECT_FALSE(main.live().bar().protocolBlocks().isEmpty()) << "home shows the chosen protocol";
-    saveScreenshot(&main, QStringLiteral("main_home_after_review"));
+    saveScreenshot(&main, QStringLiteral("main_home_after_review_%1").arg(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, HomeAfterReview, ::testing::Values(1366, 1920, 2560));
 
 // A fresh install has no layout stored: the button shows the 3x4 layout the sweep draws, and
 // its first press moves both on to 6x2.
