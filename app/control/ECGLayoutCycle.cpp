@@ -1,5 +1,7 @@
 #include "app/control/ECGLayoutCycle.h"
 
+#include "app/settings/SettingsStore.h"
+
 namespace corvana {
 
 ECGLayoutCycle::Step ECGLayoutCycle::next(int style)
@@ -17,6 +19,12 @@ ECGLayoutCycle::Step ECGLayoutCycle::next(int style)
     default:
         return {5, std::nullopt};
     }
+}
+
+int ECGLayoutCycle::storedStyle(const SettingsStore& settings)
+{
+    const int style = settings.value(QStringLiteral("realtime_laststyle")).toInt();
+    return style == 0 ? 3 : style;
 }
 
 QString ECGLayoutCycle::longLead(const QString& setting)

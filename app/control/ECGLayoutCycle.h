@@ -6,6 +6,8 @@
 
 namespace corvana {
 
+class SettingsStore;
+
 // The real-time ECG layout button: 3x4 → 6x2 → 12x1 → 3x4. Styles: 1 12x1, 2 6x2, 3 3x4,
 // 5 the six limb leads (4 has no real-time layout).
 class ECGLayoutCycle
@@ -18,6 +20,8 @@ public:
     };
 
     static Step next(int style);
+    // The layout stored as the last one shown; a fresh install, with none stored, shows 3x4.
+    static int storedStyle(const SettingsStore& settings);
     // A missing or empty setting gives lead II.
     static QString longLead(const QString& setting);
 };

@@ -6,6 +6,7 @@
 #include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardPalette.h"
 
 #include <QLabel>
@@ -73,11 +74,12 @@ QLabel* ManualLoadPanel::addValueBox(qreal x, qreal width, qreal labelWidth, int
     return label;
 }
 
-void ManualLoadPanel::placeStopButton(qreal x)
+void ManualLoadPanel::placeStopButton(qreal x, const QString& hint)
 {
     const qreal s = scale_;
     stopX_ = x;
-    stopButton_ = new DoubleTapButton(this);
+    stopButton_ = new DoubleTapButton(hint, this);
+    stopButton_->hint()->setFont(StandardFonts::medium(30 * s));
     stopButton_->setIcon(ControlIcons::stopButton());
     stopButton_->setIconSize(QSize(qRound(80 * s), qRound(80 * s)));
     stopButton_->setFlat(true);

@@ -62,7 +62,8 @@ protected:
     // A rounded box with a value label and its up and down buttons, at x.
     QLabel* addValueBox(qreal x, qreal width, qreal labelWidth, int fontSize, const QString& text, QPushButton*& up,
                         QPushButton*& down);
-    void placeStopButton(qreal x);
+    // The stop button at x; `hint` tells what a second tap stops.
+    void placeStopButton(qreal x, const QString& hint);
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -26,7 +26,7 @@ UIErgometerControlView::UIErgometerControlView(zkDeviceControllerView& devices, 
     powerLabel_ = addValueBox(0, 172, 120, 42, QStringLiteral("150w"), up, down);
     connect(up, &QPushButton::clicked, this, &UIErgometerControlView::quickenPowerButtonAction);
     connect(down, &QPushButton::clicked, this, &UIErgometerControlView::slowenPowerButtonAction);
-    placeStopButton(202);
+    placeStopButton(202, QStringLiteral("Press STOP again to stop the ergometer"));
 }
 
 void UIErgometerControlView::setPower(float watts)

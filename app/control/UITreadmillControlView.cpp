@@ -34,7 +34,7 @@ UITreadmillControlView::UITreadmillControlView(zkDeviceControllerView& devices, 
     slopeLabel_ = addValueBox(260, 160, 100, 36, QStringLiteral("12%"), up, down);
     connect(up, &QPushButton::clicked, this, &UITreadmillControlView::quickenSlopeButtonAction);
     connect(down, &QPushButton::clicked, this, &UITreadmillControlView::slowenSlopeButtonAction);
-    placeStopButton(450);
+    placeStopButton(450, QStringLiteral("Press STOP again to stop the treadmill"));
 }
 
 void UITreadmillControlView::setSpeed(float kmh)

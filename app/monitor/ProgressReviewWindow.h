@@ -30,6 +30,8 @@ public:
     virtual void setReview_duration(float seconds) = 0;
     // More of the exercise is recorded.
     virtual void availableECGChanged() {}
+    // Ends the review, that of a finished test too: the bar is cleared for another test or
+    // protocol.
     virtual void cancelReviewAction() = 0;
 
     // The second under the review cursor and its METs dot in the bar's coordinates, while

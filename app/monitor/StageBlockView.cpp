@@ -67,6 +67,17 @@ void StageBlockView::layoutLines()
                            lineHeightPx);
 }
 
+QList<QRect> StageBlockView::headerTextRects() const
+{
+    QList<QRect> rects;
+    for (const QLabel* line : {nameLabel_, metLabel_}) {
+        const QRect text = paintedTextRect(line) & line->rect();
+        if (!text.isEmpty())
+            rects.append(text.translated(line->pos()));
+    }
+    return rects;
+}
+
 qreal StageBlockView::textWidth(const QLabel* label, const QString& text)
 {
     return QFontMetricsF(label->font()).horizontalAdvance(text);
@@ -84,6 +95,12 @@ QString StageBlockView::firstFitting(const QLabel* label, const QStringList& can
 QString StageBlockView::metsOnlyText(float mets)
 {
     return QString::asprintf("METs: %.0f", double(mets));
+}
+
+QString StageBlockView::afterFirstBlank(const QString& text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    return blank <= 0 ? QString() : text.mid(blank + 1);
 }
 
 QPolygonF StageBlockView::profileLine(qreal width, qreal height, float met1Pix, float fromMET, float toMET,

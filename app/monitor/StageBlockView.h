@@ -27,6 +27,8 @@ public:
 
     QLabel* nameLabel() const { return nameLabel_; }
     QLabel* metLabel() const { return metLabel_; }
+    // Where the name and METs lines paint their texts, in the block's coordinates.
+    QList<QRect> headerTextRects() const;
     // From (0, start METs) to (the time to target, target METs) and on to the right edge; the
     // time to target as a share of the duration, none for a duration of 0.
     static QPolygonF profileLine(qreal width, qreal height, float met1Pix, float fromMET, float toMET,
@@ -37,6 +39,8 @@ public:
     static QString firstFitting(const QLabel* label, const QStringList& candidates);
     // "METs: 5": the METs line without its VO2, for a block too narrow for both.
     static QString metsOnlyText(float mets);
+    // The part after the first blank ("1" of "Recovery 1"); empty when there is none or it leads.
+    static QString afterFirstBlank(const QString& text);
 
 protected:
     void setGradualBgFlag(bool gradual) { gradualBg_ = gradual; }

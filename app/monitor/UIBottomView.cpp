@@ -1,5 +1,6 @@
 #include "app/monitor/UIBottomView.h"
 
+#include "app/control/ECGLayoutCycle.h"
 #include "app/monitor/TopPanelBar.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/ViewLook.h"
@@ -21,7 +22,6 @@ namespace corvana {
 
 namespace {
 
-const QString kLastStyleKey = QStringLiteral("realtime_laststyle");
 const QString k6x2LongLeadKey = QStringLiteral("realtime_6x2_longlead");
 const QString k3x4LongLeadKey = QStringLiteral("realtime_3x4_longlead");
 const QString kReviewLongLeadKey = QStringLiteral("review_longlead");
@@ -93,9 +93,7 @@ void UIBottomView::paintPaper(UIECGBackgroundView* paper) const
 
 void UIBottomView::buildRecordingView(const QRectF& frame)
 {
-    int64_t layout = m_settings.value(kLastStyleKey).toLongLong();
-    if (layout == 0)
-        layout = 3;
+    const int64_t layout = ECGLayoutCycle::storedStyle(m_settings);
     auto* sweep = new UIECGRecordingView(frame, this);
     sweep->setPix_per_mm(kPointsPerMm * m_scale);
     sweep->setBackground_color(Qt::white);

@@ -143,7 +143,7 @@ void UIECGReviewControllerView::setReview_duration(float seconds)
 
 void UIECGReviewControllerView::cancelReviewAction()
 {
-    if (inFinishedReview() || !reviewing_)
+    if (!reviewing_)
         return;
     reviewing_ = false;
     hide();
@@ -189,7 +189,9 @@ void UIECGReviewControllerView::mousePressEvent(QMouseEvent* event)
 bool UIECGReviewControllerView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cover_ && event->type() == QEvent::MouseButtonPress) {
-        cancelReviewAction();
+        // A finished test stays under review whatever part of the bar is tapped.
+        if (!inFinishedReview())
+            cancelReviewAction();
         return true;
     }
     if (watched != cursor_)

@@ -1,5 +1,6 @@
 #include "app/monitor/UILeftView.h"
 
+#include "app/control/ECGLayoutCycle.h"
 #include "app/control/MainLog.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UIVeltroBLEView.h"
@@ -56,7 +57,7 @@ UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale
     buildPatientBox();
     buildVitalSigns();
     buildTools(bottomOf(m_spO2ValueLabel) + (-63 + 72 + 70) * scale);
-    ecgStyleButton(settings.value(QStringLiteral("realtime_laststyle")).toLongLong());
+    ecgStyleButton(ECGLayoutCycle::storedStyle(settings));
 
     const qreal w = width();
     const qreal h = height();

@@ -10,17 +10,6 @@
 
 namespace corvana {
 
-namespace {
-
-// The part after the first blank; empty when there is none or it leads.
-QString afterFirstBlank(const QString& text)
-{
-    const qsizetype blank = text.indexOf(u' ');
-    return blank <= 0 ? QString() : text.mid(blank + 1);
-}
-
-} // namespace
-
 UILevelCellView::UILevelCellView(const QRectF& frame, float scale, QWidget* parent)
     : StageBlockView(frame, scale, parent)
     , spaceView_(new QWidget(this))

@@ -503,16 +503,43 @@ void UIMainProgressView::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, 0, barWidth_, barHeight()), Qt::white);
 }
 
+qreal UIMainProgressView::gridLineWidth() const
+{
+    return qMax<qreal>(1.0, scale_);
+}
+
+QList<QRectF> UIMainProgressView::headerTextBoxes() const
+{
+    // Half a line and a little air each side of the text.
+    const qreal margin = gridLineWidth() / 2 + 2 * scale_;
+    QList<QRectF> boxes;
+    const auto addBlock = [&](const StageBlockView* block) {
+        if (block->isHidden())
+            return;
+        for (const QRect& text : block->headerTextRects())
+            boxes.append(QRectF(block->mapTo(this, text.topLeft()), text.size()).adjusted(-margin, -margin, margin, margin));
+    };
+    for (const UIProtocalLevelView* block : protocalsLevelArray_)
+        addBlock(block);
+    for (const UILevelCellView* block : stageBlocks_)
+        addBlock(block);
+    return boxes;
+}
+
+ProgressGrid UIMainProgressView::grid() const
+{
+    return ProgressGrid::make(QSizeF(barWidth_, barHeight()), kGridLines, minuteLinesX_, headerTextBoxes());
+}
+
 void UIMainProgressView::paintGrid(QPainter& painter) const
 {
     const qreal h = barHeight();
-    const qreal lineWidth = qMax<qreal>(1.0, scale_);
+    const qreal lineWidth = gridLineWidth();
+    const ProgressGrid lines = grid();
     painter.setPen(dashedPen(hex("cfe3e3"), lineWidth, 8 * scale_, 5 * scale_));
-    for (int k = 0; k < kGridLines; ++k)
-        painter.drawLine(QPointF(0, h * k / kGridLines), QPointF(barWidth_, h * k / kGridLines));
+    painter.drawLines(lines.horizontal);
     painter.setPen(dashedPen(hex("cfe3e3"), lineWidth, 4 * scale_, 4 * scale_));
-    for (const double x : minuteLinesX_)
-        painter.drawLine(QPointF(x, 0), QPointF(x, h));
+    painter.drawLines(lines.minutes);
     painter.setPen(QPen(hex("cfe3e3"), lineWidth));
     painter.drawLine(QPointF(0, h - lineWidth), QPointF(barWidth_, h - lineWidth));
 }

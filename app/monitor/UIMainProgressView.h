@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/monitor/ProgressCurves.h"
+#include "app/monitor/ProgressGrid.h"
 #include "app/monitor/ProgressIndicators.h"
 #include "app/monitor/ProgressMarker.h"
 #include "app/monitor/ProgressReviewWindow.h"
@@ -108,6 +109,8 @@ public:
     const QList<UIStaticLevelCellView*>& pretestBlocks() const { return pretestBlocks_; }
     // The minute labels shown, by second.
     const QMap<int, QLabel*>& timeLabels() const { return timeLabels_; }
+    // The dashed grid as it is drawn now, clear of the stage headers' texts.
+    ProgressGrid grid() const;
     QLabel* preTestLabel() const { return preTestLabel_; }
     UICurrentHRView* currentHRView() const { return currentHRView_; }
     const ProgressIndicators& indicators() const { return indicators_; }
@@ -197,6 +200,9 @@ protected:
 private:
     void paintCurves(QPainter& painter);
     void paintGrid(QPainter& painter) const;
+    qreal gridLineWidth() const;
+    // The shown stage headers' texts with a margin, in the bar's coordinates.
+    QList<QRectF> headerTextBoxes() const;
     void paintNewestSecond(QPainter& painter, const ProgressCurves::HeartRateCurve& hr,
                            const ProgressCurves::Curve& spo2, const ProgressCurves::Curve& mets) const;
     void addStageBlocks(StressTest* test, float x);

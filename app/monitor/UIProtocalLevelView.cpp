@@ -88,8 +88,9 @@ void UIProtocalLevelView::refreshNameLabel()
     nameLabel()->setToolTip(name_);
     const QString load = speed_ >= 0.0f ? QString::asprintf("(%.1fkm/h %.0f%%)", double(speed_), double(grade_))
                                         : QString::asprintf("(%.0fw)", double(power_));
-    // The longest text the line paints whole; none when not even the name fits.
-    nameLabel()->setText(firstFitting(nameLabel(), {name_ + load, name_}));
+    // The longest text the line paints whole: a narrow recovery block still shows its number,
+    // as it does once the test runs.
+    nameLabel()->setText(firstFitting(nameLabel(), {name_ + load, name_, afterFirstBlank(name_)}));
 }
 
 // Bare numbers told nothing: a narrow block keeps the METs with their unit, or shows none.

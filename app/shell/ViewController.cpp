@@ -8,6 +8,7 @@
 #include "app/control/BloodPressureRequest.h"
 #include "app/control/ECGReview.h"
 #include "app/control/DeviceStatusView.h"
+#include "app/control/ECGLayoutCycle.h"
 #include "app/control/UIErgometerControlView.h"
 #include "app/control/UIStartDeviceCheckingViewController.h"
 #include "app/control/UITreadmillControlView.h"
@@ -233,8 +234,7 @@ void ViewController::connectLeftPanel()
         left.muteButton()->setSelected(muteButtonAction(left.muteButton()->isSelected()));
     });
     connect(left.ECGStyleButton(), &QAbstractButton::clicked, this, [this, &left] {
-        const int style = settings_.store().value(QStringLiteral("realtime_laststyle")).toInt();
-        const MainScreenState::Layout layout = ecgStyleButtonAction(style);
+        const MainScreenState::Layout layout = ecgStyleButtonAction(ECGLayoutCycle::storedStyle(settings_.store()));
         left.ecgStyleButton(layout.style);
         live_->bottom().setECGStyle(layout.style);
     });

@@ -1,7 +1,8 @@
 // The texts of the progress bar on the program's own main screen, at the widths of 1366x768,
 // 1920x1080 and 2560x1440 screens: every stage header line, tag and axis number is painted
-// whole inside its cell (descenders included) and no two of them overlap, before the test,
-// during the exercise and in recovery. The default treadmill protocol runs on the demo ECG.
+// whole inside its cell (descenders included), no two of them overlap and no grid line of the
+// bar runs through a stage header, before the test, during the exercise and in recovery; before
+// the test every stage is named. The default treadmill protocol runs on the demo ECG.
 #include "app/monitor/UICurrentHRView.h"
 #include "app/monitor/UIDurationView.h"
 #include "app/monitor/UILevelCellView.h"
@@ -13,11 +14,14 @@
 #include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/report/ReportDrawing.h"
 #include "app/shell/LiveScreen.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 namespace corvana::test {
 
@@ -128,6 +132,7 @@ protected:
                 << step.toStdString() << ": " << box.what.toStdString() << " at " << describe(box.text)
                 << " leaves its cell " << describe(box.cell);
         }
+        expectHeadersClearOfTheGrid(step);
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             for (qsizetype j = i + 1; j < boxes.size(); ++j) {
                 EXPECT_FALSE(boxes[i].text.intersects(boxes[j].text))
@@ -135,6 +140,24 @@ protected:
                     << describe(boxes[i].text) << " overlaps " << boxes[j].what.toStdString() << " at "
                     << describe(boxes[j].text);
             }
+        }
+    }
+
+    // The bar's grid lines as drawn against the stage headers' texts, half a line either side.
+    void expectHeadersClearOfTheGrid(const QString& step)
+    {
+        const ProgressGrid grid = bar().grid();
+        ASSERT_FALSE(grid.minutes.isEmpty()) << step.toStdString();
+        const QList<QLineF> lines = grid.horizontal + grid.minutes;
+        const QPoint barOrigin = bar().mapTo(&top(), QPoint(0, 0));
+        for (const TextBox& box : headers()) {
+            const QRectF text = QRectF(box.text.translated(-barOrigin)).adjusted(-1, -1, 1, 1);
+            const auto through = std::find_if(lines.begin(), lines.end(),
+                                              [&text](const QLineF& line) { return ReportDrawing::crosses(line, text); });
+            if (through != lines.end())
+                ADD_FAILURE() << step.toStdString() << ": the grid line from (" << through->x1() << ", "
+                              << through->y1() << ") to (" << through->x2() << ", " << through->y2()
+                              << ") runs through the " << box.what.toStdString() << " at " << describe(box.text);
         }
     }
 
@@ -160,6 +183,10 @@ protected:
         ASSERT_TRUE(patient->save());
         ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
         expectTextsLaidOut(QStringLiteral("protocol"));
+        for (const UIProtocalLevelView* block : bar().protocolBlocks())
+            EXPECT_FALSE(block->nameLabel()->text().isEmpty())
+                << block->nameLabel()->toolTip().toStdString() << ", " << block->width()
+                << " px wide, shows no name before the test";
         ASSERT_TRUE(driver->startResting());
         StaticECGConfirmViewController* confirm = driver->finishResting(kRestingWaitMs, kWaitMs);
         ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";

@@ -172,7 +172,8 @@ TEST_F(LeftPanel, LayoutButtonShowsTheStoredStyleAndIgnoresUnknownStyles)
         QVariant stored;
         const char* picture; // none: no picture
     };
-    const Case cases[] = {{3, "3x4"}, {2, "6x2"}, {1, "12x1"}, {0, nullptr}, {5, nullptr}, {QVariant(), nullptr}};
+    // None stored is a fresh install, whose sweep shows 3x4.
+    const Case cases[] = {{3, "3x4"}, {2, "6x2"}, {1, "12x1"}, {0, "3x4"}, {5, nullptr}, {QVariant(), "3x4"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         if (c.stored.isValid())

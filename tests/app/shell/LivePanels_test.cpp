@@ -2,6 +2,7 @@
 // typed through their own widgets on the real main screen during a test's resting ECG.
 #include "app/control/DoubleTapButton.h"
 #include "app/control/UITreadmillControlView.h"
+#include "app/control/zkDeviceControllerView.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
@@ -17,8 +18,12 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace corvana {
 namespace test {
@@ -199,6 +204,46 @@ TEST_F(LivePanelsTest, TreadmillReadOutsUseThePalettesTextColour)
     main.state().endButtonAction();
 }
 
+// One tap on STOP changes nothing on the device but shows at once, on the button and under it,
+// that a second tap stops the treadmill; both go after the double-tap interval, and a double tap
+// still stops.
+TEST_F(LivePanelsTest, OneTapOnStopShowsThatASecondTapStops)
+{
+    ViewController& main = resting();
+    UITreadmillControlView* treadmill = treadmillShown(main);
+    ASSERT_NE(treadmill, nullptr);
+    DoubleTapButton* stop = treadmill->stopButton();
+    const auto moving = [&main] {
+        const auto points = main.devices().schedule();
+        return std::any_of(points.begin(), points.end(), [](const auto& p) { return p.targetSpeed > 0.0f; });
+    };
+    main.devices().letSpeed(6.0f, 2.0f, 120.0f);
+    ASSERT_TRUE(moving());
+    QSignalSpy stops(stop, &DoubleTapButton::doubleTapped);
+    const QImage idle = stop->grab().toImage();
+
+    click(stop);
+    EXPECT_TRUE(stop->armed());
+    EXPECT_FALSE(stop->grab().toImage() == idle) << "the tapped button looks as before";
+    ASSERT_TRUE(stop->hint()->isVisible()) << "no word that a second tap stops";
+    EXPECT_EQ(stop->hint()->text(), QStringLiteral("Press STOP again to stop the treadmill"));
+    const QRect button(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    EXPECT_GE(stop->hint()->geometry().top(), button.bottom()) << "the hint covers the button";
+    EXPECT_EQ(stop->hint()->geometry().right(), button.right()) << "the hint stands beside the button";
+    EXPECT_TRUE(moving()) << "one tap stopped the treadmill";
+    EXPECT_EQ(stops.count(), 0);
+
+    EXPECT_TRUE(waitUntil([&] { return !stop->armed(); }, kUserWaitMs)) << "the button stays armed";
+    EXPECT_FALSE(stop->hint()->isVisible());
+    EXPECT_TRUE(stop->grab().toImage() == idle) << "the armed look stays";
+
+    QTest::mouseDClick(stop, Qt::LeftButton);
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_FALSE(moving()) << "a double tap leaves the treadmill's ramp planned";
+    EXPECT_TRUE(waitUntil([&] { return !stop->hint()->isVisible(); }, kUserWaitMs));
+    main.state().endButtonAction();
+}
+
 class LivePanelsLook : public LivePanelsTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -222,6 +267,28 @@ TEST_P(LivePanelsLook, TheLiveScreenAtEachWidth)
     pickLead(main, 7);
     EXPECT_EQ(main.live().stViews().stLeadView()->nameLabel()->text(), QStringLiteral("ST (V2)"));
     saveScreenshot(&main, QStringLiteral("live_panels_v2_") + width);
+    main.state().endButtonAction();
+}
+
+// A tap on STOP at each window width: the hint stands whole inside the window, its text whole
+// in it. The picture shows the armed button with its hint over the screen.
+TEST_P(LivePanelsLook, TheArmedStopAndItsHintAtEachWidth)
+{
+    screenWidth = GetParam();
+    ViewController& main = resting();
+    UITreadmillControlView* treadmill = treadmillShown(main);
+    ASSERT_NE(treadmill, nullptr);
+    DoubleTapButton* stop = treadmill->stopButton();
+    click(stop);
+    ASSERT_TRUE(stop->hint()->isVisible());
+    const QRect hint = stop->hint()->geometry();
+    const QRect window(main.mapToGlobal(QPoint(0, 0)), main.size());
+    EXPECT_TRUE(window.contains(hint)) << "the hint is cut by the window's edge";
+    EXPECT_TRUE(textFitsLabel(stop->hint(), stop->hint()->text())) << "the hint's text is cut";
+    QImage look = main.grab().toImage();
+    QPainter(&look).drawPixmap(hint.topLeft() - window.topLeft(), stop->hint()->grab());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    look.save(QStringLiteral("screenshots/live_stop_armed_%1.png").arg(GetParam()));
     main.state().endButtonAction();
 }
 

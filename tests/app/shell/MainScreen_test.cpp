@@ -1,5 +1,7 @@
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/zkDeviceControllerView.h"
+#include "app/settings/BundlePicture.h"
+#include "ecgtools/realtime/UIECGRecordingView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/controls/StandardStateButton.h"
@@ -11,6 +13,7 @@
 #include "app/records/StressTest.h"
 #include "app/monitor/UIBottomRightView.h"
 #include "app/monitor/UIBottomView.h"
+#include "app/monitor/UIECGReviewControllerView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
 #include "app/patients/PatientsMainScreen.h"
@@ -149,6 +152,55 @@ TEST_F(MainScreenTest, StartBeginsTheRestingECGOfANewTest)
     EXPECT_EQ(main.state().currentState(), MainScreenState::kHome);
     EXPECT_FALSE(row->isVisible());
     EXPECT_FALSE(zkCatalystWindowControl::locked());
+}
+
+class HomeAfterReview : public MainScreenTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// A stored test opens under review with its cursor on the bar; Home clears the bar for the
+// next protocol and leaves no cursor behind, at each window width.
+TEST_P(HomeAfterReview, LeavesNoReviewCursorOnTheBar)
+{
+    screenWidth = GetParam();
+    ViewController& main = screen();
+    StressTest* test = newTest(readyPatient());
+    ASSERT_TRUE(test->save());
+    main.openStressTestWithURI(test->URI());
+    ASSERT_EQ(main.state().currentState(), MainScreenState::kReview);
+    auto* window = dynamic_cast<UIECGReviewControllerView*>(main.live().bar().reviewWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->isReviewing() && window->isVisible(); }))
+        << "the stored test opens with its review cursor";
+
+    click(main.live().left().homeButton());
+    ASSERT_EQ(main.state().currentState(), MainScreenState::kHome);
+    EXPECT_FALSE(window->isReviewing());
+    EXPECT_FALSE(window->isVisible()) << "the cursor of the reviewed test stays on the home screen's bar";
+    EXPECT_FALSE(main.live().bar().protocolBlocks().isEmpty()) << "home shows the chosen protocol";
+    saveScreenshot(&main, QStringLiteral("main_home_after_review_%1").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HomeAfterReview, ::testing::Values(1366, 1920, 2560));
+
+// A fresh install has no layout stored: the button shows the 3x4 layout the sweep draws, and
+// its first press moves both on to 6x2.
+TEST_F(MainScreenTest, OnAFreshInstallTheLayoutButtonShowsThe3x4LayoutAndStepsTo6x2)
+{
+    const QString key = QStringLiteral("realtime_laststyle");
+    ASSERT_FALSE(settings().store().contains(key)) << "the default settings store no layout";
+    UILeftView& left = screen().live().left();
+    StandardStateButton* button = left.ECGStyleButton();
+    const auto picture = [button](const char* name) {
+        return bundlePicture(UILeftView::kBundle, name, button->size());
+    };
+    EXPECT_EQ(screen().live().bottom().recordingECGView()->style(), 3);
+    EXPECT_TRUE(button->backgroundImage(ControlState::Normal) == picture("3x4")) << "the button shows no layout";
+
+    click(button);
+    EXPECT_EQ(settings().store().value(key).toInt(), 2);
+    EXPECT_EQ(screen().live().bottom().recordingECGView()->style(), 2);
+    EXPECT_TRUE(button->backgroundImage(ControlState::Normal) == picture("6x2"));
 }
 
 TEST_F(MainScreenTest, StartWithAnIncompletePatientAlertsAndOffersStartAgain)
