@@ -236,8 +236,10 @@ UISTTemplateCellView::Traces UISTTemplateCellView::traces() const
     if (!now.currentShift)
         return made;
     made.current = geo.polyline(showingTemplatesArray_, now.x0, middle_, *now.currentShift);
+    // Marks shrink with a scale smaller than the usual one, as the traces do.
+    const float markHalf = STTraceFit::markHalfMm(kMarkHalfLengthMm, rateY_);
     for (float x : now.marks)
-        made.marks.addPath(geo.tick(x, middle_, kMarkHalfLengthMm));
+        made.marks.addPath(geo.tick(x, middle_, markHalf));
     return made;
 }
 

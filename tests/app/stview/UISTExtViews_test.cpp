@@ -141,8 +141,9 @@ TEST_F(WallGroup, CommonZeroLineAndScaleKeepTheTracesInTheirBand)
         const UISTTemplateCellView* first = view->cells()[0];
         EXPECT_FLOAT_EQ(first->rateY(), c.rateY) << c.why;
         const float perUv = 10 * first->rateY() / 1000;
-        const float top = std::min(first->middle() - c.highest * perUv, first->middle() - 25);
-        const float bottom = std::max(first->middle() - c.lowest * perUv, first->middle() + 25);
+        const float markHalf = 25 * first->rateY() / 10; // 2.5 mm at the usual scale
+        const float top = std::min(first->middle() - c.highest * perUv, first->middle() - markHalf);
+        const float bottom = std::max(first->middle() - c.lowest * perUv, first->middle() + markHalf);
         EXPECT_NEAR(top - band.top(), band.bottom() - bottom, 1) << c.why << ": centred in the band";
         EXPECT_GE(top, band.top()) << c.why;
         for (const UISTTemplateCellView* cell : view->cells()) {
