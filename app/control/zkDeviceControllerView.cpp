@@ -336,9 +336,16 @@ void zkDeviceControllerView::becomeDelegateOf(const std::shared_ptr<ZKStressDevi
 
 bool zkDeviceControllerView::openDeviceIfNeeded()
 {
-    // The demo drives no device: its set points only come back as echoes.
-    if (deviceOpend_ || settings_.openDemo())
+    if (deviceOpend_)
         return true;
+    // The demo opens no port: its own simulated device echoes the set points. It is the device
+    // the test drives, so the status icon shows it as open.
+    if (settings_.openDemo()) {
+        deviceOpend_ = true;
+        logWithString(QStringLiteral("Demo device answers the orders."));
+        onMain([this] { emit deviceOpenChanged(true); });
+        return true;
+    }
     const QStringList ports = manager_.getPortWithIsSpO2(true);
     if (!ports.isEmpty())
         qCInfo(lcControl).noquote() << "device ports:" << ports.join(QStringLiteral(", "));

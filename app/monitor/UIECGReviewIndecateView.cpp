@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace corvana {
 
 namespace {
@@ -68,8 +70,20 @@ void UIECGReviewIndecateView::setNeedsDisplay()
 
 void UIECGReviewIndecateView::placeDetailView()
 {
-    const QPoint origin = detailView_->parentWidget() == this ? QPoint() : pos();
-    detailView_->move(origin + QPointF(width() + kBoxGap * scale_, kBoxTop * scale_).toPoint());
+    const int gap = qRound(kBoxGap * scale_);
+    const int top = qRound(kBoxTop * scale_);
+    QWidget* room = detailView_->parentWidget();
+    if (room == this) {
+        detailView_->move(width() + gap, top);
+        return;
+    }
+    // Right of the band while the box fits there, else left of it: near the bar's end the box
+    // ran past the window's edge and lost its values.
+    const int boxWidth = detailView_->width();
+    int x = this->x() + width() + gap;
+    if (x + boxWidth > room->width())
+        x = this->x() - gap - boxWidth;
+    detailView_->move(std::clamp(x, 0, std::max(0, room->width() - boxWidth)), y() + top);
 }
 
 void UIECGReviewIndecateView::moveEvent(QMoveEvent* event)

@@ -1,6 +1,7 @@
 #include "app/monitor/UIReviewIndecateDetailView.h"
 
 #include "app/monitor/UIReviewIndecatePointView.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/BPResult.h"
 #include "app/records/NSSpeedObject.h"
 #include "app/settings/BundlePicture.h"
@@ -9,14 +10,22 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QtMath>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace corvana {
 
 namespace {
 
+constexpr qreal kTimeX = 35;
+constexpr qreal kTimeY = 31;
 constexpr qreal kNameX = 75;
 constexpr qreal kValueX = 195;
+constexpr qreal kRowHeight = 36;
+constexpr qreal kColumnGap = 10;
+constexpr qreal kRightMargin = 20;
 constexpr qreal kRingX = 35;
 constexpr qreal kRing = 20;
 // The ring's top is 9 below its row's labels.
@@ -35,24 +44,27 @@ UIReviewIndecateDetailView::UIReviewIndecateDetailView(float scale, QWidget* par
     , scale_(scale)
     , bg_(bundlePicture("UIReviewIndecateDetailView", "bg", QSize(int(kBgSide * scale), int(kBgSide * scale))))
 {
-    resize(QSizeF(kWidth * scale, kHeight * scale).toSize());
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    label({35, 31, 140, 36}, QStringLiteral("Time:"));
-    timeValueLabel_ = label({kValueX, 31, 125, 36}, QString());
+    QLabel* timeLabel = label(kTimeY, QStringLiteral("Time:"));
+    timeValueLabel_ = label(kTimeY, QString());
     spo2ValueLabel_ = row(94, "5a85d1", QStringLiteral("SpO2"));
     hrValueLabel_ = row(150, "187b7c", QStringLiteral("HR"));
     bpValueLabel_ = row(206, "5d79b7", QStringLiteral("BP"));
     speedValueLabel_ = row(262, "5eb2ad", QStringLiteral("Speed"), &speedLabel_);
     gradeValueLabel_ = row(318, "52b6b8", QStringLiteral("Grade"), &gradeLabel_);
+    layoutColumns(timeLabel);
 }
 
-QLabel* UIReviewIndecateDetailView::label(const QRectF& designRect, const QString& text)
+QLabel* UIReviewIndecateDetailView::label(qreal rowY, const QString& text)
 {
     auto* made = new QLabel(text, this);
-    made->setGeometry(QRectF(designRect.topLeft() * scale_, designRect.size() * scale_).toRect());
     made->setFont(StandardFonts::regular(30 * scale_));
     made->setStyleSheet(QStringLiteral("color: #294559; background: transparent;"));
+    // Small screens round the font up past the row's design height: the line keeps its whole
+    // height, centred on the row.
+    const int height = std::max(qRound(kRowHeight * scale_), lineHeight(made));
+    made->setGeometry(0, qRound((rowY + kRowHeight / 2) * scale_ - height / 2.0), 0, height);
     return made;
 }
 
@@ -61,10 +73,39 @@ QLabel* UIReviewIndecateDetailView::row(qreal y, const char* colour, const QStri
     auto* ring = new UIReviewIndecatePointView(
         QRectF(kRingX * scale_, (y + kRingDrop) * scale_, kRing * scale_, kRing * scale_), scale_, this);
     ring->setColor(Tolvane::colorFromHEXString(QString::fromLatin1(colour)));
-    QLabel* named = label({kNameX, y, 140, 36}, name);
+    QLabel* named = label(y, name);
+    names_.append(named);
     if (nameLabel)
         *nameLabel = named;
-    return label({kValueX, y, 125, 36}, QString());
+    QLabel* value = label(y, QString());
+    values_.append(value);
+    return value;
+}
+
+// The columns as wide as the longest texts they show, and the box around them: the design's
+// widths cut the time and the values once small screens rounded the font up.
+void UIReviewIndecateDetailView::layoutColumns(QLabel* timeLabel)
+{
+    const auto widest = [timeLabel](std::initializer_list<QString> texts) {
+        int width = 0;
+        for (const QString& text : texts)
+            width = std::max(width, paintedTextRect(timeLabel, text).width());
+        return width;
+    };
+    const int nameWidth = widest({timeLabel->text(), QStringLiteral("SpO2"), QStringLiteral("Speed"),
+                                  QStringLiteral("Grade"), QStringLiteral("Power"), QStringLiteral("Rpm")});
+    const int valueWidth = widest({QStringLiteral("000:00"), QStringLiteral("000/000"), QStringLiteral("00.00")});
+    const int gap = qCeil(kColumnGap * scale_);
+    const int valueX = std::max(qRound(kValueX * scale_), qRound(kNameX * scale_) + nameWidth + gap);
+    const int boxWidth = std::max(qRound(kWidth * scale_), valueX + valueWidth + qCeil(kRightMargin * scale_));
+    const auto place = [](QLabel* label, int x, int width) { label->setGeometry(x, label->y(), width, label->height()); };
+    place(timeLabel, qRound(kTimeX * scale_), valueX - qRound(kTimeX * scale_));
+    place(timeValueLabel_, valueX, valueWidth);
+    for (QLabel* name : names_)
+        place(name, qRound(kNameX * scale_), nameWidth);
+    for (QLabel* value : values_)
+        place(value, valueX, valueWidth);
+    resize(boxWidth, qRound(kHeight * scale_));
 }
 
 QString UIReviewIndecateDetailView::timeText(float seconds)

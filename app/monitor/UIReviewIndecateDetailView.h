@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -50,9 +51,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* label(const QRectF& designRect, const QString& text);
+    // A label of the row at design height `rowY`; its columns are placed later.
+    QLabel* label(qreal rowY, const QString& text);
     // A ring, its name and its value label in one row.
     QLabel* row(qreal y, const char* colour, const QString& name, QLabel** nameLabel = nullptr);
+    void layoutColumns(QLabel* timeLabel);
 
     float scale_;
     QImage bg_;
@@ -64,6 +67,8 @@ private:
     QLabel* speedValueLabel_;
     QLabel* gradeLabel_ = nullptr;
     QLabel* gradeValueLabel_;
+    QList<QLabel*> names_;
+    QList<QLabel*> values_;
 };
 
 } // namespace corvana

@@ -10,6 +10,7 @@
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSvgRenderer>
 #include <QtMath>
@@ -27,6 +28,10 @@ constexpr const char* kSpO2Color = "5a85d1";
 constexpr const char* kMETsColor = "5eb2ad";
 constexpr int kTreadmill = 1;
 constexpr qreal kAxisInkGap = 2;
+// Antialiased glyphs bleed a pixel: inks closer than this read as one blot.
+constexpr int kAxisMinInkGap = 2;
+constexpr qreal kAxisFontSize = 22;
+constexpr qreal kCaptionFontSize = 14;
 
 // The design size of a picture of the panel's bundle.
 QSizeF pictureDesignSize(const char* name)
@@ -77,23 +82,30 @@ void UITopView::buildHoldButton()
     setViewAlpha(m_frozenButton, 0);
 }
 
-QLabel* UITopView::axisLabel(float boundaryY, bool above, const QString& text, qreal fontSize, const char* colorHex)
+QLabel* UITopView::axisLabel(float lineY, AxisPlace place, const QString& text, qreal fontSize, const char* colorHex)
 {
     const qreal x = m_barFrame.x() + m_barFrame.width() + 6 * m_scale;
-    QLabel* label = makeStandardTextLabel(this, QRectF(x, 0, m_barFrame.x(), 1), colorHex, text,
+    // As wide as the room right of the bar: a wider label ran past the panel's edge.
+    QLabel* label = makeStandardTextLabel(this, QRectF(x, 0, width() - x, 1), colorHex, text,
                                           Qt::AlignLeft | Qt::AlignTop, StandardFonts::regular(fontSize * m_scale));
     label->resize(label->width(), lineHeight(label));
-    // A value's glyphs stand just above or just below its tick. Placed by their line boxes the
-    // SpO2 and METs numbers of neighbouring ticks ran into each other: a step holds two glyph
-    // rows but not two line boxes.
     // A glyph reaching left of its origin would be cut at the label's edge.
     label->setContentsMargins(std::max(0, -paintedInkRect(label).x()), 0, 0, 0);
     const QRect ink = paintedInkRect(label);
-    const int gap = std::max(1, qRound(kAxisInkGap * m_scale));
-    const int inkTop = above ? qFloor(boundaryY) - gap - ink.height() : qCeil(boundaryY) + gap;
+    const int gap = axisInkGap();
+    int inkTop = qRound(lineY - ink.height() / 2.0f);
+    if (place == AxisPlace::Above)
+        inkTop = qFloor(lineY) - gap - ink.height();
+    else if (place == AxisPlace::Below)
+        inkTop = qCeil(lineY) + gap;
     label->move(label->x(), inkTop - ink.y());
     m_labelsArray.append(label);
     return label;
+}
+
+int UITopView::axisInkGap() const
+{
+    return std::max(kAxisMinInkGap, qRound(kAxisInkGap * m_scale));
 }
 
 float UITopView::spO2TickY(int spO2, float barY, float barHeight)
@@ -108,18 +120,33 @@ float UITopView::metsTickY(int mets, float barY, float barHeight)
     return barY + (1.0f + float(22 - mets) / 2.0f) * step;
 }
 
-// SpO2 values stand above their ticks and METs values below theirs, so one tick can carry both.
+// SpO2 values stand above their ticks and METs values below theirs, so one tick can carry both
+// while a step of the scale holds two rows of digits with clear gaps. Where it does not (small
+// screens), the digits of neighbouring ticks ran into each other: each scale then numbers every
+// other tick, the two taking turns, each number centred on its tick.
 void UITopView::buildAxisLabels()
 {
     const float barY = float(m_barFrame.y());
     const float barH = float(m_barFrame.height());
+    const float step = barH / 12.0f;
+    const QFont digits = StandardFonts::regular(kAxisFontSize * m_scale);
+    const int digitHeight = QFontMetrics(digits).tightBoundingRect(QStringLiteral("0123456789")).height();
+    const bool stacked = float(2 * digitHeight + 3 * axisInkGap()) <= step;
     const float captionLine = barY - 3 * m_scale;
-    axisLabel(captionLine, true, QStringLiteral("%"), 14, kSpO2Color);
-    for (int v = 100; v >= 50; v -= 5)
-        axisLabel(spO2TickY(v, barY, barH), true, QString::number(v), 22, kSpO2Color);
-    axisLabel(captionLine, false, QStringLiteral("METs"), 14, kMETsColor);
-    for (int m = 22; m >= 0; m -= 2)
-        axisLabel(metsTickY(m, barY, barH), false, QString::number(m), 22, kMETsColor);
+    axisLabel(captionLine, AxisPlace::Above, QStringLiteral("%"), kCaptionFontSize, kSpO2Color);
+    for (int v = 100; v >= 50; v -= 5) {
+        const int line = 2 + (100 - v) / 5;
+        if (stacked || line % 2 == 0)
+            axisLabel(spO2TickY(v, barY, barH), stacked ? AxisPlace::Above : AxisPlace::Centred, QString::number(v),
+                      kAxisFontSize, kSpO2Color);
+    }
+    axisLabel(captionLine, AxisPlace::Below, QStringLiteral("METs"), kCaptionFontSize, kMETsColor);
+    for (int m = 22; m >= 0; m -= 2) {
+        const int line = 1 + (22 - m) / 2;
+        if (stacked || line % 2 == 1)
+            axisLabel(metsTickY(m, barY, barH), stacked ? AxisPlace::Below : AxisPlace::Centred, QString::number(m),
+                      kAxisFontSize, kMETsColor);
+    }
 }
 
 void UITopView::setMainProgressView(TopPanelBar* bar)

@@ -72,8 +72,16 @@ public:
 private:
     void buildHoldButton();
     void buildAxisLabels();
-    // An axis label whose glyphs stand just above or just below a line of the panel.
-    QLabel* axisLabel(float boundaryY, bool above, const QString& text, qreal fontSize, const char* colorHex);
+    // Where an axis label's glyphs stand against its line of the panel.
+    enum class AxisPlace
+    {
+        Above,
+        Below,
+        Centred
+    };
+    QLabel* axisLabel(float lineY, AxisPlace place, const QString& text, qreal fontSize, const char* colorHex);
+    // The clear pixels between an axis number's glyphs and its line or its neighbour.
+    int axisInkGap() const;
     void placeLoadPanel(LoadControlPanel* panel, qreal width);
     void releaseHold();
     template <typename Apply>

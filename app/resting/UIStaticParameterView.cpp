@@ -9,10 +9,15 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace corvana {
 namespace {
+
+// The scroll bar's width in design units, and the least it keeps on small screens.
+constexpr qreal kBarWidth = 22;
+constexpr int kMinBarPixels = 6;
 
 using Text = StoredValue<QString> StaticAnalisysResultLead::*;
 
@@ -66,13 +71,27 @@ UIStaticParameterView::UIStaticParameterView(const QRectF& frame, float scale, Q
     ruleView->setStyleSheet(QStringLiteral("background: #ededed;"));
 
     const int rowHeight = qRound(UIStaticParameterTableViewCell::kRowHeight * scale);
-    showWholeRows(tableView_, QRectF(space, rule.bottom(), w - 2 * space, frame.height() - rule.bottom()), rowHeight);
+    // Only the rows up to QTc fit: a bar in the card's right margin, clear of the unit column,
+    // shows that more follow and reaches them.
+    const int bar = std::max(kMinBarPixels, qRound(kBarWidth * scale));
+    showWholeRows(tableView_, QRectF(space, rule.bottom(), w - 2 * space + bar, frame.height() - rule.bottom()),
+                  rowHeight);
     tableView_->setFrameShape(QFrame::NoFrame);
     tableView_->setFocusPolicy(Qt::NoFocus);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
-    // A bar would cover the unit column; the wheel still scrolls.
-    tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableView_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tableView_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
+                                             "QScrollBar:vertical { width: %1px; background: #f2f7fa; border: none;"
+                                             " border-radius: %2px; }"
+                                             "QScrollBar::handle:vertical { background: #b8c9cc; border-radius: %2px;"
+                                             " min-height: %3px; }"
+                                             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                                             " { height: 0; }"
+                                             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                                             " { background: none; }")
+                                  .arg(bar)
+                                  .arg(bar / 2)
+                                  .arg(rowHeight));
     for (int row = 0; row < kRows; ++row) {
         auto* item = new QListWidgetItem(tableView_);
         item->setSizeHint(QSize(0, rowHeight));

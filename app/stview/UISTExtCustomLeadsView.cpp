@@ -4,6 +4,7 @@
 #include "app/stview/STDisplaySettings.h"
 #include "app/stview/STPaper.h"
 #include "app/stview/STRestingReference.h"
+#include "app/stview/STTraceFit.h"
 #include "app/stview/STViewLog.h"
 #include "app/stview/UISTTemplateCellView.h"
 #include "ecgtools/controls/StandardGeometry.h"
@@ -20,9 +21,9 @@ namespace {
 UISTExtCustomLeadsView* g_shared = nullptr;
 
 constexpr UISTExtCustomLeadsView::Group kWalls[] = {
-    {{8, 9, 10}, {1, 6, 10}}, // Anterior: V3, V4, V5 on the zero line of II, V1, V5
-    {{0, 4, 10}, {0, 10, 11}}, // Lateral: I, aVL, V5 on that of I, V5, V6
-    {{1, 2, 5}, {1, 2, 5}},    // Inferior: II, III, aVF
+    {{8, 9, 10}}, // Anterior: V3, V4, V5
+    {{0, 4, 10}}, // Lateral: I, aVL, V5
+    {{1, 2, 5}},  // Inferior: II, III, aVF
 };
 
 } // namespace
@@ -134,8 +135,7 @@ std::optional<UISTExtCustomLeadsView::Group> UISTExtCustomLeadsView::groupLeads(
             return std::nullopt;
         }
     }
-    const std::array<int, 3> leads{int(wall.lead1()), int(wall.lead2()), int(wall.lead3())};
-    return Group{leads, leads};
+    return Group{{int(wall.lead1()), int(wall.lead2()), int(wall.lead3())}};
 }
 
 void UISTExtCustomLeadsView::changeToGroup(int64_t group)
@@ -144,31 +144,28 @@ void UISTExtCustomLeadsView::changeToGroup(int64_t group)
     const std::optional<Group> leads = groupLeads(group);
     if (!leads)
         return;
-    const float middle = calculateMiddle(leads->zeroLine[0], leads->zeroLine[1], leads->zeroLine[2]);
     const auto shownCells = cells();
-    for (std::size_t k = 0; k < shownCells.size(); ++k) {
-        shownCells[k]->setMiddle(middle);
+    for (std::size_t k = 0; k < shownCells.size(); ++k)
         setTarget(shownCells[k], leads->shown[k]);
-    }
+    fitTraces();
 }
 
-float UISTExtCustomLeadsView::calculateMiddle(int lead1, int lead2, int lead3) const
+// Tall R waves ran through the texts and deep S waves were cut at the cell's bottom: the traces
+// now keep to the band below the texts, at half the scale (or less) when they need it.
+void UISTExtCustomLeadsView::fitTraces()
 {
-    float lowest = 10000;
-    float highest = -10000;
-    for (int lead : {lead1, lead2, lead3}) {
-        for (int16_t sample : STLists::entry(showingTemplatesArray_, lead).value_or(STTemplate())) {
-            lowest = std::min(lowest, float(sample));
-            highest = std::max(highest, float(sample));
-        }
+    STTraceFit fit;
+    for (const UISTTemplateCellView* cell : cells())
+        if (const auto range = cell->drawnRange())
+            fit.add(*range);
+    const QRectF band = cellA_->traceBand();
+    const float markHalf = UISTTemplateCellView::kMarkHalfLengthMm;
+    const float rateY = fit.rateY(pixPermm_, float(band.height()), markHalf);
+    const float middle = fit.middle(rateY, pixPermm_, float(band.top()), float(band.height()), markHalf);
+    for (UISTTemplateCellView* cell : cells()) {
+        cell->setRateY(rateY);
+        cell->setMiddle(middle);
     }
-    const int half = int((highest - lowest) * 0.5f);
-    const float offset = float(half) * 10 * pixPermm_ / 1000 * 0.5f;
-    float middle = std::max(5 * pixPermm_, float(cellA_->height()) / 2 + offset);
-    const float limit = float(height()) - 15 * pixPermm_;
-    if (middle > limit)
-        middle = limit;
-    return middle;
 }
 
 void UISTExtCustomLeadsView::setTarget(UISTTemplateCellView* cell, int lead)

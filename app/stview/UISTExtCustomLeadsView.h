@@ -18,8 +18,9 @@ class UIStandardSelectButton;
 
 // The lower half of the ST panel while it shows one lead: three ST cells side by side for a wall
 // ("Anterior", "Lateral", "Inferior") or a three-lead group from the settings, on one common zero
-// line. Its pull-down picks the group; after the groups are saved the list is renewed and the
-// chosen group is found again by its name. Main thread only.
+// line and scale that keep the three leads' traces whole below their texts. Its pull-down picks
+// the group; after the groups are saved the list is renewed and the chosen group is found again
+// by its name. Main thread only.
 class UISTExtCustomLeadsView : public QWidget, public STSecondValues
 {
 public:
@@ -35,7 +36,6 @@ public:
     struct Group
     {
         std::array<int, 3> shown;
-        std::array<int, 3> zeroLine;
     };
 
     void reloadItems();
@@ -43,7 +43,6 @@ public:
     static QString STGroupName(int64_t group);
     // The leads of a group; none for a custom number without a wall or with a lead outside 0..11.
     std::optional<Group> groupLeads(int64_t group) const;
-    float calculateMiddle(int lead1, int lead2, int lead3) const;
     void setTarget(UISTTemplateCellView* cell, int lead);
 
     void setShowingTemplatesArray(const STTemplates& templates);
@@ -69,6 +68,8 @@ public:
 private:
     // The group the pull-down's title names after a renewal, or none.
     std::optional<int64_t> groupNamed(const QString& name) const;
+    // One zero line and one scale for the cells, from what they are about to draw.
+    void fitTraces();
 
     float pixPermm_;
     float space_;

@@ -19,7 +19,7 @@ namespace corvana {
 
 namespace {
 
-constexpr float kMarkHalfLengthMm = 2.5f;
+constexpr float kTraceWidth = 3;
 constexpr float kCaptionWidth = 48;
 constexpr float kValueWidth = 76;
 constexpr float kUnitWidth = 65;
@@ -225,6 +225,49 @@ void UISTTemplateCellView::placeLabels(const Drawing& drawing)
         place(label, drawing.x1 - float(unit), unit);
 }
 
+UISTTemplateCellView::Traces UISTTemplateCellView::traces() const
+{
+    Traces made;
+    const Drawing now = drawing();
+    if (!now.visible)
+        return made;
+    const STTraceGeometry geo = geometry();
+    made.resting = geo.polyline(staticTemplatesArray_, now.x0, middle_);
+    if (!now.currentShift)
+        return made;
+    made.current = geo.polyline(showingTemplatesArray_, now.x0, middle_, *now.currentShift);
+    // Marks shrink with a scale smaller than the usual one, as the traces do.
+    const float markHalf = STTraceFit::markHalfMm(kMarkHalfLengthMm, rateY_);
+    for (float x : now.marks)
+        made.marks.addPath(geo.tick(x, middle_, markHalf));
+    return made;
+}
+
+std::optional<STTraceFit::Range> UISTTemplateCellView::drawnRange() const
+{
+    const Drawing now = drawing();
+    if (!now.visible)
+        return std::nullopt;
+    const auto [lowest, highest] = std::minmax_element(staticTemplatesArray_.begin(), staticTemplatesArray_.end());
+    STTraceFit::Range range{float(*lowest), float(*highest)};
+    if (now.currentShift && !showingTemplatesArray_.isEmpty()) {
+        // The current trace is drawn moved by its difference to the resting one at Z.
+        const float shift = float(*STLists::sampleAt(staticTemplatesArray_, posZ_)) -
+                            float(*STLists::sampleAt(showingTemplatesArray_, posZ_));
+        const auto [low, high] = std::minmax_element(showingTemplatesArray_.begin(), showingTemplatesArray_.end());
+        range.lowest = std::min(range.lowest, float(*low) + shift);
+        range.highest = std::max(range.highest, float(*high) + shift);
+    }
+    return range;
+}
+
+QRectF UISTTemplateCellView::traceBand() const
+{
+    const qreal top = slpLabel_->geometry().bottom() + 1 + kTraceWidth;
+    const qreal bottom = height() - kTraceWidth;
+    return QRectF(0, top, width(), std::max<qreal>(0, bottom - top));
+}
+
 QRegion UISTTemplateCellView::traceRegion() const
 {
     // The texts keep a clear spot: no trace runs through them.
@@ -241,22 +284,19 @@ void UISTTemplateCellView::paintEvent(QPaintEvent*)
     const Drawing now = drawing();
     if (now.zOutside)
         qCInfo(lcSTView) << kArrayOutLog;
-    if (!now.visible)
+    const Traces made = traces();
+    if (made.resting.isEmpty())
         return;
-    const STTraceGeometry geo = geometry();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRegion(traceRegion());
-    painter.setPen(QPen(palette::hex("4c84e6"), 3));
-    painter.drawPath(geo.polyline(staticTemplatesArray_, now.x0, middle_));
-    if (!now.currentShift)
-        return;
+    painter.setPen(QPen(palette::hex("4c84e6"), kTraceWidth));
+    painter.drawPath(made.resting);
     const QColor ink = palette::hex("1d2023");
-    painter.setPen(QPen(ink, 3));
-    painter.drawPath(geo.polyline(showingTemplatesArray_, now.x0, middle_, *now.currentShift));
+    painter.setPen(QPen(ink, kTraceWidth));
+    painter.drawPath(made.current);
     painter.setPen(QPen(ink, 2));
-    for (float x : now.marks)
-        painter.drawPath(geo.tick(x, middle_, kMarkHalfLengthMm));
+    painter.drawPath(made.marks);
 }
 
 QList<QLabel*> UISTTemplateCellView::labels() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/stview/STLists.h"
+#include "app/stview/STTraceFit.h"
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
@@ -75,6 +77,21 @@ public:
     // Places the labels now when a redraw is pending (the layout pass does it otherwise).
     void layoutIfNeeded();
     Drawing drawing() const;
+
+    // The paths the next drawing strokes, in the cell's points.
+    struct Traces
+    {
+        QPainterPath resting;
+        QPainterPath current;
+        QPainterPath marks;
+    };
+    Traces traces() const;
+    // Microvolts the traces reach as drawn (the current one moved to meet the resting one at
+    // Z); none while nothing is drawn.
+    std::optional<STTraceFit::Range> drawnRange() const;
+    // The room for the traces: below the texts and inside the cell, clear of a stroke's width.
+    QRectF traceBand() const;
+    static constexpr float kMarkHalfLengthMm = 2.5f;
 
     QLabel* nameLabel() const { return nameLabel_; }
     QLabel* lvlLabel() const { return lvlLabel_; }

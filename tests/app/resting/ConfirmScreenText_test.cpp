@@ -1,6 +1,6 @@
 // The texts of the resting ECG confirm screen at the window widths of 1366, 1920 and 2560 point
-// screens: the interval names stay off the median beats and off each other, and the measurement
-// table and the term lists show whole rows only.
+// screens: the interval names stay off the median beats and off each other, the measurement
+// table and the term lists show whole rows only, and every measurement can be scrolled into view.
 #include "app/resting/UIStaticAnalisysValueView.h"
 #include "app/resting/UIStaticAnalisysView.h"
 #include "app/resting/UIStaticCommonTermAzTableView.h"
@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainterPathStroker>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -119,6 +121,41 @@ TEST_P(ConfirmScreenText, TablesShowWholeRowsOnly)
     const Rows az = rowsOf(*terms->azTableView());
     EXPECT_GT(az.shown, 3);
     EXPECT_EQ(az.cut, 0) << "the term list A to Z cuts a row";
+}
+
+// The table showed RR to QTc with nothing to say that eleven rows follow, and only a mouse wheel
+// reached them.
+TEST_P(ConfirmScreenText, EveryMeasurementCanBeScrolledIntoViewWhole)
+{
+    const UIStaticParameterView* table = screen->parameterView();
+    QListWidget* list = table->tableView();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "a scroll bar shows that more rows follow QTc";
+    const QRect barOnCard(bar->mapTo(table, QPoint()), bar->size());
+    EXPECT_TRUE(table->rect().contains(barOnCard)) << "the bar lies on the card";
+    const int viewportWidth = list->viewport()->width();
+    for (int row = 0; row < UIStaticParameterView::kRows; ++row) {
+        const UIStaticParameterTableViewCell* cell = table->cell(row);
+        for (const QLabel* label : {cell->keyLabel(), cell->valueLabel(), cell->unitLabel()})
+            EXPECT_LE(label->geometry().right(), viewportWidth - 1) << "the bar covers a text of row " << row;
+    }
+
+    // Presses on the bar's track below its handle page down, whole rows at a time.
+    QSet<int> seenWhole;
+    for (int press = 0; press <= UIStaticParameterView::kRows; ++press) {
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect shown = list->visualItemRect(list->item(row));
+            if (list->viewport()->rect().contains(shown))
+                seenWhole.insert(row);
+            else
+                EXPECT_FALSE(shown.intersects(list->viewport()->rect())) << "row " << row << " is cut";
+        }
+        if (bar->value() == bar->maximum())
+            break;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 2));
+    }
+    test::rendered(*screen, QStringLiteral("confirm_table_end_%1").arg(GetParam()));
+    EXPECT_EQ(seenWhole.size(), UIStaticParameterView::kRows) << "rows reached by the bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ConfirmScreenText, ::testing::Values(1366, 1920, 2560));

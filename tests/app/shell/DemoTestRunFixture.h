@@ -56,8 +56,11 @@ public:
     static constexpr int kWaitMs = 20000;
 
 protected:
-    DemoTestRun()
+    DemoTestRun() : DemoTestRun(kScreenWidth) {}
+
+    explicit DemoTestRun(int width)
     {
+        screenWidth = width;
         settings().store().setValue(QStringLiteral("device_last_type"), QStringLiteral("Ergometer"));
         settings().store().setValue(QStringLiteral("device_last_name"), QStringLiteral("ZKBicycle"));
         ProtocolDBManager& protocols = ProtocolDBManager::share();

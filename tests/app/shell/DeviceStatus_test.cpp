@@ -1,6 +1,7 @@
 // The exercise device's status in the left panel of the real main screen: the icon follows the
-// port of a simulated device, a port or model that cannot be reached is named under it, and a
-// long press on the hidden corner walks the pedal-rate gauge.
+// port of a simulated device, or the demo's own simulated treadmill while a demo test drives it,
+// a port or model that cannot be reached is named under it, and a long press on the hidden
+// corner walks the pedal-rate gauge.
 
 #include "app/control/DeviceStatusView.h"
 #include "app/control/ErgoSpeedView.h"
@@ -15,6 +16,7 @@
 #include "platform/serial/SerialPortManager.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "tests/app/control/DeviceRig.h"
+#include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QFile>
@@ -256,6 +258,56 @@ TEST_F(DeviceStatusTest, LeftPanelLooksRightAtEveryWidth)
         main.devices().stopDevice();
         closeTopLevels();
     }
+}
+
+// A fresh install: the demo signal on and a treadmill without a port. The demo test drives its
+// own simulated treadmill, which answers every order; the icon stayed grey all the same.
+class DemoDeviceStatus : public LaunchedProgram
+{
+protected:
+    static constexpr int kRestingWaitMs = 180000;
+    static constexpr int kWaitMs = 60000;
+
+    DemoDeviceStatus() { launch(); }
+
+    DeviceStatusView* status() const
+    {
+        return qobject_cast<DeviceStatusView*>(main->live().left().deviceControlView());
+    }
+};
+
+TEST_F(DemoDeviceStatus, IconShowsTheSimulatedTreadmillTheDemoTestDrives)
+{
+    DeviceStatusView* view = status();
+    ASSERT_NE(view, nullptr);
+    zkDeviceControllerView& devices = main->devices();
+    ASSERT_EQ(devices.currrentDeviceType(), zkDeviceControllerView::kTreadmill);
+    EXPECT_FALSE(view->deviceButton()->isEnabled()) << "nothing is driven before the test";
+
+    ASSERT_TRUE(delegate.startDemo());
+    closeTopLevels();
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
+    ASSERT_TRUE(driver->startResting());
+    StaticECGConfirmViewController* confirm = driver->finishResting(kRestingWaitMs, kWaitMs);
+    ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
+    ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return driver->startExercise(); }, kWaitMs)) << "the exercise starts";
+
+    ASSERT_TRUE(waitUntil([&] { return devices.currentTreanmillSpeed() > 0; }, kWaitMs))
+        << "the simulated treadmill answers the stage's order";
+    EXPECT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kWaitMs))
+        << "the icon shows the treadmill the test drives";
+    EXPECT_TRUE(view->problemLabel()->text().isEmpty());
+    const std::size_t atCheck = driver->recordedSeconds();
+    ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= atCheck + 3; }, kWaitMs));
+    EXPECT_TRUE(view->deviceButton()->isEnabled()) << "and keeps showing it while the test runs";
+    saveScreenshot(&main->live().left(), QStringLiteral("device_status_demo_exercise"));
+
+    ASSERT_TRUE(driver->endTest(kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !view->deviceButton()->isEnabled(); }, kWaitMs))
+        << "the treadmill is let go at the test's end";
 }
 
 } // namespace test

@@ -117,20 +117,40 @@ TEST_F(WallGroup, GroupsShowTheirLeads)
     EXPECT_EQ(UISTExtCustomLeadsView::STGroupName(7), QStringLiteral("Custom"));
 }
 
-TEST_F(WallGroup, CommonZeroLine)
+// The three cells share one zero line and one scale, taken from the leads they show, and centre
+// the traces in the band below their texts; traces too tall for it are drawn at half the scale.
+TEST_F(WallGroup, CommonZeroLineAndScaleKeepTheTracesInTheirBand)
 {
-    const float cellHeight = float(view->cells()[0]->height());
-    EXPECT_FLOAT_EQ(view->calculateMiddle(1, 2, 5), std::max(5 * 10.0f, cellHeight / 2 - 50 * 10.0f)) << "no templates";
-    STTemplates templates(12, STTemplate(300, 0));
-    templates[1][10] = -800;
-    templates[6][20] = 1200;
-    view->setShowingTemplatesArray(templates);
-    // Anterior's zero line comes from II, V1 and V5: half 1000, offset 50 points.
-    const float expected = std::min(cellHeight / 2 + 50, 645.0f - 150);
-    EXPECT_FLOAT_EQ(view->calculateMiddle(1, 6, 10), expected);
-    view->changeToGroup(0);
-    for (UISTTemplateCellView* cell : view->cells())
-        EXPECT_FLOAT_EQ(cell->middle(), expected);
+    const struct
+    {
+        const char* why;
+        int16_t highest;
+        int16_t lowest;
+        float rateY;
+    } cases[] = {{"no templates", 0, 0, 10}, {"V3 high, V5 deep", 1200, -800, 10}, {"too tall", 4000, -1500, 5}};
+    const QRectF band = view->cells()[0]->traceBand();
+    for (const auto& c : cases) {
+        STTemplates templates(12, STTemplate(300, 0));
+        templates[8][100] = c.highest;
+        templates[10][110] = c.lowest;
+        templates[1][120] = 9000; // II is not shown by the anterior wall
+        if (c.highest != 0)
+            view->setCurrentStressTest(testWithReference(500, templates));
+        view->setShowingTemplatesArray(templates);
+        view->changeToGroup(0);
+        const UISTTemplateCellView* first = view->cells()[0];
+        EXPECT_FLOAT_EQ(first->rateY(), c.rateY) << c.why;
+        const float perUv = 10 * first->rateY() / 1000;
+        const float markHalf = 25 * first->rateY() / 10; // 2.5 mm at the usual scale
+        const float top = std::min(first->middle() - c.highest * perUv, first->middle() - markHalf);
+        const float bottom = std::max(first->middle() - c.lowest * perUv, first->middle() + markHalf);
+        EXPECT_NEAR(top - band.top(), band.bottom() - bottom, 1) << c.why << ": centred in the band";
+        EXPECT_GE(top, band.top()) << c.why;
+        for (const UISTTemplateCellView* cell : view->cells()) {
+            EXPECT_FLOAT_EQ(cell->middle(), first->middle()) << c.why;
+            EXPECT_FLOAT_EQ(cell->rateY(), first->rateY()) << c.why;
+        }
+    }
 }
 
 TEST_F(WallGroup, CustomWallsFollowTheSettings)
