@@ -49,7 +49,8 @@ QString STTopEvent::descriptionWithUnit(int unit) const
     if (unit == kUnitMillivolts)
         return QString::asprintf("%.2fmV, %.2fmV/s in %s %02d:%02d", double(st()), double(slope()), place.constData(),
                                  whole / 60, whole % 60);
-    return QString::asprintf("%.1fmm, %.2fmV/s in %s %02d:%02d", double(st() * 10.0f), double(slope()),
+    // The slope in the level's unit: millimetres per second, as the rest of the report.
+    return QString::asprintf("%.1fmm, %.2fmm/s in %s %02d:%02d", double(st() * 10.0f), double(slope() * 10.0f),
                              place.constData(), whole / 60, whole % 60);
 }
 

@@ -175,6 +175,10 @@ QImage StressTestPages::overlaid(const QSizeF& size, QImage base, const QList<QS
     painter.fillRect(page.rect(), Qt::white);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPointF(0, 0), caption);
+    painter.end();
+    // The caption lies at the page's origin: the texts it carries for the PDF stand as they are.
+    for (const QString& key : caption.textKeys())
+        page.setText(key, caption.text(key));
     return page;
 }
 

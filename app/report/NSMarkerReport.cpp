@@ -1,5 +1,6 @@
 #include "app/report/NSMarkerReport.h"
 
+#include "app/report/PageText.h"
 #include "app/report/ReportDrawing.h"
 #include "app/report/UIReportBaseObject.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -31,6 +32,9 @@ constexpr qreal kTextBlockFontSize = 34;
 constexpr qreal kTextRowTop = 20;
 constexpr qreal kTextRowHeight = 76;
 constexpr qreal kTextColumnWidth = 400;
+constexpr qreal kTextGap = 12;
+// A long text is set smaller, but no smaller than this, before it is shortened.
+constexpr qreal kSmallestTextSize = 26;
 
 using LeadCopies = std::array<std::vector<float>, 12>;
 
@@ -321,15 +325,28 @@ QImage NSMarkerReport::buildTextImageForECGPage(const QList<QStringList>& rows, 
         return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(StandardFonts::font(QStringLiteral("PingFangSC-Regular"), kTextBlockFontSize));
-    painter.setPen(ReportDrawing::hex("294559"));
+    const QFont font = ReportDrawing::font("PingFangSC-Regular", kTextBlockFontSize);
+    const QColor color = ReportDrawing::hex("294559");
+    QList<PageText::Item> texts;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (qsizetype j = 0; j < rows[i].size(); ++j) {
-            const QRectF rect(kZeroX + kTextColumnWidth * qreal(j), kTextRowTop + kTextRowHeight * qreal(i),
-                              size.width(), kTextRowHeight);
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, rows[i][j]);
+            const QString& text = rows[i][j];
+            if (text.isEmpty())
+                continue;
+            // Each text keeps to its own room, up to the next one in its row; the whole of it
+            // goes with the picture for the PDF's text.
+            qsizetype next = j + 1;
+            while (next < rows[i].size() && rows[i][next].isEmpty())
+                ++next;
+            const qreal left = kZeroX + kTextColumnWidth * qreal(j);
+            const qreal right = next < rows[i].size() ? kZeroX + kTextColumnWidth * qreal(next) - kTextGap : size.width();
+            const QRectF room(left, kTextRowTop + kTextRowHeight * qreal(i), right - left, kTextRowHeight);
+            ReportDrawing::drawFitted(painter, room, ReportDrawing::fit(text, font, room.size(), kSmallestTextSize), color);
+            texts.append({room, text});
         }
     }
+    painter.end();
+    PageText::attach(image, texts);
     return image;
 }
 

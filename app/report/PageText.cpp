@@ -37,4 +37,19 @@ QList<PageText::Item> PageText::of(const QImage& page)
     return items;
 }
 
+void PageText::carry(QImage& page, const QImage& from, const QRectF& target)
+{
+    const QList<Item> carried = of(from);
+    if (carried.isEmpty() || from.isNull())
+        return;
+    const qreal sx = target.width() / from.width();
+    const qreal sy = target.height() / from.height();
+    QList<Item> items = of(page);
+    for (const Item& item : carried)
+        items.append({QRectF(target.x() + item.rect.x() * sx, target.y() + item.rect.y() * sy, item.rect.width() * sx,
+                             item.rect.height() * sy),
+                      item.text});
+    attach(page, items);
+}
+
 } // namespace corvana

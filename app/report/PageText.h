@@ -23,6 +23,8 @@ public:
 
     static void attach(QImage& page, const QList<Item>& items);
     static QList<Item> of(const QImage& page);
+    // Adds the texts `from` carries to those of `page`, where `from` is drawn into it at `target`.
+    static void carry(QImage& page, const QImage& from, const QRectF& target);
 
 private:
     static constexpr const char* kKey = "Corvana.PageText";

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,69 @@ void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& fo
     painter.setClipRect(rect, Qt::IntersectClip);
     const QString shown = elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()) : text;
     painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.restore();
+}
+
+namespace {
+
+// The text's lines at the font in a box `width` wide: each of its own lines, wrapped at words,
+// a word wider than the box broken anywhere.
+QStringList wrapped(const QString& text, const QFont& font, qreal width)
+{
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(laid.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+ReportDrawing::Fitted ReportDrawing::fit(const QString& text, const QFont& font, const QSizeF& box, qreal smallest)
+{
+    Fitted fitted;
+    fitted.font = font;
+    // Its own lines where they fit, else run together: larger letters come first.
+    const QString runOn = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (int size = font.pixelSize(); size >= 1; size -= 2) {
+        fitted.font.setPixelSize(size);
+        const QFontMetricsF metrics(fitted.font);
+        fitted.lineHeight = metrics.lineSpacing();
+        const auto room = qsizetype(std::max(1.0, std::floor(box.height() / fitted.lineHeight)));
+        fitted.lines = wrapped(text, fitted.font, box.width());
+        if (fitted.lines.size() <= room)
+            return fitted;
+        fitted.lines = wrapped(runOn, fitted.font, box.width());
+        if (fitted.lines.size() <= room)
+            return fitted;
+        if (size - 2 < smallest) {
+            // The last line that fits says that more follows.
+            const QString rest = QStringList(fitted.lines.mid(room - 1)).join(QLatin1Char(' '));
+            fitted.lines = fitted.lines.mid(0, room - 1);
+            fitted.lines.append(metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, box.width()));
+            return fitted;
+        }
+    }
+    return fitted;
+}
+
+void ReportDrawing::drawFitted(QPainter& painter, const QRectF& box, const Fitted& fitted, const QColor& color)
+{
+    painter.save();
+    painter.setFont(fitted.font);
+    painter.setPen(color);
+    for (qsizetype i = 0; i < fitted.lines.size(); ++i)
+        painter.drawText(QRectF(box.x(), box.y() + qreal(i) * fitted.lineHeight, box.width(), fitted.lineHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fitted.lines[i]);
     painter.restore();
 }
 

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <span>
@@ -35,6 +36,18 @@ public:
     // an ellipsis when `elide`.
     static void label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
                       Qt::Alignment alignment, const QString& text, bool elide = false);
+    // Text set in a box: its own line breaks kept, longer lines wrapped at words; the font is
+    // made smaller, down to `smallest` pixels, until every line fits the box's height, and what
+    // still does not fit ends in an ellipsis.
+    struct Fitted
+    {
+        QFont font;
+        QStringList lines;
+        qreal lineHeight = 0;
+    };
+    static Fitted fit(const QString& text, const QFont& font, const QSizeF& box, qreal smallest);
+    // The fitted lines one under the other from the box's top left.
+    static void drawFitted(QPainter& painter, const QRectF& box, const Fitted& fitted, const QColor& color);
     // A horizontal band: a 2 px line through the middle of `frame` and the tag label `tag`
     // with a body `bodyWidth` wide and the text in white.
     static void tagBand(QPainter& painter, const QRectF& frame, const QColor& color, const QRectF& tag,

@@ -13,6 +13,7 @@
 #include "ecgtools/util/Tolvane.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -43,7 +44,9 @@ void drawCell(QPainter& painter, const QRectF& rect, const QString& text, bool l
         return;
     painter.save();
     painter.setClipRect(rect);
-    painter.drawText(rect, (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop | Qt::TextSingleLine, text);
+    // Too long for its column: shortened with an ellipsis, never cut off mid-letter.
+    const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, rect.width());
+    painter.drawText(rect, (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop | Qt::TextSingleLine, shown);
     painter.restore();
 }
 
@@ -142,7 +145,8 @@ QImage TabularSummaryPage::rowImage(const StoredObject* item, const TabularRowTe
     if (dynamic_cast<const SpO2Event*>(item))
         cell(12.2f * u, u, row.comment);
     else if (dynamic_cast<const STEvent*>(item) || dynamic_cast<const BPEvent*>(item))
-        cell(12.2f * u + 20, 3 * u - 20, row.comment, true);
+        // Wider than the columns left: it ends where the row ends.
+        cell(12.2f * u + 20, std::min(3 * u - 20, float(width) - 12.2f * u - 40), row.comment, true);
     else
         cell(12.2f * u + 20, 2.5f * u - 20, row.comment, true);
     return image;

@@ -3,6 +3,7 @@
 #include "app/records/Patient.h"
 #include "app/records/RecordedValues.h"
 #include "app/records/StressTest.h"
+#include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/util/Tolvane.h"
@@ -215,15 +216,19 @@ QImage UIReportBaseObject::composePage(const QImage& sheet, const QImage& conten
     const qreal room = contentBottom(size) - contentTop(size);
     // Content taller than its room would run under the page number and the footer band: it
     // is made smaller, whole, rather than cut. A pixel of rounding is no reason to scale.
+    QRectF target(QPointF(0, contentTop(size)), content.size());
     if (content.height() > room + 1) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF fitted = QSizeF(content.size()).scaled(QSizeF(size.width(), room), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((size.width() - fitted.width()) / 2, contentTop(size)), fitted), content);
+        target = QRectF(QPointF((size.width() - fitted.width()) / 2, contentTop(size)), fitted);
+        painter.drawImage(target, content);
     } else {
-        painter.drawImage(QPointF(0, contentTop(size)), content);
+        painter.drawImage(target.topLeft(), content);
     }
     if (number > 0)
         drawPageNumber(painter, size, number, total);
+    painter.end();
+    PageText::carry(page, content, target);
     return page;
 }
 

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvana {
 
@@ -25,8 +26,15 @@ qreal UIReportPagePreview::minimumZoom() const
     if (page_.isNull())
         return 1.0;
     const QSize view = maximumViewportSize();
-    const bool wide = page_.width() > page_.height();
-    return wide ? qreal(view.height()) / page_.height() : qreal(view.width()) / page_.width();
+    const qreal byWidth = qreal(view.width()) / page_.width();
+    const qreal byHeight = qreal(view.height()) / page_.height();
+    // A wide page shows whole; a tall one as wide as the viewer, beside the scroll bar it
+    // then needs, so that it never scrolls sideways.
+    if (page_.width() > page_.height())
+        return std::min(byWidth, byHeight);
+    if (page_.height() * byWidth <= view.height() || verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        return byWidth;
+    return qreal(view.width() - verticalScrollBar()->sizeHint().width()) / page_.width();
 }
 
 void UIReportPagePreview::setImage(const QImage& page)
@@ -56,7 +64,8 @@ void UIReportPagePreview::showAtZoom()
 {
     if (page_.isNull())
         return;
-    const QSize shown = (QSizeF(page_.size()) * zoom_).toSize();
+    // Rounded down, so that a page fitted to the viewer does not overflow it by a pixel.
+    const QSize shown(int(std::floor(page_.width() * zoom_ + 1e-6)), int(std::floor(page_.height() * zoom_ + 1e-6)));
     // Scaled once per zoom, so scrolling does not rescale the whole page each time.
     content_->setPixmap(QPixmap::fromImage(page_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     content_->resize(shown);

@@ -8,8 +8,8 @@ class QLabel;
 namespace corvana {
 
 // The zoomable preview of one page bitmap that the trends, cycles, disclosure, stage and event
-// pages show in the report window: the page fits the viewer at the smallest zoom (by height
-// when it is wider than high, else by width) and can be enlarged up to three times.
+// pages show in the report window: at the smallest zoom the page fits the viewer's width (a page
+// wider than high fits it whole) and can be enlarged up to three times.
 class UIReportPagePreview : public QScrollArea
 {
 public:

@@ -17,7 +17,17 @@ UIReportPreviewPane::UIReportPreviewPane(const QRectF& frame, float scale, QWidg
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     preview_ = new UIReportPagePreview(this);
-    preview_->setGeometry(qRound(60 * scale_), 0, std::max(1, width() - qRound(120 * scale_)), height());
+    layOutPreview();
+}
+
+void UIReportPreviewPane::layOutPreview()
+{
+    // The page stretches with the pane between the pull-down and the page control, never
+    // beneath them.
+    const int margin = qRound(60 * scale_);
+    const int top = selector_ ? selector_->geometry().bottom() + 1 : 0;
+    const int bottom = pageControl_ ? pageControl_->geometry().top() : height();
+    preview_->setGeometry(margin, top, std::max(1, width() - 2 * margin), std::max(1, bottom - top));
 }
 
 void UIReportPreviewPane::useSelector(qreal width)
@@ -27,6 +37,7 @@ void UIReportPreviewPane::useSelector(qreal width)
     selector_->setStyle(1);
     selector_->setChangedHandler([this](const QString&) { showEntry(int(selector_->inner())); });
     selector_->raise();
+    layOutPreview();
 }
 
 void UIReportPreviewPane::usePageControl(int pages)
@@ -36,6 +47,7 @@ void UIReportPreviewPane::usePageControl(int pages)
         pageControl_ = new UIStandardPageControlView(frame, scale_, this);
         pageControl_->setHandler([this](int64_t page) { showEntry(int(page)); });
         pageControl_->raise();
+        layOutPreview();
     }
     pageControl_->setAllPageNumber(pages);
     pageControl_->setCurrentPageNumber(1);
@@ -93,11 +105,10 @@ void UIReportPreviewPane::refit()
 void UIReportPreviewPane::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The page stretches with the pane; the controls keep to their corners.
-    const int margin = qRound(60 * scale_);
-    preview_->setGeometry(margin, 0, std::max(1, width() - 2 * margin), height());
+    // The controls keep to their corners.
     if (selector_)
         selector_->move(width() - selector_->width(), 0);
+    layOutPreview();
     if (pageControl_)
         pageControl_->move(width() - qRound(300 * scale_), height() - qRound(120 * scale_));
 }

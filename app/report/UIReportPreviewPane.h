@@ -53,6 +53,7 @@ protected:
 
 private:
     void makePage();
+    void layOutPreview();
 
     float scale_;
     Source source_;

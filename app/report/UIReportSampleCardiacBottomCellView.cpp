@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace corvana {
@@ -38,6 +39,7 @@ UIReportSampleCardiacBottomCellView::STData referenceOf(const StaticLevel& level
         qCWarning(lcCycles) << "Warning StaticLevel's stresult is nil.";
         return data;
     }
+    data.heartRate = level.HR().remove(QStringLiteral("bpm")).toFloat();
     data.templates = reference->stTemplates();
     data.uvs = reference->stUvs();
     data.slopes = reference->stSlopes();
@@ -57,11 +59,13 @@ UIReportSampleCardiacBottomCellView::STData newestOf(const StressTestLevel& stag
     STSecond found;
     bool have = false;
     // From the stage's last second, but not from past what the phase recorded.
-    const float last = std::min(begin + stage.duration_real(), files.recordedSeconds(NSStressTestDataManager::kRunning)) - 1;
-    for (float t = last; t > 0 && t >= begin && !have; t -= 1)
-        have = files.loadSTAt(t, NSStressTestDataManager::kRunning, found);
+    float t = std::min(begin + stage.duration_real(), files.recordedSeconds(NSStressTestDataManager::kRunning)) - 1;
+    for (; t > 0 && t >= begin; t -= 1)
+        if ((have = files.loadSTAt(t, NSStressTestDataManager::kRunning, found)))
+            break;
     if (!have)
         return data;
+    data.heartRate = float(files.loadHRFor(t, NSStressTestDataManager::kRunning));
     for (const std::vector<int16_t>& lead : found.templates)
         data.templates.append(QList<int16_t>(lead.begin(), lead.end()));
     data.uvs = QList<int16_t>(found.STuv.begin(), found.STuv.end());
@@ -86,11 +90,33 @@ UIReportSampleCardiacBottomCellView::stDataFor(const StoredObject* target, const
     return none;
 }
 
+UIReportSampleCardiacBottomCellView::STData UIReportSampleCardiacBottomCellView::oneBeat(const STData& data)
+{
+    // The beat's share of its RR interval before the Z point (P wave and PR segment) and after
+    // it (QRS, ST and T wave); the rest is the gap where the next P wave would begin.
+    constexpr float kBefore = 0.25f;
+    constexpr float kAfter = 0.75f;
+    const qsizetype samples = data.templates.isEmpty() ? 0 : data.templates.first().size();
+    // Without a heart rate or a Z point inside the template there is no beat to cut to.
+    if (!(data.heartRate > 0) || !(data.rate > 0) || data.z <= 0 || data.z >= samples)
+        return data;
+    const float rr = 60.0f / data.heartRate * data.rate;
+    const auto first = qsizetype(std::max(0.0f, std::floor(float(data.z) - kBefore * rr)));
+    const auto end = std::min(samples, qsizetype(std::ceil(float(data.z) + kAfter * rr)));
+    STData cut = data;
+    for (QList<int16_t>& beat : cut.templates)
+        beat = beat.mid(first, end - first);
+    cut.z = data.z - int(first);
+    cut.j = data.j - int(first);
+    return cut;
+}
+
 QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView::rows(const QSizeF& size,
-                                                                                       const STData& data,
+                                                                                       const STData& all,
                                                                                        bool showLeadName,
                                                                                        uint32_t stUnit)
 {
+    const STData data = oneBeat(all);
     QList<UIReportSampleCardiacBottomSTCellView> made;
     const float rowHeight = float(size.height()) / 12;
     for (int k = 0; k < 12; ++k) {

@@ -20,17 +20,23 @@ class StoredObject;
 class UIReportSampleCardiacBottomCellView
 {
 public:
-    // The templates, levels, slopes and marks, and the templates' samples per second.
+    // The templates, levels, slopes and marks, the templates' samples per second and the heart
+    // rate they were averaged at (0 when unknown).
     struct STData : LevelPageRenderer::StColumn
     {
         float rate = 0;
+        float heartRate = 0;
     };
 
     // The phase's ST data. A stage is searched from its last second back to its first one (a
     // second from an earlier stage would be mislabelled), never at second 0.
     static STData stDataFor(const StoredObject* target, const NSStressTestDataManager& files);
 
-    // The twelve rows of a column of `size`, each with its values placed where no trace of
+    // The templates cut to the one beat around their Z point: a template is a fixed second long,
+    // so above about 100 /min it also holds the end of the beat before and the start of the next.
+    static STData oneBeat(const STData& data);
+
+    // The twelve rows of a column of `size`, each template cut to its one beat, each with its values placed where no trace of
     // the column runs; where every place is crossed, the one crossed least.
     static QList<UIReportSampleCardiacBottomSTCellView> rows(const QSizeF& size, const STData& data,
                                                               bool showLeadName, uint32_t stUnit);

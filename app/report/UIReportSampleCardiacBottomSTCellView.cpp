@@ -2,6 +2,7 @@
 
 #include "app/report/ReportDrawing.h"
 #include "app/settings/UnitFormatter.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QFontMetricsF>
@@ -103,9 +104,6 @@ void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor text = ReportDrawing::hex("294559");
-    if (showLeadName_)
-        ReportDrawing::label(painter, nameRect(), ReportDrawing::font("PingFangSC-Regular", 30), text, Qt::AlignLeft,
-                             Tolvane::leadName(lead_));
     QPainterPath marks;
     for (const QLineF& line : markLines()) {
         marks.moveTo(line.p1());
@@ -113,6 +111,10 @@ void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
     }
     ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
     ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), 3, traceStrip());
+    // On a white box over the beat, as on the ECG pages, so that no wave runs through it.
+    if (showLeadName_)
+        zkTextAttributes(ReportDrawing::font("PingFangSC-Regular", 30), text, Qt::AlignLeft, Qt::white)
+            .draw(painter, nameRect(), Tolvane::leadName(lead_));
     paintValues(painter, text);
     painter.restore();
 }

@@ -149,6 +149,13 @@ void Cell::layOut()
         TabularScreenColumns::frame(TabularScreenColumns::Operation, width(), scale_, 0, height());
     removeButton_->move(int(column.x() + (column.width() - removeButton_->width()) / 2),
                         int(3 * scale_ + (height() - removeButton_->height()) / 2));
+    showComment();
+}
+
+void Cell::showComment()
+{
+    QLabel* label = labels_[Common];
+    label->setText(label->fontMetrics().elidedText(comment_, Qt::ElideRight, label->contentsRect().width()));
 }
 
 void Cell::resizeEvent(QResizeEvent* event)
@@ -172,6 +179,8 @@ void Cell::fill(StoredObject* item, const StressTest& test)
                                     row.hr,    row.bp,    row.rpp,  row.spo2, row.st,   row.comment};
     for (int i = 0; i < kLabels; ++i)
         labels_[i]->setText(texts[i]);
+    comment_ = row.comment;
+    showComment();
     setToolTip(row.tip);
 }
 

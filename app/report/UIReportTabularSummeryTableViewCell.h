@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -51,6 +52,8 @@ protected:
 private:
     void fill(StoredObject* item, const StressTest& test);
     void layOut();
+    // The comment shortened with an ellipsis to its column's width.
+    void showComment();
 
     float scale_;
     const RecordedValues& recorded_;
@@ -61,6 +64,7 @@ private:
     RemoveHandler removeHandler_;
     QWidget* bgView_ = nullptr;
     QList<QLabel*> labels_;
+    QString comment_;
     StandardStateButton* removeButton_ = nullptr;
 };
 

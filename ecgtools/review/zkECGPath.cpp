@@ -2,6 +2,7 @@
 
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -357,6 +358,17 @@ QString zkECGPath::stUnitText(uint64_t uvsUnit)
     return uvsUnit == kSTUnitMillimetre ? QStringLiteral("mm") : QStringLiteral("mV");
 }
 
+// The slope in the level's unit: mm/s beside a level in mm.
+QString zkECGPath::stSlopeText(float slope, uint64_t uvsUnit)
+{
+    return QString::asprintf("%.2f", static_cast<double>(uvsUnit == kSTUnitMillimetre ? slope * 10.0f : slope));
+}
+
+QString zkECGPath::stSlopeUnitText(uint64_t uvsUnit)
+{
+    return uvsUnit == kSTUnitMillimetre ? QStringLiteral("mm/s") : QStringLiteral("mV/s");
+}
+
 void zkECGPath::draw12x1STValue(QPainter& painter, const zkTextAttributes& valueFont, const zkTextAttributes& unitFont,
                                 std::span<const float> uvs, uint64_t uvsUnit, std::span<const float> slopes,
                                 float zeroX, float zeroY, float width, float lineSpace)
@@ -370,9 +382,11 @@ void zkECGPath::draw12x1STValue(QPainter& painter, const zkTextAttributes& value
         unitFont.draw(painter, QRectF(unitX, y + kSTValueTop, kSTUnitWidth, half), stUnitText(uvsUnit));
         if (k >= slopes.size())
             continue;
-        valueFont.draw(painter, QRectF(zeroX, y + kSTSlopeTop, valueWidth, half),
-                       QString::asprintf("%.2f", static_cast<double>(slopes[k])));
-        unitFont.draw(painter, QRectF(unitX, y + kSTSlopeTop, kSTUnitWidth, half), QStringLiteral("mV/s"));
+        valueFont.draw(painter, QRectF(zeroX, y + kSTSlopeTop, valueWidth, half), stSlopeText(slopes[k], uvsUnit));
+        // "mm/s" is a little wider than its column: it runs on into the margin, whole.
+        const QString unit = stSlopeUnitText(uvsUnit);
+        const float unitWidth = std::max(kSTUnitWidth, float(QFontMetricsF(unitFont.font()).horizontalAdvance(unit)) + 2);
+        unitFont.draw(painter, QRectF(unitX, y + kSTSlopeTop, unitWidth, half), unit);
     }
 }
 

@@ -80,6 +80,8 @@ public:
                                 float zeroX, float zeroY, float width, float lineSpace);
     static QString stValueText(float uv, uint64_t uvsUnit);
     static QString stUnitText(uint64_t uvsUnit);
+    static QString stSlopeText(float slope, uint64_t uvsUnit);
+    static QString stSlopeUnitText(uint64_t uvsUnit);
 
     // Paper grids of a rectangle: 1 mm lines (not every 5th), 5 mm lines (not every
     // 10th) and 10 mm lines (edges included); together they never draw a line twice.

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"top_st_millivolts", [](StressTest* t) { return topEvent(t, 3); },
              "Max ST Elevation|0.15mV, 1.20mV/s in V5,\nStress 2 02:05"},
         Text{"top_st_millimetres", [](StressTest* t) { return topEvent(t, 2); },
-             "Max ST Elevation|1.5mm, 1.20mV/s in V5,\nStress 2 02:05"},
+             "Max ST Elevation|1.5mm, 12.00mm/s in V5,\nStress 2 02:05"},
         Text{"st_result_short", [](StressTest* t) { return stInV5(t, Patient::createSTStressResult())->description(); },
              "In V5, 0.150 mV, 1.200 mV/s."},
         Text{"st_result_short_mm",

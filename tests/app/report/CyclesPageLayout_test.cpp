@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
 #include <ostream>
 
 namespace corvana {
@@ -115,6 +119,139 @@ INSTANTIATE_TEST_SUITE_P(Paper, CyclesColumnValues,
                                            ColumnCase{"landscape_six", QSizeF((3413.5 - 35.433) / 6, 1857.4 - 590)},
                                            ColumnCase{"landscape_four", QSizeF((3413.5 - 35.433) / 4, 1857.4 - 590)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A template as the ST measurement averages it at `heartRate`: one second from 0.4 s before
+// the R wave, the beats before and after it where they fall in that second. P and T waves come
+// closer to the R wave as the heart beats faster.
+UIReportSampleCardiacBottomCellView::STData beatsAt(float heartRate)
+{
+    constexpr int kRate = 500;
+    constexpr int kR = 200;
+    const double rrMs = 60000.0 / heartRate;
+    const double k = rrMs / 800.0;
+    const auto beat = [k](double ms) {
+        const double waves[][3] = {{-170 * k, 150, 25 * k}, {-25, -100, 8}, {0, 1200, 10}, {25, -250, 8}, {300 * k, 300, 45 * k}};
+        double uv = 0;
+        for (const auto& w : waves)
+            uv += w[1] * std::exp(-0.5 * std::pow((ms - w[0]) / w[2], 2));
+        return uv;
+    };
+    UIReportSampleCardiacBottomCellView::STData data;
+    data.rate = kRate;
+    data.heartRate = heartRate;
+    for (int lead = 0; lead < 12; ++lead) {
+        QList<int16_t> samples;
+        for (int i = 0; i < kRate; ++i) {
+            const double ms = (i - kR) * 1000.0 / kRate;
+            double uv = 0;
+            for (int n = -3; n <= 3; ++n)
+                uv += beat(ms - n * rrMs);
+            samples.append(int16_t(uv * (0.6 + 0.1 * lead)));
+        }
+        data.templates.append(samples);
+        data.uvs.append(int16_t(-100 + 10 * lead));
+        data.slopes.append(0.5f);
+    }
+    data.z = kR - 25;
+    data.j = kR + 30;
+    data.jms = 80;
+    return data;
+}
+
+// The values of a drawn beat in µV, from its line in row pixels.
+QList<double> drawnValues(const Row& row)
+{
+    QList<double> values;
+    for (const QPointF& point : row.traceLine())
+        values.append((row.size().height() / 2 - point.y()) / (10 * 11.811) * 1000);
+    return values;
+}
+
+// How many separate runs of the line lie above `level`.
+int runsAbove(const QList<double>& values, double level)
+{
+    int runs = 0;
+    bool above = false;
+    for (double v : values) {
+        if (v > level && !above)
+            ++runs;
+        above = v > level;
+    }
+    return runs;
+}
+
+class CyclesColumnBeats : public ::testing::TestWithParam<float>
+{
+protected:
+    void SetUp() override { test::qtApp(); }
+};
+
+// At any heart rate each lead shows one beat, its own P and T waves whole and nothing of the
+// beats before and after it, inside the column.
+TEST_P(CyclesColumnBeats, EachTemplateShowsOneBeatInsideItsColumn)
+{
+    const float heartRate = GetParam();
+    for (const QSizeF& column : {QSizeF((2267.4 - 35.433) / 6, 2923.5 - 590), QSizeF((3413.5 - 35.433) / 6, 1857.4 - 590)}) {
+        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(column, beatsAt(heartRate), true, 2);
+        ASSERT_EQ(rows.size(), 12);
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const Row& row = rows[k];
+            const double scale = 0.6 + 0.1 * double(k);
+            const QList<double> values = drawnValues(row);
+            ASSERT_FALSE(values.isEmpty());
+            EXPECT_EQ(runsAbove(values, 600 * scale), 1) << heartRate << " /min, lead " << k << ": R waves";
+            // The own T wave's peak (300 µV) and the P wave (150 µV) show; no second T wave.
+            EXPECT_EQ(runsAbove(values, 250 * scale), 2) << heartRate << " /min, lead " << k << ": R and T waves";
+            EXPECT_EQ(runsAbove(values, 120 * scale), 3) << heartRate << " /min, lead " << k << ": P, R and T waves";
+            const QRectF drawn = row.traceLine().boundingRect();
+            EXPECT_GE(drawn.left(), 0) << heartRate << " /min, lead " << k;
+            EXPECT_LE(drawn.right(), row.size().width()) << heartRate << " /min, lead " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeartRates, CyclesColumnBeats, ::testing::Values(60.0f, 100.0f, 130.0f, 160.0f, 185.0f),
+                         [](const auto& info) { return std::to_string(int(info.param)) + "_per_min"; });
+
+class CyclesLeadName : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::qtApp(); }
+};
+
+// The lead name stands on a white box: a beat running through it leaves the name as it is.
+TEST_F(CyclesLeadName, StandsOnWhiteOverTheBeat)
+{
+    const QSizeF size((2267.4 - 35.433) / 6, (2923.5 - 590) / 12);
+    Row crossed(size, 2);
+    Row flat(size, 2);
+    QList<int16_t> high(300, 0);
+    for (int i = 0; i < 80; ++i)
+        high[i] = 600; // 6 mm up: through the name
+    for (Row* row : {&crossed, &flat}) {
+        row->setRate(500);
+        row->setLead(5);
+        row->setShowLeadName(true);
+    }
+    crossed.setStTemplate(high);
+    flat.setStTemplate(QList<int16_t>(300, 0));
+    ASSERT_TRUE(crossed.traceLine().boundingRect().intersects(crossed.nameRect()));
+    const QFont font = ReportDrawing::font("PingFangSC-Regular", 30);
+    const QRect name = QFontMetricsF(font)
+                           .boundingRect(crossed.nameRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                                         QStringLiteral("aVF"))
+                           .toAlignedRect()
+                           .adjusted(1, 1, -1, -1);
+    const auto drawn = [&size](const Row& row) {
+        QImage image = ReportDrawing::canvas(size, Qt::white);
+        QPainter painter(&image);
+        row.paint(painter);
+        return image;
+    };
+    const QImage withBeat = drawn(crossed);
+    test::keepForLooking(withBeat, QStringLiteral("cycles_lead_name_box"));
+    EXPECT_EQ(withBeat.copy(name), drawn(flat).copy(name)) << "the beat runs through the lead name";
+}
 
 class CyclesPageLayout : public test::Records
 {

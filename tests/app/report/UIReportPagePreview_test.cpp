@@ -22,7 +22,9 @@ TEST_F(PagePreview, PagesFitTheViewerAndZoomUpToThreeTimes)
         QSize page;
         qreal fitted; // viewport 800 × 600
     };
-    const Case cases[] = {{{3414, 2268}, 600.0 / 2268}, {{2268, 3414}, 800.0 / 2268}};
+    // A wide page shows whole, a tall one as wide as the viewer.
+    const Case cases[] = {{{3414, 2268}, 800.0 / 3414}, {{2268, 3414}, 800.0 / 2268}, {{3414, 1200}, 800.0 / 3414},
+                          {{4000, 3800}, 600.0 / 3800}};
     for (const Case& c : cases) {
         UIReportPagePreview preview;
         preview.setFrameShape(QFrame::NoFrame);

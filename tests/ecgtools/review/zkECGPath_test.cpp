@@ -411,12 +411,24 @@ TEST(zkECGPath, STValuesAndSlopesSitBesideTheirRows)
     std::vector<QString> texts;
     for (const auto& item : recorder.items())
         texts.push_back(item.text);
-    EXPECT_EQ(texts, (std::vector<QString>{"1.5", "mm", "1.25", "mV/s", "-0.5", "mm", "-0.50", "mV/s"}));
+    // The slopes in the levels' unit.
+    EXPECT_EQ(texts, (std::vector<QString>{"1.5", "mm", "12.50", "mm/s", "-0.5", "mm", "-5.00", "mm/s"}));
     const auto& items = recorder.items();
     EXPECT_LT(items[0].position.x(), 100 + 300 - 61.4172);   // value right-aligned before the unit column
     EXPECT_GE(items[1].position.x(), 100 + 300 - 53.1495 - 0.01);
     EXPECT_GT(items[4].position.y(), 50 + 80 + 10);           // second row, 10 below its top
     EXPECT_GT(items[6].position.y(), 50 + 80 + 40);
+
+    TextRecorder millivolts;
+    {
+        QPainter painter(&millivolts);
+        zkECGPath::draw12x1STValue(painter, zkTextAttributes({}, Qt::black, Qt::AlignRight),
+                                   zkTextAttributes({}, Qt::black, Qt::AlignLeft), uvs, 3, slopes, 100, 50, 300, 80);
+    }
+    texts.clear();
+    for (const auto& item : millivolts.items())
+        texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"0.15", "mV", "1.25", "mV/s", "-0.05", "mV", "-0.50", "mV/s"}));
 }
 
 struct GridCase
