@@ -7,6 +7,7 @@
 #include "app/patients/PatientCell.h"
 #include "app/patients/UIPatientCollectionView.h"
 #include "app/patients/UIPatientListViewController.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/resting/StaticECGConfirmViewController.h"
@@ -98,6 +99,26 @@ bool DemoDriver::confirmResting(StaticECGConfirmViewController* confirm, int tim
 {
     QTest::mouseClick(confirm->closeButton(), Qt::LeftButton);
     return waitUntil([&] { return !main_.findChild<StaticECGConfirmViewController*>(); }, timeoutMs);
+}
+
+bool DemoDriver::startWarmUp()
+{
+    UIStartControlView* row = main_.startControlView();
+    if (!row || !row->warmupButton()->isEnabled())
+        return false;
+    QTest::mouseClick(row->warmupButton(), Qt::LeftButton);
+    return state() == MainScreenState::kWarmUp;
+}
+
+std::size_t DemoDriver::warmUpSeconds() const
+{
+    return std::size_t(NSStressTestDataManager::shared().existStressDuration());
+}
+
+bool DemoDriver::canRun() const
+{
+    UIStartControlView* row = main_.startControlView();
+    return row && row->runButton()->isEnabled();
 }
 
 bool DemoDriver::startExercise()
