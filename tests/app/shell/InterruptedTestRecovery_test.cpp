@@ -8,6 +8,7 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/STStressResult.h"
+#include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
@@ -275,7 +276,8 @@ struct PhaseKill
     QStringList options; // demo-run's besides the protocol and the folder
     const char* breakAt;
     int killAt;
-    bool restingKept; // the resting ECG was confirmed before the kill
+    bool restingKept;      // the resting ECG was confirmed before the kill
+    bool inWarmUp = false; // the working files hold the warm-up, not the exercise
 };
 
 void PrintTo(const PhaseKill& c, std::ostream* os)
@@ -378,8 +380,8 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     StressTest* test = patients.first()->myStressTests().first();
 
     Times truth;
-    truth.exercise = exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
-    truth.recovery = recorded - truth.exercise;
+    truth.exercise = c.inWarmUp ? 0 : exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
+    truth.recovery = c.inWarmUp ? 0 : recorded - truth.exercise;
     truth.total = (c.restingKept ? int(test->staticECG()->duration()) : 0) + recorded;
     Times shown;
     shown.exercise = int(UIReportBriefPage::exerciseSeconds(*test));
@@ -397,8 +399,21 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     EXPECT_NEAR(shown.total, truth.total, 1);
     if (recorded == 0)
         return;
-    // A test that exercised is completed with every result, whatever step the kill cut short.
     EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test)) << "recovered once";
+    if (c.inWarmUp) {
+        // Kept as the warm-up's own end keeps it: in its files, read back and analysed.
+        NSStressTestDataManager& files = NSStressTestDataManager::shared();
+        files.setRate(test->staticECG()->rate());
+        files.setCurrentStressTest(test);
+        EXPECT_FALSE(
+            QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, QStringLiteral("hr.dat"))));
+        // Its ECG ends at most the ECG still on its way at the kill before its heart rates.
+        EXPECT_NEAR(files.durationWithType(NSStressTestDataManager::kWarmUp), test->warmup()->duration(), 2.0f);
+        EXPECT_NE(test->warmup()->result(), nullptr);
+        return;
+    }
+    // A test that exercised is completed with every result, whatever step the kill cut short.
     EXPECT_NE(test->maxHREvent(), nullptr);
     EXPECT_FALSE(test->stResults().isEmpty());
     for (StressTestLevel* stage : test->myLevels())
@@ -410,6 +425,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PhaseKill{"RestingEcg", {QStringLiteral("--stress-seconds"), QStringLiteral("600")},
                   "corvana::PretestPhases::restingStart", 0, false},
+        // Killed 30 s into a warm-up that would run on to its longest viewing time.
+        PhaseKill{"WarmUp",
+                  {QStringLiteral("--warm-up-seconds"), QStringLiteral("600"), QStringLiteral("--stress-seconds"),
+                   QStringLiteral("600")},
+                  nullptr, 30, true, true},
         PhaseKill{"Exercise", {QStringLiteral("--stress-seconds"), QStringLiteral("600")}, nullptr, 30, true},
         PhaseKill{"Recovery",
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
