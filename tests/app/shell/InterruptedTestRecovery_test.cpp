@@ -93,6 +93,21 @@ protected:
                   ProtocolDBResult::Success);
     }
 
+    // The next start of the program, on the same Documents folder; the one test it has on record,
+    // or nullptr when the store holds other than one patient with one test.
+    StressTest* startAgainAndReadTheTest(AppDelegate& program)
+    {
+        restart();
+        program.launch(noPrograms_.path(), kScreenWidth, &settings(), silentPrintPort());
+        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+        if (patients.size() != 1 || patients.first()->myStressTests().size() != 1) {
+            ADD_FAILURE() << patients.size() << " patients, the first with "
+                          << (patients.isEmpty() ? 0 : patients.first()->myStressTests().size()) << " tests";
+            return nullptr;
+        }
+        return patients.first()->myStressTests().first();
+    }
+
     // Runs a demo test in a child process and kills it once the exercise has recorded enough.
     bool recordAndKill(QString& why)
     {
@@ -118,6 +133,9 @@ protected:
                   .arg(workingHeartRates(docs.path()));
         return exercised && running;
     }
+
+private:
+    QTemporaryDir noPrograms_;
 };
 
 TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
@@ -127,21 +145,16 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     const qint64 recorded = workingHeartRates(docs.path());
 
     // The next start of the program, on the same Documents folder.
-    restart();
     const LogWatch logged(QStringLiteral("was interrupted after %1 s of exercise").arg(recorded));
     AppDelegate program;
-    QTemporaryDir noPrograms;
-    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
     EXPECT_TRUE(logged.seen());
 
     ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }, 30000))
         << "the user is told which tests were recovered";
     EXPECT_TRUE(alertTitled(AppDelegate::kRecoveredTitle)->text().contains(QStringLiteral("Anna Demo")));
 
-    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-    ASSERT_EQ(patients.size(), 1);
-    ASSERT_EQ(patients.first()->myStressTests().size(), 1);
-    StressTest* test = patients.first()->myStressTests().first();
     EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
     EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
     // Every recorded second is on the stages: the first finished, the second cut short.
@@ -249,14 +262,9 @@ TEST_F(InterruptedTest, ATestEndedOnAFullDiskIsToldAsSuch)
     ASSERT_GT(recorded, kFullAt + 20) << "the heart rates went on being saved";
     disk.makeRoom();
 
-    restart();
     AppDelegate program;
-    QTemporaryDir noPrograms;
-    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-    ASSERT_EQ(patients.size(), 1);
-    ASSERT_EQ(patients.first()->myStressTests().size(), 1);
-    StressTest* test = patients.first()->myStressTests().first();
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
     const QString reason = test->stopReason();
     ASSERT_TRUE(test->recordedUntil.isSet()) << reason.toStdString();
     EXPECT_GE(test->recordedUntil(), kFullAt - 2);
@@ -369,15 +377,10 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     ASSERT_TRUE(runAndKill(c, exercisedBeforeRecovery, why)) << why.toStdString();
     const int recorded = int(exerciseHeartRates(docs.path()));
 
-    restart();
     AppDelegate program;
-    QTemporaryDir noPrograms;
-    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-
-    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-    ASSERT_EQ(patients.size(), 1);
-    ASSERT_EQ(patients.first()->myStressTests().size(), 1) << "the test is on record from its preparation";
-    StressTest* test = patients.first()->myStressTests().first();
+    // The test is on record from its preparation.
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
 
     Times truth;
     truth.exercise = c.inWarmUp ? 0 : exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
