@@ -101,13 +101,18 @@ bool DemoDriver::confirmResting(StaticECGConfirmViewController* confirm, int tim
     return waitUntil([&] { return !main_.findChild<StaticECGConfirmViewController*>(); }, timeoutMs);
 }
 
-bool DemoDriver::startWarmUp()
+bool DemoDriver::pressOnStartRow(UIStartControlButton* (UIStartControlView::*button)() const, int64_t entered)
 {
     UIStartControlView* row = main_.startControlView();
-    if (!row || !row->warmupButton()->isEnabled())
+    if (!row || !(row->*button)()->isEnabled())
         return false;
-    QTest::mouseClick(row->warmupButton(), Qt::LeftButton);
-    return state() == MainScreenState::kWarmUp;
+    QTest::mouseClick((row->*button)(), Qt::LeftButton);
+    return state() == entered;
+}
+
+bool DemoDriver::startWarmUp()
+{
+    return pressOnStartRow(&UIStartControlView::warmupButton, MainScreenState::kWarmUp);
 }
 
 std::size_t DemoDriver::warmUpSeconds() const
@@ -123,11 +128,7 @@ bool DemoDriver::canRun() const
 
 bool DemoDriver::startExercise()
 {
-    UIStartControlView* row = main_.startControlView();
-    if (!row || !row->runButton()->isEnabled())
-        return false;
-    QTest::mouseClick(row->runButton(), Qt::LeftButton);
-    return state() == MainScreenState::kExercise;
+    return pressOnStartRow(&UIStartControlView::runButton, MainScreenState::kExercise);
 }
 
 PatientCell* DemoDriver::patientCell(const Patient* patient)

@@ -13,6 +13,8 @@ class Patient;
 class PatientCell;
 class StaticECGConfirmViewController;
 class StressTestLevel;
+class UIStartControlButton;
+class UIStartControlView;
 class AppDelegate;
 class ViewController;
 
@@ -54,6 +56,9 @@ public:
     bool endTest(int timeoutMs);
 
 private:
+    // Presses an enabled button of the start row; true once the screen is in state `entered`.
+    bool pressOnStartRow(UIStartControlButton* (UIStartControlView::*button)() const, int64_t entered);
+
     AppDelegate& program_;
     ViewController& main_;
 };
