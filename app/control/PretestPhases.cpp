@@ -75,6 +75,10 @@ void PretestPhases::startRecording(StressTest* test, StaticLevel* level, int64_t
     recording_.setCurrentStressTest(test);
     panels_.startRecordTimer();
     panels_.armLevelTimers(level);
+    // The level's rate tells that its phase records; on record at once, so that a start after a
+    // crash keeps what the phase recorded in the working files.
+    level->rate = test->staticECG()->rate();
+    test->save();
 }
 
 void PretestPhases::deepbreathingStart(StressTest* test)

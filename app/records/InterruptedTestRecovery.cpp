@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -31,22 +32,59 @@ bool begun(const StressTestLevel* stage)
     return stage->state() == StressTestLevel::kRunning || stage->state() == StressTestLevel::kFinished;
 }
 
+bool exerciseBegun(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    return std::any_of(stages.begin(), stages.end(), begun);
+}
+
+QDir folderOf(const StressTest& test)
+{
+    return QDir(QDir(documentsFolder()).filePath(test.folder()));
+}
+
 // The heart rates are written every second of the exercise: in the working file until the
 // completion moves it, which a kill may have done before the stages were closed.
 bool hasRecording(const StressTest& test)
 {
     if (test.folder().isEmpty())
         return false;
-    const QDir folder(QDir(documentsFolder()).filePath(test.folder()));
+    const QDir folder = folderOf(test);
     return QFile::exists(folder.filePath(kHeartRates)) || QFile::exists(folder.filePath(kExerciseHeartRates));
+}
+
+struct PretestPhase
+{
+    StaticLevel* level = nullptr;
+    int type = NSStressTestDataManager::kWorking;
+};
+
+// A deep-breathing or warm-up phase gets its rate as it starts recording into the working files,
+// which its end moves into its own files; before the exercise, working files left behind are the
+// last phase begun (warm-up comes after deep breathing).
+PretestPhase cutShortPhase(const StressTest& test)
+{
+    if (test.folder().isEmpty() || exerciseBegun(test) || !QFile::exists(folderOf(test).filePath(kHeartRates)))
+        return {};
+    for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
+                                     PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {
+        if (phase.level && phase.level->rate() > 0.0f)
+            return phase;
+    }
+    return {};
+}
+
+// The seconds the working files' heart rates count, one written each second the phase ran.
+float workingSeconds(const StressTest& test)
+{
+    return float(QFileInfo(folderOf(test).filePath(kHeartRates)).size() / qint64(sizeof(int16_t)));
 }
 
 } // namespace
 
 bool InterruptedTestRecovery::isInterrupted(const StressTest& test)
 {
-    const QList<StressTestLevel*> stages = test.myLevels();
-    return std::any_of(stages.begin(), stages.end(), begun) && hasRecording(test);
+    return (exerciseBegun(test) && hasRecording(test)) || cutShortPhase(test).level;
 }
 
 QStringList InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
@@ -71,6 +109,8 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     if (const StaticLevel* resting = test.staticECG())
         files.setRate(resting->rate());
     files.setCurrentStressTest(&test);
+    if (const PretestPhase phase = cutShortPhase(test); phase.level)
+        return keepPhase(test, files, *phase.level, phase.type);
     // No working heart rates left: the completion had kept the files, so the test ran to its end.
     const bool ended = !QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates));
     // Whatever is still in the working files goes to the exercise files; a file the completion
@@ -87,6 +127,29 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     noteHowItEnded(test, files, seconds, ended);
     test.cauculateTopST(files, false);
     CompletedTestResults::compute(test, files);
+    return seconds;
+}
+
+float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManager& files, StaticLevel& level,
+                                         int type)
+{
+    // As the phase's own end keeps it: its newest planned seconds, or all the seconds it ran.
+    const float seconds = std::min(level.duration(), workingSeconds(test));
+    qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
+                         << "s of a pre-test phase; kept from its recording.";
+    level.duration = seconds;
+    files.completedECGsWithDuration(seconds, type);
+    // The ECG still on its way when the program stopped is lost: it may end a second or two early.
+    const float ecgSeconds = std::min(seconds, std::floor(files.durationWithType(type)));
+    if (const std::optional<EcgBatch> ecg = files.loadECGsWithType(type, 0.0f, ecgSeconds))
+        level.analisysWithECG(*ecg);
+    // A phase that never ran keeps no time, as the exercise's start would have set.
+    for (StaticLevel* other : {test.deepbreathing(), test.warmup()}) {
+        if (other && other->rate() == 0.0f)
+            other->duration = 0.0f;
+    }
+    TestEndNote::add(test, TestEndNote::kInterrupted);
+    test.save();
     return seconds;
 }
 

@@ -5,6 +5,7 @@
 namespace corvana {
 
 class NSStressTestDataManager;
+class StaticLevel;
 class StressTest;
 
 // Tests whose exercise began but whose completion never ran or never finished, because the
@@ -14,8 +15,9 @@ class StressTest;
 // completion had already moved stays where it is), its stages get the recorded seconds,
 // its end reason says what the files show (interrupted, or ended with its recording and its
 // completion refused by the disk, and where the ECG ends), and its results are worked out, so
-// that the review and the report show every recorded second. Main thread, at launch, before
-// any test runs.
+// that the review and the report show every recorded second. A test killed in its deep
+// breathing or warm-up keeps what that phase recorded as the phase's own end would have kept it.
+// Main thread, at launch, before any test runs.
 class InterruptedTestRecovery
 {
 public:
@@ -24,12 +26,15 @@ public:
     // Completes every such test of the store; one line per test for the user ("<patient>,
     // <date>: mm:ss recorded"). Leaves `files` bound to no test.
     static QStringList recoverAll(NSStressTestDataManager& files);
-    // Whether a stored test began its exercise, never had its stages closed and has a recording.
+    // Whether a stored test began its exercise, never had its stages closed and has a recording,
+    // or left a deep-breathing or warm-up recording in its working files.
     static bool isInterrupted(const StressTest& test);
-    // Completes one; the seconds of exercise recorded.
+    // Completes one; the seconds of exercise recorded (of the pre-test phase, for one killed there).
     static float recover(StressTest& test, NSStressTestDataManager& files);
 
 private:
+    // A deep-breathing or warm-up phase killed while it recorded: kept as its own end keeps it.
+    static float keepPhase(StressTest& test, NSStressTestDataManager& files, StaticLevel& level, int type);
     // The end reason the files show, and where the ECG ends when it ends before the heart rates.
     static void noteHowItEnded(StressTest& test, const NSStressTestDataManager& files, float seconds, bool ended);
     // Finished stages keep their seconds, stages passed over or never begun get none and the

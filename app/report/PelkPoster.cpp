@@ -1,5 +1,7 @@
 #include "app/report/PelkPoster.h"
 
+#include "app/shell/PrintServiceLauncher.h"
+
 #include <QBuffer>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -92,7 +94,7 @@ QString PelkPoster::deliveryText(const QByteArray& answer)
         return QString::fromLatin1(kSentText).arg(printer);
     const QJsonObject file = object.value(QLatin1String("files")).toArray().at(0).toObject();
     const QString kept = file.value(QLatin1String("name")).toString();
-    return kept.isEmpty() ? QString::fromLatin1(kDeliveredText) : QString::fromLatin1(kKeptText).arg(kept);
+    return kept.isEmpty() ? QString::fromLatin1(kDeliveredText) : QString::fromLatin1(kKeptText).arg(QLatin1String(PrintServiceLauncher::kFolder), kept);
 }
 
 void PelkPoster::didComplete(QNetworkReply* reply)

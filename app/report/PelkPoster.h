@@ -29,7 +29,8 @@ public:
     static constexpr uint32_t kDefaultPort = 9898;
     static constexpr const char* kErrorTitle = "Print Error";
     static constexpr const char* kSentText = "Sent to printer %1";
-    static constexpr const char* kKeptText = "No printer: kept as Documents/Corvana Prints/%1";
+    // Filled with the folder the service keeps pages in and the page's file name.
+    static constexpr const char* kKeptText = "No printer: kept as Documents/%1/%2";
     // A service that names neither printer nor file.
     static constexpr const char* kDeliveredText = "Sent to the print service";
 

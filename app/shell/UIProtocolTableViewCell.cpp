@@ -2,6 +2,7 @@
 
 #include "app/shell/UIProtocolListTableViewController.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/UIStandardEditTableViewCell.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -49,11 +50,9 @@ void UIProtocolTableViewCell::paint(QPainter* painter, const QStyleOptionViewIte
     QStyleOptionViewItem name(option);
     name.rect.setHeight(int(UIProtocolListTableViewController::kRowHeight * scale_));
     QStyledItemDelegate::paint(painter, name, index);
-    painter->save();
-    painter->setFont(faultFont_);
-    painter->setPen(QColor(kFaultColour));
-    painter->drawText(faultRect(option.rect), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, fault);
-    painter->restore();
+    UIStandardEditTableViewCell::drawText(*painter, QRectF(faultRect(option.rect)),
+                                          int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), fault, faultFont_,
+                                          QColor(kFaultColour));
 }
 
 } // namespace corvana

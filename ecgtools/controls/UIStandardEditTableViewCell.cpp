@@ -58,11 +58,19 @@ void UIStandardEditTableViewCell::paint(QPainter* painter, const QStyleOptionVie
         band.addRoundedRect(QRectF(option.rect), kCornerRadius * m_scale, kCornerRadius * m_scale);
         painter->fillPath(band, palette::hex(palette::kSelectedRow));
     }
-    painter->setFont(font());
-    painter->setPen(palette::hex(palette::kControlText));
-    painter->drawText(labelRect(QRectF(option.rect)), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                      markedText(index.data().toString()));
+    drawText(*painter, labelRect(QRectF(option.rect)), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+             markedText(index.data().toString()), font(), palette::hex(palette::kControlText));
     painter->restore();
+}
+
+void UIStandardEditTableViewCell::drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                                           const QFont& font, const QColor& colour)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(rect, flags, text);
+    painter.restore();
 }
 
 QSize UIStandardEditTableViewCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

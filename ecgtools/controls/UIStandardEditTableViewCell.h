@@ -20,6 +20,9 @@ public:
     QFont font() const;
     qreal rowHeight() const;
     float scale() const { return m_scale; }
+    // Draws a row's text in its font and colour, leaving the painter as it was.
+    static void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text, const QFont& font,
+                         const QColor& colour);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -7,6 +7,7 @@
 #include "app/patients/PatientCell.h"
 #include "app/patients/UIPatientCollectionView.h"
 #include "app/patients/UIPatientListViewController.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/resting/StaticECGConfirmViewController.h"
@@ -100,13 +101,34 @@ bool DemoDriver::confirmResting(StaticECGConfirmViewController* confirm, int tim
     return waitUntil([&] { return !main_.findChild<StaticECGConfirmViewController*>(); }, timeoutMs);
 }
 
-bool DemoDriver::startExercise()
+bool DemoDriver::pressOnStartRow(UIStartControlButton* (UIStartControlView::*button)() const, int64_t entered)
 {
     UIStartControlView* row = main_.startControlView();
-    if (!row || !row->runButton()->isEnabled())
+    if (!row || !(row->*button)()->isEnabled())
         return false;
-    QTest::mouseClick(row->runButton(), Qt::LeftButton);
-    return state() == MainScreenState::kExercise;
+    QTest::mouseClick((row->*button)(), Qt::LeftButton);
+    return state() == entered;
+}
+
+bool DemoDriver::startWarmUp()
+{
+    return pressOnStartRow(&UIStartControlView::warmupButton, MainScreenState::kWarmUp);
+}
+
+std::size_t DemoDriver::warmUpSeconds() const
+{
+    return std::size_t(NSStressTestDataManager::shared().existStressDuration());
+}
+
+bool DemoDriver::canRun() const
+{
+    UIStartControlView* row = main_.startControlView();
+    return row && row->runButton()->isEnabled();
+}
+
+bool DemoDriver::startExercise()
+{
+    return pressOnStartRow(&UIStartControlView::runButton, MainScreenState::kExercise);
 }
 
 PatientCell* DemoDriver::patientCell(const Patient* patient)

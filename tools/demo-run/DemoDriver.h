@@ -13,6 +13,8 @@ class Patient;
 class PatientCell;
 class StaticECGConfirmViewController;
 class StressTestLevel;
+class UIStartControlButton;
+class UIStartControlView;
 class AppDelegate;
 class ViewController;
 
@@ -37,6 +39,12 @@ public:
     StaticECGConfirmViewController* finishResting(int restingTimeoutMs, int timeoutMs);
     // The confirm screen's Continue: the resting ST reference is made.
     bool confirmResting(StaticECGConfirmViewController* confirm, int timeoutMs);
+    // Warm Up on the start row; true once the warm-up records.
+    bool startWarmUp();
+    // Seconds the running warm-up has recorded.
+    std::size_t warmUpSeconds() const;
+    // Whether Run is enabled (a warm-up enables it at its minimum duration).
+    bool canRun() const;
     bool startExercise();
     // A double tap on the stage's block of the progress bar; true once it runs.
     bool jumpTo(const StressTestLevel* stage);
@@ -48,6 +56,9 @@ public:
     bool endTest(int timeoutMs);
 
 private:
+    // Presses an enabled button of the start row; true once the screen is in state `entered`.
+    bool pressOnStartRow(UIStartControlButton* (UIStartControlView::*button)() const, int64_t entered);
+
     AppDelegate& program_;
     ViewController& main_;
 };

@@ -1,6 +1,7 @@
 // demo-run: one whole test through the real program, offscreen, on the demo ECG at its real-time
-// pace: a patient, the resting ECG and its confirmation, a protocol picked by name, its stages,
-// recovery, the review and the full report as PDF. The last line sums the run up:
+// pace: a patient, the resting ECG and its confirmation, a warm-up when asked, a protocol picked
+// by name, its stages, recovery, the review and the full report as PDF. The last line sums the
+// run up:
 //   demo-run seconds N beats N hr-mean N hr-peak N events N pages N report-s X peak-mb N
 #include "app/control/LiveTestController.h"
 #include "app/control/MainScreenState.h"
@@ -63,6 +64,7 @@ struct Options
     QString protocol = QStringLiteral("Bruce");
     int stressSeconds = 540;
     int recoverySeconds = 180;
+    int warmUpSeconds = 0;
     QString documents;
     QString pdf;
 };
@@ -96,10 +98,13 @@ Options parse(const QStringList& arguments)
                                     QStringLiteral("540"));
     const QCommandLineOption recovery(QStringLiteral("recovery-seconds"), QStringLiteral("Recovery seconds."),
                                       QStringLiteral("N"), QStringLiteral("180"));
+    const QCommandLineOption warmUp(QStringLiteral("warm-up-seconds"),
+                                    QStringLiteral("Warm-up seconds before the exercise; none when 0."),
+                                    QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
-    parser.addOptions({protocol, stress, recovery, documents, pdf});
+    parser.addOptions({protocol, stress, recovery, warmUp, documents, pdf});
     parser.process(arguments);
 
     Options options;
@@ -110,6 +115,10 @@ Options parse(const QStringList& arguments)
     options.recoverySeconds = parser.value(recovery).toInt(&recoveryOk);
     if (!stressOk || !recoveryOk || options.stressSeconds <= 0 || options.recoverySeconds <= 0)
         fail("--stress-seconds and --recovery-seconds take a positive number of seconds");
+    bool warmUpOk = false;
+    options.warmUpSeconds = parser.value(warmUp).toInt(&warmUpOk);
+    if (!warmUpOk || options.warmUpSeconds < 0)
+        fail("--warm-up-seconds takes a number of seconds, 0 for none");
     options.documents = parser.value(documents);
     options.pdf = parser.value(pdf);
     return options;
@@ -161,6 +170,18 @@ void recordingFigures(NSStressTestDataManager& files, Figures& figures)
     // One value a second: the beats are the rates summed over minutes.
     figures.beats = std::lround(double(sum) / 60.0);
     figures.hrMean = counted ? int(std::lround(double(sum) / double(counted))) : 0;
+}
+
+// Records the warm-up for `seconds` (the start row ends it at its longest viewing time) and
+// until Run may end it.
+bool warmUp(DemoDriver& driver, int seconds)
+{
+    if (!driver.startWarmUp())
+        fail("the warm-up did not start");
+    return test::waitUntil([&] {
+        return driver.state() != MainScreenState::kWarmUp
+            || (driver.warmUpSeconds() >= std::size_t(seconds) && driver.canRun());
+    }, pacedWaitMs(seconds));
 }
 
 // The seconds the stage clock gave the stages before this one.
@@ -221,7 +242,10 @@ void run(const Options& options)
     StaticECGConfirmViewController* confirm = driver.finishResting(kRestingWaitMs, kWaitMs);
     if (!confirm || !driver.confirmResting(confirm, kWaitMs))
         fail("the resting ECG was not confirmed");
-    if (!driver.startExercise())
+    if (options.warmUpSeconds > 0 && !warmUp(driver, options.warmUpSeconds))
+        fail(qPrintable(shortRecording("warm-up", driver.warmUpSeconds(), options.warmUpSeconds)));
+    // A warm-up at its longest viewing time has started the exercise by itself.
+    if (driver.state() != MainScreenState::kExercise && !driver.startExercise())
         fail("the exercise did not start");
 
     // Exercise and recovery times count recorded seconds, so a busy machine stretches the run

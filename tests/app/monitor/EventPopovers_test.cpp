@@ -8,6 +8,7 @@
 #include "tests/app/monitor/EventTestSupport.h"
 #include "tests/app/report/CaptionInk.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/RecordedReportTest.h"
 #include "tests/support/LogWatch.h"
 
 #include <QFileInfo>
@@ -290,6 +291,20 @@ TEST_P(EventPrintPage, GivesTheEventsOwnTime)
     const int top = int(EventPagePrinter::bandHeight(page.size()));
     EXPECT_GT(test::captionInkShown(page, top, 1, event, strip), 0.9) << event.toStdString();
     EXPECT_LT(test::captionInkShown(page, top, 1, strip, event), 0.5) << strip.toStdString();
+}
+
+// An event's printed page holds the recorded ECG only, as the report's event pages do: not the
+// review's shaded box over the rhythm lead.
+TEST_P(EventPrintPage, CarriesNoSelectionBox)
+{
+    const ChosenLayout chosen(GetParam().key);
+    NSStressTestDataManager traced;
+    ManualEvent* mark = nullptr;
+    StressTest* marked = test::RecordedTestMaker::markedAt40(traced, mark);
+    const QImage page = EventPagePrinter::page(*marked, traced, NSStressTestDataManager::kRunning, *mark);
+    ASSERT_FALSE(page.isNull());
+    test::keepForLooking(page, QStringLiteral("event_print_traced_%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_EQ(test::countColor(page, page.rect(), test::kSelectionBoxInk, 10), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EventPrintPage,

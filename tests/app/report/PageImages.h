@@ -13,6 +13,9 @@
 
 namespace corvana::test {
 
+// The ink of the review screen's selection box, which no printed page carries.
+inline constexpr QRgb kSelectionBoxInk = qRgb(0x04, 0x7b, 0x7c);
+
 // Counts the pixels of a region whose colour lies within `tolerance` of `rgb` on every
 // channel (alpha ignored; transparent pixels never count).
 inline int countColor(const QImage& image, const QRect& region, QRgb rgb, int tolerance = 24)

@@ -12,9 +12,6 @@
 namespace corvana {
 namespace {
 
-// The ink of the review screen's selection box.
-constexpr QRgb kSelectionInk = qRgb(0x04, 0x7b, 0x7c);
-
 struct LayoutCase
 {
     const char* name;
@@ -38,14 +35,8 @@ protected:
 // review screen's selection over the rhythm lead, in any layout.
 TEST_P(PrintedEcgSelection, StageAndEventPagesCarryNoSelectionBox)
 {
-    test::RecordedShape shape;
-    shape.stageSeconds = {60, 60};
-    shape.events = false;
-    StressTest* stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
-    ManualEvent* mark = Patient::createManualEvent();
-    mark->second = 40;
-    mark->symptom = QStringLiteral("Chest pain");
-    mark->test = stress;
+    ManualEvent* mark = nullptr;
+    StressTest* stress = test::RecordedTestMaker::markedAt40(files, mark);
     const QImage base = UIReportBaseObject::buildBaseImageWithStress(*stress);
 
     UIReportECGView stages(settings());
@@ -57,7 +48,7 @@ TEST_P(PrintedEcgSelection, StageAndEventPagesCarryNoSelectionBox)
     for (qsizetype k = 0; k < pages.size(); ++k) {
         ASSERT_FALSE(pages[k].isNull()) << k;
         test::keepForLooking(pages[k], QStringLiteral("selection_%1_%2").arg(QLatin1String(GetParam().name)).arg(k));
-        EXPECT_EQ(test::countColor(pages[k], pages[k].rect(), kSelectionInk, 10), 0) << "page " << k;
+        EXPECT_EQ(test::countColor(pages[k], pages[k].rect(), test::kSelectionBoxInk, 10), 0) << "page " << k;
     }
 }
 

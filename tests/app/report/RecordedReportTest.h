@@ -148,6 +148,21 @@ public:
         return test;
     }
 
+    // Two minute-long stages of exercise with one manual mark, the patient's chest pain at 40 s,
+    // and no other event.
+    static StressTest* markedAt40(NSStressTestDataManager& files, ManualEvent*& mark)
+    {
+        RecordedShape shape;
+        shape.stageSeconds = {60, 60};
+        shape.events = false;
+        StressTest* test = make(patient(), files, shape);
+        mark = Patient::createManualEvent();
+        mark->second = 40;
+        mark->symptom = QStringLiteral("Chest pain");
+        mark->test = test;
+        return test;
+    }
+
     // ECG from sample `first`: on the synthetic signal every lead a scaled copy of a 75 /min beat.
     static EcgBatch ecg(int64_t first, int64_t count, RecordedSignal signal = RecordedSignal::kSynthetic)
     {

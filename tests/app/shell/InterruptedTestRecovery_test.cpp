@@ -8,6 +8,7 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/STStressResult.h"
+#include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
@@ -92,6 +93,21 @@ protected:
                   ProtocolDBResult::Success);
     }
 
+    // The next start of the program, on the same Documents folder; the one test it has on record,
+    // or nullptr when the store holds other than one patient with one test.
+    StressTest* startAgainAndReadTheTest(AppDelegate& program)
+    {
+        restart();
+        program.launch(noPrograms_.path(), kScreenWidth, &settings(), silentPrintPort());
+        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+        if (patients.size() != 1 || patients.first()->myStressTests().size() != 1) {
+            ADD_FAILURE() << patients.size() << " patients, the first with "
+                          << (patients.isEmpty() ? 0 : patients.first()->myStressTests().size()) << " tests";
+            return nullptr;
+        }
+        return patients.first()->myStressTests().first();
+    }
+
     // Runs a demo test in a child process and kills it once the exercise has recorded enough.
     bool recordAndKill(QString& why)
     {
@@ -117,6 +133,9 @@ protected:
                   .arg(workingHeartRates(docs.path()));
         return exercised && running;
     }
+
+private:
+    QTemporaryDir noPrograms_;
 };
 
 TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
@@ -126,21 +145,16 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     const qint64 recorded = workingHeartRates(docs.path());
 
     // The next start of the program, on the same Documents folder.
-    restart();
     const LogWatch logged(QStringLiteral("was interrupted after %1 s of exercise").arg(recorded));
     AppDelegate program;
-    QTemporaryDir noPrograms;
-    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
     EXPECT_TRUE(logged.seen());
 
     ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }, 30000))
         << "the user is told which tests were recovered";
     EXPECT_TRUE(alertTitled(AppDelegate::kRecoveredTitle)->text().contains(QStringLiteral("Anna Demo")));
 
-    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-    ASSERT_EQ(patients.size(), 1);
-    ASSERT_EQ(patients.first()->myStressTests().size(), 1);
-    StressTest* test = patients.first()->myStressTests().first();
     EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
     EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
     // Every recorded second is on the stages: the first finished, the second cut short.
@@ -248,14 +262,9 @@ TEST_F(InterruptedTest, ATestEndedOnAFullDiskIsToldAsSuch)
     ASSERT_GT(recorded, kFullAt + 20) << "the heart rates went on being saved";
     disk.makeRoom();
 
-    restart();
     AppDelegate program;
-    QTemporaryDir noPrograms;
-    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-    ASSERT_EQ(patients.size(), 1);
-    ASSERT_EQ(patients.first()->myStressTests().size(), 1);
-    StressTest* test = patients.first()->myStressTests().first();
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
     const QString reason = test->stopReason();
     ASSERT_TRUE(test->recordedUntil.isSet()) << reason.toStdString();
     EXPECT_GE(test->recordedUntil(), kFullAt - 2);
@@ -275,7 +284,8 @@ struct PhaseKill
     QStringList options; // demo-run's besides the protocol and the folder
     const char* breakAt;
     int killAt;
-    bool restingKept; // the resting ECG was confirmed before the kill
+    bool restingKept;      // the resting ECG was confirmed before the kill
+    bool inWarmUp = false; // the working files hold the warm-up, not the exercise
 };
 
 void PrintTo(const PhaseKill& c, std::ostream* os)
@@ -367,19 +377,14 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     ASSERT_TRUE(runAndKill(c, exercisedBeforeRecovery, why)) << why.toStdString();
     const int recorded = int(exerciseHeartRates(docs.path()));
 
-    restart();
     AppDelegate program;
-    QTemporaryDir noPrograms;
-    program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
-
-    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-    ASSERT_EQ(patients.size(), 1);
-    ASSERT_EQ(patients.first()->myStressTests().size(), 1) << "the test is on record from its preparation";
-    StressTest* test = patients.first()->myStressTests().first();
+    // The test is on record from its preparation.
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
 
     Times truth;
-    truth.exercise = exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
-    truth.recovery = recorded - truth.exercise;
+    truth.exercise = c.inWarmUp ? 0 : exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
+    truth.recovery = c.inWarmUp ? 0 : recorded - truth.exercise;
     truth.total = (c.restingKept ? int(test->staticECG()->duration()) : 0) + recorded;
     Times shown;
     shown.exercise = int(UIReportBriefPage::exerciseSeconds(*test));
@@ -397,8 +402,21 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     EXPECT_NEAR(shown.total, truth.total, 1);
     if (recorded == 0)
         return;
-    // A test that exercised is completed with every result, whatever step the kill cut short.
     EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test)) << "recovered once";
+    if (c.inWarmUp) {
+        // Kept as the warm-up's own end keeps it: in its files, read back and analysed.
+        NSStressTestDataManager& files = NSStressTestDataManager::shared();
+        files.setRate(test->staticECG()->rate());
+        files.setCurrentStressTest(test);
+        EXPECT_FALSE(
+            QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, QStringLiteral("hr.dat"))));
+        // Its ECG ends at most the ECG still on its way at the kill before its heart rates.
+        EXPECT_NEAR(files.durationWithType(NSStressTestDataManager::kWarmUp), test->warmup()->duration(), 2.0f);
+        EXPECT_NE(test->warmup()->result(), nullptr);
+        return;
+    }
+    // A test that exercised is completed with every result, whatever step the kill cut short.
     EXPECT_NE(test->maxHREvent(), nullptr);
     EXPECT_FALSE(test->stResults().isEmpty());
     for (StressTestLevel* stage : test->myLevels())
@@ -410,6 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PhaseKill{"RestingEcg", {QStringLiteral("--stress-seconds"), QStringLiteral("600")},
                   "corvana::PretestPhases::restingStart", 0, false},
+        // Killed 30 s into a warm-up that would run on to its longest viewing time.
+        PhaseKill{"WarmUp",
+                  {QStringLiteral("--warm-up-seconds"), QStringLiteral("600"), QStringLiteral("--stress-seconds"),
+                   QStringLiteral("600")},
+                  nullptr, 30, true, true},
         PhaseKill{"Exercise", {QStringLiteral("--stress-seconds"), QStringLiteral("600")}, nullptr, 30, true},
         PhaseKill{"Recovery",
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),

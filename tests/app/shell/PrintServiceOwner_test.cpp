@@ -5,10 +5,10 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/PagePng.h"
 #include "tests/support/PrintServiceProcess.h"
 #include "tests/support/TestPaths.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -85,17 +85,6 @@ private:
     quint16 port_ = 0;
 };
 
-QByteArray pagePng()
-{
-    QImage page(QSize(60, 40), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    return png;
-}
-
 // The print service processes started for a Documents folder: they carry it in their environment.
 QList<qint64> printServicesFor(const QString& documents)
 {
@@ -153,7 +142,7 @@ protected:
         const QObject listening;
         QObject::connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, &listening,
                          [&](bool ok, const QString&) { result = ok; });
-        PelkPoster::shared().postData(pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        PelkPoster::shared().postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
         waitUntil([&] { return result.has_value(); }, kWaitMs);
         return result.value_or(false);
     }

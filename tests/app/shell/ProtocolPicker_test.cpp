@@ -259,7 +259,7 @@ TEST_P(DamagedProtocolPickerTest, StartWithItMakesNoTestAndSaysWhy)
     saveScreenshot(&main, QStringLiteral("start_with_damaged_protocol") + suffix());
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, DamagedProtocolPickerTest, ::testing::Values(1366, 1920));
+INSTANTIATE_TEST_SUITE_P(Widths, DamagedProtocolPickerTest, ::testing::Values(1366, 1920, 2560));
 
 } // namespace test
 } // namespace corvana

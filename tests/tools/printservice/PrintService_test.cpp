@@ -3,6 +3,7 @@
 #include "tools/printservice/PrintService.h"
 #include "tools/printservice/RequestHead.h"
 #include "tests/app/report/PrintErrorAlerts.h"
+#include "tests/support/PagePng.h"
 #include "tests/support/QtApp.h"
 
 #include <QBuffer>
@@ -23,20 +24,7 @@
 namespace corvana {
 namespace {
 
-// A small page with something on it: a white sheet with a dark bar.
-QByteArray pagePng()
-{
-    QImage page(QSize(120, 80), QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    for (int y = 30; y < 40; ++y)
-        for (int x = 10; x < 110; ++x)
-            page.setPixel(x, y, qRgb(0x1f, 0x3b, 0x4d));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    return png;
-}
+using test::pagePng;
 
 // An SVG that draws a picture file of this machine into the page.
 QByteArray localFileSvg()

@@ -3,14 +3,13 @@
 // another service keeping the same folder.
 #include "app/report/PelkPoster.h"
 #include "tests/app/report/PrintErrorAlerts.h"
+#include "tests/support/PagePng.h"
 #include "tests/support/PrintServiceProcess.h"
 #include "tests/support/QtApp.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -114,17 +113,6 @@ private:
     int fd_;
 };
 
-QByteArray pagePng()
-{
-    QImage page(QSize(200, 120), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    return png;
-}
-
 QByteArray uploadHead(quint16 port, qint64 length)
 {
     return "POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
@@ -168,7 +156,7 @@ protected:
         QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString&) { result = ok; });
         QElapsedTimer timer;
         timer.start();
-        poster.postData(pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
         test::waitUntil([&] { return result.has_value(); }, kWaitMs);
         return result.value_or(false) ? std::optional<qint64>(timer.elapsed()) : std::nullopt;
     }
@@ -286,7 +274,7 @@ TEST_F(ServiceLimits, TwoServicesOnOneFolderKeepEveryPage)
             ++finished;
             succeeded += ok ? 1 : 0;
         });
-    const QByteArray png = pagePng();
+    const QByteArray png = test::pagePng();
     for (int i = 0; i < kEach; ++i)
         for (PelkPoster* poster : {&toFirst, &toSecond})
             poster->postData(png, QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
