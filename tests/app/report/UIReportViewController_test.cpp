@@ -615,8 +615,8 @@ TEST_F(ReportSummaryEditor, CorrectedRestingPressureShowsInTheReport)
     ASSERT_TRUE(closes(editor)) << "Confirm leaves the editor open; alerts: " << test::openAlertTexts().join(u'|').toStdString();
 
     UIReportBriefView* form = w.briefView();
-    EXPECT_EQ(form->bpRestSysInput()->string(), QStringLiteral("135"));
-    EXPECT_EQ(form->bpRestDiaInput()->string(), QStringLiteral("85"));
+    EXPECT_EQ(form->bpRestSysInput()->string().toStdString(), "135");
+    EXPECT_EQ(form->bpRestDiaInput()->string().toStdString(), "85");
     EXPECT_TRUE(tableShows(w, QStringLiteral("135/85")));
     QString error;
     const QString pdf = w.buildPDF(&error);
@@ -662,7 +662,8 @@ TEST_F(ReportSummaryEditor, RecalculatedSTReplacesTheSummaryRows)
         QTest::mouseClick(editor->resetButton(), Qt::LeftButton);
         ASSERT_EQ(stress->stResults().first(), deepest);
         EXPECT_NEAR(deepest->st(), measured, 1e-4f);
-        EXPECT_NE(row->stInputField()->text(), wrong) << "the summary row still shows the value before";
+        EXPECT_NE(row->stInputField()->text().toStdString(), wrong.toStdString())
+            << "the summary row still shows the value before";
         QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
         ASSERT_TRUE(closes(editor));
 

@@ -173,8 +173,8 @@ protected:
         click(editor->confirmButton());
         ASSERT_TRUE(waitUntil([&] { return !watched || !watched->isVisible(); }, kWaitMs))
             << "Confirm closes the editor; alert: " << visibleAlert().toStdString();
-        EXPECT_EQ(summary->bpRestSysInput()->string(), QStringLiteral("128"));
-        EXPECT_EQ(summary->bpRestDiaInput()->string(), QStringLiteral("82"));
+        EXPECT_EQ(summary->bpRestSysInput()->string().toStdString(), "128");
+        EXPECT_EQ(summary->bpRestDiaInput()->string().toStdString(), "82");
         look(report, QStringLiteral("report_corrected"));
         bool tabled = false;
         for (const UIReportTabularSummeryTableViewCell* cell : report->tabularView()->cells())
