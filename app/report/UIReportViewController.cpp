@@ -271,10 +271,10 @@ void UIReportViewController::openView(int kind)
         shown->refit();
 }
 
-UIReportSummeryViewController* UIReportViewController::summaryEditorButtonAction()
+void UIReportViewController::summaryEditorButtonAction()
 {
     if (!test_)
-        return nullptr;
+        return;
     auto* editor = new UIReportSummeryViewController(files_, scale_, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setTest(test_);
@@ -294,7 +294,6 @@ UIReportSummeryViewController* UIReportViewController::summaryEditorButtonAction
         testCorrected();
     });
     editor->open();
-    return editor;
 }
 
 void UIReportViewController::testCorrected()

@@ -25,7 +25,6 @@ class NSStressTestDataManager;
 class StressTest;
 class UIReportBriefView;
 class UIReportPreviewPane;
-class UIReportSummeryViewController;
 class UIReportTabularSummeryView;
 class UIReportTableView;
 
@@ -76,7 +75,7 @@ public:
     void cancelButtonAction();
     void sharePDFFile(const QString& path);
     // Opens the test summary editor over the window; what it stores shows in the pages at once.
-    UIReportSummeryViewController* summaryEditorButtonAction();
+    void summaryEditorButtonAction();
 
     UIReportTableView* menuTableView() const { return menuTableView_; }
     UIReportBriefView* briefView() const { return briefView_; }
