@@ -8,6 +8,7 @@
 #include "app/settings/SettingsSectionControls.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardBirthdayView.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
@@ -37,6 +38,9 @@ constexpr qreal kRadioHeight = 90;
 constexpr qreal kSaveWidth = 232;
 constexpr qreal kSaveBottom = 140;
 constexpr qreal kMoreSize = 80;
+// The line under a field fits the 40 between the field and the next label.
+constexpr qreal kHintHeight = 38;
+constexpr qreal kHintTextSize = 30;
 
 const char* const kIdPattern = "^[a-zA-Z0-9]{1,24}$";
 const char* const kAddressPattern = "^[a-zA-Z0-9 ]{1,24}$";
@@ -115,6 +119,11 @@ void UIPatientInformationView::buildFields()
     telTextField_ = addField(kRight, 378, kWide, tr("Tel"), pattern(kAddressPattern), true);
     lastNameTextField_ = addField(kLeft, 566, kWide, tr("Last Name *"), pattern(kNamePattern), true);
     emailTextField_ = addField(kRight, 566, kWide, tr("Email"), pattern(kEmailPattern), true);
+    addPatternHint(idTextField_, tr("Letters and digits only (1-24); saved as typed."));
+    const QString blanksToo = tr("Letters, digits, blanks (1-24); saved as typed.");
+    addPatternHint(addressTextField_, blanksToo);
+    addPatternHint(telTextField_, blanksToo);
+    addPatternHint(emailTextField_, tr("Not an e-mail address; saved as typed."));
     departmentInput_ = addField(kRight, 1140, kWide, tr("Department"), {}, false);
     departmentInput_->setStyle(0);
     refDoctorInput_ = addField(kRight, 1352, kNarrow, tr("Ref.MD"), {}, false);
@@ -132,6 +141,18 @@ void UIPatientInformationView::buildFields()
         medicalHistoryTextView_);
     historyButton_->setBackgroundImage(PatientPictures::picture(QStringLiteral("more"), more), ControlState::Normal);
     connect(historyButton_, &QAbstractButton::clicked, this, &UIPatientInformationView::historyButtonAction);
+}
+
+void UIPatientInformationView::addPatternHint(UIStandardInputTextField* field, const QString& why)
+{
+    auto* hint = new QLabel(why, this);
+    const QRect under = field->geometry();
+    hint->setGeometry(under.x(), under.bottom() + 1, under.width(), qRound(kHintHeight * scale_));
+    hint->setFont(StandardFonts::regular(kHintTextSize * scale_));
+    palette::setTextColor(hint, palette::hex(palette::kInvalidBorder));
+    hint->setVisible(field->showsInvalid());
+    connect(field, &UIStandardInputTextField::invalidShownChanged, hint, &QWidget::setVisible);
+    patternHints_.insert(field, hint);
 }
 
 QList<UIStandardRadioSelectButton*> UIPatientInformationView::addRadioGroup(

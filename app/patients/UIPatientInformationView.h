@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -64,6 +65,8 @@ public:
     UIStandardInputTextField* telTextField() const { return telTextField_; }
     UIStandardInputTextField* lastNameTextField() const { return lastNameTextField_; }
     UIStandardInputTextField* emailTextField() const { return emailTextField_; }
+    // The line under a patterned field that says why it shows red; null for other fields.
+    QLabel* patternHint(const UIStandardInputTextField* field) const { return patternHints_.value(field); }
     UIStandardInputTextField* departmentInput() const { return departmentInput_; }
     UIStandardInputTextField* refDoctorInput() const { return refDoctorInput_; }
     UIStandardInputTextField* techDoctorInput() const { return techDoctorInput_; }
@@ -94,6 +97,8 @@ private:
     void buildSaveButton();
     UIStandardInputTextField* addField(qreal x, qreal y, qreal width, const QString& title, const QString& pattern,
                                        bool placeholder);
+    // Why the field shows red, on a line under it while it does: its pattern never stops a save.
+    void addPatternHint(UIStandardInputTextField* field, const QString& why);
     QList<UIStandardRadioSelectButton*> addRadioGroup(qreal y, const QStringList& titles,
                                                       void (UIPatientInformationView::*action)(UIStandardRadioSelectButton*));
     std::optional<Check> firstFailure() const;
@@ -124,6 +129,7 @@ private:
     UIStandardSelectButton* heightButton_ = nullptr;
     UIStandardSelectButton* weightButton_ = nullptr;
     StandardStateButton* saveButton_ = nullptr;
+    QHash<const UIStandardInputTextField*, QLabel*> patternHints_;
 };
 
 } // namespace corvana

@@ -315,9 +315,7 @@ void UIReportBriefView::writeDefaults()
         test.printMaxHR = float(test.maximumHR(recorded_));
     if (!test.printBPResult()) {
         BPResult* rest = detachedPressure();
-        const BPResult* measured = resting ? resting->bpResult() : nullptr;
-        rest->systolic = measured ? measured->systolic() : 0.0f;
-        rest->diastolic = measured ? measured->diastolic() : 0.0f;
+        copyMeasuredRest(*rest);
         test.printBPResult = rest;
     }
     if (!test.printMaxBPResult()) {
@@ -357,6 +355,26 @@ void UIReportBriefView::writeDefaults()
         test.printDuck = float(dukeScore(test, recorded_, kNone));
         test.printDuckType = QStringLiteral("None");
     }
+}
+
+void UIReportBriefView::copyMeasuredRest(BPResult& into) const
+{
+    const StaticLevel* resting = test_->staticECG();
+    const BPResult* measured = resting ? resting->bpResult() : nullptr;
+    into.systolic = measured ? measured->systolic() : 0.0f;
+    into.diastolic = measured ? measured->diastolic() : 0.0f;
+}
+
+void UIReportBriefView::takeRestingPressure()
+{
+    if (!test_)
+        return;
+    if (!test_->printBPResult())
+        test_->printBPResult = detachedPressure();
+    BPResult* rest = test_->printBPResult();
+    copyMeasuredRest(*rest);
+    bpRestSysInput_->setString(pressureText(rest->systolic()));
+    bpRestDiaInput_->setString(pressureText(rest->diastolic()));
 }
 
 QString UIReportBriefView::shareText(double maxHR) const
@@ -414,7 +432,14 @@ void UIReportBriefView::showTest()
     setTextOf(attendingInput_, test.attending());
     setTextOf(findingInput_, test.testResult());
     setTextOf(conclusionInput_, test.conclusion());
-    const QList<STStressResult*> results = test.stResults();
+    showSTResults();
+}
+
+void UIReportBriefView::showSTResults()
+{
+    if (!test_)
+        return;
+    const QList<STStressResult*> results = test_->stResults();
     for (int i = 0; i < stControlViews_.size(); ++i) {
         STStressResult* result = i < results.size() ? results[i] : nullptr;
         stControlViews_[i]->setStResult(result);

@@ -14,6 +14,7 @@ class QScrollArea;
 
 namespace corvana {
 
+class BPResult;
 class RecordedValues;
 class StressTest;
 class StandardStateButton;
@@ -56,6 +57,12 @@ public:
     void tap();
     // The angina class picked: stored with its new Duke score in the test at once.
     void anginaPicked(const QString& text);
+    // The resting pressure measured, corrected and stored elsewhere: the summary's resting
+    // pressure takes it over, in the test (unsaved) and in the form.
+    void takeRestingPressure();
+    // The test's ST results in the ST rows again, as recomputed elsewhere; the rest of the
+    // form keeps what is typed.
+    void showSTResults();
 
     // The Duke score of the test's exercise time and deepest ST for an angina class.
     static int16_t dukeScore(const StressTest& test, const RecordedValues& recorded, int16_t angina);
@@ -108,6 +115,8 @@ private:
     QLabel* heading(qreal x, qreal y, qreal width, qreal height, const QString& text);
     // Binding: the defaults written into the test, then shown.
     void writeDefaults();
+    // The resting level's measured pressure into `into`, 0/0 without one.
+    void copyMeasuredRest(BPResult& into) const;
     void showTest();
     void showRatePressureAndShare();
     // Live updates of the product and share while the maxima are typed.

@@ -139,9 +139,9 @@ void UIReportSummeryViewController::buildBasicBlock(QWidget* block)
              {text(tr("Max BP(Sys/Dia):"), 300, 0), field(&maxSysInput_), slash, field(&maxDiaInput_),
               text(tr("mmHg"))});
     placeRow(block, 100, 390, {text(tr("Max. HR*BP:"), 400, 0), field(&hr_bpInput_, 280), text(tr("bpm*mmHg"), 240)});
-    // The METs field stands 40 right of the load field, over the end of the "= ".
+    // The METs field stands 40 right of the load field, the "= " filling the room between.
     placeRow(block, 1200, 390,
-             {text(tr("Max. Load:"), 300, 0), field(&loadMaxInput_, 300, 60), text(QStringLiteral("= "), 20, 10),
+             {text(tr("Max. Load:"), 300, 0), field(&loadMaxInput_, 300, 60), text(QStringLiteral("= "), 30, 0),
               field(&metMaxInput_), text(tr("METs"))});
     placeRow(block, 100, 510,
              {text(tr("PWC 130/150/170:"), 400, 0), field(&pwc130Input_, 220), slash, field(&pwc150Input_, 220), slash,
@@ -178,9 +178,9 @@ void UIReportSummeryViewController::buildSTBlock(QWidget* block)
         leadButtons_.append(lead);
         if (i < 2)
             placeRow(block, 970, y, {field, text(tr("mm")), field, text(tr("mV/s"))});
-        else
+        else // "mm DeltaST=" needs 250 in the label face; the row still ends inside the block.
             placeRow(block, 970, y,
-                     {field, text(tr("mV/s  ST="), 180), field, text(tr("mm DeltaST="), 200), field, text(tr("mm"))});
+                     {field, text(tr("mV/s  ST="), 180), field, text(tr("mm DeltaST="), 250), field, text(tr("mm"))});
     }
 }
 

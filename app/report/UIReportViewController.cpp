@@ -1,5 +1,6 @@
 #include "app/report/UIReportViewController.h"
 
+#include "app/records/BPResult.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
@@ -11,10 +12,12 @@
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportPreviewPane.h"
+#include "app/report/UIReportSummeryViewController.h"
 #include "app/report/UIReportTableView.h"
 #include "app/report/UIReportTabularSummeryView.h"
 #include "app/settings/UISettingsPrintView.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/UIStandardButton.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
@@ -22,10 +25,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace corvana {
 
@@ -60,6 +67,14 @@ QString phaseName(const StoredObject* phase)
     if (const auto* stage = dynamic_cast<const StressTestLevel*>(phase))
         return stage->name();
     return static_cast<const StaticLevel*>(phase)->posture();
+}
+
+// The resting level's measured pressure, systolic and diastolic; zeros without one.
+std::pair<float, float> restingPressure(const StressTest& test)
+{
+    const StaticLevel* resting = test.staticECG();
+    const BPResult* measured = resting ? resting->bpResult() : nullptr;
+    return measured ? std::pair(measured->systolic(), measured->diastolic()) : std::pair(0.0f, 0.0f);
 }
 
 NSItemObjects leadItems()
@@ -106,10 +121,16 @@ UIReportViewController::UIReportViewController(NSStressTestDataManager* files, f
     auto* confirm = button(QStringLiteral("Confirm"), w - 292, true);
     printButton_ = button(QStringLiteral("Print"), w - 846, false);
     shareButton_ = button(QStringLiteral("Share"), w - 1108, false);
+    // Left of Share, as wide as its title needs.
+    const QString summary = QStringLiteral("Test Summary");
+    const qreal summaryWidth = std::max<qreal>(
+        232, QFontMetrics(shareButton_->font()).horizontalAdvance(summary) / scale_ + 80);
+    summaryEditorButton_ = button(summary, w - 1108 - 30 - summaryWidth, false, summaryWidth);
     connect(cancel, &QPushButton::clicked, this, &UIReportViewController::cancelButtonAction);
     connect(confirm, &QPushButton::clicked, this, &UIReportViewController::confirmButtonAction);
     connect(printButton_, &QPushButton::clicked, this, &UIReportViewController::printButtonAction);
     connect(shareButton_, &QPushButton::clicked, this, &UIReportViewController::shareButtonAction);
+    connect(summaryEditorButton_, &QPushButton::clicked, this, &UIReportViewController::summaryEditorButtonAction);
     // Closing with the window's own close button stores nothing, as Cancel.
     connect(this, &QDialog::rejected, this, [this] { finish(false); });
     menuTableView_->current();
@@ -138,10 +159,10 @@ QRect UIReportViewController::design(qreal x, qreal y, qreal width, qreal height
     return QRectF(x * scale_, y * scale_, width * scale_, height * scale_).toRect();
 }
 
-QPushButton* UIReportViewController::button(const QString& title, qreal x, bool filled)
+QPushButton* UIReportViewController::button(const QString& title, qreal x, bool filled, qreal width)
 {
     auto* made = new QPushButton(title, this);
-    const QRect frame = design(x, kDesignHeight - 140, 232, 80);
+    const QRect frame = design(x, kDesignHeight - 140, width, 80);
     made->setGeometry(frame);
     made->setFont(ReportDrawing::font("PingFangSC-Regular", 38 * scale_));
     made->setStyleSheet(filled ? QStringLiteral("QPushButton { color: white; background: #52b6b8; border-radius: %1px; }")
@@ -232,7 +253,7 @@ void UIReportViewController::bindPreviews()
 
 void UIReportViewController::eventsChanged()
 {
-    // The removal saved the store, the summary edits made so far with it.
+    // The removal or correction saved the store, the summary edits made so far with it.
     keepConfirmedSummary();
     // The event list and the trend markers were taken when the test was bound.
     trendsView_.setTest(test_, files_);
@@ -248,6 +269,41 @@ void UIReportViewController::openView(int kind)
         pageView(k)->setVisible(k == kind);
     if (UIReportPreviewPane* shown = pane(kind))
         shown->refit();
+}
+
+void UIReportViewController::summaryEditorButtonAction()
+{
+    if (!test_)
+        return;
+    auto* editor = new UIReportSummeryViewController(files_, scale_, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setTest(test_);
+    const std::pair<float, float> before = restingPressure(*test_);
+    editor->setChangedHandler([this, before] {
+        // A corrected resting pressure is the one the summary prints from now on.
+        if (restingPressure(*test_) != before) {
+            briefView_->takeRestingPressure();
+            storeTest();
+        }
+        testCorrected();
+    });
+    // Connected after the editor's own action, so this runs once the results are recomputed
+    // and saved.
+    connect(editor->resetButton(), &QAbstractButton::clicked, this, [this] {
+        briefView_->showSTResults();
+        testCorrected();
+    });
+    editor->open();
+}
+
+void UIReportViewController::testCorrected()
+{
+    // The table lists the top ST events, which a recomputation may remove.
+    tabularView_->setTest(test_);
+    // The pages drawn straight from the test are made again when shown.
+    for (int kind : {kCycles, kStages})
+        pane(kind)->showEntry(pane(kind)->currentEntry());
+    eventsChanged();
 }
 
 int UIReportViewController::currentKind() const
@@ -358,6 +414,11 @@ bool UIReportViewController::saveTest()
         return false;
     briefView_->save();
     test_->panoLead = panoView_.currentECGLead();
+    return storeTest();
+}
+
+bool UIReportViewController::storeTest()
+{
     if (test_->save()) {
         keepConfirmedSummary();
         return true;

@@ -74,6 +74,8 @@ public:
     void confirmButtonAction();
     void cancelButtonAction();
     void sharePDFFile(const QString& path);
+    // Opens the test summary editor over the window; what it stores shows in the pages at once.
+    void summaryEditorButtonAction();
 
     UIReportTableView* menuTableView() const { return menuTableView_; }
     UIReportBriefView* briefView() const { return briefView_; }
@@ -83,6 +85,7 @@ public:
     QWidget* pageView(int kind) const;
     QPushButton* printButton() const { return printButton_; }
     QPushButton* shareButton() const { return shareButton_; }
+    QPushButton* summaryEditorButton() const { return summaryEditorButton_; }
 
 signals:
     // The window is gone (Confirm or Cancel); the test's events may have changed.
@@ -91,9 +94,13 @@ signals:
 private:
     QRect design(qreal x, qreal y, qreal width, qreal height) const;
     void buildPageViews(const QRect& frame);
-    QPushButton* button(const QString& title, qreal x, bool filled);
+    QPushButton* button(const QString& title, qreal x, bool filled, qreal width = 232);
     void bindPreviews();
     void eventsChanged();
+    // The test summary editor saved a corrected resting pressure or recomputed ST results.
+    void testCorrected();
+    // Saves the test as it is in memory; false (and told) when the store could not be written.
+    bool storeTest();
     // What the store holds of the test and its ST results, for Cancel.
     void keepConfirmedSummary();
     void finish(bool confirmed);
@@ -127,6 +134,7 @@ private:
     UIReportPanoView panoView_;
     QPushButton* printButton_ = nullptr;
     QPushButton* shareButton_ = nullptr;
+    QPushButton* summaryEditorButton_ = nullptr;
     StoredValuesSnapshot confirmed_;
     bool closed_ = false;
 };

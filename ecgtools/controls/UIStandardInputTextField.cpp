@@ -127,7 +127,7 @@ void UIStandardInputTextField::focusOutEvent(QFocusEvent* event)
     } else {
         setColors(m_failedBgColor, m_failedBdColor);
     }
-    update();
+    faceChanged();
     QLineEdit::focusOutEvent(event);
 }
 
@@ -138,7 +138,7 @@ void UIStandardInputTextField::changeEvent(QEvent* event)
         return;
     setTextColor(isEnabled() ? m_editableTextColor : m_disableTextColor);
     m_background = isEnabled() ? m_defaultBgColor : m_disableBgColor;
-    update();
+    faceChanged();
 }
 
 void UIStandardInputTextField::paintEvent(QPaintEvent* event)
@@ -169,7 +169,17 @@ void UIStandardInputTextField::setColors(const QColor& background, const QColor&
 {
     m_background = background;
     m_border = border;
+    faceChanged();
+}
+
+void UIStandardInputTextField::faceChanged()
+{
     update();
+    const bool invalid = m_background == m_failedBgColor;
+    if (invalid == m_invalidShown)
+        return;
+    m_invalidShown = invalid;
+    emit invalidShownChanged(invalid);
 }
 
 void UIStandardInputTextField::setTextColor(const QColor& color)

@@ -41,11 +41,18 @@ public:
     // The field's notice of a change of text or selection: report, then colour.
     void textFieldDidChangeSelection();
 
+    // Whether the face shows the text as not matching the pattern.
+    bool showsInvalid() const { return m_invalidShown; }
+
     QColor backgroundColor() const { return m_background; }
     QColor borderColor() const { return m_border; }
     qreal borderWidth() const { return m_borderWidth; }
     QColor textColor() const;
     float screenRatio() const { return m_screenRatio; }
+
+signals:
+    // The face turned to or from the colours of a text that does not match the pattern.
+    void invalidShownChanged(bool invalid);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -56,6 +63,8 @@ protected:
 private:
     void setColors(const QColor& background, const QColor& border);
     void setTextColor(const QColor& color);
+    // Repaints and tells when the invalid look came or went.
+    void faceChanged();
 
     float m_screenRatio;
     QColor m_failedBgColor;
@@ -76,6 +85,7 @@ private:
     QColor m_background;
     QColor m_border;
     qreal m_borderWidth = 0;
+    bool m_invalidShown = false;
 };
 
 } // namespace corvana

@@ -1,8 +1,14 @@
+#include "app/records/BPResult.h"
 #include "app/records/ManualEvent.h"
+#include "app/records/Patient.h"
+#include "app/records/StaticLevel.h"
 #include "app/records/STStressResult.h"
 #include "app/report/UIReportBriefSTControlView.h"
 #include "app/report/UIReportBriefView.h"
+#include "ecgtools/controls/UIStandardButton.h"
 #include "ecgtools/controls/UIStandardCheckBoxButton.h"
+#include "ecgtools/controls/UIStandardInputTextField.h"
+#include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
@@ -10,7 +16,9 @@
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportPagePreview.h"
 #include "app/report/UIReportPreviewPane.h"
+#include "app/report/UIReportSummeryViewController.h"
 #include "app/report/UIReportTableView.h"
+#include "app/report/UIReportTabularSummeryTableViewCell.h"
 #include "app/report/UIReportTabularSummeryView.h"
 #include "app/report/UIReportViewController.h"
 #include "app/report/UIItemSelectorTableViewCell.h"
@@ -34,6 +42,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -547,6 +557,122 @@ TEST_F(ReportWindow, SummaryChoicesStayOnlyWhenConfirmed)
         EXPECT_EQ(stress->printDuckType() == QStringLiteral("Limiting"), confirm) << angina.toStdString();
         EXPECT_EQ(after == ticks, !confirm);
         EXPECT_EQ(closed.count(), 1);
+    }
+}
+
+// The test summary editor reached from the report window as a clinician does: its button, its
+// own fields, its own buttons.
+class ReportSummaryEditor : public ReportWindow
+{
+protected:
+    UIReportSummeryViewController* openEditor(UIReportViewController& w)
+    {
+        QPushButton* opener = nullptr;
+        for (QPushButton* button : w.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Test Summary") && button->isVisible())
+                opener = button;
+        if (!opener)
+            return nullptr;
+        QTest::mouseClick(opener, Qt::LeftButton);
+        return test::waitForVisible<UIReportSummeryViewController>();
+    }
+    static void typeOver(QLineEdit* field, const QString& text)
+    {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    static bool closes(QWidget* editor)
+    {
+        QPointer<QWidget> watched(editor);
+        return test::waitUntil([&] { return !watched || !watched->isVisible(); }, test::kUserWaitMs);
+    }
+    // Whether a row of the on-screen table shows this blood pressure.
+    static bool tableShows(const UIReportViewController& w, const QString& pressure)
+    {
+        for (const UIReportTabularSummeryTableViewCell* cell : w.tabularView()->cells())
+            if (cell->label(UIReportTabularSummeryTableViewCell::BP)->text() == pressure)
+                return true;
+        return false;
+    }
+};
+
+// A corrected resting pressure is stored, and the summary, its printed page and the table show
+// it; leaving the report by Cancel takes none of it back.
+TEST_F(ReportSummaryEditor, CorrectedRestingPressureShowsInTheReport)
+{
+    include({"Print_SummaryReport"});
+    UIReportViewController& w = open();
+    const QString key = stress->URI();
+    ASSERT_FALSE(tableShows(w, QStringLiteral("135/85")));
+    UIReportSummeryViewController* editor = openEditor(w);
+    ASSERT_NE(editor, nullptr) << "the report window offers no way to the test summary editor";
+    EXPECT_EQ(editor->test(), stress);
+    test::keepForLooking(editor->grab().toImage(), QStringLiteral("summary_editor_from_report"));
+    typeOver(editor->sysStaticInput(), QStringLiteral("135"));
+    typeOver(editor->diaStaticInput(), QStringLiteral("85"));
+    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(closes(editor)) << "Confirm leaves the editor open; alerts: " << test::openAlertTexts().join(u'|').toStdString();
+
+    UIReportBriefView* form = w.briefView();
+    EXPECT_EQ(form->bpRestSysInput()->string().toStdString(), "135");
+    EXPECT_EQ(form->bpRestDiaInput()->string().toStdString(), "85");
+    EXPECT_TRUE(tableShows(w, QStringLiteral("135/85")));
+    QString error;
+    const QString pdf = w.buildPDF(&error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("135/85 mmHg"))) << text.toStdString();
+
+    w.cancelButtonAction();
+    window.reset();
+    restart();
+    const StressTest* stored = Patient::stressTestFrom(key);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->staticECG(), nullptr);
+    for (const BPResult* pressure : {stored->staticECG()->bpResult(), stored->printBPResult()}) {
+        ASSERT_NE(pressure, nullptr);
+        EXPECT_EQ(pressure->systolic(), 135.0f);
+        EXPECT_EQ(pressure->diastolic(), 85.0f);
+    }
+    EXPECT_TRUE(test::closeAlerts().isEmpty());
+}
+
+// "ReCauculate ST" puts the recomputed extreme ST into the summary's rows at once, so that
+// neither Confirm (which stores the rows) nor Cancel brings back the value shown before.
+TEST_F(ReportSummaryEditor, RecalculatedSTReplacesTheSummaryRows)
+{
+    for (bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "Confirm" : "Cancel");
+        // The first binding computes the extreme ST.
+        open();
+        ASSERT_FALSE(stress->stResults().isEmpty());
+        STStressResult* deepest = stress->stResults().first();
+        const float measured = deepest->st();
+        // A value the recording never had, as a stored result may hold after an edit.
+        deepest->st = measured + 0.4f;
+        ASSERT_TRUE(stress->save());
+        UIReportViewController& w = open();
+        UIReportBriefSTControlView* row = w.briefView()->stControlViews().first();
+        ASSERT_EQ(row->stResult(), deepest);
+        const QString wrong = row->stInputField()->text();
+
+        UIReportSummeryViewController* editor = openEditor(w);
+        ASSERT_NE(editor, nullptr) << "the report window offers no way to the test summary editor";
+        QTest::mouseClick(editor->resetButton(), Qt::LeftButton);
+        ASSERT_EQ(stress->stResults().first(), deepest);
+        EXPECT_NEAR(deepest->st(), measured, 1e-4f);
+        EXPECT_NE(row->stInputField()->text().toStdString(), wrong.toStdString())
+            << "the summary row still shows the value before";
+        QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(closes(editor));
+
+        if (confirm)
+            w.confirmButtonAction();
+        else
+            w.cancelButtonAction();
+        EXPECT_NEAR(deepest->st(), measured, 1e-3f);
+        window.reset();
     }
 }
 

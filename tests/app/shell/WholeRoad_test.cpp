@@ -1,8 +1,9 @@
 // A clinician's whole road through the program as launched on the demo ECG, only by what a user
 // presses and types: a new patient from the left panel's "+", the resting ECG and its confirm
 // screen, the exercise with a typed blood pressure, a marked symptom, hold, the next stage and
-// recovery, End, the report window with each of its pages and its PDF, Confirm, and the test
-// opened again from the patient's history with its report.
+// recovery, End, the report window with each of its pages, the test summary editor opened from
+// it and the report's PDF, Confirm, and the test opened again from the patient's history with
+// its report.
 #include "app/control/MainScreenState.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
@@ -19,13 +20,21 @@
 #include "app/patients/UIPatientHistoryView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/patients/UIPatientListViewController.h"
+#include "app/records/BPResult.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/STStressResult.h"
+#include "app/report/UIReportBriefSTControlView.h"
+#include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportPagePreview.h"
 #include "app/report/UIReportPreviewPane.h"
+#include "app/report/UIReportSummeryViewController.h"
 #include "app/report/UIReportTableView.h"
+#include "app/report/UIReportTabularSummeryTableViewCell.h"
+#include "app/report/UIReportTabularSummeryView.h"
 #include "app/report/UIReportViewController.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/shell/AppDelegate.h"
@@ -35,7 +44,9 @@
 #include "app/shell/UIStartControlView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardBirthdayView.h"
+#include "ecgtools/controls/UIStandardButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
+#include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
@@ -135,6 +146,47 @@ protected:
         return waitForVisible<UIReportViewController>();
     }
 
+    // The test summary editor opened from the report: "ReCauculate ST" puts the recording's
+    // ST back over a value typed into the summary, and a corrected resting pressure reaches
+    // the summary and the table.
+    void correctTheSummary(UIReportViewController* report, StressTest* test)
+    {
+        clickRow(report->menuTableView(), 0);
+        ASSERT_TRUE(waitUntil([&] { return report->currentKind() == UIReportViewController::kSummary; }, kWaitMs));
+        UIReportBriefView* summary = report->briefView();
+        ASSERT_FALSE(test->stResults().isEmpty());
+        UIReportBriefSTControlView* row = summary->stControlViews().first();
+        const QString typed = QStringLiteral("9.99");
+        retype(row->stInputField(), typed);
+        QPushButton* opener = buttonTitled(report, QStringLiteral("Test Summary"));
+        ASSERT_NE(opener, nullptr) << "the report offers no way to the test summary editor";
+        click(opener);
+        auto* editor = waitForVisible<UIReportSummeryViewController>();
+        ASSERT_NE(editor, nullptr) << "the test summary editor";
+        click(editor->resetButton());
+        ASSERT_TRUE(waitUntil([&] { return row->stInputField()->text() != typed; }, kWaitMs))
+            << "the summary still shows the typed ST";
+        retype(editor->sysStaticInput(), QStringLiteral("128"));
+        retype(editor->diaStaticInput(), QStringLiteral("82"));
+        look(editor, QStringLiteral("test_summary"));
+        QPointer<UIReportSummeryViewController> watched(editor);
+        click(editor->confirmButton());
+        ASSERT_TRUE(waitUntil([&] { return !watched || !watched->isVisible(); }, kWaitMs))
+            << "Confirm closes the editor; alert: " << visibleAlert().toStdString();
+        EXPECT_EQ(summary->bpRestSysInput()->string().toStdString(), "128");
+        EXPECT_EQ(summary->bpRestDiaInput()->string().toStdString(), "82");
+        look(report, QStringLiteral("report_corrected"));
+        bool tabled = false;
+        for (const UIReportTabularSummeryTableViewCell* cell : report->tabularView()->cells())
+            tabled |= cell->label(UIReportTabularSummeryTableViewCell::BP)->text() == QStringLiteral("128/82");
+        EXPECT_TRUE(tabled) << "the table shows the corrected resting pressure";
+    }
+    static void retype(QLineEdit* field, const QString& text)
+    {
+        click(field);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
 };
 
 } // namespace
@@ -260,6 +312,8 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         }
         look(report, QStringLiteral("report_%1").arg(kind));
     }
+    ASSERT_NO_FATAL_FAILURE(correctTheSummary(report, test));
+    const float recomputedST = test->stResults().first()->st();
     // Share writes the PDF into Documents and offers to keep a copy under another name.
     click(report->shareButton());
     auto* saveAs = waitForVisible<QFileDialog>(kWaitMs * 3);
@@ -283,6 +337,10 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     EXPECT_TRUE(markBeforeReport.isNull()) << "Confirm has the bar draw its markers again";
     EXPECT_EQ(bar().markers(ProgressMarker::Kind::ManualEvent).size(), 1);
     EXPECT_EQ(bar().markers(ProgressMarker::Kind::BPResult).size(), 1);
+    ASSERT_NE(test->printBPResult(), nullptr);
+    EXPECT_EQ(test->printBPResult()->systolic(), 128.0f);
+    EXPECT_EQ(test->staticECG()->bpResult()->diastolic(), 82.0f);
+    EXPECT_NEAR(test->stResults().first()->st(), recomputedST, 1e-3f);
 
     // The patient list, the patient's history, the test opened again with its report.
     menuCommand(QStringLiteral("Patients"));
