@@ -79,12 +79,15 @@ public:
 
 private:
     QPainterPath tracePath(const zkECGLeads& leads, float pointPerPoint, float yrate, float spacing) const;
-    void drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
-                    const QSizeF& size) const;
+    // Gives the pieces of trace it stroked.
+    QList<QPolygonF> drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
+                                const QSizeF& size) const;
     void drawColumnMarker(QPainter& painter, float pointPerPoint, float spacing, std::size_t samples,
                           int32_t startIndex, float columnShare, float longLeadRow) const;
     void drawSTOverlay(QPainter& painter, const STOverlay& st, float rate, float pointPerPoint, float yrate,
-                       const QSizeF& size, float limitUv) const;
+                       const QSizeF& size, float limitUv, const QList<QPolygonF>& rhythm) const;
+    void drawSTValues(QPainter& painter, const STOverlay& st, const QList<QLineF>& lines, const QSizeF& size,
+                      float spacing, float searchLeft) const;
 
     PrintPageSettings settings_;
     bool marksColumnStretch_ = true;

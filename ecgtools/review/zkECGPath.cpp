@@ -369,6 +369,29 @@ QString zkECGPath::stSlopeUnitText(uint64_t uvsUnit)
     return uvsUnit == kSTUnitMillimetre ? QStringLiteral("mm/s") : QStringLiteral("mV/s");
 }
 
+QRectF zkECGPath::stValueBounds(const zkTextAttributes& valueFont, const zkTextAttributes& unitFont, float uv,
+                                uint64_t uvsUnit, float slope, float zeroX, float zeroY, float width)
+{
+    const QFontMetricsF values(valueFont.font());
+    const QFontMetricsF units(unitFont.font());
+    const qreal valueRight = zeroX + width - kSTValueGap;
+    const qreal valueLeft = valueRight - std::max(values.horizontalAdvance(stValueText(uv, uvsUnit)),
+                                                  values.horizontalAdvance(stSlopeText(slope, uvsUnit)));
+    const qreal unitRight = zeroX + width - kSTUnitWidth +
+                            std::max(units.horizontalAdvance(stUnitText(uvsUnit)),
+                                     units.horizontalAdvance(stSlopeUnitText(uvsUnit)));
+    const qreal bottom = zeroY + kSTSlopeTop + std::max(values.height(), units.height());
+    return QRectF(QPointF(std::min(valueLeft, qreal(zeroX)), zeroY + kSTValueTop), QPointF(unitRight, bottom));
+}
+
+float zkECGPath::stValueWidth(const zkTextAttributes& valueFont, float uv, uint64_t uvsUnit, float slope)
+{
+    const QFontMetricsF values(valueFont.font());
+    const qreal widest = std::max(values.horizontalAdvance(stValueText(uv, uvsUnit)),
+                                  values.horizontalAdvance(stSlopeText(slope, uvsUnit)));
+    return kSTValueGap + float(std::ceil(widest));
+}
+
 void zkECGPath::draw12x1STValue(QPainter& painter, const zkTextAttributes& valueFont, const zkTextAttributes& unitFont,
                                 std::span<const float> uvs, uint64_t uvsUnit, std::span<const float> slopes,
                                 float zeroX, float zeroY, float width, float lineSpace)

@@ -78,6 +78,12 @@ public:
     static void draw12x1STValue(QPainter& painter, const zkTextAttributes& valueFont, const zkTextAttributes& unitFont,
                                 std::span<const float> uvs, uint64_t uvsUnit, std::span<const float> slopes,
                                 float zeroX, float zeroY, float width, float lineSpace);
+    // The box the ink of one lead's level and slope takes when draw12x1STValue sets them at
+    // (zeroX, zeroY) with this width.
+    static QRectF stValueBounds(const zkTextAttributes& valueFont, const zkTextAttributes& unitFont, float uv,
+                                uint64_t uvsUnit, float slope, float zeroX, float zeroY, float width);
+    // The width whose value column just holds one lead's level and slope.
+    static float stValueWidth(const zkTextAttributes& valueFont, float uv, uint64_t uvsUnit, float slope);
     static QString stValueText(float uv, uint64_t uvsUnit);
     static QString stUnitText(uint64_t uvsUnit);
     static QString stSlopeText(float slope, uint64_t uvsUnit);
