@@ -91,9 +91,17 @@ UIDurationView& ProgressIndicators::arrow()
         durationView_ = new UIDurationView(scale_, frameAroundBar());
         // Its status shows it: hidden until a review opens.
         durationView_->setMyBundle(myBundle_);
+        durationView_->setKeepClearOf(keepClear_);
     }
     durationView_->setBarFrame(barInFrame());
     return *durationView_;
+}
+
+void ProgressIndicators::keepClearOf(const QRect& controls)
+{
+    keepClear_ = controls;
+    if (durationView_)
+        durationView_->setKeepClearOf(controls);
 }
 
 void ProgressIndicators::placeRecording(float x, float seconds, int64_t deviceType, bool running)
