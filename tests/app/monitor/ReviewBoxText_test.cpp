@@ -2,7 +2,8 @@
 // screen at the widths of 1366x768, 1920x1080 and 2560x1440 screens: wherever the clinician
 // taps the recorded part of the bar, from its first second to its last, the time and every value
 // of the box are painted whole, inside the box and inside what the bar shows. The elapsed-time
-// tag above the bar keeps clear of the hold button and the load panel beside it.
+// tag above the bar keeps clear of the hold button and the load panel beside it, and a tap on
+// those controls reaches them wherever the figure above the bar stands.
 #include "app/control/ManualLoadPanel.h"
 #include "app/monitor/ProgressIndicators.h"
 #include "app/monitor/UIDurationView.h"
@@ -19,6 +20,7 @@
 #include "app/shell/LiveScreen.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 
@@ -83,24 +85,28 @@ protected:
         const QLabel* time = tag->textLabel();
         const QRect text = paintedTextRect(time);
         const QRect painted(time->mapTo(&top(), text.topLeft()), text.size());
-        std::vector<std::pair<std::string, QRect>> controls{{"hold button", top().frozenButton()->geometry()}};
+        std::vector<const QWidget*> controls{top().frozenButton()};
         for (ManualLoadPanel* panel : top().findChildren<ManualLoadPanel*>()) {
             if (viewAlpha(panel) == 0)
                 continue;
-            for (const QWidget* part : panel->findChildren<QWidget*>()) {
-                if (!part->isVisibleTo(panel))
-                    continue;
-                const auto* label = qobject_cast<const QLabel*>(part);
-                const std::string name = label ? "\"" + label->text().toStdString() + "\"" : part->metaObject()->className();
-                controls.emplace_back(name, QRect(part->mapTo(&top(), QPoint()), part->size()));
-            }
+            for (const QWidget* part : panel->findChildren<QWidget*>())
+                if (part->isVisibleTo(panel))
+                    controls.push_back(part);
         }
         ASSERT_GT(controls.size(), 1u) << step << ": a load panel shows";
-        for (const auto& [name, rect] : controls) {
-            EXPECT_FALSE(frame.intersects(rect)) << step << ": the tag " << describe(frame) << " covers " << name << " "
-                                                 << describe(rect);
+        for (const QWidget* control : controls) {
+            const QRect rect(control->mapTo(&top(), QPoint()), control->size());
+            const auto* label = qobject_cast<const QLabel*>(control);
+            const std::string name = (label ? "\"" + label->text().toStdString() + "\"" : control->metaObject()->className())
+                                     + " " + describe(rect);
+            EXPECT_FALSE(frame.intersects(rect)) << step << ": the tag " << describe(frame) << " covers " << name;
             EXPECT_FALSE(painted.intersects(rect)) << step << ": \"" << time->text().toStdString() << "\" "
-                                                   << describe(painted) << " covers " << name << " " << describe(rect);
+                                                   << describe(painted) << " covers " << name;
+            if (!qobject_cast<const QAbstractButton*>(control))
+                continue;
+            const QWidget* tapped = top().childAt(rect.center());
+            EXPECT_TRUE(tapped == control || control->isAncestorOf(tapped))
+                << step << ": a tap on " << name << " reaches " << (tapped ? tapped->metaObject()->className() : "nothing");
         }
     }
 
