@@ -78,6 +78,10 @@ UISportImageView& ProgressIndicators::figure(int64_t deviceType)
     if (!sportImageView_) {
         sportImageView_ = new UISportImageView(scale_, frameAroundBar());
         sportImageView_->setMyBundle(myBundle_);
+        // Beneath the bar and so beneath the top panel's controls, which it passes under near
+        // the end of a test.
+        if (frameAroundBar() != &bar_)
+            sportImageView_->stackUnder(&bar_);
         sportImageView_->show();
     }
     sportImageView_->setBarFrame(barInFrame());

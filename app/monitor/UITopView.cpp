@@ -254,10 +254,13 @@ void UITopView::stressIntoRunningStage()
     const qreal shownWidth = shown ? shown->panelWidget()->width() : 0;
     const qreal buttonX = treadmill ? width() - 691 * m_scale : width() - 155 * m_scale - shownWidth;
     m_frozenButton->move(qRound(buttonX), m_frozenButton->y());
+    // Over the bar's figure, which stands beneath the bar.
+    m_frozenButton->raise();
     QRect controls = m_frozenButton->geometry();
     if (shown) {
         QWidget* panel = shown->panelWidget();
         setViewAlpha(panel, 1);
+        panel->raise();
         panel->move(qRound(m_frozenButton->geometry().right() + 1 + 30 * m_scale), panel->y());
         controls |= panel->geometry();
     }

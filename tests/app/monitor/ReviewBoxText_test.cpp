@@ -3,7 +3,7 @@
 // taps the recorded part of the bar, from its first second to its last, the time and every value
 // of the box are painted whole, inside the box and inside what the bar shows. The elapsed-time
 // tag above the bar keeps clear of the hold button and the load panel beside it, and a tap on
-// those controls reaches them wherever the figure above the bar stands.
+// those controls reaches them and shows over the figure above the bar wherever it stands.
 #include "app/control/ManualLoadPanel.h"
 #include "app/monitor/ProgressIndicators.h"
 #include "app/monitor/UIDurationView.h"
@@ -12,12 +12,13 @@
 #include "app/monitor/UILevelCellView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UIReviewIndecateDetailView.h"
+#include "app/monitor/UISportImageView.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/ViewLook.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
-#include "ecgtools/controls/StandardStateButton.h"
 #include "app/shell/LiveScreen.h"
+#include "ecgtools/controls/StandardStateButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
 #include <QAbstractButton>
@@ -85,6 +86,9 @@ protected:
         const QLabel* time = tag->textLabel();
         const QRect text = paintedTextRect(time);
         const QRect painted(time->mapTo(&top(), text.topLeft()), text.size());
+        const QWidget* figure = bar().indicators().sportImageView();
+        ASSERT_NE(figure, nullptr) << step;
+        ASSERT_EQ(figure->parentWidget(), &top()) << step;
         std::vector<const QWidget*> controls{top().frozenButton()};
         for (ManualLoadPanel* panel : top().findChildren<ManualLoadPanel*>()) {
             if (viewAlpha(panel) == 0)
@@ -102,6 +106,11 @@ protected:
             EXPECT_FALSE(frame.intersects(rect)) << step << ": the tag " << describe(frame) << " covers " << name;
             EXPECT_FALSE(painted.intersects(rect)) << step << ": \"" << time->text().toStdString() << "\" "
                                                    << describe(painted) << " covers " << name;
+            const QWidget* inPanel = control;
+            while (inPanel->parentWidget() != &top())
+                inPanel = inPanel->parentWidget();
+            EXPECT_GT(top().children().indexOf(inPanel), top().children().indexOf(figure))
+                << step << ": " << name << " draws beneath the figure";
             if (!qobject_cast<const QAbstractButton*>(control))
                 continue;
             const QWidget* tapped = top().childAt(rect.center());
