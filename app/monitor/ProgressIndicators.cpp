@@ -78,6 +78,10 @@ UISportImageView& ProgressIndicators::figure(int64_t deviceType)
     if (!sportImageView_) {
         sportImageView_ = new UISportImageView(scale_, frameAroundBar());
         sportImageView_->setMyBundle(myBundle_);
+        // Beneath the bar and so beneath the top panel's controls, which it passes under near
+        // the end of a test.
+        if (frameAroundBar() != &bar_)
+            sportImageView_->stackUnder(&bar_);
         sportImageView_->show();
     }
     sportImageView_->setBarFrame(barInFrame());
@@ -91,9 +95,17 @@ UIDurationView& ProgressIndicators::arrow()
         durationView_ = new UIDurationView(scale_, frameAroundBar());
         // Its status shows it: hidden until a review opens.
         durationView_->setMyBundle(myBundle_);
+        durationView_->setKeepClearOf(keepClear_);
     }
     durationView_->setBarFrame(barInFrame());
     return *durationView_;
+}
+
+void ProgressIndicators::keepClearOf(const QRect& controls)
+{
+    keepClear_ = controls;
+    if (durationView_)
+        durationView_->setKeepClearOf(controls);
 }
 
 void ProgressIndicators::placeRecording(float x, float seconds, int64_t deviceType, bool running)

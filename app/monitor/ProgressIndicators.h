@@ -36,6 +36,8 @@ public:
     // fades the arrow.
     void placeReview(float x, float seconds, int64_t deviceType, bool duringExercise);
     void reviewClosed();
+    // Controls in the frame around the bar that the arrow must not cover; empty for none.
+    void keepClearOf(const QRect& controls);
 
     UIMaxHRView* maxHRView() const { return maxHRView_; }
     UITargetHRView* targetHRView() const { return targetHRView_; }
@@ -52,6 +54,7 @@ private:
     QWidget& bar_;
     float scale_;
     QString myBundle_;
+    QRect keepClear_;
     UIMaxHRView* maxHRView_;
     UITargetHRView* targetHRView_;
     QPointer<UISportImageView> sportImageView_;

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace corvana {
@@ -20,6 +21,9 @@ public:
     virtual void setFrozen(bool frozen) = 0;
     virtual void setCurrentStressTest(StressTest* test) = 0;
     virtual StressTest* currentStressTest() const = 0;
+    // The top panel's controls above the bar's right end, in the panel's coordinates; the
+    // indicators riding above the bar stay clear of them. Empty while none shows.
+    virtual void keepIndicatorsClearOf(const QRect& controls) = 0;
     // Moves the test into recovery.
     virtual void emergencyStop() = 0;
     virtual void gotoHome() = 0;

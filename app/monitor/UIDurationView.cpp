@@ -52,9 +52,26 @@ QString UIDurationView::durationText(float seconds)
 
 void UIDurationView::moveTo(double x, float seconds)
 {
-    const double centreX = x - 30.0 * m_scale - width() / 2.0;
-    move(m_barOrigin.x() + qRound(centreX - width() / 2.0), y());
+    m_pointX = x;
+    place();
     textLabel()->setText(durationText(seconds));
+}
+
+void UIDurationView::setKeepClearOf(const QRect& controls)
+{
+    m_keepClear = controls;
+    place();
+}
+
+void UIDurationView::place()
+{
+    const int gap = qRound(30.0 * m_scale);
+    const double centreX = m_pointX - 30.0 * m_scale - width() / 2.0;
+    QRect frame(m_barOrigin.x() + qRound(centreX - width() / 2.0), y(), width(), height());
+    // Over the hold button and load panel the time would hide the load the clinician sets.
+    if (frame.intersects(m_keepClear))
+        frame.moveRight(m_keepClear.left() - 1 - gap);
+    move(frame.topLeft());
 }
 
 } // namespace corvana

@@ -2,6 +2,7 @@
 
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     QString myBundle() const { return m_myBundle; }
     // The arrow's right end stops short of x; the text is the whole seconds as mm:ss.
     void moveTo(double x, float seconds);
+    // Controls in this view's parent that the arrow must not cover: where it would, it stops
+    // short of their left edge instead. Empty for none.
+    void setKeepClearOf(const QRect& controls);
     // Where the bar lies in this view's parent; the arrow rides above its top edge, so it lives
     // in the frame around the bar. Until set, the parent is the bar.
     void setBarFrame(const QRect& frame);
@@ -35,10 +39,15 @@ public:
     static QString durationText(float seconds);
 
 private:
+    void place();
+
     float m_scale;
     int64_t m_status = kHidden;
     QString m_myBundle;
     QPoint m_barOrigin;
+    // The x of the bar the arrow points at.
+    double m_pointX = 0;
+    QRect m_keepClear;
 };
 
 } // namespace corvana

@@ -114,6 +114,8 @@ public:
     QLabel* preTestLabel() const { return preTestLabel_; }
     UICurrentHRView* currentHRView() const { return currentHRView_; }
     const ProgressIndicators& indicators() const { return indicators_; }
+    // The top panel's controls, in the frame around the bar; the elapsed-time arrow keeps clear of them.
+    void keepIndicatorsClearOf(const QRect& controls) { indicators_.keepClearOf(controls); }
     // The top panel's pictures, for the marks, the figure and the arrow.
     void setMyBundle(const QString& bundle) { indicators_.setMyBundle(bundle); }
 

@@ -23,6 +23,8 @@ UISportImageView::UISportImageView(float scale, QWidget* parent)
 {
     setScaledContents(true);
     setAttribute(Qt::WA_TranslucentBackground);
+    // It stands over the load panel's stop and step buttons near the end of a test: taps go to them.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_timer, &QTimer::timeout, this, &UISportImageView::showNextFrame);
     resize(0, 0);
 }

@@ -233,6 +233,8 @@ void UITopView::newStressTest(StressTest* test)
 
 void UITopView::showStressTest()
 {
+    if (m_mainProgressView)
+        m_mainProgressView->keepIndicatorsClearOf(QRect());
     setViewAlpha(m_frozenButton, 0);
     forEachLoadPanel([](LoadControlPanel& panel) { setViewAlpha(panel.panelWidget(), 0); });
 }
@@ -252,11 +254,18 @@ void UITopView::stressIntoRunningStage()
     const qreal shownWidth = shown ? shown->panelWidget()->width() : 0;
     const qreal buttonX = treadmill ? width() - 691 * m_scale : width() - 155 * m_scale - shownWidth;
     m_frozenButton->move(qRound(buttonX), m_frozenButton->y());
-    if (!shown)
-        return;
-    QWidget* panel = shown->panelWidget();
-    setViewAlpha(panel, 1);
-    panel->move(qRound(m_frozenButton->geometry().right() + 1 + 30 * m_scale), panel->y());
+    // Over the bar's figure, which stands beneath the bar.
+    m_frozenButton->raise();
+    QRect controls = m_frozenButton->geometry();
+    if (shown) {
+        QWidget* panel = shown->panelWidget();
+        setViewAlpha(panel, 1);
+        panel->raise();
+        panel->move(qRound(m_frozenButton->geometry().right() + 1 + 30 * m_scale), panel->y());
+        controls |= panel->geometry();
+    }
+    if (m_mainProgressView)
+        m_mainProgressView->keepIndicatorsClearOf(controls);
 }
 
 void UITopView::frozenClick()

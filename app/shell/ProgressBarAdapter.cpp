@@ -24,6 +24,11 @@ void ProgressBarAdapter::setFrozen(bool frozen)
     bar_.setFrozen(frozen);
 }
 
+void ProgressBarAdapter::keepIndicatorsClearOf(const QRect& controls)
+{
+    bar_.keepIndicatorsClearOf(controls);
+}
+
 void ProgressBarAdapter::setCurrentStressTest(StressTest* test)
 {
     bar_.setCurrentStressTest(test);

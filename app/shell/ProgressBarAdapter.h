@@ -19,6 +19,7 @@ public:
     void setFrozen(bool frozen) override;
     void setCurrentStressTest(StressTest* test) override;
     StressTest* currentStressTest() const override;
+    void keepIndicatorsClearOf(const QRect& controls) override;
     void emergencyStop() override;
     void gotoHome() override;
     void reloadUnitSettings() override;

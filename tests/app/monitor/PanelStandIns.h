@@ -47,6 +47,7 @@ public:
     void setFrozen(bool frozen) override { m_frozen = frozen; }
     void setCurrentStressTest(StressTest* test) override { m_test = test; }
     StressTest* currentStressTest() const override { return m_test; }
+    void keepIndicatorsClearOf(const QRect& controls) override { keptClearOf = controls; }
     void emergencyStop() override { m_journal << QStringLiteral("bar stop"); }
     void gotoHome() override { m_journal << QStringLiteral("bar home"); }
     void reloadUnitSettings() override { m_journal << QStringLiteral("bar units"); }
@@ -56,6 +57,7 @@ public:
 
     QString m_bundle;
     float reviewDuration = -1;
+    QRect keptClearOf;
     QWidget* allStrip = nullptr;
     QWidget* leadStrip = nullptr;
 
