@@ -103,6 +103,21 @@ void zkECGDemo::reloadDatas()
     staticHR_ = positiveOr(info, QStringLiteral("staticHR"), kMaxHeartRateBpm, kDefaultStaticHR);
     openRecording(staticFile_, demo.filePath("StaticECG.dat"), EcgRecord::kBytes);
     openRecording(stressFile_, demo.filePath("StressECG.dat"), kStressBlockBytes);
+    const qint64 stressBlocks = stressFile_.isOpen() ? stressFile_.size() / kStressBlockBytes : 0;
+    stressFeed_ = DemoStressFeed::fromInfo(info.value(QStringLiteral("stressSections")), stressBlocks,
+                                           double(staticHR_));
+}
+
+void zkECGDemo::followEffort(double mets)
+{
+    std::scoped_lock lock(dataMutex_);
+    stressFeed_.follow(mets);
+}
+
+void zkECGDemo::stopFollowingEffort()
+{
+    std::scoped_lock lock(dataMutex_);
+    stressFeed_.stopFollowing();
 }
 
 void zkECGDemo::openRecording(QFile& file, const QString& path, qint64 minimumBytes)
@@ -277,6 +292,8 @@ EcgBatch zkECGDemo::readStressBatch()
     std::scoped_lock lock(dataMutex_);
     if (!stressFile_.isOpen())
         return {};
+    if (const qint64 next = stressFeed_.nextBlock(double(kBatchSamples) / rate_); next >= 0)
+        stressFile_.seek(next * kStressBlockBytes);
     QByteArray block = stressFile_.read(kStressBlockBytes);
     if (block.size() < kStressBlockBytes) {
         stressFile_.seek(0);  // a partial last block is never played

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/sim/DemoStressFeed.h"
 #include "ecgtools/util/EcgBatch.h"
 
 #include <QDateTime>
@@ -25,8 +26,9 @@ namespace corvana {
 // one thread; flags may be set from any thread and take effect at the next tick. Stop the
 // source before the application quits.
 //
-// Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR"), StaticECG.dat and
-// StressECG.dat (16-byte ECG records). They are looked up in resources/ECGsDemo beside the
+// Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR", optionally
+// "stressSections"), StaticECG.dat and StressECG.dat (16-byte ECG records). With sections the
+// exercise recording follows the effort the application tells it (DemoStressFeed). They are looked up in resources/ECGsDemo beside the
 // program, then in the source tree, then in the built-in bundle ":/ECGsDemo.bundle".
 class zkECGDemo
 {
@@ -64,6 +66,10 @@ public:
     void staticECG_continue() { pauseStaticDemoECG_ = false; }
     void stressECG_pause() { pauseStressDemoECG_ = true; }
     void stressECG_continue() { pauseStressDemoECG_ = false; }
+    // The demo patient's effort in METs from now on: a recording with sections follows it from
+    // the resting rate. Without it, or after stopFollowingEffort, the recording plays straight on.
+    void followEffort(double mets);
+    void stopFollowingEffort();
     bool pauseStaticDemoECG() const { return pauseStaticDemoECG_; }
     bool pauseStressDemoECG() const { return pauseStressDemoECG_; }
 
@@ -97,6 +103,7 @@ private:
     int64_t staticHR_ = kDefaultStaticHR;
     QFile staticFile_;
     QFile stressFile_;
+    DemoStressFeed stressFeed_;
     QDateTime startDate_;
 
     std::atomic<bool> pauseStaticDemoECG_{false};
