@@ -68,6 +68,7 @@ void TestRun::runningStart()
     if (first) {
         first->setState(StressTestLevel::kRunning);
         commandLoad(*first);
+        parts_.demo.followStage(*first);
     }
     // On record at once: should the program stop before the completion, the next start finds the
     // begun exercise by it and completes the test from its recording.
@@ -209,6 +210,9 @@ void TestRun::advanceStageClock()
         cancelExistTimers();
         createTimersForCurrentLevel();
     }
+    // Every second, as the clinician may jump to a stage or stop into recovery at any time.
+    if (const StressTestLevel* current = test_->currentLevel())
+        parts_.demo.followStage(*current);
     if (done)
         emit completed();
     else if (refresh)
@@ -357,6 +361,7 @@ void TestRun::startDevicesCollection(bool stressStage, bool includeRealDevice)
         }
         parts_.panels.enableAddEvent(true);
     } else {
+        parts_.demo.rest();
         if (demo) {
             parts_.demo.ecg().staticECG_continue();
             parts_.demo.spO2().collect_start();
