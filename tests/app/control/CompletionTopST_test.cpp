@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <numeric>
@@ -116,6 +117,11 @@ struct TopSTCase
     double v5ShiftUv;  // over the second half of the exercise; 0 for a level ST throughout
     std::set<int64_t> types;
 };
+
+void PrintTo(const TopSTCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class CompletionTopSTThresholds : public CompletionTopST, public ::testing::WithParamInterface<TopSTCase>
 {
