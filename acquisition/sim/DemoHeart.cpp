@@ -11,8 +11,8 @@ constexpr double kRestMETs = 1.0;
 // The effort at which the rate reaches the recording's highest, about 87 % of the demo patient's
 // predicted maximum: the third Bruce stage, so that a default test ends there.
 constexpr double kPeakMETs = 10.0;
-constexpr double kRiseSeconds = 40.0;
-constexpr double kFallSeconds = 70.0;
+// Slow enough that the rate still climbs at the end of a 3-minute stage.
+constexpr double kSettleSeconds = 70.0;
 
 } // namespace
 
@@ -32,9 +32,13 @@ double DemoHeart::settledBpm(double mets) const
 
 void DemoHeart::advance(double seconds)
 {
+    bpm_ = bpmAfter(seconds);
+}
+
+double DemoHeart::bpmAfter(double seconds) const
+{
     const double settled = settledBpm(effort_);
-    const double tau = settled >= bpm_ ? kRiseSeconds : kFallSeconds;
-    bpm_ = settled + (bpm_ - settled) * std::exp(-seconds / tau);
+    return settled + (bpm_ - settled) * std::exp(-seconds / kSettleSeconds);
 }
 
 } // namespace corvana

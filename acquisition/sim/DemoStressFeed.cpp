@@ -18,6 +18,8 @@ constexpr double kLargestStepBpm = 4.0;
 // Sections this close to the best are as good: the next of them in file order is played, so
 // that a held rate does not repeat one section's noise.
 constexpr double kSameRateBpm = 0.5;
+// A section is picked for the rate the patient will have halfway through it.
+constexpr double kLookAheadSeconds = 4.0;
 
 std::optional<std::vector<DemoStressFeed::Section>> sectionsOf(const QVariantList& list, qint64 fileBlocks)
 {
@@ -39,17 +41,18 @@ std::optional<std::vector<DemoStressFeed::Section>> sectionsOf(const QVariantLis
 
 } // namespace
 
-DemoStressFeed::DemoStressFeed(std::vector<Section> sections, double restBpm)
+DemoStressFeed::DemoStressFeed(std::vector<Section> sections, double restBpm, double rateHz)
     : sections_(std::move(sections))
     , restBpm_(restBpm)
+    , rateHz_(rateHz)
 {
     for (const Section& section : sections_)
         peakBpm_ = std::max(peakBpm_, section.bpm);
 }
 
-DemoStressFeed DemoStressFeed::fromInfo(const QVariant& sections, qint64 fileBlocks, double restBpm)
+DemoStressFeed DemoStressFeed::fromInfo(const QVariant& sections, qint64 fileBlocks, double restBpm, double rateHz)
 {
-    if (!sections.isValid())
+    if (!sections.isValid() || rateHz <= 0.0)
         return {};
     const std::optional<std::vector<Section>> parsed = sectionsOf(sections.toList(), fileBlocks);
     if (!parsed || parsed->empty()) {
@@ -57,7 +60,7 @@ DemoStressFeed DemoStressFeed::fromInfo(const QVariant& sections, qint64 fileBlo
                          << "blocks; it plays straight through.";
         return {};
     }
-    return DemoStressFeed(*parsed, restBpm);
+    return DemoStressFeed(*parsed, restBpm, rateHz);
 }
 
 void DemoStressFeed::follow(double mets)
@@ -69,18 +72,28 @@ void DemoStressFeed::follow(double mets)
         current_ = nearest(restBpm_, sections_.size() - 1);
         played_ = 0;
     }
+    // A patient whose load drops eases off at once, not at the end of a section.
+    if (mets < heart_->effort())
+        leaving_ = true;
     heart_->setEffort(mets);
 }
 
 void DemoStressFeed::stopFollowing()
 {
     heart_.reset();
+    leaving_ = false;
+}
+
+std::optional<double> DemoStressFeed::effort() const
+{
+    return heart_ ? std::optional<double>(heart_->effort()) : std::nullopt;
 }
 
 std::size_t DemoStressFeed::nextSection() const
 {
     const double now = sections_[current_].bpm;
-    return nearest(std::clamp(heart_->bpm(), now - kLargestStepBpm, now + kLargestStepBpm), current_);
+    const double wanted = heart_->bpmAfter(kLookAheadSeconds);
+    return nearest(std::clamp(wanted, now - kLargestStepBpm, now + kLargestStepBpm), current_);
 }
 
 std::size_t DemoStressFeed::nearest(double wanted, std::size_t after) const
@@ -97,16 +110,40 @@ std::size_t DemoStressFeed::nearest(double wanted, std::size_t after) const
     return after;
 }
 
-qint64 DemoStressFeed::nextBlock(double blockSeconds)
+qint64 DemoStressFeed::stopSample() const
+{
+    const Section& section = sections_[current_];
+    const qint64 length = section.blocks * kBlockSamples;
+    if (!leaving_)
+        return length;
+    // The section holds whole beats, its start at the same phase of its first beat as each
+    // boundary of the beats after: where a beat ends, in the quiet between T and P.
+    const auto beats = std::max(1L, std::lround(section.bpm * double(length) / rateHz_ / 60.0));
+    const double beatSamples = double(length) / double(beats);
+    auto boundary = qint64(std::ceil(double(played_) / beatSamples) * beatSamples);
+    return std::min(length, boundary);
+}
+
+std::vector<DemoStressFeed::Span> DemoStressFeed::next(qint64 samples)
 {
     if (!heart_)
-        return -1;
-    heart_->advance(blockSeconds);
-    if (played_ >= sections_[current_].blocks) {
-        current_ = nextSection();
-        played_ = 0;
+        return {};
+    heart_->advance(double(samples) / rateHz_);
+    std::vector<Span> spans;
+    while (samples > 0) {
+        const qint64 stop = stopSample();
+        if (played_ >= stop) {
+            current_ = nextSection();
+            played_ = 0;
+            leaving_ = false;
+            continue;
+        }
+        const qint64 taken = std::min(samples, stop - played_);
+        spans.push_back({sections_[current_].firstBlock * kBlockSamples + played_, taken});
+        played_ += taken;
+        samples -= taken;
     }
-    return sections_[current_].firstBlock + played_++;
+    return spans;
 }
 
 } // namespace corvana

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace corvana {
 
@@ -70,6 +72,8 @@ public:
     // the resting rate. Without it, or after stopFollowingEffort, the recording plays straight on.
     void followEffort(double mets);
     void stopFollowingEffort();
+    // The effort the exercise recording follows, none while it plays straight on.
+    std::optional<double> followedEffort() const;
     bool pauseStaticDemoECG() const { return pauseStaticDemoECG_; }
     bool pauseStressDemoECG() const { return pauseStressDemoECG_; }
 
@@ -91,6 +95,8 @@ private:
     void tick();
     corvana::EcgBatch readStaticBatch();
     corvana::EcgBatch readStressBatch();
+    // The feed's spans of the exercise recording, one batch in all; dataMutex_ held.
+    corvana::EcgBatch readSpans(const std::vector<DemoStressFeed::Span>& spans);
     void openRecording(QFile& file, const QString& name, qint64 minimumBytes);
 
     const QString bundlePath_;

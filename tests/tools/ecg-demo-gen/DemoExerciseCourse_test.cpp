@@ -223,14 +223,15 @@ EcgBatch playedThrough(const std::string& demo, const std::vector<Effort>& effor
     const QByteArray bytes = readBytes(demoFile(demo, "StressECG.dat"));
     const QVariantMap info = PropertyList::readFile(demoFile(demo, "Info.plist")).toMap();
     DemoStressFeed feed = DemoStressFeed::fromInfo(info.value(QStringLiteral("stressSections")),
-                                                   bytes.size() / kBlockBytes, info.value("staticHR").toDouble());
+                                                   bytes.size() / kBlockBytes, info.value("staticHR").toDouble(), kRateHz);
     EXPECT_TRUE(feed.hasSections()) << demo;
     QByteArray played;
-    constexpr double kBlockSeconds = double(kBlockSamples) / kRateHz;
     for (const Effort& effort : efforts) {
         feed.follow(effort.mets);
-        for (int block = 0; block < effort.seconds * kRateHz / kBlockSamples; ++block)
-            played += bytes.mid(feed.nextBlock(kBlockSeconds) * kBlockBytes, kBlockBytes);
+        for (int block = 0; block < effort.seconds * kRateHz / kBlockSamples; ++block) {
+            for (const DemoStressFeed::Span& span : feed.next(kBlockSamples))
+                played += bytes.mid(span.firstSample * kStoredRecordBytes, span.samples * kStoredRecordBytes);
+        }
     }
     return EcgRecord::decode(reinterpret_cast<const uint8_t*>(played.constData()), std::size_t(played.size()));
 }
@@ -341,7 +342,7 @@ TEST_P(DefaultDemoTest, PeaksAtTheEndOfExerciseAndRecoversBy12InTheFirstMinute)
     const std::size_t peak = std::size_t(std::max_element(r.begin(), r.end()) - r.begin());
     const std::vector<std::size_t> starts = stageStarts();
     EXPECT_GE(peak, starts[starts.size() - 2]) << "the highest rate lies in the last exercise stage";
-    EXPECT_LT(peak, end + 5) << "or in the seconds the mean of the newest beats lags";
+    EXPECT_LT(peak, end) << "not in recovery, at " << r[peak] << " bpm in second " << peak;
     const float predicted = *MeasureSettings().maxHRWithAge(kDemoPatientAge);
     EXPECT_GE(r[peak], 0.85 * predicted);
     EXPECT_LE(r[peak], 0.90 * predicted);
