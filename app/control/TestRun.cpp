@@ -267,8 +267,11 @@ TestRun::Timings TestRun::timingsOf(const StaticLevel& level)
 
 void TestRun::createTimersForCurrentLevel()
 {
-    if (test_ && test_->currentLevel())
+    if (test_ && test_->currentLevel()) {
         armTimings(timingsOf(*test_->currentLevel()));
+        // A jump from the progress bar ends here: the demo patient takes the new load at once.
+        parts_.demo.followStage(*test_->currentLevel());
+    }
 }
 
 void TestRun::armLevelTimers(const StaticLevel& level)
