@@ -116,11 +116,11 @@ qint64 DemoStressFeed::stopSample() const
     const qint64 length = section.blocks * kBlockSamples;
     if (!leaving_)
         return length;
-    // The section holds whole beats, its start at the same phase of its first beat as each
-    // boundary of the beats after: where a beat ends, in the quiet between T and P.
+    // The section holds whole beats of nearly equal length, each beat's boundary at the phase
+    // the section starts at: a join there is like the one at a section's end.
     const auto beats = std::max(1L, std::lround(section.bpm * double(length) / rateHz_ / 60.0));
     const double beatSamples = double(length) / double(beats);
-    auto boundary = qint64(std::ceil(double(played_) / beatSamples) * beatSamples);
+    const auto boundary = qint64(std::ceil(double(played_) / beatSamples) * beatSamples);
     return std::min(length, boundary);
 }
 
