@@ -2,6 +2,7 @@
 
 #include "acquisition/sim/SimLog.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
@@ -12,10 +13,36 @@ namespace {
 constexpr unsigned kMinDelaySeconds = 5;
 constexpr unsigned kDelaySpreadSeconds = 5;
 constexpr unsigned kFailureOneIn = 10;
-constexpr int kDiastolicBase = 70;
-constexpr unsigned kDiastolicSpread = 50;
-constexpr int kSystolicBase = 130;
-constexpr unsigned kSystolicSpread = 70;
+constexpr int kRestSystolic = 130;
+constexpr int kRestDiastolic = 80;
+constexpr int kSystolicPerStage = 9;
+constexpr int kDiastolicPerStage = -1;
+constexpr int kLowestExerciseDiastolic = 74;
+constexpr int kSystolicFallPerRecoveryStage = 12;
+constexpr int kDiastolicRisePerRecoveryStage = 2;
+// Scatter of a reading: systolic -4..+4, diastolic -3..+3 mmHg.
+constexpr unsigned kSystolicScatter = 9;
+constexpr unsigned kDiastolicScatter = 7;
+
+struct Pressure
+{
+    int systolic;
+    int diastolic;
+};
+
+// The patient's pressure without scatter.
+Pressure pressureAt(int exerciseStage, int recoveryStage)
+{
+    const int peakSystolic = kRestSystolic + kSystolicPerStage * exerciseStage;
+    const int peakDiastolic = std::max(kLowestExerciseDiastolic, kRestDiastolic + kDiastolicPerStage * exerciseStage);
+    return {std::max(kRestSystolic, peakSystolic - kSystolicFallPerRecoveryStage * recoveryStage),
+            std::min(kRestDiastolic, peakDiastolic + kDiastolicRisePerRecoveryStage * recoveryStage)};
+}
+
+int scattered(int value, quint32 random, unsigned spread)
+{
+    return value + static_cast<int>(random % spread) - static_cast<int>(spread / 2);
+}
 
 } // namespace
 
@@ -55,6 +82,13 @@ bool zkBPDemo::waitRealTime(std::chrono::milliseconds delay, std::stop_token sto
     return !stop.stop_requested();
 }
 
+void zkBPDemo::followStage(int exerciseStage, int recoveryStage)
+{
+    std::scoped_lock lock(state_->mutex);
+    state_->exerciseStage = std::max(0, exerciseStage);
+    state_->recoveryStage = std::max(0, recoveryStage);
+}
+
 bool zkBPDemo::requestBloodPressureWithHandler(Handler handler)
 {
     bool idle = false;
@@ -71,9 +105,11 @@ bool zkBPDemo::requestBloodPressureWithHandler(Handler handler)
 void zkBPDemo::measure(State& state, const Handler& handler, std::stop_token stop)
 {
     quint32 r[4];
+    Pressure pressure{};
     {
         std::scoped_lock lock(state.mutex);
         state.random.fillRange(r);
+        pressure = pressureAt(state.exerciseStage, state.recoveryStage);
     }
     const std::chrono::seconds delay(kMinDelaySeconds + r[0] % kDelaySpreadSeconds);
     const bool waited = state.wait(delay, stop);
@@ -81,8 +117,8 @@ void zkBPDemo::measure(State& state, const Handler& handler, std::stop_token sto
         if (r[1] % kFailureOneIn == 0)
             handler(false, 0, 0);
         else
-            handler(true, kDiastolicBase + static_cast<int>(r[2] % kDiastolicSpread),
-                    kSystolicBase + static_cast<int>(r[3] % kSystolicSpread));
+            handler(true, scattered(pressure.diastolic, r[2], kDiastolicScatter),
+                    scattered(pressure.systolic, r[3], kSystolicScatter));
     }
     state.isTesting = false;
 }

@@ -12,7 +12,9 @@
 namespace corvana {
 
 // Answers blood-pressure requests while the demo signal is on: after 5 to 9 s it reports
-// a failed measurement (one in ten) or a random pressure pair, as a monitor would.
+// a failed measurement (one in ten) or the demo patient's pressure with a few mmHg of scatter,
+// as a monitor would: about 130/80 at rest, the systolic rising 9 mmHg a stage with the
+// diastolic level or slightly falling, and both going back in recovery.
 //
 // Thread: each measurement runs on a thread of its own; the handler is called there, before
 // isTesting() clears. A measurement still waiting when the object goes away ends without
@@ -38,6 +40,10 @@ public:
     // The real-time wait.
     static bool waitRealTime(std::chrono::milliseconds delay, std::stop_token stop);
 
+    // Where the patient is: 0 exercise stages at rest, else the number of the exercise stage
+    // reached and how many recovery stages have begun since (0 while exercising).
+    void followStage(int exerciseStage, int recoveryStage);
+
     bool isTesting() const { return state_->isTesting; }
     void setIsTesting(bool testing) { state_->isTesting = testing; }
 
@@ -52,8 +58,10 @@ private:
 
         std::atomic<bool> isTesting{false};
         const Wait wait;
-        std::mutex mutex; // guards random
+        std::mutex mutex; // guards random and the stage
         QRandomGenerator random;
+        int exerciseStage = 0;
+        int recoveryStage = 0;
     };
 
     static void measure(State& state, const Handler& handler, std::stop_token stop);

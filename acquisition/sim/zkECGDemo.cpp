@@ -103,6 +103,27 @@ void zkECGDemo::reloadDatas()
     staticHR_ = positiveOr(info, QStringLiteral("staticHR"), kMaxHeartRateBpm, kDefaultStaticHR);
     openRecording(staticFile_, demo.filePath("StaticECG.dat"), EcgRecord::kBytes);
     openRecording(stressFile_, demo.filePath("StressECG.dat"), kStressBlockBytes);
+    const qint64 stressBlocks = stressFile_.isOpen() ? stressFile_.size() / kStressBlockBytes : 0;
+    stressFeed_ = DemoStressFeed::fromInfo(info.value(QStringLiteral("stressSections")), stressBlocks,
+                                           double(staticHR_), double(rate_));
+}
+
+void zkECGDemo::followEffort(double mets)
+{
+    std::scoped_lock lock(dataMutex_);
+    stressFeed_.follow(mets);
+}
+
+void zkECGDemo::stopFollowingEffort()
+{
+    std::scoped_lock lock(dataMutex_);
+    stressFeed_.stopFollowing();
+}
+
+std::optional<double> zkECGDemo::followedEffort() const
+{
+    std::scoped_lock lock(dataMutex_);
+    return stressFeed_.effort();
 }
 
 void zkECGDemo::openRecording(QFile& file, const QString& path, qint64 minimumBytes)
@@ -272,11 +293,28 @@ EcgBatch zkECGDemo::readStaticBatch()
     return EcgRecord::decode(reinterpret_cast<const uint8_t*>(block.data()), block.size());
 }
 
+EcgBatch zkECGDemo::readSpans(const std::vector<DemoStressFeed::Span>& spans)
+{
+    // A batch may join two sections at a beat boundary.
+    QByteArray block;
+    for (const DemoStressFeed::Span& span : spans) {
+        if (!stressFile_.seek(span.firstSample * EcgRecord::kBytes))
+            return {};
+        block += stressFile_.read(span.samples * EcgRecord::kBytes);
+    }
+    if (block.size() < kStressBlockBytes)
+        return {};
+    return EcgRecord::decode(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<std::size_t>(block.size()));
+}
+
 EcgBatch zkECGDemo::readStressBatch()
 {
     std::scoped_lock lock(dataMutex_);
     if (!stressFile_.isOpen())
         return {};
+    const std::vector<DemoStressFeed::Span> spans = stressFeed_.next(kBatchSamples);
+    if (!spans.empty())
+        return readSpans(spans);
     QByteArray block = stressFile_.read(kStressBlockBytes);
     if (block.size() < kStressBlockBytes) {
         stressFile_.seek(0);  // a partial last block is never played

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/sim/DemoStressFeed.h"
 #include "ecgtools/util/EcgBatch.h"
 
 #include <QDateTime>
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace corvana {
 
@@ -25,8 +28,9 @@ namespace corvana {
 // one thread; flags may be set from any thread and take effect at the next tick. Stop the
 // source before the application quits.
 //
-// Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR"), StaticECG.dat and
-// StressECG.dat (16-byte ECG records). They are looked up in resources/ECGsDemo beside the
+// Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR", optionally
+// "stressSections"), StaticECG.dat and StressECG.dat (16-byte ECG records). With sections the
+// exercise recording follows the effort the application tells it (DemoStressFeed). They are looked up in resources/ECGsDemo beside the
 // program, then in the source tree, then in the built-in bundle ":/ECGsDemo.bundle".
 class zkECGDemo
 {
@@ -64,6 +68,12 @@ public:
     void staticECG_continue() { pauseStaticDemoECG_ = false; }
     void stressECG_pause() { pauseStressDemoECG_ = true; }
     void stressECG_continue() { pauseStressDemoECG_ = false; }
+    // The demo patient's effort in METs from now on: a recording with sections follows it from
+    // the resting rate. Without it, or after stopFollowingEffort, the recording plays straight on.
+    void followEffort(double mets);
+    void stopFollowingEffort();
+    // The effort the exercise recording follows, none while it plays straight on.
+    std::optional<double> followedEffort() const;
     bool pauseStaticDemoECG() const { return pauseStaticDemoECG_; }
     bool pauseStressDemoECG() const { return pauseStressDemoECG_; }
 
@@ -85,6 +95,8 @@ private:
     void tick();
     corvana::EcgBatch readStaticBatch();
     corvana::EcgBatch readStressBatch();
+    // The feed's spans of the exercise recording, one batch in all; dataMutex_ held.
+    corvana::EcgBatch readSpans(const std::vector<DemoStressFeed::Span>& spans);
     void openRecording(QFile& file, const QString& name, qint64 minimumBytes);
 
     const QString bundlePath_;
@@ -97,6 +109,7 @@ private:
     int64_t staticHR_ = kDefaultStaticHR;
     QFile staticFile_;
     QFile stressFile_;
+    DemoStressFeed stressFeed_;
     QDateTime startDate_;
 
     std::atomic<bool> pauseStaticDemoECG_{false};

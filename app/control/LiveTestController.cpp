@@ -29,7 +29,7 @@ LiveTestController::LiveTestController(const Parts& parts, QObject* parent)
     , starter_(state_, phases_, static_cast<PretestPhasePanels&>(*this), parts.startPanels, parts.targets)
     , intake_({state_, parts.collector, parts.recording, phases_.limits(), st_, parts.buffer, errorLog_,
                parts.settings, parts.panels})
-    , demo_(parts.demoECG, parts.settings)
+    , demo_(parts.demoECG, parts.demoBP, parts.settings)
     , run_({state_, parts.collector, parts.recording, st_, parts.buffer, parts.devices, demo_, parts.settings,
             parts.panels})
     , completion_({state_, parts.recording, run_, demo_, parts.panels})

@@ -27,6 +27,7 @@ class NSStressTestDataManager;
 class StressECGSwapCollection;
 class TestStartPanels;
 class zkECGBuffer;
+class zkBPDemo;
 class zkECGDemo;
 
 // The main screen's test, from a chosen patient through the pre-test phases, the exercise and
@@ -52,6 +53,7 @@ public:
         NSStressTestDataManager& recording;
         zkECGBuffer& buffer;
         zkECGDemo& demoECG;
+        zkBPDemo& demoBP;
         const HeartRateTargets& targets;
         QString errorLogPath;
     };

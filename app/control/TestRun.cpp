@@ -68,6 +68,7 @@ void TestRun::runningStart()
     if (first) {
         first->setState(StressTestLevel::kRunning);
         commandLoad(*first);
+        parts_.demo.followStage(*first);
     }
     // On record at once: should the program stop before the completion, the next start finds the
     // begun exercise by it and completes the test from its recording.
@@ -209,6 +210,9 @@ void TestRun::advanceStageClock()
         cancelExistTimers();
         createTimersForCurrentLevel();
     }
+    // Every second, as the clinician may jump to a stage or stop into recovery at any time.
+    if (const StressTestLevel* current = test_->currentLevel())
+        parts_.demo.followStage(*current);
     if (done)
         emit completed();
     else if (refresh)
@@ -263,8 +267,11 @@ TestRun::Timings TestRun::timingsOf(const StaticLevel& level)
 
 void TestRun::createTimersForCurrentLevel()
 {
-    if (test_ && test_->currentLevel())
+    if (test_ && test_->currentLevel()) {
         armTimings(timingsOf(*test_->currentLevel()));
+        // A jump from the progress bar ends here: the demo patient takes the new load at once.
+        parts_.demo.followStage(*test_->currentLevel());
+    }
 }
 
 void TestRun::armLevelTimers(const StaticLevel& level)
@@ -357,6 +364,7 @@ void TestRun::startDevicesCollection(bool stressStage, bool includeRealDevice)
         }
         parts_.panels.enableAddEvent(true);
     } else {
+        parts_.demo.rest();
         if (demo) {
             parts_.demo.ecg().staticECG_continue();
             parts_.demo.spO2().collect_start();

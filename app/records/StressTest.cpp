@@ -629,15 +629,21 @@ void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
         float start;
         bool (*better)(const STValue&, const STTopEvent&);
         void (*begin)(STTopEvent&, float);
+        // Whether the extreme found passes the test's event threshold of its kind.
+        bool (*notable)(const STTopEvent&, const StressTest&);
     };
     const auto onST = [](STTopEvent& event, float value) { event.st = value; };
     const auto onDelta = [](STTopEvent& event, float value) { event.deltast = value; };
     // By type 1 to 4; compared in the order 1, 3, 2, 4.
     const std::array<Kind, 4> kinds{{
-        {1000.0f, [](const STValue& v, const STTopEvent& e) { return v.st < e.st(); }, onST},
-        {-1000.0f, [](const STValue& v, const STTopEvent& e) { return v.st > e.st(); }, onST},
-        {1000.0f, [](const STValue& v, const STTopEvent& e) { return v.delta < e.deltast(); }, onDelta},
-        {-1000.0f, [](const STValue& v, const STTopEvent& e) { return v.delta > e.deltast(); }, onDelta},
+        {1000.0f, [](const STValue& v, const STTopEvent& e) { return v.st < e.st(); }, onST,
+         [](const STTopEvent& e, const StressTest& t) { return e.st() < -t.event_STDepression(); }},
+        {-1000.0f, [](const STValue& v, const STTopEvent& e) { return v.st > e.st(); }, onST,
+         [](const STTopEvent& e, const StressTest& t) { return e.st() > t.event_STElevation(); }},
+        {1000.0f, [](const STValue& v, const STTopEvent& e) { return v.delta < e.deltast(); }, onDelta,
+         [](const STTopEvent& e, const StressTest& t) { return e.deltast() < -t.event_DeltaSTDepression(); }},
+        {-1000.0f, [](const STValue& v, const STTopEvent& e) { return v.delta > e.deltast(); }, onDelta,
+         [](const STTopEvent& e, const StressTest& t) { return e.deltast() > t.event_DeltaSTElevation(); }},
     }};
     constexpr std::array<int, 4> kOrder{0, 2, 1, 3};
     std::array<STTopEvent*, 4> events{};
@@ -666,9 +672,11 @@ void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
             }
         });
     });
-    for (STTopEvent* event : events) {
-        if (event->second() < 0.0f)
-            Patient::removeTopSTEvent(event);
+    // An extreme within the event thresholds is no event: on a level ST it is only the noise of
+    // some second, most often of the first seconds, while the running templates still form.
+    for (size_t k = 0; k < events.size(); ++k) {
+        if (events[k]->second() < 0.0f || !kinds[k].notable(*events[k], *this))
+            Patient::removeTopSTEvent(events[k]);
     }
     save();
 }

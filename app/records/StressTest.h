@@ -139,7 +139,8 @@ public:
     // Rebuilds the six extreme ST results over all leads of the kept exercise recording; a
     // result no second reached is taken off the test. Saves.
     void cauculateST(const RecordedValues& recorded);
-    // Rebuilds the four top ST events over the enabled leads; one no second reached is deleted.
+    // Rebuilds the four top ST events over the enabled leads; one no second reached, or whose
+    // extreme stays within the test's ST event threshold of its kind, is deleted.
     // The working recording holds the exercise phase only while the test is being completed;
     // afterwards the kept recording is read. Saves.
     void cauculateTopST(const RecordedValues& recorded, bool completing);

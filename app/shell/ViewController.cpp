@@ -126,7 +126,7 @@ void ViewController::makeLiveTest()
     deviceControl_ = std::make_unique<DeviceControllerControl>(*devices_, *deviceSettings_);
     controller_ = std::make_unique<LiveTestController>(LiveTestController::Parts{
         *this, *this, *live_, *deviceControl_, *liveSettings_, StressECGSwapCollection::shareECGSwap(),
-        NSStressTestDataManager::shared(), zkECGBuffer::shared(), zkECGDemo::defaultECG(), *targets_,
+        NSStressTestDataManager::shared(), zkECGBuffer::shared(), zkECGDemo::defaultECG(), zkBPDemo::defaultBP(), *targets_,
         documentsPath(QStringLiteral("error_ECG.log"))});
     makeReviewAndPrints();
     makeBloodPressure();

@@ -1,17 +1,25 @@
 // demo-run: one whole test through the real program, offscreen, on the demo ECG at its real-time
 // pace: a patient, the resting ECG and its confirmation, a warm-up when asked, a protocol picked
-// by name, its stages, recovery, the review and the full report as PDF. The last line sums the
-// run up:
+// by name, its stages, recovery, the review and the full report as PDF. The line before the last
+// tells the course as the report reads it (times are minutes:seconds of the exercise time line,
+// ST in mV):
+//   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
+//     bp-rest S/D bp-max S/D
+// and the last line sums the run up:
 //   demo-run seconds N beats N hr-mean N hr-peak N events N pages N report-s X peak-mb N
 #include "app/control/LiveTestController.h"
 #include "app/control/MainScreenState.h"
+#include "app/records/BPResult.h"
+#include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordStore.h"
+#include "app/records/STStressResult.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ViewController.h"
+#include "ecgtools/util/Tolvane.h"
 #include "tests/support/QtApp.h"
 #include "tools/demo-run/DemoDriver.h"
 #include "tools/demo-run/DemoReportPdf.h"
@@ -196,6 +204,40 @@ int exercisedSeconds(const StressTestLevel& stage)
     return int(seconds);
 }
 
+QString clock(float second)
+{
+    const int whole = std::max(0, int(second));
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString pressure(const BPResult* result)
+{
+    return result ? QStringLiteral("%1/%2").arg(result->systolic()).arg(result->diastolic()) : QStringLiteral("-/-");
+}
+
+// Where the heart rate peaked, the maximum-heart-rate event, the deepest ST depression and the
+// blood pressure at rest and at its highest, as the report gives them.
+QString courseOf(const StressTest& test, NSStressTestDataManager& files)
+{
+    const std::vector<int16_t> rates =
+        files.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning).value_or(std::vector<int16_t>{});
+    const auto peak = std::max_element(rates.begin(), rates.end());
+    const float peakSecond = peak == rates.end() ? 0.0f : float(peak - rates.begin());
+    const StressTestLevel* peakStage = test.levelFor(peakSecond);
+    QString line = QStringLiteral("demo-run course max-hr %1 at %2 %3")
+                       .arg(peak == rates.end() ? 0 : *peak)
+                       .arg(clock(peakSecond), peakStage ? QString(peakStage->name()).replace(u' ', u'-') : QStringLiteral("-"));
+    const MaxHREvent* event = test.maxHREvent();
+    line += QStringLiteral(" max-hr-event %1 at %2").arg(event ? event->hr() : 0.0f).arg(clock(event ? event->second() : 0));
+    const STStressResult* deepest = test.stResultMaximumSTDepression();
+    line += deepest ? QStringLiteral(" deepest-st %1 %2 at %3")
+                          .arg(double(deepest->st()), 0, 'f', 3)
+                          .arg(Tolvane::leadName(deepest->lead()), clock(deepest->second()))
+                    : QStringLiteral(" deepest-st -");
+    line += QStringLiteral(" bp-rest %1 bp-max %2").arg(pressure(test.printBPResult()), pressure(test.printMaxBPResult()));
+    return line;
+}
+
 qsizetype eventsOf(const StressTest& test)
 {
     return test.STEvents().size() + test.topEvents().size() + test.myManualevents().size() + test.myBPs().size() +
@@ -295,6 +337,7 @@ void run(const Options& options)
     std::fprintf(stderr, "demo-run: report %s\n", qPrintable(pdf));
 
     program.stopDemo();
+    std::printf("%s\n", qPrintable(courseOf(*test, files)));
     std::printf("demo-run seconds %zu beats %ld hr-mean %d hr-peak %d events %lld pages %d report-s %.2f peak-mb %ld\n",
                 figures.seconds, figures.beats, figures.hrMean, figures.hrPeak, (long long)figures.events,
                 figures.pages, figures.reportSeconds, peakMegabytes());

@@ -18,6 +18,18 @@ constexpr double kRespiratoryHz = 0.25;
 constexpr double kSlowDriftHz = 0.07;
 constexpr double kRestMuscleNoiseUv = 6.0;
 constexpr double kPeakExtraMuscleNoiseUv = 22.0;
+// Exercise sections of 6.4 to 9.6 s: long enough to hold each rate in whole beats to a fraction
+// of a beat per minute, short enough for a player to follow a changing rate closely.
+constexpr long kShortestSectionBlocks = 40;
+constexpr long kLongestSectionBlocks = 60;
+
+// Whether a section of `blocks` leaves a rest of the recording that sections can fill exactly.
+bool leavesWholeSections(long remaining, long blocks)
+{
+    const long after = remaining - blocks;
+    return after == 0 || (after >= kShortestSectionBlocks && after <= kLongestSectionBlocks)
+           || after >= 2 * kShortestSectionBlocks;
+}
 
 // Wave timings in seconds relative to the R peak.
 constexpr double kQTime = -0.024, kQWidth = 0.008;
@@ -177,53 +189,67 @@ double DemoEcgModel::bpmAt(double seconds) const
     return course.plateauBpm - rise * smoothstep((seconds - returnStart) / course.returnSeconds);
 }
 
-std::vector<DemoEcgModel::Beat> DemoEcgModel::exerciseBeats(double seconds)
+ExerciseSection DemoEcgModel::sectionNear(double bpm, long remaining) const
 {
-    const double intensityFloor = spec_.staticHR + kIntensityFloorAboveRest;
-    // Whole sway cycles over the file, so that the sway continues across the rewind.
-    const double swayCycles = std::round(seconds / kExerciseSwaySeconds);
-    std::vector<Beat> beats;
-    double elapsed = 0.0;
-    while (elapsed < seconds) {
-        const double bpm = bpmAt(elapsed);
-        const double x = std::clamp((bpm - intensityFloor) / (spec_.course.plateauBpm - intensityFloor), 0.0, 1.0);
-        // Rate variability fades as the exercise gets harder.
-        const double sway = std::sin(kTwoPi * swayCycles * elapsed / seconds);
-        const double rr = 60.0 / bpm * (1.0 + 0.02 * (1.0 - x) * sway + 0.006 * gaussian());
-        beats.push_back({elapsed, rr, x});
-        elapsed += rr;
+    const double blockSeconds = double(kBlockSamples) / spec_.rateHz;
+    ExerciseSection best{0, 0.0};
+    for (long blocks = kShortestSectionBlocks; blocks <= std::min(kLongestSectionBlocks, remaining); ++blocks) {
+        if (!leavesWholeSections(remaining, blocks))
+            continue;
+        const double seconds = double(blocks) * blockSeconds;
+        const long beats = std::max(1L, std::lround(bpm * seconds / 60.0));
+        const double exact = 60.0 * double(beats) / seconds;
+        if (best.bpm == 0.0 || std::abs(exact - bpm) < std::abs(best.bpm - bpm))
+            best = {int(blocks), exact};
     }
-    // The last interval overshoots the file; drop it when that is nearer, then stretch the train
-    // so that the last interval ends exactly where the first beat comes round again.
-    if (beats.size() > 1 && elapsed - seconds > 0.5 * beats.back().rr) {
-        elapsed -= beats.back().rr;
-        beats.pop_back();
-    }
-    const double stretch = seconds / elapsed;
-    const double offset = kFirstBeatOffsetRr * beats.front().rr * stretch;
-    for (Beat& beat : beats) {
-        beat.rTime = offset + beat.rTime * stretch;
-        beat.rr *= stretch;
-    }
-    return beats;
+    return best;
 }
 
-std::vector<StoredSample> DemoEcgModel::exercise()
+std::vector<StoredSample> DemoEcgModel::sectionSamples(const ExerciseSection& section)
 {
-    const auto blocks = static_cast<std::size_t>(std::lround(spec_.course.totalSeconds * spec_.rateHz / kBlockSamples));
-    const std::size_t total = blocks * kBlockSamples;
-    const std::vector<Beat> beats = exerciseBeats(static_cast<double>(total) / spec_.rateHz);
-    std::vector<std::array<double, kStoredLeads>> signal(total, std::array<double, kStoredLeads>{});
-    std::vector<double> intensity(total, 0.0);
-    for (std::size_t i = 0; i < beats.size(); ++i) {
-        addBeat(beats[i], signal);
-        const auto from = static_cast<std::size_t>(beats[i].rTime * spec_.rateHz);
-        const std::size_t to = i + 1 < beats.size() ? static_cast<std::size_t>(beats[i + 1].rTime * spec_.rateHz) : total;
-        std::fill(intensity.begin() + static_cast<long>(std::min(from, total)),
-                  intensity.begin() + static_cast<long>(std::min(to, total)), beats[i].intensity);
+    const auto total = static_cast<std::size_t>(section.blocks) * kBlockSamples;
+    const double seconds = static_cast<double>(total) / spec_.rateHz;
+    const auto beats = static_cast<std::size_t>(std::lround(section.bpm * seconds / 60.0));
+    const double intensityFloor = spec_.staticHR + kIntensityFloorAboveRest;
+    const double x = std::clamp((section.bpm - intensityFloor) / (spec_.course.plateauBpm - intensityFloor), 0.0, 1.0);
+    // Rate variability fades as the exercise gets harder; whole sway cycles over the section.
+    const double swayCycles = std::max(1.0, std::round(seconds / kExerciseSwaySeconds));
+    std::vector<double> rr(beats);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < beats; ++i) {
+        const double sway = std::sin(kTwoPi * swayCycles * double(i) / double(beats));
+        rr[i] = 1.0 + 0.02 * (1.0 - x) * sway + 0.006 * gaussian();
+        sum += rr[i];
     }
-    addWanderAndNoise(45.0, intensity, signal);
+    std::vector<std::array<double, kStoredLeads>> signal(total, std::array<double, kStoredLeads>{});
+    const double meanRr = seconds / double(beats);
+    double rTime = kFirstBeatOffsetRr * meanRr;
+    for (double interval : rr) {
+        const double scaled = interval * seconds / sum;
+        addBeat({rTime, scaled, x}, signal);
+        rTime += scaled;
+    }
+    addWanderAndNoise(45.0, std::vector<double>(total, x), signal);
     return quantise(signal);
+}
+
+ExerciseRecording DemoEcgModel::exercise()
+{
+    const long totalBlocks = std::lround(spec_.course.totalSeconds * spec_.rateHz / kBlockSamples);
+    const double blockSeconds = double(kBlockSamples) / spec_.rateHz;
+    constexpr double kMiddleBlocks = double(kShortestSectionBlocks + kLongestSectionBlocks) / 4.0;
+    ExerciseRecording recording;
+    long blocks = 0;
+    while (blocks < totalBlocks) {
+        // The course's rate halfway through a section of middling length.
+        const double middle = (double(blocks) + kMiddleBlocks) * blockSeconds;
+        const ExerciseSection section = sectionNear(bpmAt(middle), totalBlocks - blocks);
+        const std::vector<StoredSample> samples = sectionSamples(section);
+        recording.samples.insert(recording.samples.end(), samples.begin(), samples.end());
+        recording.sections.push_back(section);
+        blocks += section.blocks;
+    }
+    return recording;
 }
 
 } // namespace corvana::demo

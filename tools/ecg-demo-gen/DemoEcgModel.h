@@ -42,6 +42,19 @@ struct DemoSpec {
 // horizontal ST depression growing with exercise intensity, respiratory baseline wander
 // and muscle noise. Only I, II and V1..V6 are produced; the limb leads III, aVR, aVL and
 // aVF follow from I and II when read, so the lead relations hold exactly.
+// One stretch of the exercise recording at one rate: a whole number of beats in a whole number
+// of the player's 80-sample blocks, made to loop onto itself, so that a player may go on from
+// its end into any other section (or the same one again) without a break in the rhythm.
+struct ExerciseSection {
+    int blocks;
+    double bpm;
+};
+
+struct ExerciseRecording {
+    std::vector<StoredSample> samples;
+    std::vector<ExerciseSection> sections;  // back to back from the file's start
+};
+
 class DemoEcgModel
 {
 public:
@@ -49,8 +62,9 @@ public:
 
     // The resting recording: restBeats beats at exactly staticHR on average.
     std::vector<StoredSample> resting();
-    // The exercise recording along the course, its length a whole number of 80-sample blocks.
-    std::vector<StoredSample> exercise();
+    // The exercise recording along the course, in sections of one rate each; its length is a
+    // whole number of 80-sample blocks.
+    ExerciseRecording exercise();
     // The course's heart rate this many seconds into the exercise recording.
     double bpmAt(double seconds) const;
 
@@ -61,9 +75,12 @@ private:
         double intensity; // 0 at rest, 1 at peak exercise
     };
 
-    // The beat train of the exercise recording, `seconds` long, its last interval ending where
-    // the first beat comes round again when the file loops.
-    std::vector<Beat> exerciseBeats(double seconds);
+    // The length in blocks and the exact rate of a section of whole beats near `bpm`, of a
+    // length that leaves the `remaining` blocks of the recording fillable by whole sections.
+    ExerciseSection sectionNear(double bpm, long remaining) const;
+    // One section's samples: its beat train, its last interval ending where its first beat
+    // comes round again, with wander and noise that are whole cycles over the section.
+    std::vector<StoredSample> sectionSamples(const ExerciseSection& section);
     // Adds one beat's waves, wrapped around the ends: the player loops every recording.
     void addBeat(const Beat& beat, std::vector<std::array<double, kStoredLeads>>& signal) const;
     void addWanderAndNoise(double wanderUv, const std::vector<double>& intensity,

@@ -2,8 +2,8 @@
 //
 //   ecg-demo-gen [--out DIR] [--seed N]
 //
-// Writes DIR/<demo>/Info.plist ("rate", "staticHR"), StaticECG.dat (resting) and
-// StressECG.dat (exercise) for each demo below; DIR defaults to resources/ECGsDemo.
+// Writes DIR/<demo>/Info.plist ("rate", "staticHR", "stressSections"), StaticECG.dat (resting)
+// and StressECG.dat (exercise) for each demo below; DIR defaults to resources/ECGsDemo.
 // The .dat files are 16-byte records of I, II, V1..V6 as little-endian int16 micro-volts;
 // the player rebuilds III, aVR, aVL and aVF from I and II.
 //
@@ -17,6 +17,11 @@
 // about 88 % or 86 % of the predicted maximum (220 - age) of a 65-year-old patient, 136 and
 // 133 bpm, holds it, and returns to the resting rate over the last 3 minutes. With the plateau
 // both show a horizontal ST depression of about 120..160 uV in II, aVF and V4..V6.
+//
+// The exercise is made of sections of 6.4 to 9.6 s, each at one rate in whole beats and whole
+// 80-sample blocks and made to loop onto itself. "stressSections" lists them in file order, each
+// a dictionary of "blocks" (its length) and "bpm" (its rate), so that a player may follow the
+// demo patient's rate section by section instead of playing the file straight through.
 //
 // Lengths: 30 s of rest (a whole number of beats, so it loops seamlessly) and 30 minutes of
 // exercise at 500 samples/s (14.4 MB): longer than a test, and should a test outlast it, the
@@ -89,7 +94,8 @@ bool writeRecords(const std::filesystem::path& path, const std::vector<StoredSam
     return static_cast<bool>(out);
 }
 
-bool writeInfo(const std::filesystem::path& path, const DemoSpec& spec)
+bool writeInfo(const std::filesystem::path& path, const DemoSpec& spec,
+               const std::vector<corvana::demo::ExerciseSection>& sections)
 {
     std::ofstream out(path, std::ios::trunc);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -97,7 +103,14 @@ bool writeInfo(const std::filesystem::path& path, const DemoSpec& spec)
            "<plist version=\"1.0\">\n<dict>\n"
         << "\t<key>rate</key>\n\t<integer>" << spec.rateHz << "</integer>\n"
         << "\t<key>staticHR</key>\n\t<integer>" << spec.staticHR << "</integer>\n"
-        << "</dict>\n</plist>\n";
+        << "\t<key>stressSections</key>\n\t<array>\n";
+    char bpm[32];
+    for (const corvana::demo::ExerciseSection& section : sections) {
+        std::snprintf(bpm, sizeof bpm, "%.4f", section.bpm);
+        out << "\t\t<dict><key>blocks</key><integer>" << section.blocks << "</integer><key>bpm</key><real>" << bpm
+            << "</real></dict>\n";
+    }
+    out << "\t</array>\n</dict>\n</plist>\n";
     return static_cast<bool>(out);
 }
 
@@ -131,14 +144,14 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir, error);
         DemoEcgModel model(spec);
         const std::vector<StoredSample> rest = model.resting();
-        const std::vector<StoredSample> stress = model.exercise();
-        if (error || !writeInfo(dir / "Info.plist", spec) || !writeRecords(dir / "StaticECG.dat", rest)
-            || !writeRecords(dir / "StressECG.dat", stress)) {
+        const corvana::demo::ExerciseRecording stress = model.exercise();
+        if (error || !writeInfo(dir / "Info.plist", spec, stress.sections) || !writeRecords(dir / "StaticECG.dat", rest)
+            || !writeRecords(dir / "StressECG.dat", stress.samples)) {
             std::fprintf(stderr, "ecg-demo-gen: cannot write %s\n", dir.c_str());
             return 1;
         }
-        std::printf("%s: %zu resting and %zu exercise samples at %d Hz, resting rate %d bpm\n", spec.name,
-                    rest.size(), stress.size(), spec.rateHz, spec.staticHR);
+        std::printf("%s: %zu resting and %zu exercise samples in %zu sections at %d Hz, resting rate %d bpm\n",
+                    spec.name, rest.size(), stress.samples.size(), stress.sections.size(), spec.rateHz, spec.staticHR);
     }
     return 0;
 }

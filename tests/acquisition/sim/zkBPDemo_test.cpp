@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,7 @@ struct Measurement
 };
 
 // Delays pass at once and are written down, so a long run of measurements takes no time.
-std::vector<Measurement> measurements(quint32 seed, int count)
+std::vector<Measurement> measurements(quint32 seed, int count, int exerciseStage = 0, int recoveryStage = 0)
 {
     std::vector<Measurement> done;
     milliseconds lastDelay{};
@@ -35,6 +36,7 @@ std::vector<Measurement> measurements(quint32 seed, int count)
         lastDelay = delay;
         return true;
     });
+    bp.followStage(exerciseStage, recoveryStage);
     for (int i = 0; i < count; ++i) {
         std::atomic<bool> called = false;
         Measurement m{};
@@ -62,16 +64,69 @@ TEST(zkBPDemo, SeededRunGivesReadingsAndFailuresAndRepeatsItself)
             EXPECT_EQ(m.systolic, 0);
             continue;
         }
-        EXPECT_GE(m.diastolic, 70);
-        EXPECT_LE(m.diastolic, 119);
-        EXPECT_GE(m.systolic, 130);
-        EXPECT_LE(m.systolic, 199);
+        // The patient at rest, with a few mmHg of scatter.
+        EXPECT_GE(m.diastolic, 77);
+        EXPECT_LE(m.diastolic, 83);
+        EXPECT_GE(m.systolic, 126);
+        EXPECT_LE(m.systolic, 134);
     }
     EXPECT_GT(failures, 0) << "this seed gives both outcomes";
     EXPECT_LT(failures, int(run.size()));
     EXPECT_EQ(measurements(20240607, 60), run);
     EXPECT_NE(measurements(7, 60), run);
 }
+
+struct StagePressure
+{
+    int exerciseStage;
+    int recoveryStage;
+    double systolic;
+    double diastolic;
+};
+
+double meanOf(const std::vector<Measurement>& run, int Measurement::*value)
+{
+    double sum = 0.0;
+    int counted = 0;
+    for (const Measurement& m : run) {
+        if (m.success) {
+            sum += m.*value;
+            ++counted;
+        }
+    }
+    return counted ? sum / counted : 0.0;
+}
+
+class zkBPDemoStages : public ::testing::TestWithParam<StagePressure>
+{
+};
+
+// The mean of many readings is the patient's pressure; each reading lies within a few mmHg of it.
+TEST_P(zkBPDemoStages, ReadingsScatterAroundThePatientsPressure)
+{
+    const StagePressure expected = GetParam();
+    const auto run = measurements(99, 200, expected.exerciseStage, expected.recoveryStage);
+    EXPECT_NEAR(meanOf(run, &Measurement::systolic), expected.systolic, 1.0);
+    EXPECT_NEAR(meanOf(run, &Measurement::diastolic), expected.diastolic, 1.0);
+    int failures = 0;
+    for (const Measurement& m : run) {
+        if (!m.success) {
+            ++failures;
+            continue;
+        }
+        EXPECT_LE(std::abs(m.systolic - expected.systolic), 4.5);
+        EXPECT_LE(std::abs(m.diastolic - expected.diastolic), 3.5);
+    }
+    EXPECT_GT(failures, 5) << "about one reading in ten fails";
+    EXPECT_LT(failures, 40);
+}
+
+// About 130/80 at rest; the systolic rises 9 mmHg a stage while the diastolic slips a little;
+// in recovery both go back, the systolic 12 mmHg a stage, never below rest.
+INSTANTIATE_TEST_SUITE_P(Stages, zkBPDemoStages,
+                         ::testing::Values(StagePressure{0, 0, 130, 80}, StagePressure{1, 0, 139, 79},
+                                           StagePressure{3, 0, 157, 77}, StagePressure{7, 0, 193, 74},
+                                           StagePressure{3, 1, 145, 79}, StagePressure{3, 3, 130, 80}));
 
 // A delay that passes when the test says so.
 class Gate

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <set>
+#include <string>
 #include <numeric>
 
 namespace corvana {
@@ -106,6 +109,60 @@ TEST_F(CompletionTopST, TopSTEventsComeFromTheExerciseBeforeItsFilesAreKept)
     EXPECT_FLOAT_EQ(test->stResultMaximumSTElevation()->st(), highest.value);
     EXPECT_EQ(test->stResultMaximumSTElevation()->second(), float(highest.second));
 }
+
+// The four kinds: depression, elevation, delta depression, delta elevation.
+struct TopSTCase
+{
+    const char* what;
+    double v5ShiftUv;  // over the second half of the exercise; 0 for a level ST throughout
+    std::set<int64_t> types;
+};
+
+void PrintTo(const TopSTCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class CompletionTopSTThresholds : public CompletionTopST, public ::testing::WithParamInterface<TopSTCase>
+{
+};
+
+// With the usual 0.1 mV thresholds, an extreme within them raises no event: on a level ST it
+// is only the noise of some second. A depression past them raises its two events, and the
+// elevations, which stay within them, none.
+TEST_P(CompletionTopSTThresholds, OnlyExtremesPastTheEventThresholdsRaiseEvents)
+{
+    settings.thresholds.enableLead.fill(true);
+    settings.thresholds.enableLead[kLeadAVR] = false;
+    settings.thresholds.stElevation = settings.thresholds.stDepression = 0.1f;
+    settings.thresholds.deltaSTElevation = settings.thresholds.deltaSTDepression = 0.1f;
+    test::STEpisodeEcg::Shifts shifts{};
+    shifts[kLeadV5] = GetParam().v5ShiftUv;
+    EcgBatch samples =
+        test::STEpisodeEcg::make(kRate, kRestingSeconds + 60, kRestingSeconds + 30, kRestingSeconds + 60, shifts);
+    test::addMuscleNoise(samples, 0, samples[kLeadI].size(), 15.0, 59);
+    test::DemoRecording ecg(std::move(samples));
+    StressTestCreator::Protocol protocol = shortProtocol();
+    protocol.stress = {row(30, 50), row(20, 100)};
+    StressTest* test = toReview(ecg, protocol);
+    ASSERT_NE(test, nullptr);
+
+    std::set<int64_t> types;
+    std::string found;
+    for (const STTopEvent* event : test->topEvents()) {
+        const float value = event->topType() <= 2 ? event->st() : event->deltast();
+        types.insert(event->topType());
+        found += " type " + std::to_string(event->topType()) + " " + std::to_string(value) + " mV at second " +
+                 std::to_string(int(event->second())) + ";";
+        EXPECT_GE(std::abs(value), 0.1f) << event->topType();
+    }
+    EXPECT_EQ(types, GetParam().types) << "events:" << found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shifts, CompletionTopSTThresholds,
+                         ::testing::Values(TopSTCase{"level", 0.0, {}}, TopSTCase{"small", -60.0, {}},
+                                           TopSTCase{"depressed", -300.0, {1, 3}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace corvana

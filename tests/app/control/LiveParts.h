@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/sim/zkBPDemo.h"
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/DeviceControl.h"
 #include "app/control/LiveTestController.h"
@@ -313,9 +314,10 @@ struct LiveParts : public Records
     NSStressTestDataManager recording;
     zkECGBuffer buffer;
     zkECGDemo demoECG{zkECGDemo::demoBundlePath()};
+    zkBPDemo demoBP;
     AgeTargets targets;
     LiveTestController controller{{screen, screen, screen, devices, settings, collector, recording, buffer, demoECG,
-                                   targets, QDir(docs.path()).filePath(QStringLiteral("error_ECG.log"))}};
+                                   demoBP, targets, QDir(docs.path()).filePath(QStringLiteral("error_ECG.log"))}};
 };
 
 } // namespace corvana::test

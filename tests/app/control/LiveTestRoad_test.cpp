@@ -154,6 +154,26 @@ TEST_F(LiveTestRoad, StopWithoutRecoveryCompletesAtTheNextSecond)
     EXPECT_EQ(test->myLevels().front()->duration_real(), 3.0f);
 }
 
+// The progress bar's jump into recovery: the demo patient eases off at once, not at the next
+// recorded second.
+TEST_F(LiveTestRoad, AJumpIntoRecoveryEasesTheDemoPatientAtOnce)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toExercise(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    recordSecond(rest);
+    const std::optional<double> exercising = demoECG.followedEffort();
+    ASSERT_TRUE(exercising.has_value()) << "the demo follows the first stage";
+
+    // As the progress bar does it: the stage's timers dropped, the jump, the new stage's timers.
+    controller.run().cancelExistTimers();
+    ASSERT_TRUE(test->jumpToLevel(test->firstRecoveryLevel()));
+    controller.run().createTimersForCurrentLevel();
+    const std::optional<double> recovering = demoECG.followedEffort();
+    ASSERT_TRUE(recovering.has_value());
+    EXPECT_LT(*recovering, *exercising);
+}
+
 TEST_F(LiveTestRoad, EndDuringTheExerciseKeepsTheTest)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));

@@ -39,6 +39,7 @@ std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number, float kmh, f
 struct ToolRun
 {
     int exitCode = -1;
+    QString courseLine;  // the line before the last
     QString lastLine;
     QString errors;
 };
@@ -79,6 +80,7 @@ protected:
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         result.lastLine = lines.isEmpty() ? QString() : lines.last();
+        result.courseLine = lines.size() < 2 ? QString() : lines[lines.size() - 2];
         result.errors = QString::fromUtf8(process.readAllStandardError()).right(2000);
         return result;
     }
@@ -112,6 +114,15 @@ TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
     EXPECT_LE(figure(4), 180);
     EXPECT_NEAR(figure(2), figure(1) * figure(3) / 60, figure(1) * 180 / 60 / 10 + 2);
     EXPECT_GT(figure(8), 0);
+
+    // The course as the report reads it: the peak rate and its stage, the maximum-rate event.
+    const QRegularExpression course(QStringLiteral(
+        R"(^demo-run course max-hr (\d+) at (\d+):(\d\d) (Stress-\d|Recovery-\d) max-hr-event (\d+) at (\d+):(\d\d) )"
+        R"(deepest-st (-|-?\d+\.\d+ \S+ at \d+:\d\d) bp-rest (\d+|-)/(\d+|-) bp-max (\d+|-)/(\d+|-)$)"));
+    const QRegularExpressionMatch peak = course.match(result.courseLine);
+    ASSERT_TRUE(peak.hasMatch()) << result.courseLine.toStdString();
+    EXPECT_EQ(peak.captured(1).toInt(), figure(4)) << "the peak of the recorded rates";
+    EXPECT_EQ(peak.captured(5).toInt(), figure(4)) << "where the maximum-rate event is";
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo reads the report";
