@@ -210,9 +210,6 @@ void TestRun::advanceStageClock()
         cancelExistTimers();
         createTimersForCurrentLevel();
     }
-    // Every second, as the clinician may jump to a stage or stop into recovery at any time.
-    if (const StressTestLevel* current = test_->currentLevel())
-        parts_.demo.followStage(*current);
     if (done)
         emit completed();
     else if (refresh)
