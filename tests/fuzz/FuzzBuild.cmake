@@ -19,6 +19,12 @@ set(CORVANA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -f
 add_compile_options(${CORVANA_SANITIZERS} -fsanitize=fuzzer-no-link)
 add_link_options(${CORVANA_SANITIZERS})
 
-foreach(dir platform acquisition ecgtools devices tests/fuzz)
+foreach(dir platform acquisition devices tests/fuzz)
   add_subdirectory(${dir})
 endforeach()
+
+# The stored-ECG target reads only the recording format: the toolkit's views and widgets, most of
+# its compile, stay out of this build.
+add_library(EcgRecording SHARED ecgtools/util/EcgRecord.cpp ecgtools/util/EcgGzip.cpp ecgtools/util/UtilLog.cpp)
+target_include_directories(EcgRecording PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(EcgRecording PUBLIC Qt6::Core ZLIB::ZLIB)
