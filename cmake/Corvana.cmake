@@ -65,7 +65,8 @@ endfunction()
 
 # corvana_tests(NAME DIR dir LINKS target... [PCH level])
 #   One GoogleTest program from every *_test.cpp in DIR (relative to the calling
-#   CMakeLists); skipped until the first library it links exists.
+#   CMakeLists); skipped until the first library it links exists. PCH uses the
+#   level's precompiled header shared by the test programs (tests/CMakeLists.txt).
 function(corvana_tests name)
   cmake_parse_arguments(A "" "DIR;PCH" "LINKS" ${ARGN})
   list(GET A_LINKS 0 first)
@@ -80,7 +81,7 @@ function(corvana_tests name)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main CorvanaTestPaths)
   corvana_link(${name} PRIVATE ${A_LINKS})
   if(A_PCH)
-    corvana_precompile(${name} ${A_PCH} <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM corvana_test_pch_${A_PCH})
   endif()
   # A test's own code is compiled for a quick build (its large test bodies took -O2 a third of
   # the build); the code under test keeps the optimisation it ships with.
