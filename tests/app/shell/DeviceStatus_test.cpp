@@ -60,6 +60,14 @@ protected:
     // An order makes the loop open the device's port.
     void order() { screen().devices().letSpeed(1.0f, 0.0f, 0.0f); }
 
+    // The device manager keeps the port list it last read for the whole program and finds a
+    // newly listed port at its next look at the ports, not at once.
+    static bool managerLists(const QString& port)
+    {
+        return waitUntil([&] { return StressECGDeviceManager::share().getPortWithIsSpO2(true).contains(port); },
+                         kDeviceWaitMs);
+    }
+
     std::unique_ptr<PluggedDevice> plugged;
 };
 
@@ -82,9 +90,7 @@ TEST_F(DeviceStatusTest, IconInTheLeftPanelIsEnabledWhileThePortIsOpen)
     EXPECT_FALSE(view->deviceButton()->isEnabled()) << "no port is open before the first order";
     EXPECT_FALSE(view->ergoView()->isVisible()) << "no pedal rate yet";
 
-    // The device manager finds a newly plugged device at its next look at the ports.
-    StressECGDeviceManager& manager = StressECGDeviceManager::share();
-    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->name()); }, kDeviceWaitMs));
+    ASSERT_TRUE(managerLists(plugged->name()));
     order();
     EXPECT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kDeviceWaitMs))
         << "the simulated treadmill's port opened";
@@ -148,6 +154,7 @@ TEST_F(DeviceStatusTest, AListedPortThatDoesNotOpenIsNamedUnderTheDisabledIcon)
     configure(QStringLiteral("Treadmill"), QStringLiteral("TM-400V2"), path);
     DeviceStatusView* view = status();
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(managerLists(path)) << "the manager's next look at the ports finds it";
     order();
     EXPECT_TRUE(waitUntil([&] { return view->toolTip() == QStringLiteral("Open device failed, name:TM-400V2 port:%1")
                                                                 .arg(path); },
@@ -167,7 +174,7 @@ TEST_F(DeviceStatusTest, APortMissingFromTheListIsNamedAndTheOneBeforeIsNotOpene
     DeviceStatusView* view = status();
     ASSERT_NE(view, nullptr);
     StressECGDeviceManager& manager = StressECGDeviceManager::share();
-    ASSERT_TRUE(waitUntil([&] { return manager.getPortWithIsSpO2(true).contains(plugged->name()); }, kDeviceWaitMs));
+    ASSERT_TRUE(managerLists(plugged->name()));
     order();
     ASSERT_TRUE(waitUntil([&] { return view->deviceButton()->isEnabled(); }, kDeviceWaitMs));
     const std::shared_ptr<SerialPort> before = manager.devicePort();
