@@ -49,6 +49,7 @@
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/OffscreenScreen.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -96,11 +97,13 @@ QString pdfInfo(const QString& path)
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
-// The road at the window widths of 1366x768, 1920x1080 and 2560x1440 screens.
-class WholeRoad : public LaunchedProgram, public ::testing::WithParamInterface<int>
+// The road on 1366x768, 1920x1080 and 2560x1440 screens, the main window as wide as the screen;
+// the windows it opens are sized from that screen.
+class WholeRoad : public OffscreenScreen, public LaunchedProgram, public ::testing::WithParamInterface<int>
 {
 protected:
-    WholeRoad()
+    // All three screens are 16:9.
+    WholeRoad() : OffscreenScreen(QSize(GetParam(), GetParam() * 9 / 16))
     {
         screenWidth = GetParam();
         settings().store().setValue(QStringLiteral("Print_Pano_Lead"), kPanoLead);
