@@ -48,8 +48,10 @@
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/OffscreenScreen.h"
+#include "tests/support/ShownTexts.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -88,6 +90,30 @@ QPushButton* buttonTitled(QWidget* in, const QString& title)
     return nullptr;
 }
 
+std::string box(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The fields, pull-downs and push buttons of `window` that their parent cuts: each draws its
+// border at its edges, and Qt clips a widget to its parent.
+QStringList cutControls(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool bordered = qobject_cast<QLineEdit*>(widget) || qobject_cast<UIStandardSelectButton*>(widget) ||
+                              qobject_cast<QPushButton*>(widget);
+        if (!bordered || !widget->isVisibleTo(window) || widget->parentWidget()->rect().contains(widget->geometry()))
+            continue;
+        cut.append(QStringLiteral("%1 at %2 is cut by its %3 %4")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()),
+                            QString::fromStdString(box(widget->geometry())),
+                            QString::fromLatin1(widget->parentWidget()->metaObject()->className()),
+                            QString::fromStdString(box(widget->parentWidget()->rect()))));
+    }
+    return cut;
+}
+
 QString pdfInfo(const QString& path)
 {
     QProcess info;
@@ -119,6 +145,25 @@ protected:
     void look(QWidget* widget, const QString& step) const
     {
         saveScreenshot(widget, QStringLiteral("road_%1_%2").arg(GetParam()).arg(step));
+    }
+    // A window the program opens on its own, as a clinician sees it: whole on the screen, its
+    // fields and buttons not cut by what holds them.
+    void lookAtWindow(QWidget* window, const QString& step) const
+    {
+        look(window, step);
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry()))
+            << step.toStdString() << ": the window's frame " << box(window->frameGeometry()) << " leaves the screen "
+            << box(screen);
+        const QStringList cut = cutControls(window);
+        EXPECT_TRUE(cut.isEmpty()) << step.toStdString() << ":\n" << cut.join(u'\n').toStdString();
+    }
+    // As lookAtWindow, and every text whole, none across another.
+    void lookAtForm(QWidget* window, const QString& step) const
+    {
+        lookAtWindow(window, step);
+        const QStringList faults = textFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << step.toStdString() << ":\n" << faults.join(u'\n').toStdString();
     }
 
     // A command of the menu bar, opened and clicked as a user does.
@@ -171,14 +216,14 @@ protected:
             << "the summary still shows the typed ST";
         retype(editor->sysStaticInput(), QStringLiteral("128"));
         retype(editor->diaStaticInput(), QStringLiteral("82"));
-        look(editor, QStringLiteral("test_summary"));
+        lookAtForm(editor, QStringLiteral("test_summary"));
         QPointer<UIReportSummeryViewController> watched(editor);
         click(editor->confirmButton());
         ASSERT_TRUE(waitUntil([&] { return !watched || !watched->isVisible(); }, kWaitMs))
             << "Confirm closes the editor; alert: " << visibleAlert().toStdString();
         EXPECT_EQ(summary->bpRestSysInput()->string().toStdString(), "128");
         EXPECT_EQ(summary->bpRestDiaInput()->string().toStdString(), "82");
-        look(report, QStringLiteral("report_corrected"));
+        lookAtWindow(report, QStringLiteral("report_corrected"));
         bool tabled = false;
         for (const UIReportTabularSummeryTableViewCell* cell : report->tabularView()->cells())
             tabled |= cell->label(UIReportTabularSummeryTableViewCell::BP)->text() == QStringLiteral("128/82");
@@ -313,7 +358,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         if (UIReportPreviewPane* pane = report->pane(kind)) {
             EXPECT_TRUE(waitUntil([&] { return !pane->preview()->image().isNull(); }, kWaitMs)) << "kind " << kind;
         }
-        look(report, QStringLiteral("report_%1").arg(kind));
+        lookAtWindow(report, QStringLiteral("report_%1").arg(kind));
     }
     ASSERT_NO_FATAL_FAILURE(correctTheSummary(report, test));
     const float recomputedST = test->stResults().first()->st();
