@@ -266,7 +266,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     pickFromList(birthday->daySelectButton(), QStringLiteral("12"));
     pickFromList(info->heightButton(), QStringLiteral("168 cm"));
     pickFromList(info->weightButton(), QStringLiteral("64 kg"));
-    look(form, QStringLiteral("new_patient"));
+    lookAtForm(form, QStringLiteral("new_patient"));
     click(info->saveButton());
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs))
         << "the saved patient's test is prepared; alert: " << visibleAlert().toStdString();
@@ -311,7 +311,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     ASSERT_NE(mark, nullptr) << "the manual event pop-over";
     const QString symptom = QStringLiteral("Chest pain");
     pickFromList(mark->selectButton(), symptom);
-    look(mark, QStringLiteral("mark"));
+    lookAtForm(mark, QStringLiteral("mark"));
     click(mark->saveButton());
     ASSERT_TRUE(waitUntil([&] { return !visible<UIManualEventViewController>(); }, kWaitMs)) << "Save closes it";
     ASSERT_EQ(test->myManualevents().size(), 1);
@@ -403,7 +403,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         return detail && detail->detailView()->isShowingHistory() &&
                !detail->detailView()->historyView()->cells().isEmpty();
     }, kWaitMs)) << "the patient's history";
-    look(detail, QStringLiteral("history"));
+    lookAtForm(detail, QStringLiteral("history"));
     UIPatientHistoryTableViewCell* stored = detail->detailView()->historyView()->cells().first();
     EXPECT_EQ(stored->stressTest(), test);
     QTest::mouseClick(stored, Qt::LeftButton, {}, stored->datetimeLabel()->geometry().center());
