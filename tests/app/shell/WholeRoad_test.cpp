@@ -114,6 +114,20 @@ QStringList cutControls(QWidget* window)
     return cut;
 }
 
+// The texts of `window` that show: a scroll area hides those scrolled out of its view.
+QList<ShownText> seenTexts(QWidget* window)
+{
+    QList<ShownText> seen;
+    for (const ShownText& shown : shownTexts(window)) {
+        QRect view = window->rect();
+        for (QWidget* holder = shown.widget->parentWidget(); holder != window; holder = holder->parentWidget())
+            view &= QRect(holder->mapTo(window, QPoint(0, 0)), holder->size());
+        if (view.intersects(shown.room))
+            seen.append(shown);
+    }
+    return seen;
+}
+
 QString pdfInfo(const QString& path)
 {
     QProcess info;
@@ -147,7 +161,7 @@ protected:
         saveScreenshot(widget, QStringLiteral("road_%1_%2").arg(GetParam()).arg(step));
     }
     // A window the program opens on its own, as a clinician sees it: whole on the screen, its
-    // fields and buttons not cut by what holds them.
+    // fields and buttons not cut by what holds them, no text out of it or across another.
     void lookAtWindow(QWidget* window, const QString& step) const
     {
         look(window, step);
@@ -155,15 +169,16 @@ protected:
         EXPECT_TRUE(screen.contains(window->frameGeometry()))
             << step.toStdString() << ": the window's frame " << box(window->frameGeometry()) << " leaves the screen "
             << box(screen);
-        const QStringList cut = cutControls(window);
-        EXPECT_TRUE(cut.isEmpty()) << step.toStdString() << ":\n" << cut.join(u'\n').toStdString();
+        const QStringList faults = cutControls(window) + strayTexts(window, seenTexts(window));
+        EXPECT_TRUE(faults.isEmpty()) << step.toStdString() << ":\n" << faults.join(u'\n').toStdString();
     }
-    // As lookAtWindow, and every text whole, none across another.
+    // As lookAtWindow, and every text whole in its widget. (The report's pages are left out: the
+    // measured ink of their small fonts runs up to 3 pixels past glyphs drawn whole.)
     void lookAtForm(QWidget* window, const QString& step) const
     {
         lookAtWindow(window, step);
-        const QStringList faults = textFaults(window);
-        EXPECT_TRUE(faults.isEmpty()) << step.toStdString() << ":\n" << faults.join(u'\n').toStdString();
+        const QStringList cut = cutTexts(shownTexts(window));
+        EXPECT_TRUE(cut.isEmpty()) << step.toStdString() << ":\n" << cut.join(u'\n').toStdString();
     }
 
     // A command of the menu bar, opened and clicked as a user does.
