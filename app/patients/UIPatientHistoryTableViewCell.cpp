@@ -18,6 +18,7 @@ namespace {
 constexpr qreal kDeleteImageWidth = 40; // the "delete" picture's own width
 constexpr qreal kTop = 36;
 constexpr qreal kBadgeHeight = 50;
+constexpr qreal kSummaryMargins = 100; // the summary's left inset and the remove button's room
 
 } // namespace
 
@@ -43,7 +44,8 @@ UIPatientHistoryTableViewCell::UIPatientHistoryTableViewCell(const QSizeF& size,
     schemeNameLabel_ = badge(QRectF(412 + 120 + 36, kTop, 120, kBadgeHeight), "e1f4f4", "52b6b8");
     schemeNameLabel_->setText(QStringLiteral("Bruce"));
     disagnoseLabel_ = new QLabel(this);
-    disagnoseLabel_->setGeometry(QRectF(30 * scale, 106 * scale, size.width() - 100 * scale, 39 * scale).toRect());
+    disagnoseLabel_->setGeometry(
+        QRectF(30 * scale, 106 * scale, size.width() - kSummaryMargins * scale, 39 * scale).toRect());
     disagnoseLabel_->setFont(StandardFonts::thin(30 * scale));
     disagnoseLabel_->setStyleSheet(QStringLiteral("color: #9ca8ba; background: transparent;"));
     separatorView_ = new QWidget(this);
@@ -110,6 +112,8 @@ void UIPatientHistoryTableViewCell::resizeEvent(QResizeEvent*)
 {
     const int side = removeButton_->width();
     removeButton_->move(width() - side, (height() - side) / 2);
+    // A row is made before its list is laid out: the summary follows the row's width.
+    disagnoseLabel_->resize(qRound(width() - kSummaryMargins * scale_), disagnoseLabel_->height());
     separatorView_->setGeometry(0, height() - 1, width(), 1);
 }
 

@@ -16,6 +16,7 @@
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/NSItemObject.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardInputTextView.h"
@@ -118,6 +119,8 @@ UIStandardNameInputLabel* UIReportBriefView::inputRow(const QRectF& frame, qreal
     row->setStyle(1);
     const QRectF field = design(fieldX, 0, fieldWidth, 0);
     row->inputField()->setGeometry(QRectF(field.x(), 0, field.width(), row->inputField()->height()).toRect());
+    // A field may end past its row's frame, as the first PWC field does.
+    growToHold(row, row->inputField());
     row->refresh();
     return row;
 }

@@ -2,7 +2,10 @@
 
 #include <QRect>
 #include <QRectF>
+#include <QWidget>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -13,6 +16,14 @@ inline QRect widgetRect(const QRectF& frame)
     const int left = qRound(frame.x());
     const int top = qRound(frame.y());
     return QRect(left, top, qRound(frame.x() + frame.width()) - left, qRound(frame.y() + frame.height()) - top);
+}
+
+// Grows `holder` until `part` shows whole in it: Qt clips a widget to its parent, where the
+// original toolkit let a part hang past its holder's edge.
+inline void growToHold(QWidget* holder, const QWidget* part)
+{
+    const QRect r = part->geometry();
+    holder->resize(std::max(holder->width(), r.right() + 1), std::max(holder->height(), r.bottom() + 1));
 }
 
 } // namespace corvana

@@ -71,6 +71,8 @@ UIStandardSTControlView::UIStandardSTControlView(const QRectF& frame, float scal
     m_deltaSTNameLabel = makeLabel(x, 140 * s, h, QStringLiteral("DeltaST="), m_space);
     m_deltaSTInputField = makeField(x, m_space);
     m_unitDeltaSTLabel = makeLabel(x, 130 * s, kFieldHeight * s, QStringLiteral("mm"), 0);
+    // Owners give rows lower than the fields (the report's are 56 high).
+    growToHold(this, m_stInputField);
 }
 
 UIStandardLabel* UIStandardSTControlView::makeLabel(qreal& x, qreal width, qreal height, const QString& text,

@@ -84,16 +84,24 @@ inline QList<ShownText> shownTexts(QWidget* screen)
     return texts;
 }
 
-// What is wrong with these texts of `screen`: a text wider or higher than its room, running
-// out of the screen, or drawn across another; empty when nothing is.
-inline QStringList textFaults(QWidget* screen, const QList<ShownText>& texts)
+// The texts wider or higher than their room.
+inline QStringList cutTexts(const QList<ShownText>& texts)
+{
+    QStringList faults;
+    for (const ShownText& shown : texts) {
+        // A glyph may overhang its advance by a pixel (the slash's side bearing).
+        if (!shown.room.adjusted(-1, -1, 1, 1).contains(shown.ink))
+            faults.append(QStringLiteral("%1 is cut by its widget").arg(describe(shown)));
+    }
+    return faults;
+}
+
+// The texts running out of `screen` or drawn across another.
+inline QStringList strayTexts(QWidget* screen, const QList<ShownText>& texts)
 {
     QStringList faults;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const ShownText& a = texts[i];
-        // A glyph may overhang its advance by a pixel (the slash's side bearing).
-        if (!a.room.adjusted(-1, -1, 1, 1).contains(a.ink))
-            faults.append(QStringLiteral("%1 is cut by its widget").arg(describe(a)));
         if (!screen->rect().contains(a.ink))
             faults.append(QStringLiteral("%1 runs out of the screen").arg(describe(a)));
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
@@ -103,6 +111,13 @@ inline QStringList textFaults(QWidget* screen, const QList<ShownText>& texts)
         }
     }
     return faults;
+}
+
+// What is wrong with these texts of `screen`: a text wider or higher than its room, running
+// out of the screen, or drawn across another; empty when nothing is.
+inline QStringList textFaults(QWidget* screen, const QList<ShownText>& texts)
+{
+    return cutTexts(texts) + strayTexts(screen, texts);
 }
 
 inline QStringList textFaults(QWidget* screen)

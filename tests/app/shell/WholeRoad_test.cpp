@@ -48,7 +48,10 @@
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
+#include "ecgtools/controls/UIStandardSelectButton.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/OffscreenScreen.h"
+#include "tests/support/ShownTexts.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -87,6 +90,44 @@ QPushButton* buttonTitled(QWidget* in, const QString& title)
     return nullptr;
 }
 
+std::string box(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The fields, pull-downs and push buttons of `window` that their parent cuts: each draws its
+// border at its edges, and Qt clips a widget to its parent.
+QStringList cutControls(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool bordered = qobject_cast<QLineEdit*>(widget) || qobject_cast<UIStandardSelectButton*>(widget) ||
+                              qobject_cast<QPushButton*>(widget);
+        if (!bordered || !widget->isVisibleTo(window) || widget->parentWidget()->rect().contains(widget->geometry()))
+            continue;
+        cut.append(QStringLiteral("%1 at %2 is cut by its %3 %4")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()),
+                            QString::fromStdString(box(widget->geometry())),
+                            QString::fromLatin1(widget->parentWidget()->metaObject()->className()),
+                            QString::fromStdString(box(widget->parentWidget()->rect()))));
+    }
+    return cut;
+}
+
+// The texts of `window` that show: a scroll area hides those scrolled out of its view.
+QList<ShownText> seenTexts(QWidget* window)
+{
+    QList<ShownText> seen;
+    for (const ShownText& shown : shownTexts(window)) {
+        QRect view = window->rect();
+        for (QWidget* holder = shown.widget->parentWidget(); holder != window; holder = holder->parentWidget())
+            view &= QRect(holder->mapTo(window, QPoint(0, 0)), holder->size());
+        if (view.intersects(shown.room))
+            seen.append(shown);
+    }
+    return seen;
+}
+
 QString pdfInfo(const QString& path)
 {
     QProcess info;
@@ -96,11 +137,13 @@ QString pdfInfo(const QString& path)
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
-// The road at the window widths of 1366x768, 1920x1080 and 2560x1440 screens.
-class WholeRoad : public LaunchedProgram, public ::testing::WithParamInterface<int>
+// The road on 1366x768, 1920x1080 and 2560x1440 screens, the main window as wide as the screen;
+// the windows it opens are sized from that screen.
+class WholeRoad : public OffscreenScreen, public LaunchedProgram, public ::testing::WithParamInterface<int>
 {
 protected:
-    WholeRoad()
+    // All three screens are 16:9.
+    WholeRoad() : OffscreenScreen(QSize(GetParam(), GetParam() * 9 / 16))
     {
         screenWidth = GetParam();
         settings().store().setValue(QStringLiteral("Print_Pano_Lead"), kPanoLead);
@@ -116,6 +159,26 @@ protected:
     void look(QWidget* widget, const QString& step) const
     {
         saveScreenshot(widget, QStringLiteral("road_%1_%2").arg(GetParam()).arg(step));
+    }
+    // A window the program opens on its own, as a clinician sees it: whole on the screen, its
+    // fields and buttons not cut by what holds them, no text out of it or across another.
+    void lookAtWindow(QWidget* window, const QString& step) const
+    {
+        look(window, step);
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry()))
+            << step.toStdString() << ": the window's frame " << box(window->frameGeometry()) << " leaves the screen "
+            << box(screen);
+        const QStringList faults = cutControls(window) + strayTexts(window, seenTexts(window));
+        EXPECT_TRUE(faults.isEmpty()) << step.toStdString() << ":\n" << faults.join(u'\n').toStdString();
+    }
+    // As lookAtWindow, and every text whole in its widget. (The report's pages are left out: the
+    // measured ink of their small fonts runs up to 3 pixels past glyphs drawn whole.)
+    void lookAtForm(QWidget* window, const QString& step) const
+    {
+        lookAtWindow(window, step);
+        const QStringList cut = cutTexts(shownTexts(window));
+        EXPECT_TRUE(cut.isEmpty()) << step.toStdString() << ":\n" << cut.join(u'\n').toStdString();
     }
 
     // A command of the menu bar, opened and clicked as a user does.
@@ -168,14 +231,14 @@ protected:
             << "the summary still shows the typed ST";
         retype(editor->sysStaticInput(), QStringLiteral("128"));
         retype(editor->diaStaticInput(), QStringLiteral("82"));
-        look(editor, QStringLiteral("test_summary"));
+        lookAtForm(editor, QStringLiteral("test_summary"));
         QPointer<UIReportSummeryViewController> watched(editor);
         click(editor->confirmButton());
         ASSERT_TRUE(waitUntil([&] { return !watched || !watched->isVisible(); }, kWaitMs))
             << "Confirm closes the editor; alert: " << visibleAlert().toStdString();
         EXPECT_EQ(summary->bpRestSysInput()->string().toStdString(), "128");
         EXPECT_EQ(summary->bpRestDiaInput()->string().toStdString(), "82");
-        look(report, QStringLiteral("report_corrected"));
+        lookAtWindow(report, QStringLiteral("report_corrected"));
         bool tabled = false;
         for (const UIReportTabularSummeryTableViewCell* cell : report->tabularView()->cells())
             tabled |= cell->label(UIReportTabularSummeryTableViewCell::BP)->text() == QStringLiteral("128/82");
@@ -218,7 +281,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     pickFromList(birthday->daySelectButton(), QStringLiteral("12"));
     pickFromList(info->heightButton(), QStringLiteral("168 cm"));
     pickFromList(info->weightButton(), QStringLiteral("64 kg"));
-    look(form, QStringLiteral("new_patient"));
+    lookAtForm(form, QStringLiteral("new_patient"));
     click(info->saveButton());
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kPrepared; }, kWaitMs))
         << "the saved patient's test is prepared; alert: " << visibleAlert().toStdString();
@@ -263,7 +326,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     ASSERT_NE(mark, nullptr) << "the manual event pop-over";
     const QString symptom = QStringLiteral("Chest pain");
     pickFromList(mark->selectButton(), symptom);
-    look(mark, QStringLiteral("mark"));
+    lookAtForm(mark, QStringLiteral("mark"));
     click(mark->saveButton());
     ASSERT_TRUE(waitUntil([&] { return !visible<UIManualEventViewController>(); }, kWaitMs)) << "Save closes it";
     ASSERT_EQ(test->myManualevents().size(), 1);
@@ -310,7 +373,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         if (UIReportPreviewPane* pane = report->pane(kind)) {
             EXPECT_TRUE(waitUntil([&] { return !pane->preview()->image().isNull(); }, kWaitMs)) << "kind " << kind;
         }
-        look(report, QStringLiteral("report_%1").arg(kind));
+        lookAtWindow(report, QStringLiteral("report_%1").arg(kind));
     }
     ASSERT_NO_FATAL_FAILURE(correctTheSummary(report, test));
     const float recomputedST = test->stResults().first()->st();
@@ -355,7 +418,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
         return detail && detail->detailView()->isShowingHistory() &&
                !detail->detailView()->historyView()->cells().isEmpty();
     }, kWaitMs)) << "the patient's history";
-    look(detail, QStringLiteral("history"));
+    lookAtForm(detail, QStringLiteral("history"));
     UIPatientHistoryTableViewCell* stored = detail->detailView()->historyView()->cells().first();
     EXPECT_EQ(stored->stressTest(), test);
     QTest::mouseClick(stored, Qt::LeftButton, {}, stored->datetimeLabel()->geometry().center());

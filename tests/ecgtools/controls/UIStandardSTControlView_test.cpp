@@ -145,6 +145,26 @@ TEST(UIStandardSTControlView, CheckBoxShowsItsWholeBox)
     }
 }
 
+// The report's rows are 56 high, lower than the 60-high fields and the pull-down set 2 down;
+// Qt clips a part to its row, so the row must hold them for their lower borders to show.
+TEST(UIStandardSTControlView, PartsShowWholeInARowLowerThanTheFields)
+{
+    corvana::test::qtApp();
+    for (const float s : {0.375f, 1.0f}) {
+        UIStandardSTControlView row(QRectF(0, 0, 2400 * s, 56 * s), s);
+        row.setStyle(0);
+        for (QWidget* part : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            // The check box stands out of the row on purpose (above).
+            if (part == row.checkButton())
+                continue;
+            const QRect r = part->geometry();
+            EXPECT_TRUE(row.rect().contains(r)) << part->metaObject()->className() << " at " << r.x() << "," << r.y()
+                                                << " " << r.width() << "x" << r.height() << " in a row "
+                                                << row.height() << " high, scale " << s;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace corvana
