@@ -1,5 +1,6 @@
 // st-eval end to end: a synthetic record of known ST written here, and the reference recordings
 // (skipped when they are not installed) with the floors the library reaches on them.
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
 #include "tools/st-eval/StEvaluation.h"
 
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 namespace corvana {
@@ -28,15 +28,7 @@ TEST(StEval, LeadNamesOfSignals)
 
 class StEvalOnSynthetic : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "st-eval-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path m_dir;
+    const test::TempFolder m_dir{"st-eval"};
 };
 
 TEST_F(StEvalOnSynthetic, MeasuresEveryLeadAndScoresTheBeats)
