@@ -38,10 +38,7 @@ ZKStressDevice::ZKStressDevice(const Exercise& m)
 {
     Treadmill_or_Ergometer_ = m.Treadmill_or_Ergometer;
     name_ = m.name;
-    baud_ = m.baud;
-    databits_ = m.databits;
-    stopbits_ = m.stopbits;
-    parity_ = m.parity;
+    takeLineSettings(m);
     getWithBP_SpO2_ = m.getWithBP_SpO2;
     setWithBP_SpO2_ = m.setWithBP_SpO2;
     canStopBP_ = m.canStopBP;
@@ -52,10 +49,7 @@ ZKStressDevice::ZKStressDevice(const Exercise& m)
 ZKStressDevice::ZKStressDevice(const BP& m)
     : ZKStressDevice()
 {
-    baud_ = m.baud;
-    databits_ = m.databits;
-    stopbits_ = m.stopbits;
-    parity_ = m.parity;
+    takeLineSettings(m);
     autoSend_ = m.autoSend;
     canStopBP_ = m.canStopBP;
 }
@@ -64,10 +58,7 @@ ZKStressDevice::ZKStressDevice(const SpO2& m)
     : ZKStressDevice()
 {
     name_ = m.name;
-    baud_ = m.baud;
-    databits_ = m.databits;
-    stopbits_ = m.stopbits;
-    parity_ = m.parity;
+    takeLineSettings(m);
 }
 
 ZKStressDevice::~ZKStressDevice() = default;

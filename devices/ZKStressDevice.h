@@ -160,6 +160,16 @@ protected:
     mutable std::recursive_mutex mutex_;
 
 private:
+    // The serial line settings that every model-table form carries.
+    template <class Model>
+    void takeLineSettings(const Model& model)
+    {
+        baud_ = model.baud;
+        databits_ = model.databits;
+        stopbits_ = model.stopbits;
+        parity_ = model.parity;
+    }
+
     void serialPortWasRemovedFromSystem(corvana::SerialPort& port) override;
     void serialPortWasOpened(corvana::SerialPort& port) override;
     void serialPortDidEncounterError(corvana::SerialPort& port, const QString& error) override;

@@ -38,10 +38,7 @@ UICurrentHRView::UICurrentHRView(const QRectF& frame, float scale, QWidget* pare
     label_->setStyle(1);
     label_->textLabel()->setFont(StandardFonts::semiBold(kTagFontSize * scale));
     label_->textLabel()->setText(QStringLiteral("88%"));
-    lineView_->setAutoFillBackground(true);
-    QPalette palette = lineView_->palette();
-    palette.setColor(QPalette::Window, Tolvane::colorFromHEXString(kViewColor));
-    lineView_->setPalette(palette);
+    setViewBackground(lineView_, Tolvane::colorFromHEXString(kViewColor));
     setGeometry(frame.toRect());
 }
 

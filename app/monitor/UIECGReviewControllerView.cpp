@@ -6,6 +6,7 @@
 #include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UIReviewIndecateDetailView.h"
 #include "app/monitor/UIStaticLevelCellView.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 
@@ -124,9 +125,7 @@ void UIECGReviewControllerView::availableECGChanged()
 {
     const float recorded = recordedDuration();
     durationLabel_->setText(QString::asprintf("%.1f sec", double(recorded)));
-    QPalette palette = cover_->palette();
-    palette.setColor(QPalette::Window, inFinishedReview() ? QColor(Qt::transparent) : QColor(255, 255, 255, 102));
-    cover_->setPalette(palette);
+    setViewBackground(cover_, inFinishedReview() ? QColor(Qt::transparent) : QColor(255, 255, 255, 102));
     const qreal coverX = exerciseX_ + std::floor(recorded) * widthPerSecond_;
     cover_->setGeometry(QRectF(coverX, 0, width() - coverX, height()).toRect());
     cursor_->setNeedsDisplay();

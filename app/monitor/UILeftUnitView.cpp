@@ -1,5 +1,6 @@
 #include "app/monitor/UILeftUnitView.h"
 
+#include "app/monitor/ViewLook.h"
 #include "ecgtools/controls/StandardFonts.h"
 
 #include <QLabel>
@@ -29,10 +30,7 @@ UILeftUnitView::UILeftUnitView(const QRectF& frame, float scale, QWidget* parent
     : QWidget(parent)
 {
     setGeometry(frame.toRect());
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xed, 0xf9, 0xf9));
-    setPalette(palette);
+    setViewBackground(this, QColor(0xed, 0xf9, 0xf9));
     const qreal w = frame.width();
     QLabel* caption = makeLabel(this, QStringLiteral("mmHg\nbpm"), 14 * scale);
     caption->setWordWrap(true);

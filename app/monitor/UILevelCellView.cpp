@@ -15,10 +15,7 @@ UILevelCellView::UILevelCellView(const QRectF& frame, float scale, QWidget* pare
     , spaceView_(new QWidget(this))
 {
     spaceView_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    spaceView_->setAutoFillBackground(true);
-    QPalette palette = spaceView_->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(0xf7 / 255.0f, 0xfa / 255.0f, 0xfc / 255.0f, 0.6f));
-    spaceView_->setPalette(palette);
+    setViewBackground(spaceView_, QColor::fromRgbF(0xf7 / 255.0f, 0xfa / 255.0f, 0xfc / 255.0f, 0.6f));
     spaceView_->setGeometry(0, 0, 0, height());
 }
 

@@ -114,6 +114,19 @@ QRectF leadNameRect(float x, float y, float pix)
     return QRectF(x, y, zkECGPath::kPulseWidthMm * pix, zkECGPath::kLeadNameHeight);
 }
 
+// The first column's names, a row each, and the long lead's in the row below them.
+void drawFirstColumnNames(QPainter& painter, const zkTextAttributes& attributes, const ColumnLayout& layout,
+                          int64_t fullLead, float zeroX, float zeroY, float lineSpace, float pix)
+{
+    const auto nameAt = [&](int row, int64_t lead) {
+        attributes.draw(painter, leadNameRect(zeroX, baselineOf(zeroY, static_cast<float>(row), lineSpace), pix),
+                        Tolvane::leadName(lead));
+    };
+    for (int row = 0; row < layout.rowsPerColumn; ++row)
+        nameAt(row, row);
+    nameAt(layout.rowsPerColumn, fullLead);
+}
+
 void addLongLead(QPainterPath& path, const zkECGLeads& ecgs, int64_t fullLead, const ColumnLayout& layout,
                  float zeroX, float pointPerPoint, float zeroY, float rateY, float lineSpace, float pix)
 {
@@ -300,10 +313,7 @@ QPainterPath zkECGPath::build6x2ContinuncePath(const zkECGLeads& ecgs, int64_t f
 void zkECGPath::draw3x4LeadName(QPainter& painter, const zkTextAttributes& attributes, int64_t fullLead, float zeroX,
                                 float ecgWidth, float zeroY, float lineSpace, float pix)
 {
-    for (int row = 0; row < 3; ++row)
-        attributes.draw(painter, leadNameRect(zeroX, baselineOf(zeroY, static_cast<float>(row), lineSpace), pix),
-                        Tolvane::leadName(row));
-    attributes.draw(painter, leadNameRect(zeroX, baselineOf(zeroY, 3, lineSpace), pix), Tolvane::leadName(fullLead));
+    drawFirstColumnNames(painter, attributes, k3x4, fullLead, zeroX, zeroY, lineSpace, pix);
     // The later columns name each lead just above the start of its trace.
     for (int lead = 3; lead < kLeads; ++lead) {
         const float x = zeroX + kPulseWidthMm * pix + static_cast<float>(lead / 3) * ecgWidth;
@@ -315,10 +325,7 @@ void zkECGPath::draw3x4LeadName(QPainter& painter, const zkTextAttributes& attri
 void zkECGPath::draw6x2LeadName(QPainter& painter, const zkTextAttributes& attributes, int64_t fullLead, float zeroX,
                                 float ecgWidth, float zeroY, float lineSpace, float pix)
 {
-    for (int row = 0; row < 6; ++row)
-        attributes.draw(painter, leadNameRect(zeroX, baselineOf(zeroY, static_cast<float>(row), lineSpace), pix),
-                        Tolvane::leadName(row));
-    attributes.draw(painter, leadNameRect(zeroX, baselineOf(zeroY, 6, lineSpace), pix), Tolvane::leadName(fullLead));
+    drawFirstColumnNames(painter, attributes, k6x2, fullLead, zeroX, zeroY, lineSpace, pix);
     for (int lead = 6; lead < kLeads; ++lead) {
         const float x = zeroX + kPulseWidthMm * pix + ecgWidth;
         const float y = zeroY + static_cast<float>(lead - 6 + 1) * lineSpace - kPulseWidthMm * pix;

@@ -1,12 +1,12 @@
 // qrs-eval end to end: a synthetic WFDB record written here, and the reference records with
 // the floors the live detector reaches on them.
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
 #include "tools/qrs-eval/QrsEvaluation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -42,9 +42,6 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "qrs-eval-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         std::ofstream(m_dir / "syn.hea") << "syn 2 360 " << kSamples << "\n"
                                          << "syn.dat 212 200 11 0 0 0 0 MLII\nsyn.dat 212 200 11 0 0 0 0 V1\n";
         std::ofstream dat(m_dir / "syn.dat", std::ios::binary);
@@ -66,7 +63,6 @@ protected:
         }
         atr.put(0).put(0);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     static double millivolts(int n)
     {
@@ -79,7 +75,7 @@ protected:
 
     std::string record() const { return (m_dir / "syn").string(); }
 
-    fs::path m_dir;
+    const test::TempFolder m_dir{"qrs-eval"};
     int m_beats = 0;
 };
 

@@ -1,10 +1,10 @@
 // Reading WFDB records: the two sample formats as bytes, header fields, and the real data.
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
 #include "tools/qrs-eval/WfdbRecord.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -15,24 +15,16 @@ using corvana::WfdbRecord;
 
 namespace {
 
-// A fresh folder under the system temp folder, removed with the fixture.
+// Record files written into a fresh temp folder.
 class WfdbRecordFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "wfdb-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     void write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(m_dir / name, std::ios::binary) << bytes;
     }
     std::string record(const std::string& name) const { return (m_dir / name).string(); }
 
-    fs::path m_dir;
+    const test::TempFolder m_dir{"wfdb"};
 };
 
 } // namespace
@@ -104,8 +96,8 @@ TEST_F(WfdbRecordFiles, MalformedRecordsAreRefusedWithAReason)
         {"r 1 360 4\n../r.dat 16 200 12 0 0 0 0 x\n", "", "beside the header"},
     };
     for (const Case& c : cases) {
-        fs::remove_all(m_dir);
-        fs::create_directory(m_dir);
+        fs::remove_all(m_dir.path());
+        fs::create_directory(m_dir.path());
         if (c.header)
             write("r.hea", c.header);
         write("r.dat", c.data);

@@ -1,6 +1,6 @@
 #include "app/records/NSImportECGFromText.h"
 
-#include "tests/support/TempDocuments.h"
+#include "tests/app/records/TextImportFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +12,9 @@
 namespace corvana {
 namespace {
 
-class TextImport : public testing::Test
+class TextImport : public test::TextImportFolders
 {
 protected:
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = source.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
     // The output as its 16-bit little-endian values.
     std::vector<int16_t> output() const
     {
@@ -35,9 +27,6 @@ protected:
         EXPECT_EQ(bytes.size() % 16, 0);
         return values;
     }
-
-    test::TempDocuments docs;
-    QTemporaryDir source;
 };
 
 struct TextCase

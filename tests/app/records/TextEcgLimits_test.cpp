@@ -1,10 +1,9 @@
 #include "app/records/NSImportECGFromText.h"
 
+#include "tests/app/records/TextImportFolders.h"
 #include "tests/support/LogWatch.h"
-#include "tests/support/TempDocuments.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,21 +14,13 @@ constexpr qint64 kCap = 10;
 const QByteArray kRow = "1,2,3,4,5,6,7,8\n";
 
 // Text inputs that are too long or never end; the cap is small so that the files stay small.
-class TextEcgLimits : public testing::Test
+class TextEcgLimits : public test::TextImportFolders
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(NSImportECGFromText::importText(write("earlier.txt", "4,4,4,4,4,4,4,4\n")));
         earlier = output();
-    }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = source.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
     }
     static QByteArray output()
     {
@@ -48,8 +39,6 @@ protected:
         EXPECT_EQ(output(), earlier);
     }
 
-    test::TempDocuments docs;
-    QTemporaryDir source;
     QByteArray earlier;
 };
 

@@ -7,9 +7,8 @@
 #include "ecgtools/controls/UIStandardPageControlView.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "tests/app/report/PageImages.h"
-#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
-#include "tests/support/OpenAlerts.h"
+#include "tests/app/report/ReportWindowRecords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,34 +34,20 @@ void PrintTo(const FitCase& c, std::ostream* os)
 }
 
 // The report window as the program sizes it on a screen of this width, each page kind shown.
-class ReportPreviewFit : public test::PrintSettingsRecords, public ::testing::WithParamInterface<FitCase>
+class ReportPreviewFit : public test::ReportWindowRecords, public ::testing::WithParamInterface<FitCase>
 {
 protected:
     void SetUp() override
     {
-        PrintSettingsRecords::SetUp();
+        ReportWindowRecords::SetUp();
         orientation(GetParam().landscape);
         test::RecordedShape shape;
         shape.warmSeconds = 20;
         shape.stageSeconds = {120, 120, 120, 120, 120, 60};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
         ASSERT_NE(stress, nullptr);
-        const float scale = float(GetParam().screenWidth / zkStressTestGlobal::kDesignWidth);
-        window = std::make_unique<UIReportViewController>(&files, scale);
-        window->setTest(stress);
-        window->show();
-        QApplication::processEvents();
+        open(float(GetParam().screenWidth / zkStressTestGlobal::kDesignWidth));
     }
-    void TearDown() override
-    {
-        window.reset();
-        test::closeAlerts();
-        PrintSettingsRecords::TearDown();
-    }
-
-    NSStressTestDataManager files;
-    StressTest* stress = nullptr;
-    std::unique_ptr<UIReportViewController> window;
 };
 
 // Each page shows across the whole of its pane's width without a sideways scroll, and neither

@@ -5,9 +5,8 @@
 #include "app/report/UIReportPanoContentView.h"
 #include "app/report/UIReportTrendsView.h"
 #include "app/report/UIReportViewController.h"
-#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
-#include "tests/support/OpenAlerts.h"
+#include "tests/app/report/ReportWindowRecords.h"
 
 #include <QApplication>
 
@@ -24,12 +23,12 @@ constexpr qsizetype kMostSecondsRead = 4 * kRecordedSeconds;
 
 // A stored test of 90 recorded seconds of exercise and 20 of deep breathing whose stored
 // durations are then made to say far more, as a damaged store or an old import may hold.
-class StatedBeyondRecorded : public test::PrintSettingsRecords, public ::testing::WithParamInterface<float>
+class StatedBeyondRecorded : public test::ReportWindowRecords, public ::testing::WithParamInterface<float>
 {
 protected:
     void SetUp() override
     {
-        PrintSettingsRecords::SetUp();
+        ReportWindowRecords::SetUp();
         test::RecordedShape shape;
         shape.deepSeconds = 20;
         shape.stageSeconds = {60, kRecordedSeconds - 60};
@@ -39,16 +38,9 @@ protected:
                  "Print_PreTest", "Print_Stress", "Print_Recovery", "Print_Mark", "Print_PanoReport"});
         ASSERT_TRUE(stress->save());
     }
-    void TearDown() override
-    {
-        window.reset();
-        test::closeAlerts();
-        PrintSettingsRecords::TearDown();
-    }
-
     qsizetype reportPages()
     {
-        window = std::make_unique<UIReportViewController>(&files, 0.4f);
+        window = std::make_unique<UIReportViewController>(&files, kScale);
         window->setTest(stress);
         const qsizetype pages = window->buildFullReport().size();
         window.reset();
@@ -60,10 +52,6 @@ protected:
         stress->deepbreathing()->duration = seconds;
         ASSERT_TRUE(stress->save());
     }
-
-    NSStressTestDataManager files;
-    StressTest* stress = nullptr;
-    std::unique_ptr<UIReportViewController> window;
 };
 
 TEST_P(StatedBeyondRecorded, TheReportReadsOnlyTheRecordedSeconds)

@@ -12,9 +12,8 @@
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
 #include "tests/app/report/PageImages.h"
-#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
-#include "tests/support/OpenAlerts.h"
+#include "tests/app/report/ReportWindowRecords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,8 +25,6 @@
 
 namespace corvana {
 namespace {
-
-constexpr float kScale = 0.4f;
 
 // `count` numbered words of one field ("med1 med2 …"), with a line break now and then, so that
 // every word can be traced to its field on the printed page.
@@ -45,33 +42,18 @@ QStringList words(const QString& text)
 }
 
 // The default demo test (Bruce, 9 min of exercise, 3 min of recovery) in the report window.
-class SummaryPages : public test::PrintSettingsRecords, public ::testing::WithParamInterface<bool>
+class SummaryPages : public test::ReportWindowRecords, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        PrintSettingsRecords::SetUp();
+        ReportWindowRecords::SetUp();
         test::RecordedShape shape;
         shape.stageSeconds = {180, 180, 180, 180};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
         ASSERT_NE(stress, nullptr);
         ASSERT_TRUE(stress->save());
         orientation(true);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        test::closeAlerts();
-        PrintSettingsRecords::TearDown();
-    }
-
-    UIReportViewController& open()
-    {
-        window = std::make_unique<UIReportViewController>(&files, kScale);
-        window->setTest(stress);
-        window->show();
-        QApplication::processEvents();
-        return *window;
     }
     // Every free text and signature as long as a clinician could make it, all six ST results
     // marked for print.
@@ -104,10 +86,6 @@ protected:
                 return texts[i + 1].text;
         return {};
     }
-
-    NSStressTestDataManager files;
-    StressTest* stress = nullptr;
-    std::unique_ptr<UIReportViewController> window;
 };
 
 // With the longest texts and all six ST rows the summary goes on over further pages: every

@@ -32,8 +32,8 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "tests/app/report/CaptionInk.h"
 #include "tests/app/report/PageImages.h"
-#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/app/report/RecordedReportTest.h"
+#include "tests/app/report/ReportWindowRecords.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/UserInput.h"
 
@@ -57,8 +57,6 @@
 
 namespace corvana {
 namespace {
-
-constexpr float kScale = 0.4f;
 
 // What a pick in the pull-down does.
 void pick(UIStandardSelectButton* selector, int entry)
@@ -84,12 +82,12 @@ QString run(const QString& program, const QStringList& arguments)
     return test::toolOutput(program, arguments);
 }
 
-class ReportWindow : public test::PrintSettingsRecords
+class ReportWindow : public test::ReportWindowRecords
 {
 protected:
     void SetUp() override
     {
-        PrintSettingsRecords::SetUp();
+        ReportWindowRecords::SetUp();
         test::RecordedShape shape;
         shape.warmSeconds = 20;
         shape.stageSeconds = {120, 120, 60};
@@ -99,22 +97,7 @@ protected:
         portrait();
         include({});
     }
-    void TearDown() override
-    {
-        window.reset();
-        test::closeAlerts();
-        PrintSettingsRecords::TearDown();
-    }
-
     static void portrait() { orientation(false); }
-    UIReportViewController& open()
-    {
-        window = std::make_unique<UIReportViewController>(&files, kScale);
-        window->setTest(stress);
-        window->show();
-        QApplication::processEvents();
-        return *window;
-    }
 
     // The page-number corner as the sheet would show it labelled "number/total".
     static QImage expectedLabel(const QImage& page, const QImage& sheet, int number, int total)
@@ -129,10 +112,6 @@ protected:
     {
         return page.copy(UIReportBaseObject::pageLabelRect(page.size()).toAlignedRect());
     }
-
-    NSStressTestDataManager files;
-    StressTest* stress = nullptr;
-    std::unique_ptr<UIReportViewController> window;
 };
 
 // The menu rows, each showing its own page kind alone.

@@ -1,8 +1,7 @@
 #include "libs/stagora/ProtocolDBManager.h"
 #include "libs/stagora/ProtocolRules.h"
 
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDocuments.h"
+#include "tests/libs/stagora/StagoraTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +9,8 @@ namespace corvana {
 namespace {
 
 // The built-in protocols as a new database offers them.
-class BuiltInProtocolsTest : public ::testing::Test
+class BuiltInProtocolsTest : public test::OpenedProtocolDatabase
 {
-protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        db.initDataBase();
-    }
-
-    test::TempDocuments docs;
-    ProtocolDBManager db;
 };
 
 TEST_F(BuiltInProtocolsTest, StressProtocolsFollowTheirPublishedStages)

@@ -3,8 +3,6 @@
 
 #include "tests/libs/stagora/StagoraTestSupport.h"
 #include "tests/support/LogWatch.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +27,12 @@ void PrintTo(const Damage& damage, std::ostream* out)
     *out << damage.label;
 }
 
-class DamagedProtocolRows : public ::testing::TestWithParam<Damage>
+class DamagedProtocolRows : public test::OpenedProtocolDatabase, public ::testing::WithParamInterface<Damage>
 {
 protected:
     void SetUp() override
     {
-        test::qtApp();
-        db.initDataBase();
+        OpenedProtocolDatabase::SetUp();
         ASSERT_EQ(db.saveProtocol("Clinic walk", stages({{60, 2.0f, 1.0f}, {120, 3.0f, 2.0f}, {180, 4.0f, 3.0f}}),
                                   ProtocolKind::Stress),
                   ProtocolDBResult::Success);
@@ -46,9 +43,6 @@ protected:
         raw.run(QString(sql).replace(QStringLiteral(":id"),
                                      QStringLiteral("(SELECT id FROM protocol WHERE name = 'Clinic walk')")));
     }
-
-    test::TempDocuments docs;
-    ProtocolDBManager db;
 };
 
 TEST_P(DamagedProtocolRows, ReadAsAProtocolThatCannotBeRead)
@@ -105,16 +99,8 @@ TEST(ProtocolStageCount, TheEditorsRulesCapTheStages)
     EXPECT_FALSE(ProtocolRules::areValidRows(rows, ProtocolKind::Stress, DeviceType::Treadmill));
 }
 
-class DamagedBuiltIns : public ::testing::Test
+class DamagedBuiltIns : public test::OpenedProtocolDatabase
 {
-protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        db.initDataBase();
-    }
-    test::TempDocuments docs;
-    ProtocolDBManager db;
 };
 
 TEST_F(DamagedBuiltIns, AreNotUsedEitherAndTheSoundOnesStillRead)

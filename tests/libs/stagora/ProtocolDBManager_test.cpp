@@ -26,24 +26,14 @@ using Result = ProtocolDBResult;
 const QStringList kTreadmillBuiltIns = {"Bruce", "Modified Bruce", "Naughton", "Balke-Ware", "Cornell"};
 const QStringList kErgometerBuiltIns = {"25 W / 2 min", "50 W / 3 min", "Ramp 20 W/min", "RampAuto"};
 
-// A manager on a temporary Documents folder, opened as the program does at launch.
-class ProtocolDatabase : public ::testing::Test
+class ProtocolDatabase : public test::OpenedProtocolDatabase
 {
 protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        db.initDataBase();
-    }
-
     QString filePath() const { return docs.filePath(ProtocolDBManager::kFileName); }
     Answer save(const QString& name, const ProtocolElements& rows, ProtocolKind kind = ProtocolKind::Stress)
     {
         return answerOf([&](auto done) { return db.saveProtocol(name, rows, kind, done); });
     }
-
-    test::TempDocuments docs;
-    ProtocolDBManager db;
 };
 
 TEST_F(ProtocolDatabase, FirstOpenSeedsTheBuiltInProtocolsOfBothDevices)

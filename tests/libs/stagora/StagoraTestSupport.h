@@ -1,6 +1,8 @@
 #pragma once
 
 #include "libs/stagora/ProtocolDBManager.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempDocuments.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -80,6 +82,20 @@ inline void expectAnswer(const Answer& answer, ProtocolDBResult expected)
     EXPECT_EQ(answer.returned, expected);
     EXPECT_EQ(answer.completed, std::vector<ProtocolDBResult>{expected});
 }
+
+// A manager on a temporary Documents folder, opened as the program does at launch.
+class OpenedProtocolDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qtApp();
+        db.initDataBase();
+    }
+
+    TempDocuments docs;
+    ProtocolDBManager db;
+};
 
 // A connection of the test's own to a database file, for writing old or foreign files and
 // reading what the library left behind.

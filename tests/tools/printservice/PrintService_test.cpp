@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace corvana {
 namespace {
 
@@ -78,6 +80,31 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
         return result.value_or(false);
     }
+
+    // Writes a raw request, in the chunks given, on a new connection and collects the answer until
+    // `complete` holds for it or the service closes the connection.
+    QByteArray exchange(const QList<QByteArray>& chunks,
+                        const std::function<bool(const QByteArray&)>& complete = headEnded)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port_);
+        if (!socket.waitForConnected(5000)) {
+            ADD_FAILURE() << "no connection: " << socket.errorString().toStdString();
+            return {};
+        }
+        for (const QByteArray& chunk : chunks) {
+            socket.write(chunk);
+            EXPECT_TRUE(socket.waitForBytesWritten(5000)) << socket.errorString().toStdString();
+        }
+        QByteArray answer;
+        EXPECT_TRUE(test::waitUntil([&] {
+            answer += socket.readAll();
+            return complete(answer) || socket.state() == QAbstractSocket::UnconnectedState;
+        }, 30000)) << answer.constData();
+        return answer + socket.readAll();
+    }
+    static bool headEnded(const QByteArray& answer) { return answer.contains("\r\n\r\n"); }
+    static bool untilClosed(const QByteArray&) { return false; }
 
     QString kept() const { return root_.filePath(QStringLiteral("kept")); }
     QStringList keptFiles(const QString& pattern = QStringLiteral("*")) const
@@ -141,17 +168,10 @@ TEST_F(PrintServiceUpload, RefusesWhatItMustNotKeep)
 TEST_F(PrintServiceUpload, AnswersAnOversizedHeadWith413)
 {
     const auto service = startService(PrintService::PrintMode::Keep, 1000);
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port_);
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                 "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
-                 "Content-Length: 50000000\r\n\r\n");
-    QByteArray answer;
-    EXPECT_TRUE(test::waitUntil([&] {
-        answer += socket.readAll();
-        return answer.contains("\r\n\r\n");
-    }));
+    const QByteArray answer
+        = exchange({"POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                    "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
+                    "Content-Length: 50000000\r\n\r\n"});
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.constData();
 }
 
@@ -159,17 +179,10 @@ TEST_F(PrintServiceUpload, AnswersAnOversizedHeadWith413)
 TEST_F(PrintServiceUpload, AFoldedLengthIsRefusedAtTheHead)
 {
     const auto service = startService(PrintService::PrintMode::Keep, 1000);
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port_);
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\r\n Content-Length: 1\r\n"
-                 "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
-                 "Content-Length: 100000000\r\n\r\n");
-    QByteArray answer;
-    EXPECT_TRUE(test::waitUntil([&] {
-        answer += socket.readAll();
-        return answer.contains("\r\n\r\n");
-    }));
+    const QByteArray answer
+        = exchange({"POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\r\n Content-Length: 1\r\n"
+                    "Content-Type: multipart/form-data; boundary=Corvana_PrintControl_PostRequest\r\n"
+                    "Content-Length: 100000000\r\n\r\n"});
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.constData();
     EXPECT_TRUE(keptFiles().isEmpty());
 }
@@ -193,18 +206,9 @@ TEST_F(PrintServiceUpload, AnswersEachRequestOfAConnectionInTurn)
                           Case{"body cut, the next request behind its end",
                                {head + body.left(50), body.mid(50) + head + body.left(7), body.mid(7)}, {"200", "200"}},
                           Case{"a page, then a head declaring too much", {head + body + tooLarge}, {"200", "413"}}}) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port_);
-        ASSERT_TRUE(socket.waitForConnected(5000)) << c.name;
-        for (const QByteArray& chunk : c.chunks) {
-            socket.write(chunk);
-            ASSERT_TRUE(socket.waitForBytesWritten(5000)) << c.name;
-        }
-        QByteArray answers;
-        EXPECT_TRUE(test::waitUntil([&] {
-            answers += socket.readAll();
-            return answers.count("HTTP/1.1 ") == c.statuses.size();
-        }, 30000)) << c.name << ": " << answers.constData();
+        SCOPED_TRACE(c.name);
+        const QByteArray answers
+            = exchange(c.chunks, [&](const QByteArray& got) { return got.count("HTTP/1.1 ") == c.statuses.size(); });
         QList<QByteArray> statuses;
         for (qsizetype at = answers.indexOf("HTTP/1.1 "); at >= 0; at = answers.indexOf("HTTP/1.1 ", at + 1))
             statuses.append(answers.mid(at + 9, 3));
@@ -215,16 +219,8 @@ TEST_F(PrintServiceUpload, AnswersEachRequestOfAConnectionInTurn)
 TEST_F(PrintServiceUpload, TellsWhichFolderItKeepsPagesIn)
 {
     const auto service = startService();
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port_);
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write("GET /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    EXPECT_TRUE(test::waitUntil([&] {
-        answer += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }));
-    answer += socket.readAll();
+    const QByteArray answer
+        = exchange({"GET /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"}, untilClosed);
     ASSERT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
     const QJsonObject told = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
     EXPECT_EQ(told.value(QStringLiteral("folder")).toString(), QFileInfo(kept()).canonicalFilePath());
@@ -233,15 +229,7 @@ TEST_F(PrintServiceUpload, TellsWhichFolderItKeepsPagesIn)
 TEST_F(PrintServiceUpload, OtherPathsAreNotFound)
 {
     const auto service = startService();
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port_);
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
-    QByteArray answer;
-    EXPECT_TRUE(test::waitUntil([&] {
-        answer += socket.readAll();
-        return answer.contains("\r\n\r\n");
-    }));
+    const QByteArray answer = exchange({"POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n"});
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << answer.constData();
 }
 

@@ -1,6 +1,7 @@
 // rest-eval end to end: LUDB-style delineation merged over the leads, a synthetic 12-lead record
 // with its true marks written here, and the LUDB recordings (skipped when they are not
 // installed) with the agreement the analysis reaches on them.
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
 #include "tools/rest-eval/RestEvaluation.h"
 
@@ -87,14 +88,6 @@ TEST(LudbReference, LeavingOneLeadOutPassesOverItsStrayMark)
 class RestEvalOnSynthetic : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "rest-eval-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // RECORD.hea and RECORD.dat in format 16 at 1000 units per mV, the leads named as LUDB names them.
     void writeRecord(const std::string& record, const LeadSignals& leads, int rate)
     {
@@ -142,7 +135,7 @@ protected:
         word(0);
     }
 
-    fs::path dir;
+    const test::TempFolder dir{"rest-eval"};
 };
 
 double field(const std::string& line, const std::string& name)

@@ -1,5 +1,6 @@
 // st-eval end to end: a synthetic record of known ST written here, and the reference recordings
 // (skipped when they are not installed) with the floors the library reaches on them.
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
 #include "tools/st-eval/StEvaluation.h"
 
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 namespace corvana {
@@ -28,15 +28,7 @@ TEST(StEval, LeadNamesOfSignals)
 
 class StEvalOnSynthetic : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "st-eval-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path m_dir;
+    const test::TempFolder m_dir{"st-eval"};
 };
 
 TEST_F(StEvalOnSynthetic, MeasuresEveryLeadAndScoresTheBeats)
@@ -80,15 +72,22 @@ TEST_F(StEvalOnSynthetic, MissingPartsAreReported)
     EXPECT_NE(error.find("syn.i"), std::string::npos) << error;
 }
 
-namespace {
+// A case on one of the reference recordings (its `record` relative to the data folder); the
+// test is skipped when the recordings are not installed.
+template <class Case>
+class OnReferenceRecord : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        const fs::path path = fs::path(corvana::test::ecgDataDir()) / this->GetParam().record;
+        if (!fs::exists(path.string() + ".hea"))
+            GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
+                         << " (set CORVANA_ECG_DATA)";
+        record_ = path.string();
+    }
 
-std::string referenceRecord(const char* relative)
-{
-    const fs::path path = fs::path(corvana::test::ecgDataDir()) / relative;
-    return fs::exists(path.string() + ".hea") ? path.string() : std::string();
-}
-
-} // namespace
+    std::string record_;
+};
 
 struct BeatFloor {
     const char* record;
@@ -96,18 +95,14 @@ struct BeatFloor {
     double minPpv;
 };
 
-class StEvalBeats : public ::testing::TestWithParam<BeatFloor> {};
+class StEvalBeats : public OnReferenceRecord<BeatFloor> {};
 
 TEST_P(StEvalBeats, ReachesItsFloors)
 {
     const BeatFloor& c = GetParam();
-    const std::string record = referenceRecord(c.record);
-    if (record.empty())
-        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
-                     << " (set CORVANA_ECG_DATA)";
     StEvalResult result;
     std::string error;
-    ASSERT_TRUE(evaluateSt(record, StEvalOptions{}, result, error)) << error;
+    ASSERT_TRUE(evaluateSt(record_, StEvalOptions{}, result, error)) << error;
     ASSERT_TRUE(result.scored);
     EXPECT_GE(result.counts.sensitivityPercent(), c.minSe);
     EXPECT_GE(result.counts.positivePredictivityPercent(), c.minPpv);
@@ -128,7 +123,7 @@ struct ShiftCase {
     double toleranceUv;
 };
 
-class StEvalLudb : public ::testing::TestWithParam<ShiftCase> {};
+class StEvalLudb : public OnReferenceRecord<ShiftCase> {};
 
 // A known ST shift added to real 12-lead beats between each lead's QRS end and T end moves the
 // measured ST by that much; in a paced record too, whose pacemaker pulses must not be taken for
@@ -136,13 +131,9 @@ class StEvalLudb : public ::testing::TestWithParam<ShiftCase> {};
 TEST_P(StEvalLudb, AddedStShiftIsMeasured)
 {
     const ShiftCase& c = GetParam();
-    const std::string record = referenceRecord(c.record);
-    if (record.empty())
-        GTEST_SKIP() << "reference recordings not found in " << corvana::test::ecgDataDir()
-                     << " (set CORVANA_ECG_DATA)";
     StEvalResult result;
     std::string error;
-    ASSERT_TRUE(evaluateSt(record, StEvalOptions{"ii", -150.0}, result, error)) << error;
+    ASSERT_TRUE(evaluateSt(record_, StEvalOptions{"ii", -150.0}, result, error)) << error;
     ASSERT_EQ(result.shifted.size(), 12u);
     for (std::size_t lead = 0; lead < 12; ++lead) {
         EXPECT_NEAR(result.shifted[lead].st60 - result.leads[lead].st60, -150, c.toleranceUv) << result.leads[lead].lead;

@@ -3,13 +3,13 @@
 #include "tools/st-eval/StEvaluation.h"
 
 #include "libs/orvale/LeadNames.h"
+#include "tests/support/TempFolder.h"
 #include "tools/qrs-eval/WfdbRecord.h"
 #include "tools/st-ecg-gen/SyntheticStEcg.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,15 +76,7 @@ struct Unmarked {
 
 class StEvalShift : public ::testing::TestWithParam<Unmarked> {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "st-shift-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path m_dir;
+    const test::TempFolder m_dir{"st-shift"};
 };
 
 TEST_P(StEvalShift, EveryLeadGetsTheShift)
