@@ -35,6 +35,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,9 @@ namespace {
 constexpr int64_t kErgometer = 2;
 constexpr qreal kCellHeight = 56;
 constexpr int kSTRows = 6;
+constexpr qreal kHeaderRowSpacing = 90;
+// Design units kept clear between a header column's texts and the next column.
+constexpr qreal kColumnGap = 40;
 
 QString wholeNumber(double value)
 {
@@ -225,6 +229,42 @@ qreal UIReportBriefView::contentUnits() const
     return (mainView_->width() - mainView_->verticalScrollBar()->sizeHint().width()) / scale_;
 }
 
+void UIReportBriefView::placeHeaderColumns()
+{
+    struct Column
+    {
+        qreal x;
+        UIStandardNameValueLabel* rows[2];
+        qreal need = 0;
+        qreal leftmost = 0;
+    };
+    Column columns[] = {{5, {idLabel_, bodyLabel_}},
+                        {620, {nameLabel_, durationLabel_}},
+                        {1260, {genderLabel_, protocolLabel_}},
+                        {1788, {ageLabel_, maxMETLabel_}}};
+    // How far left a column may go: each column before it is sure of its design width, or
+    // of less when its texts need less.
+    qreal leftmost = columns[0].x;
+    for (std::size_t c = 0; c < std::size(columns); ++c) {
+        Column& column = columns[c];
+        for (const UIStandardNameValueLabel* row : column.rows)
+            column.need = std::max(column.need, row->wholeWidth() / scale_);
+        column.leftmost = leftmost;
+        if (c + 1 < std::size(columns))
+            leftmost += std::min(column.need + kColumnGap, columns[c + 1].x - column.x);
+    }
+    // From the right: a column keeps its design place unless its texts would reach the next
+    // one (the content's edge for the last). Only a text longer than all the room its column
+    // can take is shortened.
+    qreal limit = contentUnits();
+    for (auto column = std::rbegin(columns); column != std::rend(columns); ++column) {
+        const qreal x = std::max(column->leftmost, std::min(column->x, limit - column->need));
+        for (int i = 0; i < 2; ++i)
+            column->rows[i]->setFrame(design(x, kHeaderRowSpacing * i, limit - x, kCellHeight));
+        limit = x - kColumnGap;
+    }
+}
+
 void UIReportBriefView::buildFreeTexts()
 {
     struct Text
@@ -400,6 +440,7 @@ void UIReportBriefView::showTest()
     durationLabel_->setString(UIReportBriefPage::exerciseTime(test));
     protocolLabel_->setString(test.name());
     maxMETLabel_->setString(TestMaximumMET::of(test, recorded_).metWithStage(test));
+    placeHeaderColumns();
 
     hrRestInput_->setString(wholeNumber(double(test.printStaticHR())));
     maxHRInput_->setString(wholeNumber(double(test.printMaxHR())));

@@ -70,6 +70,7 @@ public:
 
     UIStandardNameValueLabel* nameLabel() const { return nameLabel_; }
     UIStandardNameValueLabel* durationLabel() const { return durationLabel_; }
+    UIStandardNameValueLabel* protocolLabel() const { return protocolLabel_; }
     UIStandardNameValueLabel* maxMETLabel() const { return maxMETLabel_; }
     UIStandardNameInputLabel* hrRestInput() const { return hrRestInput_; }
     UIStandardNameInputLabel* maxHRInput() const { return maxHRInput_; }
@@ -118,6 +119,8 @@ private:
     // The resting level's measured pressure into `into`, 0/0 without one.
     void copyMeasuredRest(BPResult& into) const;
     void showTest();
+    // The header's columns placed so that each shows its values whole.
+    void placeHeaderColumns();
     void showRatePressureAndShare();
     // Live updates of the product and share while the maxima are typed.
     void maxHRChanged(const QString& text);

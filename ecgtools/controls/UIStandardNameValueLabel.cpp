@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
+#include <cmath>
+
 namespace corvana {
 
 namespace {
@@ -45,7 +47,7 @@ UIStandardNameValueLabel* UIStandardNameValueLabel::create(const QRectF&, QWidge
 void UIStandardNameValueLabel::setString(const QString& string)
 {
     m_string = string;
-    const qreal tw = QFontMetricsF(m_nameLabel->font()).horizontalAdvance(m_nameLabel->text());
+    const qreal tw = nameWidth();
     const qreal w = width();
     const qreal h = height();
     m_nameLabel->setGeometry(widgetRect(QRectF(0, 0, tw + m_space, h)));
@@ -55,6 +57,24 @@ void UIStandardNameValueLabel::setString(const QString& string)
         QFontMetricsF(m_valueLabel->font()).elidedText(string, Qt::ElideRight, m_valueLabel->width());
     m_valueLabel->setText(shown);
     m_valueLabel->setToolTip(shown == string ? QString() : string);
+}
+
+qreal UIStandardNameValueLabel::nameWidth() const
+{
+    return QFontMetricsF(m_nameLabel->font()).horizontalAdvance(m_nameLabel->text());
+}
+
+qreal UIStandardNameValueLabel::wholeWidth() const
+{
+    const qreal text = nameWidth() + m_space + QFontMetricsF(m_valueLabel->font()).horizontalAdvance(m_string);
+    // The frame and the value label are each rounded to whole pixels, losing up to one.
+    return std::ceil(text) + 2;
+}
+
+void UIStandardNameValueLabel::setFrame(const QRectF& frame)
+{
+    setGeometry(widgetRect(frame));
+    setString(m_string);
 }
 
 } // namespace corvana

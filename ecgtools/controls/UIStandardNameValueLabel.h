@@ -20,6 +20,11 @@ public:
 
     void setString(const QString& string);
     QString string() const { return m_string; }
+    // The frame width (pixels) that shows the name and the whole value on one line, wherever
+    // the frame lies.
+    qreal wholeWidth() const;
+    // Moves the control to `frame` and lays its two labels out again.
+    void setFrame(const QRectF& frame);
 
     QLabel* nameLabel() const { return m_nameLabel; }
     void setNameLabel(QLabel* label) { m_nameLabel = label; }
@@ -30,6 +35,8 @@ public:
     float space() const { return m_space; }
 
 private:
+    qreal nameWidth() const;
+
     float m_screenScale;
     float m_space;
     QLabel* m_nameLabel;

@@ -84,6 +84,20 @@ inline QList<ShownText> shownTexts(QWidget* screen)
     return texts;
 }
 
+// The texts of `window` that show: a scroll area hides those scrolled out of its view.
+inline QList<ShownText> seenTexts(QWidget* window)
+{
+    QList<ShownText> seen;
+    for (const ShownText& shown : shownTexts(window)) {
+        QRect view = window->rect();
+        for (QWidget* holder = shown.widget->parentWidget(); holder != window; holder = holder->parentWidget())
+            view &= QRect(holder->mapTo(window, QPoint(0, 0)), holder->size());
+        if (view.intersects(shown.room))
+            seen.append(shown);
+    }
+    return seen;
+}
+
 // The texts wider or higher than their room.
 inline QStringList cutTexts(const QList<ShownText>& texts)
 {
@@ -92,6 +106,18 @@ inline QStringList cutTexts(const QList<ShownText>& texts)
         // A glyph may overhang its advance by a pixel (the slash's side bearing).
         if (!shown.room.adjusted(-1, -1, 1, 1).contains(shown.ink))
             faults.append(QStringLiteral("%1 is cut by its widget").arg(describe(shown)));
+    }
+    return faults;
+}
+
+// The texts their widget shortened to fit, ending them in "…": they fit their room, so
+// cutTexts passes them, but the reader sees only part of the value.
+inline QStringList elidedTexts(const QList<ShownText>& texts)
+{
+    QStringList faults;
+    for (const ShownText& shown : texts) {
+        if (shown.text.contains(QChar(0x2026)))
+            faults.append(QStringLiteral("%1 is shortened by its widget").arg(describe(shown)));
     }
     return faults;
 }

@@ -114,20 +114,6 @@ QStringList cutControls(QWidget* window)
     return cut;
 }
 
-// The texts of `window` that show: a scroll area hides those scrolled out of its view.
-QList<ShownText> seenTexts(QWidget* window)
-{
-    QList<ShownText> seen;
-    for (const ShownText& shown : shownTexts(window)) {
-        QRect view = window->rect();
-        for (QWidget* holder = shown.widget->parentWidget(); holder != window; holder = holder->parentWidget())
-            view &= QRect(holder->mapTo(window, QPoint(0, 0)), holder->size());
-        if (view.intersects(shown.room))
-            seen.append(shown);
-    }
-    return seen;
-}
-
 QString pdfInfo(const QString& path)
 {
     QProcess info;

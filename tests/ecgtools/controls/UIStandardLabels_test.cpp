@@ -46,6 +46,27 @@ TEST(UIStandardNameValueLabel, ALongValueEndsInAnEllipsisWithTheWholeAsTooltip)
     EXPECT_TRUE(label.valueLabel()->toolTip().isEmpty());
 }
 
+// A frame of the whole width shows the value whole wherever its edges round to; one a few
+// pixels narrower cuts it.
+TEST(UIStandardNameValueLabel, AFrameOfTheWholeWidthShowsTheValueWhole)
+{
+    corvana::test::qtApp();
+    const QString value = QStringLiteral("16.2 (Recovery 1)");
+    for (const float scale : {0.2668f, 0.375f, 0.5f}) {
+        for (const qreal x : {0.0, 0.3, 0.5, 0.7}) {
+            UIStandardNameValueLabel label(QRectF(0, 0, 50, 40), scale);
+            label.nameLabel()->setText(QStringLiteral("Max METs:"));
+            label.setString(value);
+            const qreal whole = label.wholeWidth();
+            label.setFrame(QRectF(x, 10, whole, 40));
+            EXPECT_EQ(label.valueLabel()->text(), value) << "scale " << scale << " at x " << x;
+            EXPECT_EQ(label.y(), 10);
+            label.setFrame(QRectF(x, 10, whole - 6, 40));
+            EXPECT_TRUE(label.valueLabel()->text().endsWith(QChar(0x2026))) << "scale " << scale << " at x " << x;
+        }
+    }
+}
+
 TEST(UIStandardBlockView, TitleBandFitsTheName)
 {
     corvana::test::qtApp();
