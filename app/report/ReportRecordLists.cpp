@@ -1,5 +1,6 @@
 #include "app/report/ReportRecordLists.h"
 
+#include "app/records/BPResult.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
@@ -26,6 +27,12 @@ float ReportRecordLists::durationOf(const StaticLevel* level)
 float ReportRecordLists::pretestSeconds(const StressTest& test)
 {
     return durationOf(test.staticECG()) + durationOf(test.deepbreathing()) + durationOf(test.warmup());
+}
+
+const BPResult* ReportRecordLists::restingPressure(const StressTest& test)
+{
+    const StaticLevel* resting = test.staticECG();
+    return resting ? resting->bpResult() : nullptr;
 }
 
 } // namespace corvana

@@ -4,6 +4,7 @@
 
 namespace corvana {
 
+class BPResult;
 class StaticLevel;
 class StoredObject;
 class StressTest;
@@ -20,6 +21,8 @@ public:
     static float durationOf(const StaticLevel* level);
     // The seconds of the resting, deep-breathing and warm-up phases together.
     static float pretestSeconds(const StressTest& test);
+    // The pressure measured in the resting phase, none without one.
+    static const BPResult* restingPressure(const StressTest& test);
 
     template <typename T>
     static void appendAll(QList<StoredObject*>& into, const QList<T*>& records)

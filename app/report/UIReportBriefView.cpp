@@ -6,6 +6,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/ReportRecordLists.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIItemsSelectorViewController.h"
 #include "app/report/UIReportBriefPage.h"
@@ -35,8 +36,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace corvana {
@@ -402,8 +403,7 @@ void UIReportBriefView::writeDefaults()
 
 void UIReportBriefView::copyMeasuredRest(BPResult& into) const
 {
-    const StaticLevel* resting = test_->staticECG();
-    const BPResult* measured = resting ? resting->bpResult() : nullptr;
+    const BPResult* measured = ReportRecordLists::restingPressure(*test_);
     into.systolic = measured ? measured->systolic() : 0.0f;
     into.diastolic = measured ? measured->diastolic() : 0.0f;
 }

@@ -9,6 +9,7 @@
 #include "app/report/PrintPageSettings.h"
 #include "app/report/ReportDrawing.h"
 #include "app/report/ReportOutput.h"
+#include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportPreviewPane.h"
@@ -72,8 +73,7 @@ QString phaseName(const StoredObject* phase)
 // The resting level's measured pressure, systolic and diastolic; zeros without one.
 std::pair<float, float> restingPressure(const StressTest& test)
 {
-    const StaticLevel* resting = test.staticECG();
-    const BPResult* measured = resting ? resting->bpResult() : nullptr;
+    const BPResult* measured = ReportRecordLists::restingPressure(test);
     return measured ? std::pair(measured->systolic(), measured->diastolic()) : std::pair(0.0f, 0.0f);
 }
 
