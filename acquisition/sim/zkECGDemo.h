@@ -30,8 +30,9 @@ namespace corvana {
 //
 // Demo folders ("Tum", ...) each hold Info.plist ("rate", "staticHR", optionally
 // "stressSections"), StaticECG.dat and StressECG.dat (16-byte ECG records). With sections the
-// exercise recording follows the effort the application tells it (DemoStressFeed). They are looked up in resources/ECGsDemo beside the
-// program, then in the source tree, then in the built-in bundle ":/ECGsDemo.bundle".
+// exercise recording follows the effort the application tells it (DemoStressFeed). They are
+// looked up in resources/ECGsDemo beside the program, then in the source tree, then in the
+// built-in bundle ":/ECGsDemo.bundle".
 class zkECGDemo
 {
 public:
