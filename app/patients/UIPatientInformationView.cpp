@@ -152,7 +152,6 @@ void UIPatientInformationView::addPatternHint(UIStandardInputTextField* field, c
     palette::setTextColor(hint, palette::hex(palette::kInvalidBorder));
     hint->setVisible(field->showsInvalid());
     connect(field, &UIStandardInputTextField::invalidShownChanged, hint, &QWidget::setVisible);
-    patternHints_.insert(field, hint);
 }
 
 QList<UIStandardRadioSelectButton*> UIPatientInformationView::addRadioGroup(

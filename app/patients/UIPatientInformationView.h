@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -65,8 +64,6 @@ public:
     UIStandardInputTextField* telTextField() const { return telTextField_; }
     UIStandardInputTextField* lastNameTextField() const { return lastNameTextField_; }
     UIStandardInputTextField* emailTextField() const { return emailTextField_; }
-    // The line under a patterned field that says why it shows red; null for other fields.
-    QLabel* patternHint(const UIStandardInputTextField* field) const { return patternHints_.value(field); }
     UIStandardInputTextField* departmentInput() const { return departmentInput_; }
     UIStandardInputTextField* refDoctorInput() const { return refDoctorInput_; }
     UIStandardInputTextField* techDoctorInput() const { return techDoctorInput_; }
@@ -129,7 +126,6 @@ private:
     UIStandardSelectButton* heightButton_ = nullptr;
     UIStandardSelectButton* weightButton_ = nullptr;
     StandardStateButton* saveButton_ = nullptr;
-    QHash<const UIStandardInputTextField*, QLabel*> patternHints_;
 };
 
 } // namespace corvana
