@@ -27,6 +27,8 @@ namespace corvana {
 namespace {
 
 constexpr int kRecordIntervalMs = 1000;
+// A tick may come a little before its second is over; it still records that second.
+constexpr int kEarlyTickMs = 250;
 constexpr std::size_t kShortestTemplate = 300;
 constexpr int kRunningPhase = 3;
 
@@ -220,10 +222,29 @@ void TestRun::startRecordTimer()
 {
     stopRecordTimer();
     recordTimer_ = std::make_unique<QTimer>();
+    recordTimer_->setTimerType(Qt::PreciseTimer);
     recordTimer_->setInterval(kRecordIntervalMs);
-    connect(recordTimer_.get(), &QTimer::timeout, this, &TestRun::recordExtInformation);
+    connect(recordTimer_.get(), &QTimer::timeout, this, &TestRun::recordDueSeconds);
+    recordClock_.start();
+    recordedSteps_ = 0;
     recordTimer_->start();
-    recordExtInformation();
+    recordDueSeconds();
+}
+
+// The amplifier writes the ECG off the main thread whatever the main thread is doing; a tick that
+// comes late (a busy screen, a loaded machine) records every second that passed meanwhile, so the
+// heart rates, device values and stages keep the ECG's clock.
+void TestRun::recordDueSeconds()
+{
+    const QTimer* timer = recordTimer_.get();
+    const int64_t due = (recordClock_.elapsed() + kEarlyTickMs) / kRecordIntervalMs + 1;
+    if (due - recordedSteps_ > 1)
+        qCInfo(lcControl) << "Record step" << due - recordedSteps_ - 1 << "s late; recording the seconds passed.";
+    // A step may end the phase, which stops this timer: no second is recorded after that.
+    while (recordedSteps_ < due && timer && recordTimer_.get() == timer) {
+        ++recordedSteps_;
+        recordExtInformation();
+    }
 }
 
 void TestRun::stopRecordTimer()

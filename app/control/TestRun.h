@@ -3,6 +3,7 @@
 #include "app/control/DeviceControl.h"
 #include "app/records/STSecond.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <atomic>
@@ -69,7 +70,8 @@ public:
     void runningStart();
     void recordExtInformation();
 
-    // The record step of a recording phase, run once at once and then every second.
+    // The record step of a recording phase, run once at once and then once for every second
+    // that passes, also when the timer fires late.
     void startRecordTimer();
     void stopRecordTimer();
     bool recordTimerActive() const;
@@ -107,10 +109,14 @@ private:
     bool readST(STSecond& out);
     void checkEvents(const std::array<int16_t, 12>& st, bool measured);
     void advanceStageClock();
+    void recordDueSeconds();
 
     Parts parts_;
     StressTest* test_ = nullptr;
     std::unique_ptr<QTimer> recordTimer_;
+    // Since the first record step of the phase, and the steps taken since.
+    QElapsedTimer recordClock_;
+    int64_t recordedSteps_ = 0;
     std::vector<std::unique_ptr<QTimer>> timers_;
     int spO2_ = 0;
 };

@@ -68,10 +68,12 @@ QString tr(const char* text)
 
 } // namespace
 
+// A reader walks no further than the files it reads record: while a test is completed the
+// exercise is still in the working files and the exercise files do not exist yet.
 template <typename Visit>
-void StressTest::forEachRunningSecond(const RecordedValues& recorded, Visit&& visit) const
+void StressTest::forEachRunningSecond(const RecordedValues& recorded, int type, Visit&& visit) const
 {
-    const float seconds = recorded.readableSeconds(runningDurationWithReal(true), kExercisePhase);
+    const float seconds = recorded.readableSeconds(runningDurationWithReal(true), type);
     for (int second = 0; float(second) < seconds; ++second)
         visit(second);
 }
@@ -81,7 +83,7 @@ void StressTest::forEachRunningST(const RecordedValues& recorded, int type, Visi
 {
     std::array<int16_t, 12> levels{};
     std::array<float, 12> slopes{};
-    forEachRunningSecond(recorded, [&](int second) {
+    forEachRunningSecond(recorded, type, [&](int second) {
         levels = recorded.loadSTAt(float(second), type).value_or(levels);
         slopes = recorded.loadSTSlopesAt(float(second), type).value_or(slopes);
         visit(second, levels, slopes);
@@ -316,26 +318,28 @@ bool StressTest::isCompletedAfterAppendHR(int64_t /*heartRate*/, bool autoNextLe
             return true;
         currentLevel_ = first;
     }
+    // Every step records one second, and the stage running in it counts it: a stage's seconds
+    // are the seconds the recording holds of it, a new stage's first one included.
     StressTestLevel* stage = currentLevel_;
-    if (autoNextLevel && stage->duration_real() >= stage->duration()) {
-        stage->setState(StressTestLevel::kFinished);
-        currentLevel_ = nextLevel();
-        zkStressTestSoundObject::shared().nextLevel();
-        if (currentLevel_) {
-            // Only a stage that exists is reported new: its load is commanded next.
-            isNewLevel = true;
-            currentLevel_->setState(StressTestLevel::kRunning);
-        }
-        save();
-        if (!currentLevel_)
-            return true;
-        needRefreshTimeLine = currentLevel_->duration_real() > currentLevel_->duration();
-        return false;
-    }
     if (stage->duration_real() < 0.0f)
         stage->duration_real = 0.0f;
     stage->duration_real = stage->duration_real() + 1.0f;
-    needRefreshTimeLine = stage->duration_real() > stage->duration();
+    if (!autoNextLevel || stage->duration_real() < stage->duration()) {
+        needRefreshTimeLine = stage->duration_real() > stage->duration();
+        return false;
+    }
+    stage->setState(StressTestLevel::kFinished);
+    currentLevel_ = nextLevel();
+    zkStressTestSoundObject::shared().nextLevel();
+    if (currentLevel_) {
+        // Only a stage that exists is reported new: its load is commanded next.
+        isNewLevel = true;
+        currentLevel_->setState(StressTestLevel::kRunning);
+    }
+    save();
+    if (!currentLevel_)
+        return true;
+    needRefreshTimeLine = currentLevel_->duration_real() > currentLevel_->duration();
     return false;
 }
 
@@ -398,7 +402,7 @@ int64_t StressTest::foundMaximumSTLead(const RecordedValues& recorded) const
     const QList<bool> leads = event_available_leadsArray().value_or(QList<bool>());
     float best = kNoST;
     int64_t lead = -1;
-    forEachRunningSecond(recorded, [&](int second) {
+    forEachRunningSecond(recorded, kExercisePhase, [&](int second) {
         // An unreadable second counts 0 µV in every lead.
         const std::array<int16_t, 12> levels = recorded.loadSTAt(float(second), kExercisePhase).value_or(
             std::array<int16_t, 12>{});
@@ -488,7 +492,7 @@ void StressTest::getPWCSample(std::vector<double>& powers, std::vector<double>& 
     int end = -1;
     int highest = -1;
     bool stopped = false;
-    forEachRunningSecond(recorded, [&](int second) {
+    forEachRunningSecond(recorded, kExercisePhase, [&](int second) {
         if (stopped)
             return;
         const int rate = recorded.loadHRFor(float(second), kExercisePhase);
@@ -684,7 +688,7 @@ void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
 uint16_t StressTest::maximumHR(const RecordedValues& recorded) const
 {
     uint16_t highest = 0;
-    forEachRunningSecond(recorded, [&](int second) {
+    forEachRunningSecond(recorded, kExercisePhase, [&](int second) {
         highest = std::max(highest, recorded.loadHRFor(float(second), kExercisePhase));
     });
     return highest;

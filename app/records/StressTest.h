@@ -103,9 +103,9 @@ public:
     StressTestLevel* firstRecoveryLevel() const;
 
     // One recorded second of the exercise phase. The second counts into the current stage (the
-    // first stage at the first call); with auto-advance a stage whose planned time is over is
-    // finished instead and the next one starts without a second (`isNewLevel`, next-stage
-    // sound). `needRefreshTimeLine` tells that the stage has run past its plan. True once the
+    // first stage at the first call); with auto-advance a stage whose planned time is over with
+    // this second is finished and the next one starts with the next second (`isNewLevel`,
+    // next-stage sound). `needRefreshTimeLine` tells that the stage has run past its plan. True once the
     // protocol has run out, and for every call after that: with no current stage left there is
     // nothing to count into, and no stage to start.
     bool isCompletedAfterAppendHR(int64_t heartRate, bool autoNextLevel, bool& needRefreshTimeLine,
@@ -256,9 +256,9 @@ private:
     // type; an unreadable second repeats the one before, the first ones count 0.
     template <typename Visit>
     void forEachRunningST(const RecordedValues& recorded, int type, Visit&& visit) const;
-    // Calls visit(second) for each second of the exercise phase that was recorded.
+    // Calls visit(second) for each second of the exercise phase that the files of the type recorded.
     template <typename Visit>
-    void forEachRunningSecond(const RecordedValues& recorded, Visit&& visit) const;
+    void forEachRunningSecond(const RecordedValues& recorded, int type, Visit&& visit) const;
 
     StressTestLevel* currentLevel_ = nullptr;
 };

@@ -15,16 +15,17 @@ constexpr int64_t kErgometer = 2;
 TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& recorded)
 {
     TestMaximumMET best;
-    // Device second s is stored as record s - 1; record i is read at second i + 1.
+    // Device second s is stored as record s - 1: the second that ends at s, which the stage
+    // holding s ran.
     const int seconds = int(recorded.readableSeconds(test.runningDurationWithReal(true), kExercisePhase));
-    for (int record = 0; record < seconds; ++record) {
-        const auto values = recorded.loadSpeedFor(float(record + 1), kExercisePhase);
+    for (int second = 1; second <= seconds; ++second) {
+        const auto values = recorded.loadSpeedFor(float(second), kExercisePhase);
         if (!values)
             break;
         const float mets = LoadMETs::of(&test, values->treanmillSpeed, values->treanmillSlope, values->power);
         if (mets > best.met) {
             best.met = mets;
-            best.atSecond = float(record);
+            best.atSecond = float(second);
             best.load = *values;
         }
     }

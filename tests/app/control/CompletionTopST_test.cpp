@@ -128,22 +128,26 @@ class CompletionTopSTThresholds : public CompletionTopST, public ::testing::With
 };
 
 // With the usual 0.1 mV thresholds, an extreme within them raises no event: on a level ST it
-// is only the noise of some second. A depression past them raises its two events, and the
-// elevations, which stay within them, none.
+// is only the noise of some second. A depression past them raises its two events, an elevation
+// its two, and the kinds the ST stays within, none. The episode comes after the first two minutes
+// of a three-minute exercise: the search reads the whole exercise, not just its start.
 TEST_P(CompletionTopSTThresholds, OnlyExtremesPastTheEventThresholdsRaiseEvents)
 {
     settings.thresholds.enableLead.fill(true);
     settings.thresholds.enableLead[kLeadAVR] = false;
     settings.thresholds.stElevation = settings.thresholds.stDepression = 0.1f;
     settings.thresholds.deltaSTElevation = settings.thresholds.deltaSTDepression = 0.1f;
+    constexpr int kExerciseSeconds = 180;
+    constexpr int kEpisodeFrom = 140;
+    constexpr int kEpisodeTo = 170;
     test::STEpisodeEcg::Shifts shifts{};
     shifts[kLeadV5] = GetParam().v5ShiftUv;
-    EcgBatch samples =
-        test::STEpisodeEcg::make(kRate, kRestingSeconds + 60, kRestingSeconds + 30, kRestingSeconds + 60, shifts);
+    EcgBatch samples = test::STEpisodeEcg::make(kRate, kRestingSeconds + kExerciseSeconds + 10,
+                                                kRestingSeconds + kEpisodeFrom, kRestingSeconds + kEpisodeTo, shifts);
     test::addMuscleNoise(samples, 0, samples[kLeadI].size(), 15.0, 59);
     test::DemoRecording ecg(std::move(samples));
     StressTestCreator::Protocol protocol = shortProtocol();
-    protocol.stress = {row(30, 50), row(20, 100)};
+    protocol.stress = {row(120, 50), row(kExerciseSeconds - 120, 100)};
     StressTest* test = toReview(ecg, protocol);
     ASSERT_NE(test, nullptr);
 
@@ -155,13 +159,15 @@ TEST_P(CompletionTopSTThresholds, OnlyExtremesPastTheEventThresholdsRaiseEvents)
         found += " type " + std::to_string(event->topType()) + " " + std::to_string(value) + " mV at second " +
                  std::to_string(int(event->second())) + ";";
         EXPECT_GE(std::abs(value), 0.1f) << event->topType();
+        EXPECT_GE(event->second(), float(kEpisodeFrom)) << event->topType();
     }
     EXPECT_EQ(types, GetParam().types) << "events:" << found;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shifts, CompletionTopSTThresholds,
                          ::testing::Values(TopSTCase{"level", 0.0, {}}, TopSTCase{"small", -60.0, {}},
-                                           TopSTCase{"depressed", -300.0, {1, 3}}),
+                                           TopSTCase{"depressed", -300.0, {1, 3}},
+                                           TopSTCase{"elevated", 300.0, {2, 4}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -98,8 +98,15 @@ public:
     void letSpeed(float speed, float grade, float seconds) override
     {
         loads << QStringLiteral("speed %1 %2 in %3").arg(speed).arg(grade).arg(seconds);
+        if (reportsOrders)
+            values = {speed, grade, -1.0f, -1.0f};
     }
-    void letPower(float power, float seconds) override { loads << QStringLiteral("power %1 in %2").arg(power).arg(seconds); }
+    void letPower(float power, float seconds) override
+    {
+        loads << QStringLiteral("power %1 in %2").arg(power).arg(seconds);
+        if (reportsOrders)
+            values = {-1.0f, -1.0f, power, 60.0f};
+    }
     void startDevice() override { orders << QStringLiteral("start device"); }
     void stopDevice() override { orders << QStringLiteral("stop device"); }
     void startSpO2(std::function<void(float)> handler) override { spO2 = std::move(handler); }
@@ -114,6 +121,8 @@ public:
     QStringList orders;
     std::function<void(float)> spO2;
     Values values{5.4f, 12.0f, -1.0f, -1.0f};
+    // A device that takes each load at once and reports it from then on.
+    bool reportsOrders = false;
 };
 
 // The settings the live test reads, with the program's own event decider.
@@ -158,6 +167,7 @@ public:
         : samples_(std::move(samples))
     {
     }
+    virtual ~DemoRecording() = default;
 
     explicit DemoRecording(const QString& file)
     {
@@ -168,7 +178,7 @@ public:
     }
 
     // The next `count` samples, from the start again at the end.
-    EcgBatch next(std::size_t count)
+    virtual EcgBatch next(std::size_t count)
     {
         EcgBatch batch;
         for (std::size_t i = 0; i < count; ++i, position_ = (position_ + 1) % samples_[kLeadI].size())
@@ -177,8 +187,10 @@ public:
         return batch;
     }
 
-private:
+protected:
     EcgBatch samples_;
+
+private:
     std::size_t position_ = 0;
 };
 
@@ -232,7 +244,7 @@ struct LiveParts : public Records
         controller.newSchemePreWithPatient(patient);
         controller.newSchemeWithPatient(patient);
         StressTestCreator::Recording from;
-        from.deviceType = 2;
+        from.deviceType = recordingDevice;
         from.ecgDeviceInfo = QStringLiteral("QORVA12345");
         StressTest* test = controller.staticStartWithPatient(patient, protocol, from, {});
         EXPECT_NE(test, nullptr);
@@ -256,22 +268,32 @@ struct LiveParts : public Records
         return test;
     }
 
-    // On to Run with one stage long enough for any test, the record then stepped by the test
-    // alone: a late record timer on a loaded machine must not add a second of its own.
-    StressTest* toSteppedExercise(DemoRecording& source)
+    // On to Run with one stage long enough for any test.
+    StressTest* toLongExercise(DemoRecording& source)
     {
         StressTestCreator::Protocol protocol = shortProtocol();
         protocol.stress = {row(600, 50)};
-        StressTest* test = toExercise(source, protocol);
+        return toExercise(source, protocol);
+    }
+
+    // The same, the record then stepped by the test alone: a late record timer on a loaded
+    // machine must not add a second of its own.
+    StressTest* toSteppedExercise(DemoRecording& source)
+    {
+        StressTest* test = toLongExercise(source);
         controller.run().stopRecordTimer();
         return test;
     }
 
-    // Through the whole protocol to the review of the stored test.
+    // Through the whole protocol to the review of the stored test, one second of ECG a record
+    // step: the record timer, which would add the seconds that pass meanwhile, is off.
     StressTest* toReview(DemoRecording& source, const StressTestCreator::Protocol& protocol)
     {
         StressTest* test = toExercise(source, protocol);
-        for (int second = 1; test && second < 100 && controller.state().currentState() == MainScreenState::kExercise;
+        controller.run().stopRecordTimer();
+        // The protocol's seconds, and a few more should the clock not end it.
+        const int most = test ? int(test->runningDurationWithReal(false)) + 10 : 0;
+        for (int second = 1; second < most && controller.state().currentState() == MainScreenState::kExercise;
              ++second)
             recordSecond(source);
         EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
@@ -301,6 +323,8 @@ struct LiveParts : public Records
     }
 
     static constexpr int kRate = 500;
+    // The exercise device the test is recorded from: 1 treadmill, 2 ergometer.
+    int64_t recordingDevice = 2;
     // 25.6 s of resting ECG: past the 20 s minimum, short of the 40 s maximum.
     static constexpr int kRestingBatches = 160;
     static constexpr double kRestingSeconds = double(kRestingBatches * zkECGDemo::kBatchSamples) / kRate;

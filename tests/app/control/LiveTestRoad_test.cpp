@@ -46,14 +46,14 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
     EXPECT_FALSE(controller.run().recordTimerActive());
     EXPECT_EQ(controller.run().pendingTimers(), 0u);
 
-    // Each stage counts its ten seconds; the second that starts the next stage counts in none.
+    // Each stage counts its ten seconds, and every second recorded is one of them.
     const QList<StressTestLevel*> stages = test->myLevels();
     ASSERT_EQ(stages.size(), 3);
     for (StressTestLevel* stage : stages) {
         EXPECT_EQ(stage->duration_real(), 10.0f) << stage->name().toStdString();
         EXPECT_EQ(stage->state(), 3);
     }
-    const int seconds = 3 * 10 + 3;
+    const int seconds = 3 * 10;
 
     const auto rates = recording.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning);
     ASSERT_TRUE(rates.has_value());
@@ -65,7 +65,9 @@ TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
     EXPECT_LE(firstMean, 5u);
     for (std::size_t s = firstMean; s < rates->size(); ++s)
         EXPECT_NEAR((*rates)[s], kDemoRestingHR, 3) << "second " << s;
-    EXPECT_EQ(recording.durationWithType(NSStressTestDataManager::kRunning), float(seconds - 1))
+    // The ECG comes in whole batches of 80 samples.
+    EXPECT_NEAR(recording.durationWithType(NSStressTestDataManager::kRunning), float(seconds - 1),
+                float(zkECGDemo::kBatchSamples) / kRate)
         << "the first record is written at Run, before any exercise ECG";
 
     const auto spo2 = recording.existSpO2sArrayWithType(NSStressTestDataManager::kRunning);
@@ -212,12 +214,13 @@ TEST_F(LiveTestRoad, EndDuringAPreTestPhaseDropsTheTest)
     EXPECT_EQ(recording.duration(), 0.0f) << "nothing recorded at home";
 }
 
-// The record timer itself runs the stage clock to the end, and the test completes from its firing.
-TEST_F(LiveTestRoad, RecordTimerCompletesAOneSecondProtocol)
+// The record timer itself runs the stage clock to the end, and the test completes from its
+// firing: Run records the first second, the timer the second and last.
+TEST_F(LiveTestRoad, RecordTimerCompletesATwoSecondProtocol)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
     StressTestCreator::Protocol protocol = shortProtocol(false);
-    protocol.stress = {row(1, 50)};
+    protocol.stress = {row(2, 50)};
     ASSERT_NE(toExercise(rest, protocol), nullptr);
     EXPECT_TRUE(controller.run().recordTimerActive());
     EXPECT_TRUE(test::eventually([&] { return controller.state().currentState() == MainScreenState::kReview; }));

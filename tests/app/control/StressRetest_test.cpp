@@ -25,7 +25,12 @@ std::vector<int16_t> runningRates(NSStressTestDataManager& files, StressTest* te
 TEST_F(StressRetestRoad, StoredDemoTestGivesTheSameHeartRates)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* old = toReview(rest, shortProtocol());
+    // 33 recorded seconds: the first at Run, then 32 s of exercise ECG, a whole number of the
+    // 80-sample batches the re-test replays.
+    StressTestCreator::Protocol protocol = shortProtocol();
+    protocol.stress = {row(11, 50), row(11, 100)};
+    protocol.defaultRecovery = {row(11, 25)};
+    StressTest* old = toReview(rest, protocol);
     ASSERT_NE(old, nullptr);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
     const float exerciseSeconds = recording.durationWithType(NSStressTestDataManager::kRunning);

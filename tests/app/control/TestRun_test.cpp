@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace corvana {
 namespace {
 
@@ -83,6 +86,25 @@ TEST_F(RecordStep, BloodPressureAndPrintTimersOfAStage)
         run.cancelExistTimers();
         EXPECT_EQ(run.pendingTimers(), 0u);
     }
+}
+
+// The amplifier writes the ECG whatever the main thread does; a record tick that comes late
+// records every second that passed meanwhile, and the stages count each of them.
+TEST_F(RecordStep, ABusyMainThreadLosesNoRecordedSecond)
+{
+    test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toLongExercise(rest);
+    ASSERT_NE(test, nullptr);
+    const auto recorded = [&] { return recording.existStressDuration(); };
+    ASSERT_EQ(recorded(), 1.0f) << "Run records its first second";
+
+    // Busy as a long paint or a slow disk keeps it: no tick can fire.
+    constexpr int kBusySeconds = 3;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusySeconds * 1000 + 500));
+    ASSERT_TRUE(test::eventually([&] { return recorded() > 1.0f; })) << "the record timer runs again";
+
+    EXPECT_GE(recorded(), float(1 + kBusySeconds)) << "the seconds the main thread was busy are recorded";
+    EXPECT_EQ(test->performedRunningSeconds(), recorded()) << "and counted by the stage";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -118,16 +119,18 @@ TEST_P(StageClock, CountsFinishesAndClosesStages)
 INSTANTIATE_TEST_SUITE_P(
     TestRecord, StageClock,
     ::testing::Values(
-        ClockCase{"SixtySecondsFillASixtySecondStage", {60, 60}, [](Clock& c) { c.run(60); },
-                  {{1, 60, 0}, {0, kUnrun, 0}}, 0, false, false, false, 0, 120, 120},
-        ClockCase{"TheSixtyFirstStartsTheNextStageWithoutASecond", {60, 60}, [](Clock& c) { c.run(61); },
+        ClockCase{"FiftyNineSecondsLeaveASixtySecondStageRunning", {60, 60}, [](Clock& c) { c.run(59); },
+                  {{1, 59, 0}, {0, kUnrun, 0}}, 0, false, false, false, 0, 120, 120},
+        ClockCase{"TheSixtiethSecondFinishesTheStageAndStartsTheNext", {60, 60}, [](Clock& c) { c.run(60); },
                   {{2, 60, 0}, {1, kUnrun, 0}}, 1, false, true, false, 1, 120, 120},
+        ClockCase{"TheSixtyFirstIsTheNextStagesFirst", {60, 60}, [](Clock& c) { c.run(61); },
+                  {{2, 60, 0}, {1, 1, 0}}, 1, false, false, false, 1, 120, 120},
         ClockCase{"AFrozenStageGoesOnCountingPastItsPlan", {60, 60}, [](Clock& c) { c.frozen(61); },
                   {{1, 61, 0}, {0, kUnrun, 0}}, 0, false, false, true, 0, 121, 121},
         ClockCase{"AJumpFinishesTheStagesPassedOverWithNoTime",
                   {60, 60, 60, 60, 60, 60},
                   [](Clock& c) {
-                      c.run(61 + 25);
+                      c.run(60 + 25);
                       EXPECT_TRUE(c.jumpTo(4));
                   },
                   {{2, 60, 0}, {2, 25, 0}, {2, 0, 0}, {2, 0, 0}, {1, kUnrun, 0}, {0, kUnrun, 0}},
@@ -140,31 +143,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, 10, 0}, {1, kUnrun, 0}, {0, kUnrun, 0}}, 1, false, false, false, 0, 130, 130},
         ClockCase{"ATargetNotAfterTheCurrentStageChangesNothing", {60, 60, 60},
                   [](Clock& c) {
-                      c.run(61 + 5);
+                      c.run(60 + 5);
                       EXPECT_FALSE(c.jumpTo(1));
                       EXPECT_FALSE(c.jumpTo(0));
                   },
                   {{2, 60, 0}, {1, 5, 0}, {0, kUnrun, 0}}, 1, false, false, false, 1, 180, 180},
         ClockCase{"StoppedTwentySecondsIntoTheThirdOfFiveStages", {60, 60, 60, 60, 60},
                   [](Clock& c) {
-                      c.run(61 + 61 + 20);
+                      c.run(60 + 60 + 20);
                       c.complete();
                   },
                   {{3, 60, 0}, {3, 60, 0}, {3, 20, 40}, {3, kUnrun, 60}, {3, kUnrun, 60}}, 2, false, false, false,
                   2, 140, 300},
-        // The last stage running out completes the test; no stage is reported new, so no load
-        // is commanded for one that does not exist.
+        // The last stage running out completes the test with its last second; no stage is
+        // reported new, so no load is commanded for one that does not exist.
         ClockCase{"TheLastStageRunningOutCompletesTheTest", {2, 3},
-                  [](Clock& c) { c.run(2 + 1 + 3 + 1); },
+                  [](Clock& c) { c.run(2 + 3); },
                   {{2, 2, 0}, {2, 3, 0}}, std::nullopt, true, false, false, 2, 5, 5},
         ClockCase{"NothingStartsAgainAfterTheProtocolRanOut", {2, 3},
-                  [](Clock& c) { c.run(2 + 1 + 3 + 1 + 4); },
+                  [](Clock& c) { c.run(2 + 3 + 4); },
                   {{2, 2, 0}, {2, 3, 0}}, std::nullopt, true, false, false, 2, 5, 5},
         // A stop into recovery without a "Recovery 1" closes every stage; the next second
         // completes the test instead of starting the first stage again.
         ClockCase{"AStopWithoutRecoveryCompletesAtTheNextSecond", {60, 60, 60},
                   [](Clock& c) {
-                      c.run(61 + 30);
+                      c.run(60 + 30);
                       EXPECT_TRUE(c.jumpTo(std::nullopt));
                       c.run(1);
                   },
@@ -181,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, 0, 0}, {2, 0, 0}}, std::nullopt, true, false, false, 0, 0, 0},
         ClockCase{"AStageLeftBeforeItsFirstSecondRanForNoTime", {60, 60, 60},
                   [](Clock& c) {
-                      c.run(61);
+                      c.run(60);
                       EXPECT_TRUE(c.jumpTo(2));
                   },
                   {{2, 60, 0}, {2, 0, 0}, {1, kUnrun, 0}}, 2, false, true, false, 1, 120, 120},
@@ -199,7 +202,7 @@ TEST_F(TestRecord, AJumpIsOnRecordAtOnce)
     for (int i = 1; i <= 4; ++i)
         stage(test, float(i), QStringLiteral("Stress %1").arg(i), 60.0f);
     Clock clock(test);
-    clock.run(61 + 25);
+    clock.run(60 + 25);
     ASSERT_TRUE(clock.jumpTo(3));
 
     restart();
@@ -207,6 +210,47 @@ TEST_F(TestRecord, AJumpIsOnRecordAtOnce)
     for (const StressTestLevel* stage : Patient::myPatients().value().first()->myStressTests().first()->myLevels())
         stored.push_back({stage->state(), stage->duration_real(), stage->duration_space()});
     EXPECT_EQ(stored, (std::vector<StageTimes>{{2, 60, 0}, {2, 25, 0}, {2, 0, 0}, {1, kUnrun, 0}}));
+}
+
+// Each step records one second of the exercise: whatever the clinician does, the stages hold
+// every one of them, so a stage's time, its load and its phase name the same recorded second.
+TEST_F(TestRecord, TheStagesHoldEverySecondRecorded)
+{
+    struct Course
+    {
+        const char* what;
+        std::function<void(Clock&)> act;
+        int recorded;
+    };
+    // Three stages of 3 min and three recovery stages of 1 min, as a 9-minute test runs them.
+    const Course courses[] = {
+        {"the protocol runs out", [](Clock& c) { c.run(720); }, 720},
+        {"a stage held past its plan", [](Clock& c) { c.run(100); c.frozen(130); c.run(200); }, 430},
+        {"a stop into recovery", [](Clock& c) { c.run(530); EXPECT_TRUE(c.jumpTo(3)); c.run(180); }, 710},
+        {"a jump at a stage's first second", [](Clock& c) { c.run(180); EXPECT_TRUE(c.jumpTo(3)); c.run(50); }, 230},
+        {"a hold, then a jump", [](Clock& c) { c.run(90); c.frozen(100); EXPECT_TRUE(c.jumpTo(2)); c.run(70); }, 260},
+    };
+    for (const Course& course : courses) {
+        SCOPED_TRACE(course.what);
+        StressTest* test = newTest(readyPatient());
+        for (int i = 1; i <= 3; ++i)
+            stage(test, float(i), QStringLiteral("Stress %1").arg(i), 180.0f);
+        for (int i = 1; i <= 3; ++i)
+            stage(test, float(3 + i), QStringLiteral("Recovery %1").arg(i), 60.0f);
+        Clock clock(test);
+        course.act(clock);
+        EXPECT_EQ(test->performedRunningSeconds(), float(course.recorded));
+        clock.complete();
+        EXPECT_EQ(test->runningDurationWithReal(true), float(course.recorded));
+        // Each stage that ran begins where the ones before it ended.
+        float begin = 0.0f;
+        for (const StressTestLevel* stage : test->myLevels()) {
+            if (stage->duration_real() <= 0.0f)
+                continue;
+            EXPECT_EQ(stage->beginSecond(), begin) << stage->name().toStdString();
+            begin += stage->duration_real();
+        }
+    }
 }
 
 TEST_F(TestRecord, PrintsTheStagesSTOfTheEventLeadWithTheHighestST)
