@@ -1,11 +1,11 @@
 #include "app/control/DoubleTapButton.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvana {
 
@@ -13,6 +13,9 @@ namespace {
 
 const QColor kArmedRing(0xF5, 0xA6, 0x23);
 const QColor kHintBackground(0x9E, 0x1F, 0x1F);
+// Time to read the hint and press again: the double-click interval (about 0.4 s) is gone
+// before the hint is read.
+constexpr int kArmedMs = 3000;
 
 } // namespace
 
@@ -31,13 +34,27 @@ DoubleTapButton::DoubleTapButton(const QString& hint, QWidget* parent)
 void DoubleTapButton::mousePressEvent(QMouseEvent* event)
 {
     QPushButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    stoppedByLastPress_ = armed();
+    if (stoppedByLastPress_)
+        confirm();
+    else
         arm();
 }
 
 void DoubleTapButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QPushButton::mouseDoubleClickEvent(event);
+    QPushButton::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A double click is two presses: the second one stopped already when its press came first.
+    if (!std::exchange(stoppedByLastPress_, false))
+        confirm();
+}
+
+void DoubleTapButton::confirm()
+{
     disarm();
     emit doubleTapped();
 }
@@ -50,7 +67,7 @@ void DoubleTapButton::hideEvent(QHideEvent* event)
 
 void DoubleTapButton::arm()
 {
-    armTimer_.start(QApplication::doubleClickInterval());
+    armTimer_.start(kArmedMs);
     hint_->adjustSize();
     // Under the button, its right edge on the button's: the panel ends at the screen's right.
     const QPoint corner = mapToGlobal(QPoint(width(), height()));

@@ -7,9 +7,9 @@ class QLabel;
 
 namespace corvana {
 
-// A button that answers only to a double tap, so a stray touch cannot stop the device. A first
-// tap arms it for the double-tap interval: it shows its pressed picture in a ring and a hint
-// beside it, so the clinician sees at once that a second tap is wanted.
+// A button that answers only to a second tap, so a stray touch cannot stop the device. A first
+// tap arms it long enough to read its hint and tap again: it shows its pressed picture in a ring
+// and the hint beside it for as long as a second tap stops, quick as a double tap or slow.
 class DoubleTapButton : public QPushButton
 {
     Q_OBJECT
@@ -33,9 +33,11 @@ protected:
 private:
     void arm();
     void disarm();
+    void confirm();
 
     QTimer armTimer_;
     QLabel* hint_;
+    bool stoppedByLastPress_ = false;
 };
 
 } // namespace corvana
