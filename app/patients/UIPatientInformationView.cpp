@@ -120,6 +120,9 @@ void UIPatientInformationView::buildFields()
     lastNameTextField_ = addField(kLeft, 566, kWide, tr("Last Name *"), pattern(kNamePattern), true);
     emailTextField_ = addField(kRight, 566, kWide, tr("Email"), pattern(kEmailPattern), true);
     addPatternHint(idTextField_, tr("Letters and digits only (1-24); saved as typed."));
+    const QString name = tr("Letters, blanks, - ' . only (1-20).");
+    addPatternHint(firstNameTextField_, name);
+    addPatternHint(lastNameTextField_, name);
     const QString blanksToo = tr("Letters, digits, blanks (1-24); saved as typed.");
     addPatternHint(addressTextField_, blanksToo);
     addPatternHint(telTextField_, blanksToo);

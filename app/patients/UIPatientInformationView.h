@@ -80,7 +80,10 @@ public:
     StandardStateButton* historyButton() const { return historyButton_; }
     StandardStateButton* saveButton() const { return saveButton_; }
 
-    static constexpr const char* kNamePattern = "^[a-zA-Z\\s\\x{2E80}-\\x{9FFF}]{1,20}$";
+    // Names as people have them: letters of any script with their combining marks, blanks,
+    // hyphens, apostrophes and periods ("Lopez-Garcia", "O'Brien", "Müller", "Jr."), at
+    // least one letter.
+    static constexpr const char* kNamePattern = "^(?=.*\\p{L})[\\p{L}\\p{M}\\s'\u2019.\\-]{1,20}$";
 
 private:
     struct Check

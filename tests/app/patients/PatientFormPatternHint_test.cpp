@@ -1,7 +1,7 @@
-// The patient form's fields with a pattern that never stops a save (ID, address, Tel, e-mail),
-// typed into at the window widths of 1366, 1920 and 2560 point screens: a field that turns red
-// says why on a line under it, the line fits between the field and the next label, and the
-// text is saved as typed.
+// The patient form's fields with a pattern, typed into at the window widths of 1366, 1920 and
+// 2560 point screens: a field that turns red says why on a line under it, and the line fits
+// between the field and the next label. The ID, address, Tel and e-mail are saved as typed; a
+// name must be put right.
 #include "app/patients/UIPatientInformationView.h"
 #include "app/records/Patient.h"
 #include "app/settings/zkStressTestGlobal.h"
@@ -43,6 +43,8 @@ const HintCase kCases[] = {
     {"tel", &UIPatientInformationView::telTextField, "+41 44 123 45 67", "041 44 123 45 67"},
     {"address", &UIPatientInformationView::addressTextField, "Main St 4, Bern", "Main St 4 Bern"},
     {"email", &UIPatientInformationView::emailTextField, "anna@clinic", "anna@clinic.ch"},
+    {"firstName", &UIPatientInformationView::firstNameTextField, "Ann4", "Anne-Marie"},
+    {"lastName", &UIPatientInformationView::lastNameTextField, "O'Brien;", "Lopez-Garcia O'Brien"},
 };
 
 class PatientFormHint : public PatientScreens, public ::testing::WithParamInterface<int>
@@ -95,7 +97,8 @@ TEST_P(PatientFormHint, ARedFieldSaysWhyUnderIt)
     for (const HintCase& c : kCases) {
         SCOPED_TRACE(c.name);
         UIStandardInputTextField* field = (form.get()->*c.field)();
-        type(field, QString::fromUtf8(c.outside), form->lastNameTextField());
+        QWidget* next = field == form->lastNameTextField() ? form->idTextField() : form->lastNameTextField();
+        type(field, QString::fromUtf8(c.outside), next);
         ASSERT_TRUE(showsRed(field));
         ASSERT_EQ(linesUnder(field).size(), 1) << "no word of why the field is red";
         // Whole, inside the form, and across no other text of the form.
@@ -107,7 +110,7 @@ TEST_P(PatientFormHint, ARedFieldSaysWhyUnderIt)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         keepForLooking(form->grab().toImage(), QStringLiteral("patient_form_%1_%2").arg(QLatin1String(c.name)).arg(GetParam()));
         // Put right, the field and its line calm down.
-        type(field, QString::fromUtf8(c.inside), form->lastNameTextField());
+        type(field, QString::fromUtf8(c.inside), next);
         EXPECT_FALSE(showsRed(field));
         EXPECT_TRUE(linesUnder(field).isEmpty());
     }

@@ -64,7 +64,14 @@ const CheckCase kChecks[] = {
     {"", "", false, false, "First name is unavailable."},
     {"Abcdefghijklmnopqrstu", "Keller", true, true, "First name is unavailable."}, // 21 letters
     {"Ann4", "Keller", true, true, "First name is unavailable."},
-    {"Anne-Marie", "Keller", true, true, "First name is unavailable."},
+    {"-", "Keller", true, true, "First name is unavailable."},   // no letter
+    {"Anna", "O'Brien;", true, true, "Last name is unavailable."},
+    {"Anne-Marie", "Lopez-Garcia", true, true, nullptr},
+    {"Se\u00e1n", "O'Brien", true, true, nullptr},
+    {"J\u00fcrgen", "M\u00fcller", true, true, nullptr},
+    {"Ju\u0308rgen", "O\u2019Neill", true, true, nullptr}, // a combining umlaut, a typographic apostrophe
+    {"Martin Jr.", "King", true, true, nullptr},
+    {"\u0410\u043d\u043d\u0430", "\u039d\u03b9\u03ba\u03bf\u03bb\u03ac\u03bf\u03c5", true, true, nullptr},
     {"Anna", "", true, true, "Last name is unavailable."},
     {"Anna", "Keller", false, false, "Gender not set."},
     {"Anna", "Keller", true, false, "Birthday not set."},
