@@ -143,7 +143,7 @@ QStringList LivePrints::liveLoadItems(const StressTest& test) const
 {
     const DeviceControl::Values values = parts_.devices.currentValues();
     if (values.ergometerPower >= 0.0f)
-        return {QString::asprintf("Power: %.0f w", double(values.ergometerPower)),
+        return {QString::asprintf("Power: %.0f W", double(values.ergometerPower)),
                 QString::asprintf("METs: %.1f",
                                   double(Tolvane::METwithErgometerPower(values.ergometerPower, bodyWeight(test))))};
     if (values.treadmillSpeed >= 0.0f && values.treadmillGrade >= 0.0f)

@@ -65,7 +65,7 @@ StressTestCreator::Result StressTestCreator::create(Patient* patient, const Hear
     StressTest* test = StressTest::createWithPatient(patient, targets);
     if (!test)
         return {Outcome::PatientIncomplete, nullptr};
-    MainLog::shared().logWith(QString::asprintf("Create new test with power:%.0f w and %.0f seconds",
+    MainLog::shared().logWith(QString::asprintf("Create new test with power:%.0f W and %.0f seconds",
                                                 double(ramp.power), double(ramp.durationSeconds)));
     test->name = protocol.name;
     test->panoLead = recording.panoLead;
@@ -98,7 +98,7 @@ int StressTestCreator::addRampStage(StressTest* test, const Protocol& protocol, 
     stage->targetDuration = ramp.durationSeconds;
     MainLog::shared().logWith(QString::asprintf("let duration is %.0f seconds.", double(ramp.durationSeconds)));
     stage->fromPower = 0.0f;
-    MainLog::shared().logWith(QString::asprintf("let power is %.0f w", double(ramp.power)));
+    MainLog::shared().logWith(QString::asprintf("let power is %.0f W", double(ramp.power)));
     stage->targetPower = ramp.power;
     stage->targetSpeed = 0.0f;
     stage->targetGrade = 0.0f;

@@ -64,7 +64,7 @@ StressTest* StressTestStarter::staticStartWithPatient(Patient* patient, const St
                                                       const StressTestCreator::Recording& recording,
                                                       const StressTestCreator::Ramp& ramp)
 {
-    MainLog::shared().logWith(QString::asprintf("Ramp power:%.0f w and duration:%.0f seconds", double(ramp.power),
+    MainLog::shared().logWith(QString::asprintf("Ramp power:%.0f W and duration:%.0f seconds", double(ramp.power),
                                                 double(ramp.durationSeconds)));
     if (ramp.power == 0.0f && ramp.durationSeconds == 0.0f && protocol.name == StressTestCreator::kRampAutoName) {
         panels_.askRamp(patient);

@@ -12,7 +12,7 @@ namespace {
 
 QString powerText(float watts)
 {
-    return QString::asprintf("%.0fw", watts);
+    return QString::asprintf("%.0fW", watts);
 }
 
 } // namespace
@@ -23,7 +23,7 @@ UIErgometerControlView::UIErgometerControlView(zkDeviceControllerView& devices, 
 {
     QPushButton* up = nullptr;
     QPushButton* down = nullptr;
-    powerLabel_ = addValueBox(0, 172, 120, 42, QStringLiteral("150w"), up, down);
+    powerLabel_ = addValueBox(0, 172, 120, 42, QStringLiteral("150W"), up, down);
     connect(up, &QPushButton::clicked, this, &UIErgometerControlView::quickenPowerButtonAction);
     connect(down, &QPushButton::clicked, this, &UIErgometerControlView::slowenPowerButtonAction);
     placeStopButton(202, QStringLiteral("Press STOP again to stop the ergometer"));
@@ -64,7 +64,7 @@ void UIErgometerControlView::sendZero()
 
 void UIErgometerControlView::showStopped()
 {
-    powerLabel_->setText(QStringLiteral("0w"));
+    powerLabel_->setText(QStringLiteral("0W"));
 }
 
 } // namespace corvana

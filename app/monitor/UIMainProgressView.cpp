@@ -385,7 +385,7 @@ void UIMainProgressView::controlRecordingViews()
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
     const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(host_->currentTreanmillSpeed()),
                                                        double(host_->currentTreanmillGrade()))
-                                   : QString::asprintf("%.0fw", double(host_->currentErgometerPower()));
+                                   : QString::asprintf("%.0fW", double(host_->currentErgometerPower()));
     const bool moving = host_->currentTreanmillSpeed() > 0 || host_->currentErgometerPower() > 0;
     indicators_.placeRecording(float(ProgressCurves::heartRate(heartRates_, curveAxis()).last.x()),
                                float(heartRates_.size()), currentStressTest_ ? currentStressTest_->deviceType() : 0,
@@ -405,7 +405,7 @@ void UIMainProgressView::controlMETBlockForReviewing()
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
     const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(load.treanmillSpeed),
                                                        double(load.treanmillSlope))
-                                   : QString::asprintf("%.0fw", double(load.power));
+                                   : QString::asprintf("%.0fW", double(load.power));
     placeLoadLabel(reviewed->metCentre, text, treadmill);
 }
 
@@ -486,7 +486,7 @@ void UIMainProgressView::loadSeries(StressTest* test)
 QString UIMainProgressView::maximumLoad() const
 {
     if (currentStressTest_ && currentStressTest_->device_Type() == kErgometer)
-        return QString::asprintf("%.0f Watt", double(maximumPower_));
+        return QString::asprintf("%.0f W", double(maximumPower_));
     return QString::asprintf("%.0f km/h  %.0f%%", double(maximumSpeed_), double(maximumSlope_));
 }
 

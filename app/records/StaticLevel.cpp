@@ -339,7 +339,7 @@ QList<QStringList> StaticLevel::pageHeaderRows(float paperSpeed, float paperWidt
 
     if (phase == Phase::Resting) {
         if (ergometer)
-            first.append(QStringLiteral("Power: -- w"));
+            first.append(QStringLiteral("Power: -- W"));
         else
             first << QStringLiteral("Grade: --%") << QStringLiteral("Speed: -- km/h");
         first.append(QStringLiteral("METs: 1.0"));
@@ -349,7 +349,7 @@ QList<QStringList> StaticLevel::pageHeaderRows(float paperSpeed, float paperWidt
         const int type = recordingType(phase);
         if (const auto device = readings.loadSpeedFor(last, type)) {
             if (ergometer)
-                first.append(QString::asprintf("Power: %.0f w", double(device->power)));
+                first.append(QString::asprintf("Power: %.0f W", double(device->power)));
             else if (device->speed >= 0.0f && device->grade >= 0.0f)
                 first << QString::asprintf("Grade: %.0f%%", double(device->grade))
                       << QString::asprintf("Speed: %.0f km/h", double(device->speed));

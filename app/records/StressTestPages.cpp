@@ -131,7 +131,7 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
 QStringList StressTestPages::loadItems(float speed, float grade, float power, int decimals)
 {
     if (power >= 0.0f)
-        return {QString::asprintf("Power: %.0f w", double(power))};
+        return {QString::asprintf("Power: %.0f W", double(power))};
     if (speed >= 0.0f && grade >= 0.0f)
         return {QStringLiteral("Grade: %1%").arg(double(grade), 0, 'f', decimals),
                 QStringLiteral("Speed: %1 km/h").arg(double(speed), 0, 'f', decimals)};

@@ -218,69 +218,6 @@ QPolygonF ReportDrawing::traceLine(std::span<const int16_t> samples, float zeroX
     return inStrip(line, strip);
 }
 
-namespace {
-
-// A segment taller than this is drawn as the box it spans. No normal wave climbs so far from one
-// sample to the next, nor is the 1 mV pulse so tall; a signal beyond what paper can show draws
-// the same band either way, and a box fills in a fraction of a wide stroke's time.
-constexpr qreal kTallestStroke = 160;
-
-QRectF spanOf(const QLineF& segment, qreal width)
-{
-    const qreal half = width / 2;
-    return QRectF(QPointF(std::min(segment.x1(), segment.x2()) - half, std::min(segment.y1(), segment.y2()) - half),
-                  QPointF(std::max(segment.x1(), segment.x2()) + half, std::max(segment.y1(), segment.y2()) + half));
-}
-
-// Side by side boxes of one height become one: a trace held at both edges of its strip is a
-// single box, however many samples it has.
-void addBox(QList<QRectF>& boxes, const QRectF& box)
-{
-    if (!boxes.isEmpty()) {
-        QRectF& last = boxes.last();
-        if (last.top() == box.top() && last.bottom() == box.bottom() && box.left() <= last.right() &&
-            box.right() >= last.left()) {
-            last = last.united(box);
-            return;
-        }
-    }
-    boxes.append(box);
-}
-
-// A line without its tall segments: the pieces between them, and the boxes that stand for them.
-struct Parted
-{
-    QList<QPolygonF> pieces;
-    QList<QRectF> boxes;
-};
-
-Parted partedAtTallSegments(const QPolygonF& line, qreal width)
-{
-    Parted parted;
-    QPolygonF piece;
-    for (qsizetype k = 0; k < line.size(); ++k) {
-        if (k > 0 && std::abs(line[k].y() - line[k - 1].y()) > kTallestStroke) {
-            addBox(parted.boxes, spanOf(QLineF(line[k - 1], line[k]), width));
-            if (piece.size() > 1)
-                parted.pieces.append(piece);
-            piece.clear();
-        }
-        piece.append(line[k]);
-    }
-    if (piece.size() > 1)
-        parted.pieces.append(piece);
-    return parted;
-}
-
-void fillBoxes(QPainter& painter, const QList<QRectF>& boxes, const QColor& color)
-{
-    for (const QRectF& box : boxes)
-        painter.fillRect(box, color);
-}
-
-} // namespace
-
-
 void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width)
 {
     painter.save();
@@ -289,18 +226,14 @@ void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const
     // Hairlines side by side, across and along, centred on the trace.
     const int passes = std::max(1, width);
     const qreal first = -(passes - 1) / 2.0;
-    const Parted parted = partedAtTallSegments(trace, passes);
-    for (const QPolygonF& piece : parted.pieces) {
-        painter.drawPolyline(piece);
-        for (int i = 0; i < passes; ++i) {
-            const qreal offset = first + i;
-            if (offset == 0)
-                continue;
-            painter.drawPolyline(piece.translated(offset, 0));
-            painter.drawPolyline(piece.translated(0, offset));
-        }
+    painter.drawPolyline(trace);
+    for (int i = 0; i < passes; ++i) {
+        const qreal offset = first + i;
+        if (offset == 0)
+            continue;
+        painter.drawPolyline(trace.translated(offset, 0));
+        painter.drawPolyline(trace.translated(0, offset));
     }
-    fillBoxes(painter, parted.boxes, color);
     painter.restore();
 }
 
@@ -344,6 +277,24 @@ QPolygonF ReportDrawing::simplified(const QPolygonF& line, qreal tolerance, qsiz
     return kept;
 }
 
+namespace {
+
+// A segment at most a pixel across and taller than the pen: the rectangle its stroke covers has
+// the stroke's pixels to within a pixel, and fills in a fraction of a wide stroke's time. A
+// trace at full scale is thousands of them.
+bool upright(const QLineF& segment, qreal width)
+{
+    return std::abs(segment.dx()) < 1 && std::abs(segment.dy()) > width;
+}
+
+QRectF strokeBounds(const QLineF& segment, qreal width)
+{
+    const qreal half = width / 2;
+    return QRectF(segment.p1(), segment.p2()).normalized().adjusted(-half, -half, half, half);
+}
+
+} // namespace
+
 void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
                                    const QRectF& strip)
 {
@@ -353,16 +304,21 @@ void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, con
     const QPolygonF points = simplified(inStrip(line, strip.adjusted(0, half, 0, -half)), kQuarterPixel);
     if (points.size() < 2)
         return;
-    const Parted parted = partedAtTallSegments(points, width);
     QList<QLineF> segments;
+    QList<QRectF> uprights;
     segments.reserve(points.size() - 1);
-    for (const QPolygonF& piece : parted.pieces)
-        for (qsizetype k = 1; k < piece.size(); ++k)
-            segments.append(QLineF(piece[k - 1], piece[k]));
+    for (qsizetype k = 1; k < points.size(); ++k) {
+        const QLineF segment(points[k - 1], points[k]);
+        if (upright(segment, width))
+            uprights.append(strokeBounds(segment, width));
+        else
+            segments.append(segment);
+    }
     painter.save();
     painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLines(segments);
-    fillBoxes(painter, parted.boxes, color);
+    for (const QRectF& rect : uprights)
+        painter.fillRect(rect, color);
     painter.restore();
 }
 

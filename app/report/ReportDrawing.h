@@ -67,8 +67,7 @@ public:
     static QPolygonF traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
                                float pixPerUv, const QRectF& strip);
     // Strokes a long trace `width` px thick (1 or more) as overlaid hairlines, which the raster
-    // engine draws many times faster than a wide pen over tens of thousands of points. A segment
-    // taller than any normal wave climbs between two samples is filled as the box it spans.
+    // engine draws many times faster than a wide pen over tens of thousands of points.
     static void strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width);
     // The line with the points dropped that lie within `tolerance` px of the chord that
     // replaces them; the first and last points and every turn beyond the tolerance stay.
@@ -78,8 +77,9 @@ public:
     // ends may reach half a pen past the sides), as its separate segments with round caps: the
     // same picture as a round-joined line, where the rasterizer takes many times longer over one
     // long outline folded back on itself at every sample. Points closer than a quarter pixel to
-    // the line are left out first: a trace at 300 dpi looks the same with a sixth of them. Tall
-    // segments are filled as boxes, as by strokeTrace.
+    // the line are left out first: a trace at 300 dpi looks the same with a sixth of them.
+    // Segments at most a pixel across and taller than the pen are filled as the rectangle their
+    // stroke covers, which has the stroke's pixels to within a pixel.
     static void strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
                                const QRectF& strip);
     // A transparent ARGB canvas of the size rounded up.

@@ -86,8 +86,14 @@ bool ReportOutput::writePdf(const QList<QImage>& pages, const QStringList& capti
 bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
                             bool landscape, QString* error)
 {
+    return writePdf(count, page, captions, path, pdfPageSize(landscape), error);
+}
+
+bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
+                            const QSizeF& paper, QString* error)
+{
     const QString unwritable = QStringLiteral("The file %1 cannot be written.").arg(path);
-    PdfPageWriter writer(path, pdfPageSize(landscape), kPointsPerMm / UIReportBaseObject::kPixelsPerMm);
+    PdfPageWriter writer(path, paper, kPointsPerMm / UIReportBaseObject::kPixelsPerMm);
     for (qsizetype k = 0; k < count; ++k) {
         QImage image = page(k);
         if (image.isNull()) {

@@ -40,6 +40,9 @@ public:
                          QString* error);
     static bool writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
                          bool landscape, QString* error);
+    // The same on paper of `paper` points.
+    static bool writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
+                         const QSizeF& paper, QString* error);
     static QSizeF pdfPageSize(bool landscape);
 };
 

@@ -35,7 +35,7 @@ TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& 
 QString TestMaximumMET::loadText(int64_t deviceType) const
 {
     if (deviceType == kErgometer)
-        return QString::asprintf("%.0f Watt", double(load.power));
+        return QString::asprintf("%.0f W", double(load.power));
     return QString::asprintf("%.0f km/h  %.0f%%", double(load.treanmillSpeed), double(load.treanmillSlope));
 }
 

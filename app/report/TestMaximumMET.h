@@ -18,7 +18,7 @@ struct TestMaximumMET
     NSSpeedObject load;
 
     static TestMaximumMET of(const StressTest& test, const RecordedValues& recorded);
-    // "%.0f Watt" for an ergometer test, otherwise speed and grade.
+    // "%.0f W" for an ergometer test, otherwise speed and grade.
     QString loadText(int64_t deviceType) const;
     // "%.1f (stage)" with the name of the stage that holds the second.
     QString metWithStage(const StressTest& test) const;

@@ -510,7 +510,7 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
         {tr("% of Max. Pred. HR:"), shareOfPredicted(), 0.32, tr("Max METs:"), maxMETs(), 0.45},
         {tr("PWC 130:"), pwc(test_.pwc130(), "%.2f  W/kg"), 0.32,
          device == kErgometer ? tr("Max. Load:") : tr("Max. Speed:"),
-         device == kErgometer ? QString::asprintf("%.0f Watt", double(test_.printMaxLoad()))
+         device == kErgometer ? QString::asprintf("%.0f W", double(test_.printMaxLoad()))
                               : QString::asprintf("%.1fkm/h", double(test_.printMaxSpeed())),
          0.45},
         {tr("PWC 150:"), pwc(test_.pwc150(), "%.2f W/kg"), 0.32, device == kTreadmill ? tr("Max. Grade:") : QString(),

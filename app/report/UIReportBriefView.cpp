@@ -185,7 +185,7 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     hrbpInput_ = inputRow(design(1131, 427, 807, kCellHeight), 320, 283, tr("Max. HR*BP:"), tr("bpm*mmHg"));
     precentPredHRInput_ = inputRow(design(5, 513, 505, kCellHeight), 337, 120, tr("% of Max.Pred.HR:"),
                                    QStringLiteral("%"));
-    maxloadInput_ = inputRow(design(1131, 513, 526, kCellHeight), 320, 120, tr("Max. Load:"), tr("Watt"));
+    maxloadInput_ = inputRow(design(1131, 513, 526, kCellHeight), 320, 120, tr("Max. Load:"), QStringLiteral("W"));
     maxSpeedInput_ = inputRow(design(1131, 513, 536, kCellHeight), 320, 120, tr("Max. Speed:"), tr("km/h"));
     pwc130_ = inputRow(design(5, 599, 455, kCellHeight), 337, 120, tr("PWC 130/150/170:"), QString());
     pwc150_ = inputRow(design(476, 599, 146, kCellHeight), 26, 120, QStringLiteral("/"), QString());

@@ -46,7 +46,7 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
              << (resting ? QStringLiteral("Grade: /") : QString::asprintf("Grade: %.1f %%", double(device.treanmillSlope)))
              << mets << hr << bp << spo2;
     } else {
-        rows << (resting ? QStringLiteral("Power: /") : QString::asprintf("Power: %.0f w", double(device.power))) << mets
+        rows << (resting ? QStringLiteral("Power: /") : QString::asprintf("Power: %.0f W", double(device.power))) << mets
              << hr << bp << spo2;
     }
     return rows;
@@ -70,7 +70,7 @@ QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManage
              << (device ? QString::asprintf("Grade: %.1f %%", double(device->treanmillSlope)) : QStringLiteral("Grade: --"))
              << mets << hr << bp << spo2;
     } else {
-        rows << (device ? QString::asprintf("Power: %0.0f w", double(device->power)) : QStringLiteral("Power: --")) << mets
+        rows << (device ? QString::asprintf("Power: %.0f W", double(device->power)) : QStringLiteral("Power: --")) << mets
              << hr << bp << spo2;
     }
     return rows;

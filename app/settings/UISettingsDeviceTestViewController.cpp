@@ -85,8 +85,8 @@ UIStandardInputTextField* UISettingsDeviceTestViewController::input(qreal x, qre
 void UISettingsDeviceTestViewController::buildPowerRow()
 {
     powerLabel_ = caption(kLoadRow, tr("Power:"));
-    powerInput_ = input(kValueLeft, kLoadRow, DeviceLoadInput::kPower.pattern, tr("Power from 0 to 199 w"),
-                        QStringLiteral("0-199(w)"));
+    powerInput_ = input(kValueLeft, kLoadRow, DeviceLoadInput::kPower.pattern, tr("Power from 0 to 199 W"),
+                        QStringLiteral("0-199(W)"));
     powerInput_->setStyle(1);
     powerSendButton_ = button(tr("Send Power"), kLoadRow, kSendButtonWidth);
     powerSendButton_->setEnabled(false);
@@ -242,7 +242,7 @@ void UISettingsDeviceTestViewController::send_power()
 {
     const auto power = DeviceLoadInput::parse(DeviceLoadInput::kPower, powerInput_->text());
     if (!power) {
-        SettingsAlert::present(tr("invalied power"), tr("Power from 0 to 199 w"));
+        SettingsAlert::present(tr("invalied power"), tr("Power from 0 to 199 W"));
         return;
     }
     listenToDevice();
@@ -283,7 +283,7 @@ void UISettingsDeviceTestViewController::onReceivedTreadmillLoadWithSpeed(float 
 
 void UISettingsDeviceTestViewController::onReceivedErgometerPowerWithPower(float powerW)
 {
-    receivedPowerLabel_->setText(QString::asprintf("%.0f w", double(powerW)));
+    receivedPowerLabel_->setText(QString::asprintf("%.0f W", double(powerW)));
 }
 
 void UISettingsDeviceTestViewController::onReceivedErgometerRpmWithRpm(float rpm)

@@ -150,7 +150,7 @@ QString UnitFormatter::speedStringFor(uint32_t code)
 
 QString UnitFormatter::powerStringFor(uint32_t code)
 {
-    return unitName(code, "w", "Unknow");
+    return unitName(code, "W", "Unknow");
 }
 
 QString UnitFormatter::bpStringFor(uint32_t code)

@@ -41,7 +41,7 @@ public:
     static QString stStringFor(uint32_t code);
     // "km/h" for 2, "m/h" for 3, "" for any other code.
     static QString speedStringFor(uint32_t code);
-    // "w" for 2, "Unknow" for 3, "" for any other code.
+    // "W" for 2, "Unknow" for 3, "" for any other code.
     static QString powerStringFor(uint32_t code);
     // "mmHg" for 2, "kpa" for 3, "" for any other code.
     static QString bpStringFor(uint32_t code);

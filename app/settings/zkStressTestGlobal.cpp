@@ -1,5 +1,6 @@
 #include "app/settings/zkStressTestGlobal.h"
 
+#include "app/report/ReportOutput.h"
 #include "app/settings/SettingsLog.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/realtime/UIECGBackgroundView.h"
@@ -105,6 +106,20 @@ private:
     std::mutex mutex_;
     QImage picture_;
 };
+
+// A file is the report's own PDF, as Share writes it, on the paper chosen in the dialog: the
+// printer's PDF holds every page in full colour, ten times larger.
+bool writeReportPdf(const QPrinter& printer, const QStringList& paths)
+{
+    const ReportOutput::PageSource page = [&paths](qsizetype index) { return QImage(paths[index]); };
+    QString error;
+    // In millimetres: the layout gives its points in whole numbers.
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size() * ReportOutput::kPointsPerMm;
+    if (ReportOutput::writePdf(paths.size(), page, {}, printer.outputFileName(), paper, &error))
+        return true;
+    qCWarning(lcSettings) << error;
+    return false;
+}
 
 } // namespace
 
@@ -248,6 +263,8 @@ void zkStressTestGlobal::proposeOutputFile(QPrinter& printer)
 
 bool zkStressTestGlobal::printImagesTo(QPrinter& printer, const QStringList& paths)
 {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writeReportPdf(printer, paths);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

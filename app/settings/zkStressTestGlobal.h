@@ -99,7 +99,8 @@ public:
     static void configurePrinter(QPrinter& printer, const QString& jobName, bool landscape);
     // The dialog's "Print to File" proposes the job's PDF in the Documents folder, not the home folder.
     static void proposeOutputFile(QPrinter& printer);
-    // One page per image file, each fitted to the page; false when a file cannot be read.
+    // One page per image file, each fitted to the page, or into a PDF file as the report's Share
+    // writes it; false when a file cannot be read.
     static bool printImagesTo(QPrinter& printer, const QStringList& paths);
 
     static constexpr const char* kDefaultJobName = "Corvana";

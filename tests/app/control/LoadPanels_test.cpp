@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"gradeBelowZero", true, 1.0f, -2, true, QStringLiteral("0%"), 0.0f},
                       BoundCase{"speedAboveTheModel", true, 25.45f, 2, false, QStringLiteral("25.50km/h"), 25.5f},
                       BoundCase{"gradeAboveTheModel", true, 25.0f, 1, true, QStringLiteral("25%"), 25.0f},
-                      BoundCase{"powerBelowZero", false, 1.0f, -2, false, QStringLiteral("0w"), 0.0f},
-                      BoundCase{"powerAboveTheModel", false, 999.0f, 1, false, QStringLiteral("999w"), 999.0f}),
+                      BoundCase{"powerBelowZero", false, 1.0f, -2, false, QStringLiteral("0W"), 0.0f},
+                      BoundCase{"powerAboveTheModel", false, 999.0f, 1, false, QStringLiteral("999W"), 999.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A step order still collecting when the clinician stops used to go out afterwards and start
@@ -162,7 +162,7 @@ TEST_F(LoadPanels, StopAndResetDropTheOrderStillCollecting)
     ASSERT_TRUE(ergometer->orderPending());
     ergometer->reset();
     EXPECT_FALSE(ergometer->orderPending());
-    EXPECT_EQ(ergometer->powerLabel()->text(), QStringLiteral("0w"));
+    EXPECT_EQ(ergometer->powerLabel()->text(), QStringLiteral("0W"));
     EXPECT_TRUE(devices->schedule().empty());
 }
 

@@ -27,7 +27,7 @@ TEST_F(LiveBar, LoadLabelShowsTheDevicesLoadBesideTheNewestMETs)
         int64_t device;
         const char* text;
         int width;
-    } cases[] = {{1, "5.4km/h 12%", 220}, {2, "150w", 106}};
+    } cases[] = {{1, "5.4km/h 12%", 220}, {2, "150W", 106}};
     for (const auto& c : cases) {
         test->device_Type = c.device;
         bar->setCurrentStressTest(test);

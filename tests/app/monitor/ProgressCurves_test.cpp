@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1.0f,
                                "5 km/h  12%"},
                       LoadCase{2, {{-1, -1, 100.0f, 60}, {-1, -1, 150.0f, 60}, {-1, -1, 150.0f, 60}}, 1.0f,
-                               "150 Watt"}));
+                               "150 W"}));
 
 TEST_F(Series, ErgometerMETsUseTheTestsStoredWeightLiveAndOnReload)
 {

@@ -59,6 +59,11 @@ TEST(ProtocolBlock, NameShrinksToWhatFits)
     wide.setName(QStringLiteral("Stress 1"));
     EXPECT_EQ(wide.nameLabel()->text(), QStringLiteral("Stress 1(2.7km/h 10%)"));
     EXPECT_EQ(wide.metLabel()->text(), wide.stringMETsVO2()) << "fitted before the block is first shown";
+    UIProtocalLevelView ergometer(QRectF(0, 0, 2000, 600), 1.0f);
+    ergometer.setSpeed(-1.0f);
+    ergometer.setPower(25.0f);
+    ergometer.setName(QStringLiteral("Stress 1"));
+    EXPECT_EQ(ergometer.nameLabel()->text(), QStringLiteral("Stress 1(25W)"));
     UIProtocalLevelView narrow(QRectF(0, 0, 3, 600), 1.0f);
     narrow.setName(QStringLiteral("Stress 1"));
     EXPECT_TRUE(narrow.nameLabel()->text().isEmpty());

@@ -215,7 +215,7 @@ TEST_P(ErgometerPages, METsTakeTheTestsWeight)
                                  25.0f, 10.0f, 3, 1)
                      .isNull());
     ASSERT_EQ(renderer.rows.size(), 2);
-    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 02:30", "Power: 100 w", c.mets})) << "event page";
+    EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 02:30", "Power: 100 W", c.mets})) << "event page";
     ASSERT_FALSE(pages().buildLevelReportSize(*stage1, QSizeF(297 * kPx, 210 * kPx), 1).isNull());
     ASSERT_EQ(renderer.rows.size(), 2);
     EXPECT_EQ(renderer.rows[0].last(), QString::fromLatin1(c.mets)) << "stage page";

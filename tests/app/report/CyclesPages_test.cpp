@@ -108,15 +108,21 @@ TEST_F(CyclesPages, UpperRowsOfPretestPhasesAndStages)
     EXPECT_EQ(stage[5], QString::asprintf("HR: %d bpm", test::RecordedTestMaker::hrAt(124, 125, 125)));
 }
 
-TEST_F(CyclesPages, ErgometerStageWithoutDeviceRecordShowsDashes)
+// An ergometer's power in W, for the warm-up and a stage; dashes where a stage ran past its records.
+TEST_F(CyclesPages, ErgometerPowerInWOrDashesWithoutDeviceRecord)
 {
     test::RecordedShape shape;
+    shape.warmSeconds = 10;
     shape.stageSeconds = {30};
     shape.recovery = false;
     shape.deviceType = 2;
     shape.events = false;
     StressTest* stress = recorded(shape);
+    // 25 W per km/h of the recorded speed: 50 W in the warm-up, 67.5 W in the first stage.
+    EXPECT_EQ(UIReportSampleCardiacUpCellView::rowTexts(stress->warmup(), *stress, files)[2],
+              QStringLiteral("Power: 50 W"));
     StressTestLevel* stage = stress->myLevels().first();
+    EXPECT_EQ(UIReportSampleCardiacUpCellView::rowTexts(stage, *stress, files)[2], QStringLiteral("Power: 68 W"));
     stage->duration_real = 60; // ran past what was recorded
     const QStringList rows = UIReportSampleCardiacUpCellView::rowTexts(stage, *stress, files);
     ASSERT_EQ(rows.size(), 7);

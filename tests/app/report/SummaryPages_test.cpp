@@ -8,7 +8,9 @@
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportBriefView.h"
+#include "app/report/UIReportSummeryViewController.h"
 #include "app/report/UIReportViewController.h"
+#include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
 #include "tests/app/report/PageImages.h"
@@ -287,6 +289,25 @@ TEST_F(SummaryPages, DukeScoreIsNamedDuke)
         form->contentView()->resize(width, form->contentView()->height());
         test::keepForLooking(form->contentView()->grab().toImage(), QStringLiteral("summary_form_%1").arg(width));
     }
+}
+
+// An ergometer's load is in watts, written W: on the page, in the form and in the test summary
+// editor.
+TEST_F(SummaryPages, AnErgometersLoadIsInW)
+{
+    test::RecordedShape shape;
+    shape.deviceType = 2;
+    shape.stageSeconds = {60, 60};
+    stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+    ASSERT_NE(stress, nullptr);
+    stress->printMaxLoad = 125.0f;
+    const QList<UIReportBriefPage::Placed> texts = placed(UIReportBaseObject::sheetSize(PrintPageSettings::current().paperMm));
+    EXPECT_EQ(valueAfter(texts, QStringLiteral("Max. Load:")), QStringLiteral("125 W"));
+    EXPECT_EQ(open().briefView()->maxloadInput()->unitLabel()->text(), QStringLiteral("W"));
+    UIReportSummeryViewController editor(&files, kScale);
+    editor.setTest(stress);
+    const QString load = editor.loadMaxInput()->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ W$")).match(load).hasMatch()) << load.toStdString();
 }
 
 } // namespace

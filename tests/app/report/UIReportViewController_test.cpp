@@ -365,6 +365,42 @@ INSTANTIATE_TEST_SUITE_P(Paper, ReportPdf,
                                            PdfCase{"Landscape", true, "841.89 x 595.276 pts (A4)"}),
                          [](const ::testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
 
+// The print dialog's "Print to File" and Share write one report alike: as many pages, its ECG at
+// 300 dpi, in files of about one size. The printer's own PDF writer made it ten times larger.
+TEST_F(ReportWindow, PrintToFileIsAsLargeAsShare)
+{
+    include({"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport", "Print_CyclesReport", "Print_PreTest",
+             "Print_Stress", "Print_Recovery", "Print_Mark", "Print_PanoReport"});
+    UIReportViewController& w = open();
+    const QStringList paths = w.writePrintPages();
+    ASSERT_FALSE(paths.isEmpty());
+    QPrinter printer(QPrinter::HighResolution);
+    zkStressTestGlobal::configurePrinter(printer, QString::fromLatin1(zkStressTestGlobal::kReportJobName), false);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString printed = docs.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(zkStressTestGlobal::printImagesTo(printer, paths));
+    QString error;
+    const QString shared = w.buildPDF(&error);
+    ASSERT_FALSE(shared.isEmpty()) << error.toStdString();
+
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+%1\\b").arg(paths.size()));
+    for (const QString& pdf : {printed, shared}) {
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(pages)) << pdf.toStdString() << ": " << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("595.276 x 841.89 pts (A4)"))) << info.toStdString();
+        const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(u'\n', Qt::SkipEmptyParts)
+                                       .mid(2);
+        for (const QString& image : images)
+            EXPECT_TRUE(image.contains(QRegularExpression(QStringLiteral("\\s300\\s+300\\s")))) << image.toStdString();
+    }
+    const double ratio = double(QFileInfo(printed).size()) / double(QFileInfo(shared).size());
+    EXPECT_LT(ratio, 1.25) << QFileInfo(printed).size() << " bytes printed, " << QFileInfo(shared).size() << " shared";
+    EXPECT_GT(ratio, 0.8) << QFileInfo(printed).size() << " bytes printed, " << QFileInfo(shared).size() << " shared";
+}
+
 // Print and PDF make their pages one at a time; they hold the very pages of the full report,
 // in its order, numbered alike.
 TEST_F(ReportWindow, PrintAndPdfHoldTheFullReportPagesInOrder)

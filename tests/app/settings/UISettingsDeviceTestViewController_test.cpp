@@ -160,6 +160,8 @@ TEST_F(DeviceTestScreen, ShowsTheRowOfTheKindAndTheFunctionsInUse)
     auto* ergometer = open("Ergometer", "Ergometer38K4", false, true);
     EXPECT_FALSE(ergometer->speedInput()->isVisible());
     EXPECT_TRUE(ergometer->powerInput()->isVisible());
+    EXPECT_EQ(ergometer->powerInput()->placeholderText(), "0-199(W)");
+    EXPECT_EQ(ergometer->powerInput()->helpString(), "Power from 0 to 199 W");
     EXPECT_FALSE(ergometer->startBPButton()->isEnabled());
     EXPECT_TRUE(ergometer->startSpO2Button()->isEnabled());
     saveArtefact(ergometer, "DeviceTestErgometer");

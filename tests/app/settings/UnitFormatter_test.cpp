@@ -111,7 +111,7 @@ TEST(UnitFormatter, UnitNamesOfEachCode)
     const Case cases[] = {
         {0, "", "", "", ""},
         {1, "", "", "", ""},
-        {2, "mm", "km/h", "w", "mmHg"},
+        {2, "mm", "km/h", "W", "mmHg"},
         {3, "mV", "m/h", "Unknow", "kpa"},
         {4, "", "", "", ""},
         {UINT32_MAX, "", "", "", ""},

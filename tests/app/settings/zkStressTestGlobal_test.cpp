@@ -1,15 +1,16 @@
 #include "app/settings/zkStressTestGlobal.h"
 
 #include "platform/documents/DocumentsFolder.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,11 +169,8 @@ TEST(zkStressTestGlobal, EveryPageImageBecomesOnePrintedPage)
     zkStressTestGlobal::configurePrinter(printer, QStringLiteral("Corvana Report"), true);
     ASSERT_TRUE(zkStressTestGlobal::printImagesTo(printer, pages));
 
-    QFile pdf(dir.filePath(QStringLiteral("report.pdf")));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
+    const QString info = test::toolOutput(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("report.pdf"))});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
 
     pages.insert(1, dir.filePath(QStringLiteral("missing.png")));
     EXPECT_FALSE(zkStressTestGlobal::printImagesTo(printer, pages));
