@@ -7,7 +7,8 @@
 namespace corvana {
 
 // What a blood-pressure request needs of the main screen: the left panel's blood-pressure
-// controls, a one-button alert and the manual-entry dialog. The screen implements it.
+// controls, a one-button alert, a one-line note and the manual-entry dialog. The screen
+// implements it.
 class BloodPressurePanels
 {
 public:
@@ -15,6 +16,9 @@ public:
 
     virtual void enableBPTo(bool enabled) = 0;
     virtual void alert(const QString& text) = 0;
+    // A failed measurement, told on the live screen until a reading is stored or another test
+    // begins: a box would stop the test.
+    virtual void noteFailedBP(const QString& text) = 0;
     // Opens the manual-entry dialog; it calls exactly one of the two when it closes.
     virtual void presentManualEntry(std::function<void(int systolic, int diastolic)> entered,
                                     std::function<void()> cancelled) = 0;

@@ -100,7 +100,7 @@ void BloodPressureRequest::monitorAnswered(bool measured, float systolic, float 
 
 void BloodPressureRequest::failed()
 {
-    panels_.alert(kFailedText);
+    panels_.noteFailedBP(kFailedText);
     panels_.enableBPTo(true);
 }
 

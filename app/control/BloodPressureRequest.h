@@ -19,7 +19,7 @@ class zkDeviceControllerView;
 // schedule: from the simulated source while the demo signal is on, otherwise from the monitor
 // through the device controller. A monitor that stays silent for the time-out (60 s) opens the
 // manual-entry dialog. Every result ends in BloodPressureResults; a failed measurement stores
-// nothing, says so and gives the controls back.
+// nothing, says so in a note and gives the controls back.
 // Thread: main. The monitor's and the simulated source's answers move here before anything else.
 class BloodPressureRequest : public QObject
 {

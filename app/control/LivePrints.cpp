@@ -14,6 +14,7 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/StressTestPages.h"
 #include "app/report/NSMarkerReport.h"
+#include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
 #include "app/report/UIReportBaseObject.h"
 #include "ecgtools/util/Tolvane.h"
@@ -59,8 +60,10 @@ double numberIn(const QString& text)
     return text.trimmed().toDouble();
 }
 
-QString pressureText(const BPResult* pressure)
+// A pre-test level's own reading.
+QString ownPressureItem(const StaticLevel* level)
 {
+    const BPResult* pressure = level ? level->bpResult() : nullptr;
     return pressure ? QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic()))
                     : QStringLiteral("BP: --/-- mmHg");
 }
@@ -154,15 +157,19 @@ QStringList LivePrints::liveLoadItems(const StressTest& test) const
     return {QString(), QString(), QString()};
 }
 
-QStringList LivePrints::liveVitalItems() const
+QString LivePrints::panelPressureItem() const
+{
+    const QString systolic = parts_.panels.systolicText();
+    return numberIn(systolic) > 0 ? QStringLiteral("BP: %1/%2 mmHg").arg(systolic, parts_.panels.diastolicText())
+                                  : QStringLiteral("BP: --/-- mmHg");
+}
+
+QStringList LivePrints::liveVitalItems(const QString& pressure) const
 {
     const LivePrintPanels& panels = parts_.panels;
     const QString hr = panels.heartRateText();
-    const QString systolic = panels.systolicText();
     const QString spO2 = panels.spO2Text();
-    return {numberIn(hr) > 0 ? QStringLiteral("HR: %1 bpm").arg(hr) : QStringLiteral("HR: --"),
-            numberIn(systolic) > 0 ? QStringLiteral("BP: %1/%2 mmHg").arg(systolic, panels.diastolicText())
-                                   : QStringLiteral("BP: --/-- mmHg"),
+    return {numberIn(hr) > 0 ? QStringLiteral("HR: %1 bpm").arg(hr) : QStringLiteral("HR: --"), pressure,
             numberIn(spO2) > 50 ? QStringLiteral("SpO2: %1%").arg(spO2) : QStringLiteral("SpO2: --"),
             QStringLiteral("Buffer printed.")};
 }
@@ -202,24 +209,32 @@ bool LivePrints::printBufferECG()
         return false;
     }
 
+    // A pre-test phase prints its own reading, the exercise the one its stage took or, with its
+    // own time, the one carried into it: the left panel keeps showing the last reading of all.
     QStringList first;
+    QString pressure;
     switch (parts_.state.currentState()) {
     case MainScreenState::kResting:
         first << QStringLiteral("Static ECG") << QStringLiteral("Time: --:--");
+        pressure = ownPressureItem(test->staticECG());
         break;
     case MainScreenState::kWarmUp:
         first << QStringLiteral("Warmup") << QStringLiteral("Time: --:--");
+        pressure = ownPressureItem(test->warmup());
         break;
     case MainScreenState::kDeepBreathing:
         first << QStringLiteral("DeepBreathing") << QStringLiteral("Time: --:--");
+        pressure = ownPressureItem(test->deepbreathing());
         break;
     case MainScreenState::kPhaseFinished:
         first << QStringLiteral("Waiting ...") << QStringLiteral("Time: --:--");
+        pressure = panelPressureItem();
         break;
     case MainScreenState::kExercise: {
         const float d = parts_.recording.existStressDuration();
         const StressTestLevel* stage = test->levelFor(d);
         first << (stage ? stage->name() : QString()) << StressTestPages::timeText(d);
+        pressure = StressTestPages::pressureItem(*test, stage, d);
         break;
     }
     default:
@@ -227,7 +242,7 @@ bool LivePrints::printBufferECG()
         return false;
     }
     first << liveLoadItems(*test);
-    return post(sheet, ecg, {first, liveVitalItems()}, QString::fromLatin1(kLiveJob));
+    return post(sheet, ecg, {first, liveVitalItems(pressure)}, QString::fromLatin1(kLiveJob));
 }
 
 bool LivePrints::printSinglePageAt(float second, int type)
@@ -270,24 +285,25 @@ bool LivePrints::printSinglePageAt(float second, int type)
     const StaticLevel* level = type == NSStressTestDataManager::kWarmUp          ? test->warmup()
                                : type == NSStressTestDataManager::kDeepBreathing ? test->deepbreathing()
                                                                                  : nullptr;
+    // Stage, time and values are those of the strip's end, the reviewed second, as on every page.
     QStringList first;
+    const StressTestLevel* stage = nullptr;
     if (level) {
         first << level->posture();
     } else if (type == NSStressTestDataManager::kWorking || type == NSStressTestDataManager::kRunning) {
-        const StressTestLevel* stage = test->levelFor(from);
+        stage = test->levelFor(second);
         first << (stage ? stage->name() : QString());
     } else {
         qCWarning(lcControl) << "Error debug here.";
     }
-    first << StressTestPages::timeText(from);
+    first << StressTestPages::timeText(second);
     const std::optional<NSSpeedObject> values = parts_.recording.loadSpeedFor(second, type);
     const NSSpeedObject device = values.value_or(NSSpeedObject{});
     first << StressTestPages::loadItems(device.treanmillSpeed, device.treanmillSlope, device.power, 0);
     first << QString::asprintf("METs: %.1f", values ? double(device.MET(test->weight())) : 0.0);
 
-    const BPResult* pressure = level ? level->bpResult() : test->BPbefore(second);
     const QStringList vitals{QString::asprintf("HR: %d bpm", int(parts_.recording.loadHRFor(second, type))),
-                             pressureText(pressure),
+                             level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, second),
                              QString::asprintf("SpO2: %d%%", int(parts_.recording.loadSpO2For(second, type)))};
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob));
 }
@@ -314,9 +330,9 @@ bool LivePrints::printStaticECGAt(float second)
         return false;
     }
     QString hr = resting ? resting->HR() : QString();
-    const QStringList first{QStringLiteral("Static ECG"), StressTestPages::timeText(from)};
+    const QStringList first{QStringLiteral("Static ECG"), StressTestPages::timeText(to)};
     const QStringList vitals{QStringLiteral("HR: %1 bpm").arg(hr.remove(QStringLiteral("bpm")).trimmed().toInt()),
-                                 pressureText(resting ? resting->bpResult() : nullptr),
+                                 ownPressureItem(resting),
                                  QStringLiteral("Static printed.")};
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob));
 }
@@ -330,6 +346,8 @@ bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStrin
         QPainter painter(&content);
         painter.drawImage(QPointF(0, 0), text);
     }
+    // The page keeps its texts, as a report page does.
+    PageText::carry(content, text, QRectF(QPointF(0, 0), text.size()));
     const QImage page = UIReportBaseObject::composePage(sheet, content);
     if (page.isNull()) {
         qCWarning(lcControl) << "Create auto print report failed.";

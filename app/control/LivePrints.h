@@ -62,7 +62,9 @@ private:
     bool post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job) const;
     void printReviewed();
     QStringList liveLoadItems(const StressTest& test) const;
-    QStringList liveVitalItems() const;
+    // The left panel's reading, and the vital items of a live strip with the blood-pressure item given.
+    QString panelPressureItem() const;
+    QStringList liveVitalItems(const QString& pressure) const;
     PelkPoster& poster() const;
 
     Parts parts_;

@@ -20,7 +20,9 @@ class UIStandardRateControlButton;
 
 // The ECG area of the live screen: the real-time sweep and, over it while the clinician
 // reviews, the review view with its step arrows; speed and gain buttons shared by both; the
-// amplifier description line and, right of it, the note of the last printed page. Layout choices and long leads are kept in the settings.
+// amplifier description line and, right of it, the note of the last printed page; at the top,
+// left of the buttons, the note of a failed blood-pressure measurement. Layout choices and long
+// leads are kept in the settings.
 // Main thread only; the owner hands ECG batches to the sweep on the amplifier's thread.
 class UIBottomView : public QWidget, public NSECGRealTimeViewDelegate
 {
@@ -40,6 +42,8 @@ public:
     QLabel* infoLabel() const { return m_infoLabel; }
     // Where the last printed page went, or why it went nowhere.
     QLabel* printNoteLabel() const { return m_printNoteLabel; }
+    // A blood-pressure measurement that failed, until a reading is stored.
+    QLabel* bpNoteLabel() const { return m_bpNoteLabel; }
     StandardStateButton* nextButton() const { return m_nextButton; }
     StandardStateButton* preButton() const { return m_preButton; }
     void setMoveHandler(MoveHandler handler) { m_moveHandler = std::move(handler); }
@@ -72,6 +76,7 @@ private:
     void buildRecordingView(const QRectF& frame);
     void buildReviewView(const QRectF& frame);
     void buildRateButtons();
+    void buildBPNote();
     void passReviewDuration() const;
     void reviewLongLeadPicked(int64_t lead);
 
@@ -85,6 +90,7 @@ private:
     UIStandardRateControlButton* m_yRateButton = nullptr;
     QLabel* m_infoLabel = nullptr;
     QLabel* m_printNoteLabel = nullptr;
+    QLabel* m_bpNoteLabel = nullptr;
     MoveHandler m_moveHandler;
 };
 

@@ -14,6 +14,7 @@
 #include "app/records/PhaseReadings.h"
 #include "app/records/StaticSTResultLead.h"
 #include "app/records/StressTest.h"
+#include "app/records/StressTestPages.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <algorithm>
@@ -37,9 +38,6 @@ EcgBatch span(const EcgBatch& ecg, size_t first, size_t count)
 
 // The header picture of a level's printed page, pixels.
 const QSizeF kHeaderSize(2176.3779296875, 180.0);
-// What a printed strip leaves of the paper width for the ECG: margins, calibration pulse and
-// label column, mm.
-constexpr float kStripMarginsMm = 2.0f + 2.0f + 5.0f + 4.0f + 20.0f;
 constexpr double kPixelsPerMm = 11.811;
 constexpr float kPagePaperSpeed = 25.0f; // mm/s
 constexpr float kPageGain = 10.0f;       // mm/mV
@@ -321,15 +319,13 @@ StaticLevel* StaticLevel::importFromDictionary(const QVariantMap& dictionary)
     return level;
 }
 
-QList<QStringList> StaticLevel::pageHeaderRows(float paperSpeed, float paperWidth, const PhaseReadings& readings) const
+QList<QStringList> StaticLevel::pageHeaderRows(const PhaseReadings& readings) const
 {
     const Phase phase = phaseOf(this);
     const StressTest* owner = test();
     const bool ergometer = owner && owner->device_Type() == kErgometer;
-    // The strip shows the last seconds of the level; the time is where it begins, in whole seconds.
-    const float shown = (paperWidth - kStripMarginsMm) / paperSpeed;
-    const long start = std::lround(std::max(0.0f, duration() - shown));
-    QStringList first{posture(), QString::asprintf("Time: %02ld:%02ld", start / 60, start % 60)};
+    // The strip shows the last seconds of the level, as a stage page does.
+    QStringList first{posture(), StressTestPages::stageEndText(duration())};
     QStringList second{QStringLiteral("HR: %1 bpm").arg(HR().remove(QStringLiteral("bpm")).toInt())};
     const BPResult* pressure = bpResult();
     if (pressure && pressure->systolic() != 0.0f && pressure->diastolic() != 0.0f)
@@ -360,10 +356,9 @@ QList<QStringList> StaticLevel::pageHeaderRows(float paperSpeed, float paperWidt
     return {first, second};
 }
 
-QImage StaticLevel::buildTextImageForxSpeed(float paperSpeed, float paperWidth, const PhaseReadings& readings,
-                                            const LevelPageRenderer& renderer) const
+QImage StaticLevel::buildTextImageForxSpeed(const PhaseReadings& readings, const LevelPageRenderer& renderer) const
 {
-    return renderer.buildTextImageForECGPage(pageHeaderRows(paperSpeed, paperWidth, readings), kHeaderSize);
+    return renderer.buildTextImageForECGPage(pageHeaderRows(readings), kHeaderSize);
 }
 
 QImage StaticLevel::buildStaticECGLevelReportSize(const QSizeF& size, int64_t style, const LevelPageRenderer& renderer) const

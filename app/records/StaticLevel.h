@@ -76,11 +76,10 @@ public:
     // A new lead record (0 to 11, 12 for all leads) with the lead's median beat, measurements and marks.
     static StaticAnalisysResultLead* createLeadWithIndex(int index, const AnalysisResult& analysis);
 
-    // The two rows of the printed page's header: posture, time on the page, load and METs; heart
-    // rate, blood pressure and SpO2. `paperWidth` in mm, `paperSpeed` in mm/s.
-    QList<QStringList> pageHeaderRows(float paperSpeed, float paperWidth, const PhaseReadings& readings) const;
-    QImage buildTextImageForxSpeed(float paperSpeed, float paperWidth, const PhaseReadings& readings,
-                                   const LevelPageRenderer& renderer) const;
+    // The two rows of the printed page's header: posture, the level's end, load and METs; heart
+    // rate, blood pressure and SpO2.
+    QList<QStringList> pageHeaderRows(const PhaseReadings& readings) const;
+    QImage buildTextImageForxSpeed(const PhaseReadings& readings, const LevelPageRenderer& renderer) const;
     // The ECG of the printed page (size in pixels) in print layout `style`, 0 being 12 x 1 with
     // the resting ST; no picture without a stored twelve-lead ECG.
     QImage buildStaticECGLevelReportSize(const QSizeF& size, int64_t style, const LevelPageRenderer& renderer) const;

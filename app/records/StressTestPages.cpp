@@ -65,6 +65,17 @@ EventFacts factsOf(const StoredObject* event, uint32_t stUnit)
     return {};
 }
 
+// A reading carried from before the page's stage gives its own time in place of the unit: the
+// caption's room is that of one item.
+QString pressureText(const BPResult* reading, bool carried)
+{
+    if (!reading)
+        return QStringLiteral("BP: --/-- mmHg");
+    const QString values = QString::asprintf("BP: %.0f/%.0f", double(reading->systolic()), double(reading->diastolic()));
+    return carried ? values + QStringLiteral(" at ") + StressTestPages::clockText(reading->second())
+                   : values + QStringLiteral(" mmHg");
+}
+
 } // namespace
 
 StressTestPages::StressTestPages(StressTest& test, NSStressTestDataManager& recording,
@@ -108,11 +119,39 @@ float StressTestPages::reportSpan(float second, double pageWidthPx, float xspeed
     return second;
 }
 
-QString StressTestPages::timeText(float seconds)
+QString StressTestPages::clockText(float seconds)
 {
     // Rounded as a whole, so that 59.6 s reads 01:00, never 00:60.
     const long total = std::max(0L, std::lround(seconds));
-    return QString::asprintf("Time: %02ld:%02ld", total / 60, total % 60);
+    return QString::asprintf("%02ld:%02ld", total / 60, total % 60);
+}
+
+QString StressTestPages::timeText(float seconds)
+{
+    return QStringLiteral("Time: ") + clockText(seconds);
+}
+
+QString StressTestPages::stageEndText(float seconds)
+{
+    return QStringLiteral("Stage end: ") + clockText(seconds);
+}
+
+QString StressTestPages::pressureItem(const StressTest& test, const StressTestLevel* stage, float second)
+{
+    BPResult* reading = test.BPbefore(second);
+    const bool own = reading && stage && stage->myBPs().contains(reading);
+    return pressureText(reading, !own);
+}
+
+QString StressTestPages::pressureItem(const StressTestLevel& stage)
+{
+    const StressTest* test = stage.stresstest();
+    if (!test || stage.duration_real() <= 0.0f)
+        return pressureText(nullptr, false);
+    const QList<BPResult*> own = stage.myBPs();
+    if (!own.isEmpty())
+        return pressureText(own.last(), false);
+    return pressureText(test->BPbefore(stage.beginSecond()), true);
 }
 
 LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
@@ -182,15 +221,10 @@ QImage StressTestPages::overlaid(const QSizeF& size, QImage base, const QList<QS
     return page;
 }
 
-QStringList StressTestPages::vitalItems(float to, int type) const
+QStringList StressTestPages::vitalItems(float to, int type, const QString& pressure) const
 {
-    QStringList row{QString::asprintf("HR: %d bpm", int(recording_.loadHRFor(to, type)))};
-    if (const BPResult* pressure = test_.BPbefore(to))
-        row << QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic()));
-    else
-        row << QStringLiteral("BP: --/-- mmHg");
-    row << QString::asprintf("SpO2: %d%%", int(recording_.loadSpO2For(to, type)));
-    return row;
+    return {QString::asprintf("HR: %d bpm", int(recording_.loadHRFor(to, type))), pressure,
+            QString::asprintf("SpO2: %d%%", int(recording_.loadSpO2For(to, type)))};
 }
 
 QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size, int type, float xspeed,
@@ -219,7 +253,7 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     first << timeText(facts.second) << loadAndMETs(window.to, type);
     const StressTestLevel* stage = test_.levelFor(facts.second);
     QStringList second{stage ? stage->name() : QString()};
-    second << vitalItems(window.to, type);
+    second << vitalItems(window.to, type, pressureItem(test_, stage, window.to));
     if (!facts.comment.isEmpty())
         second << QStringLiteral("Comment: %1").arg(facts.comment);
     return overlaid(size, std::move(strip), {first, second});
@@ -244,12 +278,12 @@ QImage StressTestPages::buildReportImageAt(float second, int64_t style, int type
 QImage StressTestPages::buildLevelReportSize(const StressTestLevel& stage, const QSizeF& size, int64_t style) const
 {
     const float end = stage.endSecond();
-    float start = 0.0f;
-    reportSpan(end, size.width(), kPaperSpeed, style, start);
     QImage ecg = buildReportImageAt(end, style, NSStressTestDataManager::kRunning, size);
-    QStringList first{stage.name(), timeText(start)};
+    // The strip ends where the stage does; its time as the tabular rows give it.
+    QStringList first{stage.name(), stageEndText(stage.beginSecond() + stage.duration_real())};
     first << loadAndMETs(end, NSStressTestDataManager::kRunning);
-    return overlaid(size, std::move(ecg), {first, vitalItems(end, NSStressTestDataManager::kRunning)});
+    return overlaid(size, std::move(ecg),
+                    {first, vitalItems(end, NSStressTestDataManager::kRunning, pressureItem(stage))});
 }
 
 int StressTestPages::availableLevelsInteger() const

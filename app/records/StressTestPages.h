@@ -81,16 +81,28 @@ public:
     static LevelPageRenderer::StColumn stColumnOf(const STSecond& st);
     // The load items of a device record: power, or grade then speed with that many decimals.
     static QStringList loadItems(float speed, float grade, float power, int decimals);
-    // "Time: mm:ss" of a second.
+    // "mm:ss" of a second, and "Time: mm:ss": the moment where a strip ends and its values are read.
+    static QString clockText(float seconds);
     static QString timeText(float seconds);
+    // A stage page's time: the stage's end, "Stage end: mm:ss", where its strip ends.
+    static QString stageEndText(float seconds);
+
+    // The blood-pressure item of a page of `stage` (none: outside every stage) whose values are
+    // read at `second`: the last reading up to it, "BP: sys/dia mmHg" when the stage took it. A
+    // reading from before the stage was not measured then: it gives its own time instead,
+    // "BP: sys/dia at mm:ss". "BP: --/-- mmHg" without any.
+    static QString pressureItem(const StressTest& test, const StressTestLevel* stage, float second);
+    // The item of a stage's own pages (its ECG page and its Cycles column): its last reading,
+    // else the one carried into it; a stage that did not run carries none.
+    static QString pressureItem(const StressTestLevel& stage);
 
 private:
     // The ECG of a span of a phase rendered with the ST given; a null image when rendering fails.
     QImage renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
                       const QString& device) const;
     float rate() const;
-    // "HR", "BP" and "SpO2" items of a second.
-    QStringList vitalItems(float second, int type) const;
+    // "HR" and "SpO2" of a second, with the blood-pressure item between them.
+    QStringList vitalItems(float second, int type, const QString& pressure) const;
     // The load items and the METs of a second's device record.
     QStringList loadAndMETs(float second, int type) const;
     // The page: `base` on white with the text rows over its top left, drawn in place.

@@ -69,9 +69,7 @@ QImage UIReportECGView::contentFor(const StoredObject* level, const QSizeF& size
         return page;
     // The phase's caption block goes over the top of its page.
     const RecordingPhaseReadings readings(*files_);
-    const QImage caption = pretest->buildTextImageForxSpeed(StressTestPages::kPaperSpeed,
-                                                            float(size.width() / StressTestPages::kPixelsPerMm),
-                                                            readings, renderer);
+    const QImage caption = pretest->buildTextImageForxSpeed(readings, renderer);
     QPainter painter(&page);
     painter.drawImage(QPointF(0, 0), caption);
     painter.end();

@@ -6,6 +6,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/StressTestPages.h"
 #include "app/report/ReportDrawing.h"
 
 #include <QPainter>
@@ -62,7 +63,7 @@ QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManage
                                                                                       device->treanmillSlope, device->power)))
                                 : QStringLiteral("METs: --");
     const QString hr = QString::asprintf("HR: %d bpm", int(files.loadHRFor(t, NSStressTestDataManager::kRunning)));
-    const QString bp = QStringLiteral("BP: ") + stage.getBPString() + QStringLiteral(" mmHg");
+    const QString bp = StressTestPages::pressureItem(stage);
     const QString spo2 = QString::asprintf("SpO2: %.0f%%", double(files.loadSpO2For(t, NSStressTestDataManager::kRunning)));
     QStringList rows{stage.name(), totalTime(stage.duration_real())};
     if (treadmill) {

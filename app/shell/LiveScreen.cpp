@@ -149,6 +149,7 @@ void LiveScreen::letProtocol(const std::optional<ProtocolElements>& stress, cons
 
 void LiveScreen::bindTest(StressTest* test)
 {
+    bottom_->bpNoteLabel()->clear();
     top_->newStressTest(test);
     right_->setCurrentStressTest(test);
     if (test)
@@ -161,6 +162,7 @@ void LiveScreen::showHome()
     top_->gotoHome();
     right_->setCurrentStressTest(nullptr);
     bottom_->showReview(false);
+    bottom_->bpNoteLabel()->clear();
     bpEventPending_ = false;
 }
 
@@ -410,6 +412,11 @@ void LiveScreen::enableBPTo(bool enabled)
     left_->enableBPTo(enabled);
 }
 
+void LiveScreen::noteFailedBP(const QString& text)
+{
+    bottom_->bpNoteLabel()->setText(text);
+}
+
 void LiveScreen::presentManualEntry(std::function<void(int systolic, int diastolic)> entered,
                                     std::function<void()> cancelled)
 {
@@ -434,6 +441,7 @@ bool LiveScreen::manualEntryShown() const
 
 void LiveScreen::showBP(int diastolic, int systolic)
 {
+    bottom_->bpNoteLabel()->clear();
     left_->systolicLabel()->setText(QString::number(systolic));
     left_->diastolicLabel()->setText(QString::number(diastolic));
 }

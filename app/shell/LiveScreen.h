@@ -124,6 +124,7 @@ public:
 
     // BloodPressurePanels (enableBPTo and alert shared with the display)
     void enableBPTo(bool enabled) override;
+    void noteFailedBP(const QString& text) override;
     void presentManualEntry(std::function<void(int systolic, int diastolic)> entered,
                             std::function<void()> cancelled) override;
     bool manualEntryShown() const override;

@@ -17,6 +17,7 @@ class BloodPressureScreen : public BloodPressurePanels, public BloodPressureDisp
 public:
     void enableBPTo(bool enabled) override { steps << (enabled ? "BP on" : "BP off"); }
     void alert(const QString& text) override { steps << "alert " + text; }
+    void noteFailedBP(const QString& text) override { steps << "note " + text; }
     void presentManualEntry(std::function<void(int, int)> entered, std::function<void()> cancelled) override
     {
         steps << "dialog";

@@ -1,10 +1,14 @@
 // Live prints of a test on the demo ECG, received by the local print service.
 #include "app/control/LivePrintPanels.h"
 #include "app/control/LivePrints.h"
+#include "app/records/BPResult.h"
+#include "app/records/Patient.h"
+#include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
 #include "app/report/UIReportBaseObject.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "tests/app/control/LiveParts.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/support/LogWatch.h"
 #include "tools/printservice/PrintService.h"
 
@@ -69,6 +73,28 @@ protected:
         return files;
     }
     QImage page(const QString& file) const { return QImage(QDir(kept.path()).filePath(file)); }
+    // The texts of the newest page the service kept, once `count` have arrived.
+    QStringList printedTexts(int count)
+    {
+        const QStringList files = receivedPages(count);
+        QStringList texts;
+        if (files.size() < count)
+            return texts;
+        const QImage printed = page(files[count - 1]);
+        keepForLooking(printed, QStringLiteral("live_print_%1").arg(count));
+        for (const PageText::Item& item : PageText::of(printed))
+            texts.append(item.text);
+        return texts;
+    }
+    static std::string joined(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+    static void addReading(StressTest* test, float second)
+    {
+        BPResult* reading = Patient::createBPResult();
+        reading->second = second;
+        reading->systolic = 150.0f;
+        reading->diastolic = 80.0f;
+        reading->test = test;
+    }
 
     QTemporaryDir kept;
     std::unique_ptr<PrintService> service;
@@ -124,6 +150,45 @@ TEST_F(LivePrintsTest, RestingLevelUnderReviewPrintsItsOwnECG)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(page(files.front()).size(), UIReportBaseObject::buildBaseImageWithStress(*test).size());
     EXPECT_FALSE(failed.seen());
+}
+
+// Stages of 10 s: a reading in Stress 1 at 4 s is printed as measured only on Stress 1's strips;
+// later ones give its own time. Stage, time and values are those of the strip's end.
+TEST_F(LivePrintsTest, ACarriedReadingGivesItsTime)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toExercise(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    addReading(test, 4.0f);
+    panels.systolic = QStringLiteral("150");
+    panels.diastolic = QStringLiteral("80");
+    for (int second = 0; second < 12; ++second)
+        recordSecond(rest);
+    prints().autoPrintButtonAction(false);
+    QStringList texts = printedTexts(1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Stress 2"))) << joined(texts);
+    EXPECT_EQ(joined(texts.filter(QStringLiteral("BP:"))), "BP: 150/80 at 00:04") << "live strip";
+
+    for (int second = 0; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second)
+        recordSecond(rest);
+    ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
+    const struct
+    {
+        float second;
+        const char* stage;
+        const char* time;
+        const char* pressure;
+    } reviewed[] = {{8.0f, "Stress 1", "Time: 00:08", "BP: 150/80 mmHg"},
+                    {15.0f, "Stress 2", "Time: 00:15", "BP: 150/80 at 00:04"}};
+    int printed = 1;
+    for (const auto& c : reviewed) {
+        panels.endReviewing = c.second;
+        prints().autoPrintButtonAction(true);
+        texts = printedTexts(++printed);
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(c.stage))) << joined(texts);
+        EXPECT_EQ(joined(texts.filter(QStringLiteral("Time:"))), c.time) << c.second;
+        EXPECT_EQ(joined(texts.filter(QStringLiteral("BP:"))), c.pressure) << c.second;
+    }
 }
 
 TEST_F(LivePrintsTest, HomeScreenPrintsNothing)

@@ -126,9 +126,8 @@ TEST_P(LevelHeader, ReadsAsThePageShowsIt)
     readings.device = h.device;
     readings.spo2 = 97;
 
-    // A4 landscape at 25 mm/s: 10.56 s of ECG fit beside the ST column.
     Renderer renderer;
-    EXPECT_FALSE(level->buildTextImageForxSpeed(25.0f, 297.0f, readings, renderer).isNull());
+    EXPECT_FALSE(level->buildTextImageForxSpeed(readings, renderer).isNull());
     ASSERT_EQ(renderer.textRows.size(), 2);
     QStringList first = renderer.textRows[0];
     if (h.device) {
@@ -150,21 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
     StaticLevel, LevelHeader,
     ::testing::Values(
         Header{"resting on a treadmill", Which::Resting, 1, 60.0f, std::nullopt, false,
-               {kSit, "Time: 00:49", "Grade: --%", "Speed: -- km/h", "METs: 1.0"},
+               {kSit, "Stage end: 01:00", "Grade: --%", "Speed: -- km/h", "METs: 1.0"},
                {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: --%"}},
-        Header{"a time that rounds up to the next minute", Which::Resting, 1, 70.2f, std::nullopt, false,
-               {kSit, "Time: 01:00", "Grade: --%", "Speed: -- km/h", "METs: 1.0"},
+        Header{"a time that rounds up to the next minute", Which::Resting, 1, 59.6f, std::nullopt, false,
+               {kSit, "Stage end: 01:00", "Grade: --%", "Speed: -- km/h", "METs: 1.0"},
                {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: --%"}},
         Header{"resting on an ergometer, shorter than the strip", Which::Resting, 2, 10.0f, std::nullopt, true,
-               {kSit, "Time: 00:00", "Power: -- W", "METs: 1.0"}, {"HR: 72 bpm", "BP: 120/80 mmHg", "SpO2: --%"}},
+               {kSit, "Stage end: 00:10", "Power: -- W", "METs: 1.0"}, {"HR: 72 bpm", "BP: 120/80 mmHg", "SpO2: --%"}},
         Header{"warm-up on a treadmill", Which::WarmUp, 1, 120.0f, PhaseReadings::DeviceValues{5.4f, 12.0f, -1.0f}, false,
-               {kSit, "Time: 01:49", "Grade: 12%", "Speed: 5 km/h"}, {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: 97%"}},
+               {kSit, "Stage end: 02:00", "Grade: 12%", "Speed: 5 km/h"}, {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: 97%"}},
         Header{"deep breathing on an ergometer", Which::DeepBreathing, 2, 30.0f,
-               PhaseReadings::DeviceValues{-1.0f, -1.0f, 60.0f}, true, {kSit, "Time: 00:19", "Power: 60 W"},
+               PhaseReadings::DeviceValues{-1.0f, -1.0f, 60.0f}, true, {kSit, "Stage end: 00:30", "Power: 60 W"},
                {"HR: 72 bpm", "BP: 120/80 mmHg", "SpO2: 97%"}},
-        Header{"warm-up with no device record", Which::WarmUp, 1, 30.0f, std::nullopt, false, {kSit, "Time: 00:19"},
+        Header{"warm-up with no device record", Which::WarmUp, 1, 30.0f, std::nullopt, false, {kSit, "Stage end: 00:30"},
                {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: 97%"}},
-        Header{"a level of no phase", Which::Other, 1, 30.0f, std::nullopt, false, {kSit, "Time: 00:19"},
+        Header{"a level of no phase", Which::Other, 1, 30.0f, std::nullopt, false, {kSit, "Stage end: 00:30"},
                {"HR: 72 bpm", "BP: --/-- mmHg"}}));
 
 class LevelStrips : public test::Records

@@ -171,7 +171,7 @@ TEST_F(TestPages, StagePageCaptionsItsLastSeconds)
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.size(), size.toSize());
     ASSERT_EQ(renderer.rows.size(), 2);
-    EXPECT_EQ(renderer.rows[0].mid(0, 2), QStringList({"Stress 1", "Time: 03:08"}));
+    EXPECT_EQ(renderer.rows[0].mid(0, 2), QStringList({"Stress 1", "Stage end: 03:20"}));
     EXPECT_EQ(renderer.rows[1][0], QStringLiteral("HR: %1 bpm").arg(hrOf(199)));
 }
 

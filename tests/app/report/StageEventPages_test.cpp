@@ -4,9 +4,13 @@
 #include "app/records/STTopEvent.h"
 #include "app/records/StressTestPages.h"
 #include "app/report/NSMarkerReport.h"
+#include "app/report/PageText.h"
+#include "app/report/ReportDrawing.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportMarkView.h"
+#include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "app/report/UIReportSampleCardiacView.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedReportTest.h"
@@ -159,6 +163,123 @@ TEST_F(StageEventPages, WarmUpPageEndsAtItsLastSecond)
     };
     EXPECT_EQ(page.copy(strip), at(29));
     EXPECT_NE(page.copy(strip), at(15));
+}
+
+// The items a page carries for the PDF's text that start with `start`, joined by " | ".
+std::string itemsStarting(const QImage& page, const QString& start)
+{
+    QStringList found;
+    for (const PageText::Item& item : PageText::of(page))
+        if (item.text.startsWith(start))
+            found.append(item.text);
+    return found.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Five minute-long stages and a recovery on the ergometer; readings in stages 1 and 3 only, as
+// when a reading failed and a stage ended before its first one.
+class PagePressures : public StageEventPages
+{
+protected:
+    void SetUp() override
+    {
+        StageEventPages::SetUp();
+        test::RecordedShape shape;
+        shape.stageSeconds = {60, 60, 60, 60, 60, 60};
+        shape.deviceType = 2;
+        stress = recorded(shape);
+        ASSERT_EQ(stress->myLevels().size(), 6);
+        reading(40, 140, 82);
+        reading(160, 161, 79);
+        sheet = UIReportBaseObject::buildBaseImage(UIReportBaseObject::PageHeader::fromTest(*stress),
+                                                   QStringLiteral("Cardiology"), kPortrait);
+    }
+    void reading(float second, float systolic, float diastolic)
+    {
+        BPResult* made = add(Patient::createBPResult(), stress, second);
+        made->systolic = systolic;
+        made->diastolic = diastolic;
+    }
+    QImage stagePage(int index)
+    {
+        UIReportECGView view(settings);
+        view.setTest(stress, &files);
+        return view.buildPaperFor(stress->myLevels()[index], sheet);
+    }
+    // The page of a manual mark at `second`, the test's only event.
+    QImage eventPage(float second)
+    {
+        ManualEvent* mark = add(Patient::createManualEvent(), stress, second);
+        UIReportMarkView view(settings);
+        view.setTest(stress, &files);
+        const QImage page = view.buildReportWithBaseImage(sheet, 0);
+        stress->removeManualEvent(mark);
+        return page;
+    }
+
+    const PrintPageSettings settings = test::paperSettings(kPortrait);
+    StressTest* stress = nullptr;
+    QImage sheet;
+};
+
+// A stage's page and its Cycles column give the stage's own last reading as measured; a stage
+// without one gives the reading carried into it with that reading's own time, never as if
+// measured then.
+TEST_F(PagePressures, StagePagesAndCyclesColumnsAgree)
+{
+    const char* const expected[] = {"BP: 140/82 mmHg",     "BP: 140/82 at 00:40", "BP: 161/79 mmHg",
+                                    "BP: 161/79 at 02:40", "BP: 161/79 at 02:40", "BP: 161/79 at 02:40"};
+    // The narrowest Cycles column (six a portrait page) keeps a carried reading's row whole.
+    const qreal column = UIReportSampleCardiacView(settings).paperSize().width() / UIReportSampleCardiacView::kPhasesPerPage;
+    const QFontMetricsF cell(ReportDrawing::font("PingFangSC-Regular", 34));
+    for (int i = 0; i < 6; ++i) {
+        const StressTestLevel* stage = stress->myLevels()[i];
+        const QImage page = stagePage(i);
+        ASSERT_FALSE(page.isNull()) << stage->name().toStdString();
+        test::keepForLooking(page, QStringLiteral("pressure_stage_%1").arg(i + 1));
+        EXPECT_EQ(itemsStarting(page, QStringLiteral("BP:")), expected[i]) << stage->name().toStdString();
+        const QStringList rows = UIReportSampleCardiacUpCellView::rowTexts(stage, *stress, files);
+        EXPECT_EQ(rows.filter(QStringLiteral("BP:")).join(QStringLiteral(" | ")).toStdString(), expected[i])
+            << stage->name().toStdString();
+        EXPECT_LE(cell.horizontalAdvance(QString::fromLatin1(expected[i])), column * (1.0 - 0.16)) << expected[i];
+    }
+    UIReportSampleCardiacView cycles(settings);
+    cycles.setTest(stress, &files);
+    for (int page = 1; page <= cycles.pageCount(); ++page)
+        test::keepForLooking(cycles.buildReportWithBaseImage(sheet, page), QStringLiteral("pressure_cycles_%1").arg(page));
+    EXPECT_EQ(stress->maximumBP()->systolic(), 161.0f) << "the highest of all readings";
+}
+
+// An event page gives the reading of its stage as measured and an earlier stage's with its time.
+TEST_F(PagePressures, EventPagesGiveACarriedReadingItsTime)
+{
+    const struct
+    {
+        float second;
+        const char* pressure;
+    } cases[] = {{30, "BP: --/-- mmHg"},      {50, "BP: 140/82 mmHg"}, {150, "BP: 140/82 at 00:40"},
+                 {170, "BP: 161/79 mmHg"},    {230, "BP: 161/79 at 02:40"}, {330, "BP: 161/79 at 02:40"}};
+    for (const auto& c : cases) {
+        const QImage page = eventPage(c.second);
+        ASSERT_FALSE(page.isNull()) << c.second;
+        test::keepForLooking(page, QStringLiteral("pressure_event_%1").arg(c.second));
+        EXPECT_EQ(itemsStarting(page, QStringLiteral("BP:")), c.pressure) << c.second;
+    }
+}
+
+// A stage page's strip ends where the stage does and says so; an event page's time stays the
+// event's own.
+TEST_F(PagePressures, PagesSayWhatTheirTimeIs)
+{
+    const char* const ends[] = {"Stage end: 01:00", "Stage end: 02:00", "Stage end: 03:00",
+                                "Stage end: 04:00", "Stage end: 05:00", "Stage end: 06:00"};
+    for (int i = 0; i < 6; ++i) {
+        const QImage page = stagePage(i);
+        EXPECT_EQ(itemsStarting(page, QStringLiteral("Stage end:")), ends[i]) << i;
+        EXPECT_EQ(itemsStarting(page, QStringLiteral("Time:")), "") << i;
+    }
+    const QImage event = eventPage(170);
+    EXPECT_EQ(itemsStarting(event, QStringLiteral("Time:")), "Time: 02:50");
+    EXPECT_EQ(itemsStarting(event, QStringLiteral("Stage end:")), "");
 }
 
 } // namespace
