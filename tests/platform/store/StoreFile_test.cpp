@@ -246,7 +246,7 @@ TEST_F(StoreFile, ASaveThatFailsIsToldOnceAndTheNextGoodSaveClearsIt)
     store.setBusyTimeoutMs(0);
     // A lock is no full disk: room kept for saving stays kept.
     int askedForRoom = 0;
-    store.setRoomMaker([&] { return ++askedForRoom > 0; });
+    store.setRoomMaker([&] { return ++askedForRoom == 1; });
     StoredObject* pending = store.insert(QStringLiteral("Patient"));
     {
         // Another program holds the write lock.
