@@ -11,6 +11,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
@@ -41,6 +42,7 @@ void TestCompletion::completedStressTest(StressTest* test)
         MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));
     }
     CompletedTestResults::compute(*test, parts_.recording);
+    StoreReserve::drop(*test);
     qCInfo(lcControl) << "This Test completed.";
     open(test);
 }

@@ -13,6 +13,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StaticSTResult.h"
+#include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 
@@ -72,6 +73,8 @@ void TestRun::runningStart()
         commandLoad(*first);
         parts_.demo.followStage(*first);
     }
+    // Before anything of the exercise is saved: the disk may fill up from here on.
+    StoreReserve::keepFor(*test);
     // On record at once: should the program stop before the completion, the next start finds the
     // begun exercise by it and completes the test from its recording.
     test->save();

@@ -5,6 +5,7 @@
 #include "app/records/Patient.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
@@ -105,6 +106,8 @@ QStringList InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
 
 float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files)
 {
+    // The room kept for its saves is the room they need now.
+    StoreReserve::drop(test);
     // The ECG was recorded at the resting ECG's rate, as a review reads it.
     if (const StaticLevel* resting = test.staticECG())
         files.setRate(resting->rate());

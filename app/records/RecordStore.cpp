@@ -14,6 +14,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StaticSTResult.h"
 #include "app/records/StaticSTResultLead.h"
+#include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
@@ -41,6 +42,7 @@ struct ProgramStore
                         StaticAnalisysResultLead, StaticSTResult, StaticSTResultLead, STEvent, STTopEvent, ManualEvent,
                         BPResult, BPEvent, SpO2Event, MaxHREvent, STStressResult>(store);
         store.setProblemHandler([](const QString& message) { Tolvane::alertWith(message); });
+        store.setRoomMaker(&StoreReserve::release);
         // The file is closed while Qt's SQL driver is still there, not by a static destructor.
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { RecordStore::close(); });

@@ -269,8 +269,8 @@ bool ObjectStore::migrateUnderLock()
     // Another program may be migrating the same file: decide again under the write lock.
     if (!run(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    const int current = StoreSchema::version(db_);
-    if (current >= 0 && current <= StoreSchema::kVersion && StoreSchema::migrate(db_, current)
+    const int current = StoreSchema::version(db_, &lastError_);
+    if (current >= 0 && current <= StoreSchema::kVersion && StoreSchema::migrate(db_, current, lastError_)
         && run(QStringLiteral("COMMIT")))
         return true;
     const QSqlError failed = lastError_;
@@ -543,18 +543,30 @@ bool ObjectStore::save()
         return false;
     }
     QHash<const StoredObject*, qint64> newIds;
-    if (!run(QStringLiteral("BEGIN IMMEDIATE"))) {
-        saveFailed(lastError_.text());
-        return false;
+    std::optional<StoreFault> refused = write(newIds);
+    while (refused && refused->kind() == StoreFault::Kind::Full && roomMaker_ && roomMaker_()) {
+        qCInfo(lcStore) << "store" << filePath_ << "saves again in the room freed for it";
+        newIds.clear();
+        refused = write(newIds);
     }
-    if (!writeAll(newIds)) {
-        const QString reason = lastError_.text();
-        run(QStringLiteral("ROLLBACK"));
-        saveFailed(reason);
+    if (refused) {
+        saveFailed(refused->refusal());
         return false;
     }
     saved(newIds);
     return true;
+}
+
+std::optional<StoreFault> ObjectStore::write(QHash<const StoredObject*, qint64>& newIds)
+{
+    if (!run(QStringLiteral("BEGIN IMMEDIATE")))
+        return StoreFault::of(db_, lastError_, filePath_);
+    if (writeAll(newIds))
+        return std::nullopt;
+    // Told before the rollback, whose own call could leave another system error behind.
+    const StoreFault refused = StoreFault::of(db_, lastError_, filePath_);
+    run(QStringLiteral("ROLLBACK"));
+    return refused;
 }
 
 bool ObjectStore::writeAll(QHash<const StoredObject*, qint64>& newIds)

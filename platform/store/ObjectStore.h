@@ -39,6 +39,7 @@ public:
     enum class State { Closed, Writable, ReadOnly, Unavailable };
     using ClassMaker = std::function<std::unique_ptr<StoredObject>(const EntityDescription&)>;
     using ProblemHandler = std::function<void(const QString& message)>;
+    using RoomMaker = std::function<bool()>;
 
     static constexpr int kDefaultBusyTimeoutMs = 5000;
 
@@ -57,6 +58,9 @@ public:
     // Told, in words for the user, when the file cannot be opened or written (once, at opening),
     // or when a save fails (once per failure: again only after a save has worked).
     void setProblemHandler(ProblemHandler handler) { problemHandler_ = std::move(handler); }
+    // Asked, when a save found no room on the disk, to free some: true when it did, and the save
+    // is tried again.
+    void setRoomMaker(RoomMaker maker) { roomMaker_ = std::move(maker); }
     // How long a save waits for another program's write to end.
     void setBusyTimeoutMs(int ms);
 
@@ -133,6 +137,8 @@ private:
     QList<StoredObject*>& faultedList(const StoredObject& owner, int toMany);
     void markChanged(StoredObject& object);
 
+    // Every pending change in one transaction; the fault that refused it, rolled back.
+    std::optional<StoreFault> write(QHash<const StoredObject*, qint64>& newIds);
     bool writeAll(QHash<const StoredObject*, qint64>& newIds);
     bool writeRow(const StoredObject& object, const QHash<const StoredObject*, qint64>& newIds);
     bool run(const QString& sql, const QList<QVariant>& values = {});
@@ -151,6 +157,7 @@ private:
     bool lastSaveFailed_ = false;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     ProblemHandler problemHandler_;
+    RoomMaker roomMaker_;
     QHash<QString, ClassMaker> makers_;
     quint64 lastSerial_ = 0;
 

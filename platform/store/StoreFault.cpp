@@ -107,4 +107,9 @@ QString StoreFault::remedy() const
     return tr("until the file can be read");
 }
 
+QString StoreFault::refusal() const
+{
+    return kind_ == Kind::Unreadable ? sqliteMessage_ : reason();
+}
+
 } // namespace corvana

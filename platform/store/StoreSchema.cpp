@@ -166,15 +166,22 @@ int StoreSchema::version(const QSqlDatabase& db, QSqlError* error)
     return -1;
 }
 
-bool StoreSchema::migrate(const QSqlDatabase& db, int fromVersion)
+bool StoreSchema::migrate(const QSqlDatabase& db, int fromVersion, QSqlError& error)
 {
+    const auto run = [&](const QString& sql) {
+        StoreQuery query(db, sql);
+        if (query.exec())
+            return true;
+        error = query.error();
+        return false;
+    };
     for (int step = fromVersion; step < kVersion; ++step) {
         for (const char* sql : kSteps[step]) {
-            if (!StoreQuery(db, QString::fromLatin1(sql)).exec())
+            if (!run(QString::fromLatin1(sql)))
                 return false;
         }
         // A pragma takes no bound value; the number is ours.
-        if (!StoreQuery(db, QStringLiteral("PRAGMA user_version = %1").arg(step + 1)).exec())
+        if (!run(QStringLiteral("PRAGMA user_version = %1").arg(step + 1)))
             return false;
     }
     return true;

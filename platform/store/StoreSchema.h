@@ -18,8 +18,9 @@ public:
     // The file's schema version, or -1 when it cannot be read; then SQLite's error goes to
     // error when given.
     static int version(const QSqlDatabase& db, QSqlError* error = nullptr);
-    // Runs the steps after fromVersion up to kVersion; the caller holds the transaction.
-    static bool migrate(const QSqlDatabase& db, int fromVersion);
+    // Runs the steps after fromVersion up to kVersion; the caller holds the transaction. False
+    // when a statement failed; then SQLite's error goes to error.
+    static bool migrate(const QSqlDatabase& db, int fromVersion, QSqlError& error);
 };
 
 } // namespace corvana

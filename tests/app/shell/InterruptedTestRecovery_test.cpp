@@ -2,7 +2,8 @@
 // what it recorded: the demo-run tool records a test in a child process, which is killed with
 // SIGKILL once the exercise has run a while; the program's own launch on the same Documents
 // folder then recovers it, tells the user once, and its review and report use every second.
-// The same for a kill in each phase of a test, down to a step of the completion.
+// The same for a kill in each phase of a test, down to a step of the completion, and for a test
+// that went on while the disk was full.
 #include "app/control/MainScreenState.h"
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/MaxHREvent.h"
@@ -10,6 +11,7 @@
 #include "app/records/STStressResult.h"
 #include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoreReserve.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
 #include "app/report/UIReportBriefPage.h"
@@ -25,7 +27,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <optional>
 
 namespace corvana::test {
 namespace {
@@ -70,6 +74,55 @@ int secondsOf(const QString& clock)
 {
     const QStringList parts = clock.split(u':');
     return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
+}
+
+// Where demo-run moved to recovery, as it reports it: the seconds of exercise, -1 when it did not move.
+int exercisedBeforeRecovery(const QString& childErrors)
+{
+    const QRegularExpressionMatch moved =
+        QRegularExpression(QStringLiteral("demo-run: recovery from (\\d+) s of exercise")).match(childErrors);
+    return moved.hasMatch() ? moved.captured(1).toInt() : -1;
+}
+
+// Exercise, recovery and whole test in seconds.
+struct Times
+{
+    int exercise = 0;
+    int recovery = 0;
+    int total = 0;
+};
+
+// The times as the report shows them.
+Times shownTimes(const StressTest& test)
+{
+    Times shown;
+    shown.exercise = int(UIReportBriefPage::exerciseSeconds(test));
+    for (const StressTestLevel* stage : test.myLevels())
+        if (stage->isRecoveryLevel())
+            shown.recovery += int(std::max(0.0f, stage->duration_real()));
+    shown.total = secondsOf(test.durationString());
+    return shown;
+}
+
+// The maximum heart rate is told with a stage of the phase its second lies in; a second next to
+// the move to recovery may be told with either.
+void expectMaximumHRInItsPhase(const StressTest& test, int exercise)
+{
+    const MaxHREvent* peak = test.maxHREvent();
+    ASSERT_NE(peak, nullptr);
+    const StressTestLevel* stage = test.levelFor(peak->second());
+    ASSERT_NE(stage, nullptr);
+    if (std::abs(peak->second() - float(exercise)) > 1.0f) {
+        EXPECT_EQ(stage->isRecoveryLevel(), peak->second() > float(exercise))
+            << "the maximum heart rate at " << peak->second() << " s is told with " << stage->name().toStdString()
+            << " after " << exercise << " s of exercise";
+    }
+}
+
+// The room the program kept on the disk for saving the test, while it still holds some.
+bool roomKeptIn(const QString& documents, const StressTest& test)
+{
+    return QFile::exists(QDir(documents).filePath(test.folder() + u'/' + StoreReserve::kFileName));
 }
 
 QMessageBox* alertTitled(const QString& title)
@@ -219,33 +272,59 @@ public:
             QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder_});
     }
     bool mounted() const { return mounted_; }
-    // Writes a file until the disk takes no more.
+    // Writes on at the end of its file until the disk takes no more; again, it takes what was freed since.
     void fill() const
     {
         QFile filler(QDir(folder_).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly))
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
         const QByteArray block(4096, 'x');
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
     void makeRoom() const { QFile::remove(QDir(folder_).filePath(QStringLiteral("filler"))); }
+    // Another program takes the room the test kept for saving too.
+    bool takeRoomKept() const
+    {
+        QDirIterator kept(folder_, {StoreReserve::kFileName}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        if (!kept.hasNext() || !QFile::remove(kept.next()))
+            return false;
+        fill();
+        return true;
+    }
 
 private:
     QString folder_;
     bool mounted_ = false;
 };
 
-// The disk fills 14 s into the exercise: the ECG stops being saved, the heart rates (two bytes a
-// second, inside a page their file already has) go on, and the completion at the test's end
-// cannot save its results. The next start, with room again, says where the ECG ends and that the
+// The disk fills 14 s into the exercise: the ECG stops being saved, and the heart rates (two bytes
+// a second, inside a page their file already has) go on. The room kept for saving takes the move to
+// recovery and the completion: the next start finds the test completed, with its exercise and
+// recovery, and says where its ECG ends. When another program took that room too, the completion
+// could not be saved: the next start completes the test from its recording and says that the
 // disk, not a stop of the program, kept the end from the record.
-TEST_F(InterruptedTest, ATestEndedOnAFullDiskIsToldAsSuch)
+struct EndOnAFullDisk
 {
+    const char* name;
+    bool roomTaken;
+};
+
+void PrintTo(const EndOnAFullDisk& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EndsOnAFullDisk : public InterruptedTest, public ::testing::WithParamInterface<EndOnAFullDisk>
+{
+};
+
+TEST_P(EndsOnAFullDisk, IsToldAsSuch)
+{
+    const EndOnAFullDisk& c = GetParam();
     const SmallDisk disk(docs.path());
     ASSERT_TRUE(disk.mounted()) << "a tmpfs could not be mounted over " << docs.path().toStdString();
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                 {QStringLiteral("--stress-seconds"), QStringLiteral("30"), QStringLiteral("--recovery-seconds"),
                  QStringLiteral("10"), QStringLiteral("--documents"), docs.path()});
@@ -256,8 +335,13 @@ TEST_F(InterruptedTest, ATestEndedOnAFullDiskIsToldAsSuch)
     }, kChildTimeoutMs));
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the disk was filled";
     disk.fill();
+    if (c.roomTaken) {
+        ASSERT_TRUE(disk.takeRoomKept()) << "no room was kept for saving the test";
+    }
     ASSERT_TRUE(waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs))
         << "the child did not end its test";
+    const QString childErrors = QString::fromUtf8(child.readAllStandardError());
+    SCOPED_TRACE(childErrors.right(4000).toStdString());
     const qint64 recorded = exerciseHeartRates(docs.path());
     ASSERT_GT(recorded, kFullAt + 20) << "the heart rates went on being saved";
     disk.makeRoom();
@@ -270,11 +354,24 @@ TEST_F(InterruptedTest, ATestEndedOnAFullDiskIsToldAsSuch)
     EXPECT_GE(test->recordedUntil(), kFullAt - 2);
     EXPECT_LE(test->recordedUntil(), kFullAt + 3);
     EXPECT_TRUE(reason.contains(TestEndNote::savedUntilText(float(test->recordedUntil())))) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(TestEndNote::kEndNotSaved)) << reason.toStdString();
+    EXPECT_EQ(reason.contains(TestEndNote::kEndNotSaved), c.roomTaken) << reason.toStdString();
     EXPECT_FALSE(reason.contains(TestEndNote::kInterrupted)) << reason.toStdString();
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded));
+    EXPECT_FALSE(roomKeptIn(docs.path(), *test)) << "the room kept is given back";
+    if (!c.roomTaken) {
+        const int exercise = exercisedBeforeRecovery(childErrors);
+        ASSERT_GT(exercise, 0);
+        const Times shown = shownTimes(*test);
+        EXPECT_NEAR(shown.exercise, exercise, 1);
+        EXPECT_NEAR(shown.recovery, int(recorded) - exercise, 1);
+        expectMaximumHRInItsPhase(*test, exercise);
+    }
     RecordStore::close();
 }
+
+INSTANTIATE_TEST_SUITE_P(FullDisk, EndsOnAFullDisk,
+                         ::testing::Values(EndOnAFullDisk{"RoomKept", false}, EndOnAFullDisk{"RoomTakenToo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Where a run is stopped: by the test once the exercise files hold `killAt` seconds, or, for a
 // moment no file shows, by the debugger with SIGKILL as the program enters `breakAt`.
@@ -286,20 +383,13 @@ struct PhaseKill
     int killAt;
     bool restingKept;      // the resting ECG was confirmed before the kill
     bool inWarmUp = false; // the working files hold the warm-up, not the exercise
+    int fullAt = 0;        // the disk fills once the exercise has this many seconds, and stays full
 };
 
 void PrintTo(const PhaseKill& c, std::ostream* os)
 {
     *os << c.name;
 }
-
-// Exercise, recovery and whole test in seconds.
-struct Times
-{
-    int exercise = 0;
-    int recovery = 0;
-    int total = 0;
-};
 
 const QString kPhaseProtocol = QStringLiteral("Phase check");
 // Long enough that no stage runs out before a kill: every recorded second is a stage's.
@@ -308,7 +398,9 @@ constexpr int kPhaseStageSeconds = 90;
 class PhaseKills : public InterruptedTest, public ::testing::WithParamInterface<PhaseKill>
 {
 protected:
-    PhaseKills()
+    PhaseKills() { savePhaseProtocol(); }
+
+    void savePhaseProtocol()
     {
         EXPECT_EQ(ProtocolDBManager::share().saveProtocol(
                       kPhaseProtocol,
@@ -318,9 +410,9 @@ protected:
                   ProtocolDBResult::Success);
     }
 
-    // Runs the case's demo test in a child and stops it; the seconds of exercise the child
-    // reported at its move to recovery, -1 when it did not move.
-    bool runAndKill(const PhaseKill& c, int& exercisedBeforeRecovery, QString& why)
+    // Runs the case's demo test in a child, fills the disk when the case asks, and stops it; the
+    // seconds of exercise the child reported at its move to recovery, -1 when it did not move.
+    bool runAndKill(const PhaseKill& c, const SmallDisk* disk, int& exercised, QString& why)
     {
         QStringList arguments{QStringLiteral("--protocol"), kPhaseProtocol, QStringLiteral("--documents"), docs.path()};
         arguments += c.options;
@@ -341,10 +433,15 @@ protected:
             why = program + QStringLiteral(" did not start");
             return false;
         }
-        const bool stopped = waitUntil([&] {
-            return child.state() == QProcess::NotRunning
-                || (!c.breakAt && workingHeartRates(docs.path()) >= c.killAt);
-        }, kChildTimeoutMs);
+        const auto recordedOrEnded = [&](int seconds) {
+            return waitUntil([&] {
+                return child.state() == QProcess::NotRunning
+                    || (!c.breakAt && workingHeartRates(docs.path()) >= seconds);
+            }, kChildTimeoutMs);
+        };
+        if (disk && recordedOrEnded(c.fullAt))
+            disk->fill();
+        const bool stopped = recordedOrEnded(c.killAt);
         bool killed = false;
         if (!c.breakAt && child.state() == QProcess::Running) {
             ::kill(pid_t(child.processId()), SIGKILL);
@@ -357,9 +454,7 @@ protected:
         // would have printed its summary.
         if (c.breakAt)
             killed = out.contains(QStringLiteral("hit Breakpoint")) && !out.contains(QStringLiteral("demo-run seconds"));
-        const QRegularExpressionMatch moved =
-            QRegularExpression(QStringLiteral("demo-run: recovery from (\\d+) s of exercise")).match(err);
-        exercisedBeforeRecovery = moved.hasMatch() ? moved.captured(1).toInt() : -1;
+        exercised = exercisedBeforeRecovery(err);
         why = QStringLiteral("the child %1; its output:\n%2\n%3")
                   .arg(killed ? QStringLiteral("was killed") : QStringLiteral("was not killed"), out.right(2000),
                        err.right(4000));
@@ -368,14 +463,26 @@ protected:
 };
 
 // Whatever the phase a test is killed in, the next start shows the times it recorded: the
-// report's stress time, the recovery and the whole test time, within a second.
+// report's stress time, the recovery and the whole test time, within a second, and tells the
+// maximum heart rate with a stage of its phase. So also when the disk was full from the exercise
+// on: the room kept for saving took the move to recovery.
 TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
 {
     const PhaseKill& c = GetParam();
+    std::optional<SmallDisk> disk;
+    if (c.fullAt > 0) {
+        disk.emplace(docs.path());
+        ASSERT_TRUE(disk->mounted()) << "a tmpfs could not be mounted over " << docs.path().toStdString();
+        // The protocols live in the Documents folder, which is the disk's now.
+        ProtocolDBManager::share().initDataBase();
+        savePhaseProtocol();
+    }
     int exercisedBeforeRecovery = -1;
     QString why;
-    ASSERT_TRUE(runAndKill(c, exercisedBeforeRecovery, why)) << why.toStdString();
+    ASSERT_TRUE(runAndKill(c, disk ? &*disk : nullptr, exercisedBeforeRecovery, why)) << why.toStdString();
     const int recorded = int(exerciseHeartRates(docs.path()));
+    if (disk)
+        disk->makeRoom();
 
     AppDelegate program;
     // The test is on record from its preparation.
@@ -386,12 +493,7 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     truth.exercise = c.inWarmUp ? 0 : exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
     truth.recovery = c.inWarmUp ? 0 : recorded - truth.exercise;
     truth.total = (c.restingKept ? int(test->staticECG()->duration()) : 0) + recorded;
-    Times shown;
-    shown.exercise = int(UIReportBriefPage::exerciseSeconds(*test));
-    for (const StressTestLevel* stage : test->myLevels())
-        if (stage->isRecoveryLevel())
-            shown.recovery += int(std::max(0.0f, stage->duration_real()));
-    shown.total = secondsOf(test->durationString());
+    const Times shown = shownTimes(*test);
     const QString figures = QStringLiteral("exercise %1 (recorded %2), recovery %3 (recorded %4), total %5 (recorded %6)")
                                 .arg(shown.exercise).arg(truth.exercise).arg(shown.recovery).arg(truth.recovery)
                                 .arg(shown.total).arg(truth.total);
@@ -400,6 +502,7 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     EXPECT_NEAR(shown.exercise, truth.exercise, 1);
     EXPECT_NEAR(shown.recovery, truth.recovery, 1);
     EXPECT_NEAR(shown.total, truth.total, 1);
+    EXPECT_FALSE(roomKeptIn(docs.path(), *test)) << "the room kept for saving is given back";
     if (recorded == 0)
         return;
     EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
@@ -417,7 +520,7 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
         return;
     }
     // A test that exercised is completed with every result, whatever step the kill cut short.
-    EXPECT_NE(test->maxHREvent(), nullptr);
+    expectMaximumHRInItsPhase(*test, truth.exercise);
     EXPECT_FALSE(test->stResults().isEmpty());
     for (StressTestLevel* stage : test->myLevels())
         EXPECT_EQ(stage->state(), StressTestLevel::kClosed);
@@ -438,6 +541,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("600")},
                   nullptr, 30, true},
+        // 60 s of exercise and 20 s of recovery, the disk full from 30 s on until the kill.
+        PhaseKill{"RecoveryOnAFullDisk",
+                  {QStringLiteral("--stress-seconds"), QStringLiteral("60"), QStringLiteral("--recovery-seconds"),
+                   QStringLiteral("600")},
+                  nullptr, 80, true, false, 30},
         // After the stages are closed and before the results are saved.
         PhaseKill{"Completion",
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),

@@ -46,6 +46,14 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // A store as the program's first schema left it, with its patient Müller.
+    void writeFirstSchemaStore()
+    {
+        RawFile old(path());
+        const QString v1 = QString::fromUtf8(corvana::test::sourceDir()) + "/tests/platform/store/data/corvana-v1.sql";
+        old.script(QString::fromUtf8(contents(v1)));
+        ASSERT_EQ(old.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    }
     // A store with one patient, closed again.
     void storeOnePatient()
     {
@@ -80,12 +88,7 @@ TEST_F(StoreFile, AFreshFileIsMadeAtTheCurrentSchema)
 
 TEST_F(StoreFile, AStoreOfTheFirstSchemaIsBroughtUpToDateWithItsRecords)
 {
-    {
-        RawFile old(path());
-        const QString v1 = QString::fromUtf8(corvana::test::sourceDir()) + "/tests/platform/store/data/corvana-v1.sql";
-        old.script(QString::fromUtf8(contents(v1)));
-        ASSERT_EQ(old.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
-    }
+    writeFirstSchemaStore();
     ASSERT_TRUE(store.open(path()));
     EXPECT_TRUE(told.isEmpty());
 
@@ -241,6 +244,9 @@ TEST_F(StoreFile, ASaveThatFailsIsToldOnceAndTheNextGoodSaveClearsIt)
 {
     ASSERT_TRUE(store.open(path()));
     store.setBusyTimeoutMs(0);
+    // A lock is no full disk: room kept for saving stays kept.
+    int askedForRoom = 0;
+    store.setRoomMaker([&] { return ++askedForRoom == 1; });
     StoredObject* pending = store.insert(QStringLiteral("Patient"));
     {
         // Another program holds the write lock.
@@ -250,6 +256,7 @@ TEST_F(StoreFile, ASaveThatFailsIsToldOnceAndTheNextGoodSaveClearsIt)
         EXPECT_FALSE(store.save());
         EXPECT_FALSE(store.canSave());
         EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(askedForRoom, 0);
         EXPECT_EQ(pending->rowId(), 0);
         ASSERT_TRUE(QSqlQuery(other.db()).exec(QStringLiteral("ROLLBACK")));
     }
@@ -260,18 +267,8 @@ TEST_F(StoreFile, ASaveThatFailsIsToldOnceAndTheNextGoodSaveClearsIt)
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM \"Patient\"")).toInt(), 1);
 }
 
-// A disk that is full, read-only or lost its store: each is told apart, and only a damaged file
-// is one to move away.
-struct OnDisk
-{
-    const char* what;
-    bool storeFirst;
-    void (*turn)(test::MountedTmpfs& disk);
-    ObjectStore::State state;
-    const char* says;
-};
-
-class StoreFileOnDisk : public StoreFile, public ::testing::WithParamInterface<OnDisk>
+// A small disk of the test's own.
+class StoreFileOnADisk : public StoreFile
 {
 protected:
     void SetUp() override
@@ -285,11 +282,34 @@ protected:
     test::MountedTmpfs disk{1024};
 };
 
+// What the disk holds before it turns: no store, one of the current schema with the patient
+// Meier, or one of the first schema with the patient Müller.
+enum class Stored { Nothing, Current, FirstSchema };
+
+// A disk that is full, read-only or lost its store: each is told apart, and only a damaged file
+// is one to move away. A full disk refuses the store's first writes wherever they come: a new
+// store's tables, the steps that bring an old store up to date, or the shared-memory file of a
+// store that is up to date.
+struct OnDisk
+{
+    const char* what;
+    Stored stored;
+    void (*turn)(test::MountedTmpfs& disk);
+    ObjectStore::State state;
+    const char* says;
+};
+
+class StoreFileOnDisk : public StoreFileOnADisk, public ::testing::WithParamInterface<OnDisk>
+{
+};
+
 TEST_P(StoreFileOnDisk, IsToldForWhatItIsAndTheFileStaysWhole)
 {
     const OnDisk& c = GetParam();
-    if (c.storeFirst)
+    if (c.stored == Stored::Current)
         storeOnePatient();
+    else if (c.stored == Stored::FirstSchema)
+        writeFirstSchemaStore();
     const QByteArray before = contents(path());
     c.turn(disk);
 
@@ -298,6 +318,7 @@ TEST_P(StoreFileOnDisk, IsToldForWhatItIsAndTheFileStaysWhole)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QString::fromLatin1(c.says))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path()))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("damaged"))) << told[0].toStdString();
     EXPECT_FALSE(told[0].contains(QStringLiteral("moved away"))) << told[0].toStdString();
     if (c.state == ObjectStore::State::ReadOnly) {
         const auto patients = store.fetch(QStringLiteral("Patient"));
@@ -310,25 +331,101 @@ TEST_P(StoreFileOnDisk, IsToldForWhatItIsAndTheFileStaysWhole)
     store.close();
 
     EXPECT_EQ(contents(path()), before);
-    if (c.storeFirst) {
+    if (c.stored != Stored::Nothing) {
         ASSERT_TRUE(disk.setReadOnly(false));
         disk.makeRoom();
         RawFile raw(path());
         EXPECT_EQ(raw.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        EXPECT_EQ(raw.scalar(QStringLiteral("SELECT lastname FROM \"Patient\"")).toString(), QStringLiteral("Meier"));
+        EXPECT_EQ(raw.scalar(QStringLiteral("SELECT lastname FROM \"Patient\"")).toString(),
+                  c.stored == Stored::Current ? QStringLiteral("Meier") : QStringLiteral("Müller"));
     }
+}
+
+void fillUp(test::MountedTmpfs& disk)
+{
+    ASSERT_TRUE(disk.fill());
+}
+
+void turnReadOnly(test::MountedTmpfs& disk)
+{
+    ASSERT_TRUE(disk.setReadOnly(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StoreFile, StoreFileOnDisk,
-    ::testing::Values(
-        OnDisk{"full", true, [](test::MountedTmpfs& disk) { ASSERT_TRUE(disk.fill()); }, ObjectStore::State::Unavailable,
-               "the disk is full"},
-        OnDisk{"read_only", true, [](test::MountedTmpfs& disk) { ASSERT_TRUE(disk.setReadOnly(true)); },
-               ObjectStore::State::ReadOnly, "is read-only"},
-        OnDisk{"read_only_without_store", false, [](test::MountedTmpfs& disk) { ASSERT_TRUE(disk.setReadOnly(true)); },
-               ObjectStore::State::Unavailable, "the file is missing"}),
+    ::testing::Values(OnDisk{"full", Stored::Current, fillUp, ObjectStore::State::Unavailable, "the disk is full"},
+                      OnDisk{"full_without_store", Stored::Nothing, fillUp, ObjectStore::State::Unavailable,
+                             "the disk is full"},
+                      OnDisk{"full_at_the_first_schema", Stored::FirstSchema, fillUp, ObjectStore::State::Unavailable,
+                             "the disk is full"},
+                      OnDisk{"read_only", Stored::Current, turnReadOnly, ObjectStore::State::ReadOnly, "is read-only"},
+                      OnDisk{"read_only_without_store", Stored::Nothing, turnReadOnly, ObjectStore::State::Unavailable,
+                             "the file is missing"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A save the disk has no room for, once the store is open: the user is told that the disk is
+// full, once, and the changes wait in memory. Room freed when the store asks for it takes the
+// same save through; room the disk takes again at once is asked for again until none is left.
+struct RefusedSave
+{
+    const char* what;
+    // How many of the store's asks for room answer that room was freed, and whether it was (or
+    // the disk took it again at once).
+    int asksFreeing;
+    bool freesTheDisk;
+    // How often the store asked, and whether the save went through.
+    int asked;
+    bool saved;
+};
+
+class StoreFileFull : public StoreFileOnADisk, public ::testing::WithParamInterface<RefusedSave>
+{
+};
+
+TEST_P(StoreFileFull, TellsTheDiskIsFullOrSavesInTheRoomFreed)
+{
+    const RefusedSave& c = GetParam();
+    storeOnePatient();
+    ASSERT_TRUE(store.open(path()));
+    int asked = 0;
+    store.setRoomMaker([&] {
+        if (++asked > c.asksFreeing)
+            return false;
+        return c.freesTheDisk ? disk.makeRoom() : true;
+    });
+    ASSERT_TRUE(disk.fill());
+    StoredObject* pending = store.insert(QStringLiteral("Patient"));
+    set(pending, "lastname", QStringLiteral("Full"));
+    // Rows enough to need pages the disk does not have.
+    set(pending, "descrip", QString(64 * 1024, u'x'));
+
+    EXPECT_EQ(store.save(), c.saved);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(store.canSave(), c.saved);
+    if (c.saved) {
+        EXPECT_TRUE(told.isEmpty());
+    } else {
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("the disk is full"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path()))) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains(QStringLiteral("damaged"))) << told[0].toStdString();
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(told.size(), 1) << "told once, not at every refused save";
+        disk.makeRoom();
+        EXPECT_TRUE(store.save());
+    }
+    EXPECT_NE(pending->rowId(), 0);
+    store.close();
+    RawFile raw(path());
+    EXPECT_EQ(raw.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM \"Patient\" WHERE lastname = 'Full'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFile, StoreFileFull,
+                         ::testing::Values(RefusedSave{"without_room_to_free", 0, false, 1, false},
+                                           RefusedSave{"with_room_freed", 1, true, 1, true},
+                                           RefusedSave{"with_the_room_taken_again", 2, false, 3, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Overwrites one page among the patients' rows; the header page stays whole.
 void damageAMiddlePage(const QString& path)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace corvana {
+
+class StressTest;
+
+// Room on the disk kept for the store while a test exercises. A disk that fills up during the
+// test stops the recording, and the test goes on on screen; the store must still save the stage
+// changes and the completion, or the next start would count the recovery as exercise. A file in
+// the test's folder holds the room from Run on; a save refused for a full disk gives it back a
+// portion at a time and tries again, and the completion gives back the rest. Main thread.
+class StoreReserve
+{
+public:
+    static inline const QString kFileName = QStringLiteral(".store-reserve");
+    // A thousand pages of the store: the saves of a long test with many events.
+    static constexpr qint64 kBytes = qint64(4) << 20;
+    static constexpr qint64 kPortionBytes = qint64(256) << 10;
+
+    StoreReserve() = delete;
+
+    // Takes the room in the test's folder, in place of any kept before; false, logged, when the
+    // disk has not that much room.
+    static bool keepFor(const StressTest& test);
+    // Gives one portion of the room kept back to the disk; false when there is none left.
+    static bool release();
+    // Gives back all the room kept in the test's folder, by this run or by one that was stopped.
+    static void drop(const StressTest& test);
+
+private:
+    static QString pathFor(const StressTest& test);
+    static QString& kept();
+};
+
+} // namespace corvana

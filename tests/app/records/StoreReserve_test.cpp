@@ -1,0 +1,75 @@
+// The room kept on the disk for saving a test: blocks of its own on a real small disk, which a
+// full disk cannot take, given back a portion at a time; none on a disk without that much room.
+#include "app/records/StoreReserve.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/MountedTmpfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
+
+namespace corvana::test {
+namespace {
+
+class StoreReserveOnDisk : public Records
+{
+protected:
+    void SetUp() override
+    {
+        Records::SetUp();
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+        qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
+        test_ = newTest(readyPatient());
+        ASSERT_TRUE(test_->save());
+    }
+
+    qint64 free() const { return QStorageInfo(disk.path()).bytesFree(); }
+    bool kept() const
+    {
+        return QFile::exists(QDir(disk.path()).filePath(test_->folder() + u'/' + StoreReserve::kFileName));
+    }
+
+    MountedTmpfs disk{8 * 1024};
+    StressTest* test_ = nullptr;
+};
+
+TEST_F(StoreReserveOnDisk, HoldsItsRoomAndGivesItBackAPortionAtATime)
+{
+    const qint64 before = free();
+    ASSERT_TRUE(StoreReserve::keepFor(*test_));
+    EXPECT_LE(free(), before - StoreReserve::kBytes) << "the room is the disk's no more";
+    qint64 portions = 0;
+    for (qint64 last = free(); StoreReserve::release(); last = free()) {
+        ++portions;
+        EXPECT_GE(free(), last + StoreReserve::kPortionBytes);
+    }
+    EXPECT_EQ(portions, StoreReserve::kBytes / StoreReserve::kPortionBytes);
+    EXPECT_FALSE(kept());
+    EXPECT_GE(free(), before);
+}
+
+TEST_F(StoreReserveOnDisk, IsGivenBackWholeByTheTestItWasKeptFor)
+{
+    ASSERT_TRUE(StoreReserve::keepFor(*test_));
+    // A later start reads the test again and drops what a stopped run left.
+    const QString folder = test_->folder();
+    restart();
+    StressTest* again = Patient::myPatients().value().first()->myStressTests().first();
+    ASSERT_EQ(again->folder(), folder);
+    StoreReserve::drop(*again);
+    test_ = again;
+    EXPECT_FALSE(kept());
+    EXPECT_FALSE(StoreReserve::release());
+}
+
+TEST_F(StoreReserveOnDisk, ADiskWithoutThatMuchRoomKeepsNone)
+{
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(StoreReserve::keepFor(*test_));
+    EXPECT_FALSE(kept());
+    EXPECT_FALSE(StoreReserve::release());
+}
+
+} // namespace
+} // namespace corvana::test
