@@ -4,6 +4,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/report/ReportDrawing.h"
+#include "app/report/UIReportBaseObject.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QImage>
@@ -64,6 +65,11 @@ float UIReportPanoContentView::rate() const
     return files_ ? files_->rate() : 0.0f;
 }
 
+float UIReportPanoContentView::drawingWidth() const
+{
+    return float(size_.width()) - kLeftSpace - kRightSpace;
+}
+
 UIReportPanoContentView::Geometry UIReportPanoContentView::geometry() const
 {
     Geometry g;
@@ -76,11 +82,16 @@ UIReportPanoContentView::Geometry UIReportPanoContentView::geometry() const
         g.lineCount += linesOf(test_->runningDurationWithReal(true), false);
     }
     g.pitch = (float(size_.height()) - kTitleHeight) / float(g.lineCount + 2);
-    const float width = float(size_.width()) - kLeftSpace - kRightSpace;
+    const float width = drawingWidth();
     const float samplesPerLine = rate() * kECGDurationPerLine;
     // Without a sampling rate there is no trace to place.
     g.sampleStep = samplesPerLine > 0 ? width / samplesPerLine : 0.0f;
     g.pixPerMm = width / (kECGDurationPerLine * 25.0f);
+    // 10 mm/mV of that paper, made smaller where an ordinary R wave would leave its band; held
+    // to tenths of a mm so that the stated gain is the drawn one.
+    const float tenMmPerMv = 10 * g.pixPerMm / UIReportBaseObject::kPixelsPerMm;
+    const float fitting = kBandAbove * g.pitch / kOrdinaryRMv / UIReportBaseObject::kPixelsPerMm;
+    g.mmPerMv = std::floor(std::min(tenMmPerMv, fitting) * 10) / 10;
     if (0.4f * g.pitch < 26) {
         g.labelHeight = g.pitch * 0.4f * 1.3f;
         g.nameFontSize = 0.34f * g.pitch;
@@ -135,10 +146,17 @@ QString UIReportPanoContentView::title() const
     return QStringLiteral("Full Disclosure (%1)").arg(Tolvane::leadName(targetLead_));
 }
 
+QString UIReportPanoContentView::scaleText(const Geometry& g) const
+{
+    const float mmPerSecond = drawingWidth() / UIReportBaseObject::kPixelsPerMm / kECGDurationPerLine;
+    return QString::asprintf("%.1f mm/s  %.1f mm/mV", double(mmPerSecond), double(g.mmPerMv));
+}
+
 QRectF UIReportPanoContentView::traceStrip(const Line& line, const Geometry& g) const
 {
     const QRectF below(0, kTitleHeight, size_.width(), size_.height() - kTitleHeight);
-    return ReportDrawing::traceStrip(kLeftSpace, size_.width() - kRightSpace, line.y, g.pitch, 10 * g.pixPerMm)
+    return QRectF(QPointF(kLeftSpace, line.y - kBandAbove * g.pitch),
+                  QPointF(size_.width() - kRightSpace, line.y + kBandBelow * g.pitch))
         .intersected(below);
 }
 
@@ -177,8 +195,9 @@ void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, con
     if (!samples)
         return;
     const std::vector<int16_t>& lead = (*samples)[std::size_t(targetLead_)];
-    // 10 mm per mV; the hairlines of the trace's width lie inside the strip's height.
-    trace = ReportDrawing::traceLine(lead, kLeftSpace, g.sampleStep, line.y, 10.0f * g.pixPerMm / 1000.0f,
+    // The hairlines of the trace's width lie inside the strip's height.
+    const float pixPerUv = g.mmPerMv * UIReportBaseObject::kPixelsPerMm / 1000.0f;
+    trace = ReportDrawing::traceLine(lead, kLeftSpace, g.sampleStep, line.y, pixPerUv,
                                      traceStrip(line, g).adjusted(0, kTraceWidth, 0, -kTraceWidth));
 }
 
@@ -195,6 +214,9 @@ QImage UIReportPanoContentView::image() const
         painter.fillRect(QRectF(0, kTitleHeight, size_.width(), 1), ReportDrawing::hex("c5e5e7"));
     }
     const Geometry g = geometry();
+    ReportDrawing::label(painter, QRectF(0, 0, size_.width() - kRightSpace, kTitleHeight),
+                         ReportDrawing::font("PingFangSC-Regular", 26), ReportDrawing::hex("294559"), Qt::AlignRight,
+                         scaleText(g));
     const StaticLevel* resting = test_ ? test_->staticECG() : nullptr;
     const std::optional<EcgBatch> stored = resting ? resting->ecgsArray() : std::nullopt;
     for (const Line& line : lines()) {

@@ -29,6 +29,12 @@ public:
     static constexpr float kLabelLeftSpace = 38;
     static constexpr float kRightSpace = 40;
     static constexpr float kTitleHeight = 80;
+    // A line's band reaches these parts of the pitch above and below its baseline; the rest
+    // of the pitch is a gap that keeps neighbouring traces apart.
+    static constexpr float kBandAbove = 0.62f;
+    static constexpr float kBandBelow = 0.28f;
+    // The R wave that must still fit whole above its baseline; a taller one is cut at its band.
+    static constexpr float kOrdinaryRMv = 1.5f;
 
     struct Geometry
     {
@@ -38,7 +44,8 @@ public:
         float nameFontSize = 22;
         float valueFontSize = 26;
         float sampleStep = 0;  // px per sample; 0 draws no trace
-        float pixPerMm = 0;
+        float pixPerMm = 0;    // px per mm of the 25 mm/s paper a line stands for
+        float mmPerMv = 0;     // gain on the printed page, in whole tenths of a mm
     };
 
     // One drawn line: its phase's recording (or the stored resting ECG) from `from` to `to`.
@@ -64,6 +71,8 @@ public:
     Geometry geometry() const;
     QList<Line> lines() const;
     QString title() const;
+    // The paper speed and gain of the printed page, as the page states them.
+    QString scaleText(const Geometry& g) const;
     // Where a line's trace may put ink: below the title, between the trace margins (the pen at
     // its ends may reach a pixel past them).
     QRectF traceStrip(const Line& line, const Geometry& g) const;
@@ -72,6 +81,7 @@ public:
 
 private:
     float rate() const;
+    float drawingWidth() const;
     void paintLine(QPainter& painter, const Line& line, const Geometry& g, const std::optional<EcgBatch>& stored,
                    QPolygonF& trace) const;
 

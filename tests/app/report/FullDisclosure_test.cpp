@@ -5,6 +5,8 @@
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedReportTest.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace corvana {
@@ -15,9 +17,11 @@ const QSizeF kPortraitContent(2267.4, 2923.5);
 class FullDisclosure : public test::Records
 {
 protected:
-    StressTest* recorded(int restingSeconds, QList<int> stages, int warmSeconds = 0)
+    StressTest* recorded(int restingSeconds, QList<int> stages, int warmSeconds = 0,
+                         test::RecordedSignal signal = test::RecordedSignal::kSynthetic)
     {
         test::RecordedShape shape;
+        shape.signal = signal;
         shape.restingSeconds = restingSeconds;
         shape.warmSeconds = warmSeconds;
         shape.stageSeconds = stages;
@@ -168,6 +172,70 @@ TEST_F(FullDisclosure, PrintedPageCarriesTheTitleBandOfTheLead)
     EXPECT_EQ(test::countColor(screen, QRect(0, 0, screen.width(), 80), 0xe4f4f4, 2), 0);
     EXPECT_FALSE(view.panoContentView().forPrinter());
 }
+
+struct BandCase
+{
+    const char* name;
+    int exerciseSeconds;
+    test::RecordedSignal signal;
+    double rWaveMv; // the R wave drawn whole, 0 when it is cut at its band
+};
+
+class FullDisclosureBands : public FullDisclosure, public ::testing::WithParamInterface<BandCase>
+{
+};
+
+constexpr QRgb kTrace = 0x1f3b4d;
+constexpr int kV6 = 11; // the recorded beat's tallest R wave, 1.26 mV
+
+// The printed page at 300 dpi: no trace reaches another line's, and the page states the
+// paper speed and gain it draws at.
+TEST_P(FullDisclosureBands, EachLineKeepsToItsBandAtTheStatedScale)
+{
+    StressTest* stress = recorded(10, {GetParam().exerciseSeconds}, 0, GetParam().signal);
+    PrintPageSettings settings;
+    settings.paperMm = QSizeF(191.97357, 289.01025);
+    UIReportPanoView view(settings, kV6);
+    view.setTest(stress, &files);
+    const QImage sheet = UIReportBaseObject::buildBaseImage({}, QStringLiteral("Report"), settings.paperMm);
+    const QImage page = view.buildReportWithBaseImage(sheet, 1, 1);
+    test::keepForLooking(page, QStringLiteral("disclosure-") + QLatin1String(GetParam().name));
+    const UIReportPanoContentView& content = view.panoContentView();
+    const auto g = content.geometry();
+    const auto lines = content.lines();
+    const int top = int(UIReportBaseObject::contentTop(page.size()));
+    const int left = int(UIReportPanoContentView::kLeftSpace);
+    const int width = int(content.size().width() - UIReportPanoContentView::kRightSpace) - left;
+    const auto inkAt = [&](int y) { return test::countColor(page, QRect(left, y, width, 1), kTrace, 8) > 0; };
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        bool gap = false;
+        for (int y = top + int(lines[k - 1].y) + 1; y < top + int(lines[k].y) && !gap; ++y)
+            gap = !inkAt(y);
+        EXPECT_TRUE(gap) << "no blank row between lines " << k - 1 << " and " << k;
+    }
+
+    const QRect corner(int(content.size().width()) - 400, top, 360, int(UIReportPanoContentView::kTitleHeight));
+    EXPECT_GT(test::countColor(page, corner, 0x294559, 24), 100) << "no scale printed";
+    const QRegularExpressionMatch stated =
+        QRegularExpression(QStringLiteral("^(\\d+\\.\\d) mm/s  (\\d+\\.\\d) mm/mV$")).match(content.scaleText(g));
+    ASSERT_TRUE(stated.hasMatch()) << content.scaleText(g).toStdString();
+    const double pixPerMm = UIReportBaseObject::kPixelsPerMm;
+    EXPECT_NEAR(stated.captured(1).toDouble() * UIReportPanoContentView::kECGDurationPerLine * pixPerMm, width,
+                0.05 * UIReportPanoContentView::kECGDurationPerLine * pixPerMm);
+    if (GetParam().rWaveMv > 0) {
+        // The highest ink over a line's baseline is its R wave's peak, at the stated gain.
+        const int baseline = top + int(lines[lines.size() / 2].y);
+        int peak = baseline;
+        while (inkAt(peak - 1))
+            --peak;
+        EXPECT_NEAR(baseline - peak, GetParam().rWaveMv * stated.captured(2).toDouble() * pixPerMm, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisclosureBands,
+                         ::testing::Values(BandCase{"TwentyMinutes", 1200, test::RecordedSignal::kSynthetic, 1.26},
+                                           BandCase{"FullScale", 60, test::RecordedSignal::kFullScaleAlternating, 0}),
+                         [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana
