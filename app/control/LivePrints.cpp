@@ -63,9 +63,7 @@ double numberIn(const QString& text)
 // A pre-test level's own reading.
 QString ownPressureItem(const StaticLevel* level)
 {
-    const BPResult* pressure = level ? level->bpResult() : nullptr;
-    return pressure ? QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic()))
-                    : QStringLiteral("BP: --/-- mmHg");
+    return StressTestPages::pressureItem(level ? level->bpResult() : nullptr);
 }
 
 float bodyWeight(const StressTest& test)

@@ -178,13 +178,6 @@ BPResult* StressTestLevel::lastBP() const
     return results.isEmpty() ? nullptr : results.last();
 }
 
-QString StressTestLevel::getBPString() const
-{
-    const BPResult* result = lastBP();
-    return result ? QString::asprintf("%.0f/%.0f", double(result->systolic()), double(result->diastolic()))
-                  : QStringLiteral("--/--");
-}
-
 QString StressTestLevel::getBPHRString() const
 {
     const BPResult* result = lastBP();

@@ -66,7 +66,6 @@ public:
     QString HR(const RecordedValues& recorded) const;
     // The test's blood pressures from the stage's begin to 3 s after its last performed second.
     QList<BPResult*> myBPs() const;
-    QString getBPString() const;
     QString getBPHRString() const;
     // The highest ST (mV) of the test's print lead over the stage; -10000 for a stage of a
     // second or less.

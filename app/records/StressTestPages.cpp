@@ -143,6 +143,11 @@ QString StressTestPages::pressureItem(const StressTest& test, const StressTestLe
     return pressureText(reading, !own);
 }
 
+QString StressTestPages::pressureItem(const BPResult* reading)
+{
+    return pressureText(reading, false);
+}
+
 QString StressTestPages::pressureItem(const StressTestLevel& stage)
 {
     const StressTest* test = stage.stresstest();

@@ -11,6 +11,7 @@
 
 namespace corvana {
 
+class BPResult;
 class NSStressTestDataManager;
 class StoredObject;
 class StressTest;
@@ -95,6 +96,8 @@ public:
     // The item of a stage's own pages (its ECG page and its Cycles column): its last reading,
     // else the one carried into it; a stage that did not run carries none.
     static QString pressureItem(const StressTestLevel& stage);
+    // A reading measured where the page is: "BP: sys/dia mmHg", "BP: --/-- mmHg" without one.
+    static QString pressureItem(const BPResult* reading);
 
 private:
     // The ECG of a span of a phase rendered with the ST given; a null image when rendering fails.

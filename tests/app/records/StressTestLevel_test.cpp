@@ -113,9 +113,9 @@ TEST_F(Stage, BloodPressuresCountUpToThreeSecondsAfterTheStage)
     last->heartRate = 150.0f;
     at(Patient::createBPResult(), 193.5f);
     ASSERT_EQ(b->myBPs().size(), 1);
-    EXPECT_EQ(b->getBPString(), QStringLiteral("180/95"));
+    EXPECT_EQ(b->myBPs().last(), last);
     EXPECT_EQ(b->getBPHRString(), QStringLiteral("27000"));
-    EXPECT_EQ(c->getBPString(), QStringLiteral("--/--"));
+    EXPECT_TRUE(c->myBPs().isEmpty());
     EXPECT_EQ(c->getBPHRString(), QString());
 }
 
