@@ -11,13 +11,10 @@
 #include "app/stview/UISTTemplateCellView.h"
 
 #include "tests/app/stview/STViewFixture.h"
+#include "tests/support/StatedGain.h"
 
 #include <QImage>
-#include <QLabel>
-#include <QRegularExpression>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -49,53 +46,20 @@ STTemplates plateauBeats(int plateauUv)
     return templates;
 }
 
-// The gain the texts of `view` state (a caption such as "25mm/s  10mm/mV"), or the paper's
-// when none is shown.
+// The gain the texts of `view` state, or the paper's when none is shown.
 float statedGain(const QWidget* view)
 {
-    static const QRegularExpression kGain(QStringLiteral("([0-9.]+) *mm/mV"));
-    std::optional<float> stated;
-    for (const QLabel* label : view->findChildren<QLabel*>()) {
-        const QRegularExpressionMatch match = kGain.match(label->text());
-        if (label->isHidden() || !match.hasMatch())
-            continue;
-        const float gain = match.captured(1).toFloat();
-        EXPECT_TRUE(!stated || *stated == gain) << "two gains stated: " << *stated << " and " << gain;
-        stated = gain;
-    }
-    return stated.value_or(kPaperGain);
+    const QList<float> gains = test::statedGains(view);
+    EXPECT_LE(gains.size(), 1) << "one view states more than one gain";
+    return gains.isEmpty() ? kPaperGain : gains.first();
 }
 
-// A pixel at least half covered by the current trace's near-black ink over white paper: every
-// channel is the same blend of ink and white. The texts' blue-grey and the grid's colours are not.
-bool onCurrentInk(QRgb pixel)
-{
-    const std::array<double, 3> coverage = {(255.0 - qRed(pixel)) / (255 - qRed(kCurrentInk)),
-                                            (255.0 - qGreen(pixel)) / (255 - qGreen(kCurrentInk)),
-                                            (255.0 - qBlue(pixel)) / (255 - qBlue(kCurrentInk))};
-    const auto [least, most] = std::minmax_element(coverage.begin(), coverage.end());
-    return *least >= 0.5 && *most - *least < 0.05;
-}
-
-// Pixels from the flat of the trace up to the plateau's top, both read as the top row of the
-// trace's ink: the flat is the row most columns have, the plateau the highest. Rendered with
-// the view's paper behind `drawing`.
+// Pixels from the flat of the current trace up to the plateau's top, rendered with the view's
+// paper behind `drawing`.
 int plateauHeightPx(QWidget* view, const QWidget* drawing)
 {
     const QRect area(drawing->mapTo(view, QPoint(0, 0)), drawing->size());
-    const QImage image = view->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    std::map<int, int> columnsWithTop;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (onCurrentInk(image.pixel(x, y))) {
-                ++columnsWithTop[y];
-                break;
-            }
-    if (columnsWithTop.empty())
-        return -1;
-    const auto flat = std::max_element(columnsWithTop.begin(), columnsWithTop.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    return flat->first - columnsWithTop.begin()->first;
+    return test::plateauHeightPx(view->grab(area).toImage(), kCurrentInk);
 }
 
 // A view made at the scale of a screen, fed one second, and where it draws and states its gain.
