@@ -9,6 +9,7 @@
 #include "app/stview/UISTMainSingleLeadView.h"
 #include "app/stview/UISTMainView.h"
 #include "app/stview/UISTTemplateCellView.h"
+#include "ecgtools/realtime/UIECGBackgroundView.h"
 
 #include "tests/app/stview/STViewFixture.h"
 #include "tests/support/StatedGain.h"
@@ -62,12 +63,20 @@ int plateauHeightPx(QWidget* view, const QWidget* drawing)
     return test::plateauHeightPx(view->grab(area).toImage(), kCurrentInk);
 }
 
+// Points per mm of the millimetre paper of `view`.
+float paperPointsPerMm(const QWidget* view)
+{
+    const auto* paper = view->findChild<UIECGBackgroundView*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(paper, nullptr) << view->metaObject()->className() << " has no paper";
+    return paper ? paper->pixPermm() : 0.0f;
+}
+
 // A view made at the scale of a screen, fed one second, and where it draws and states its gain.
 struct Shown
 {
     std::unique_ptr<QWidget> owner;
     const QWidget* drawing = nullptr;
-    float pointsPerMm = 0;
+    float pointsPerMm = 0; // of the paper behind the drawing
     int plateauUv = 0;
 };
 
@@ -93,7 +102,8 @@ protected:
         view->setPixPermm(12.42f * s);
         feed(*view, plateauBeats(1000));
         const QWidget* cell = view->cells()[0];
-        return {std::move(view), cell, 12.42f * s, 1000};
+        const float paper = paperPointsPerMm(view.get());
+        return {std::move(view), cell, paper, 1000};
     }
     Shown enlarged(float s)
     {
@@ -102,7 +112,7 @@ protected:
         view->changeToLead(0);
         feed(*view, plateauBeats(300));
         const QWidget* drawn = view.get();
-        return {std::move(view), drawn, 31.1f * s, 300};
+        return {std::move(view), drawn, paperPointsPerMm(drawn), 300};
     }
     Shown templateGrid(float s)
     {
@@ -110,7 +120,8 @@ protected:
         panel->setCurrentLead(12);
         feed(*panel, plateauBeats(400));
         const QWidget* cell = panel->allLeadsView()->cellsArray()[10];
-        return {std::move(panel), cell, 14.44f * s, 400};
+        const float paper = paperPointsPerMm(panel->allLeadsView());
+        return {std::move(panel), cell, paper, 400};
     }
     Shown oneLead(float s)
     {
@@ -118,7 +129,7 @@ protected:
         panel->setCurrentLead(10);
         feed(*panel, plateauBeats(1000));
         const QWidget* drawn = panel->oneLeadView();
-        return {std::move(panel), drawn, 30.67f * s, 1000};
+        return {std::move(panel), drawn, paperPointsPerMm(drawn), 1000};
     }
 
     Shown make(const std::string& name, float s)
