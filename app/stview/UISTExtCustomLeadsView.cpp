@@ -4,13 +4,19 @@
 #include "app/stview/STDisplaySettings.h"
 #include "app/stview/STPaper.h"
 #include "app/stview/STRestingReference.h"
+#include "app/stview/STScaleText.h"
 #include "app/stview/STTraceFit.h"
 #include "app/stview/STViewLog.h"
 #include "app/stview/UISTTemplateCellView.h"
+#include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
+#include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "ecgtools/realtime/UIECGBackgroundView.h"
 #include "ecgtools/util/Tolvane.h"
+
+#include <QFontMetrics>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -56,6 +62,13 @@ UISTExtCustomLeadsView::UISTExtCustomLeadsView(const QRectF& frame, float scale,
     cellA_ = made[0];
     cellB_ = made[1];
     cellC_ = made[2];
+    // On the paper above the cells, left of the pull-down: the gain the three cells share.
+    const QFont captionFont = StandardFonts::regular(26 * scale);
+    const qreal captionHeight = std::max<qreal>(34 * scale, QFontMetrics(captionFont).height());
+    const QRectF caption(2 * space_, (space_ + cellsTop - captionHeight) / 2, backdrop.left() - 3 * space_,
+                         captionHeight);
+    speed_rateLabel_ = makeStandardTextLabel(this, caption, "294559", STScaleText::of(25, STTraceFit::kUsualRateY),
+                                             Qt::AlignLeft | Qt::AlignVCenter, captionFont);
     STPaper::makeSelectorBackdrop(this, backdrop);
     leadSelectButton_ =
         new UIStandardSelectButton(QRectF(w - 282 * scale - space_, space_, 282 * scale, 80 * scale), scale, this);
@@ -151,7 +164,8 @@ void UISTExtCustomLeadsView::changeToGroup(int64_t group)
 }
 
 // Tall R waves ran through the texts and deep S waves were cut at the cell's bottom: the traces
-// now keep to the band below the texts, at half the scale (or less) when they need it.
+// now keep to the band below the texts, at half the scale (or less) when they need it, and the
+// caption says the scale, so that an ST depression is not read at half its depth.
 void UISTExtCustomLeadsView::fitTraces()
 {
     STTraceFit fit;
@@ -166,6 +180,7 @@ void UISTExtCustomLeadsView::fitTraces()
         cell->setRateY(rateY);
         cell->setMiddle(middle);
     }
+    speed_rateLabel_->setText(STScaleText::of(cellA_->speedX(), rateY));
 }
 
 void UISTExtCustomLeadsView::setTarget(UISTTemplateCellView* cell, int lead)

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class QLabel;
+
 namespace corvana {
 
 class StressTest;
@@ -20,7 +22,7 @@ class UIStandardSelectButton;
 // ("Anterior", "Lateral", "Inferior") or a three-lead group from the settings, on one common zero
 // line and scale that keep the three leads' traces whole below their texts. Its pull-down picks
 // the group; after the groups are saved the list is renewed and the chosen group is found again
-// by its name. Main thread only.
+// by its name. A caption above the cells states the scale they are drawn at. Main thread only.
 class UISTExtCustomLeadsView : public QWidget, public STSecondValues
 {
 public:
@@ -74,6 +76,7 @@ private:
     float pixPermm_;
     float space_;
     UIECGBackgroundView* bgView_;
+    QLabel* speed_rateLabel_;
     UIStandardSelectButton* leadSelectButton_;
     int64_t currentGroup_ = kInferior;
     UISTTemplateCellView* cellA_;

@@ -2,6 +2,7 @@
 
 #include "app/stview/STPaper.h"
 #include "app/stview/STRestingReference.h"
+#include "app/stview/STScaleText.h"
 #include "app/stview/STTraceGeometry.h"
 #include "app/stview/STViewLog.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -38,7 +39,7 @@ UISTExtSingleLeadView::UISTExtSingleLeadView(const QRectF& frame, float scale, Q
     const float h = float(frame.height());
     bgView_ = STPaper::make(this, QRectF(space_, space_, w - 2 * space_, h - 2 * space_), pixPermm_);
     speed_rateLabel_ = makeStandardTextLabel(this, QRectF(2 * space_, h - 86 * scale, 300 * scale, 34 * scale),
-                                             "294559", QStringLiteral("25mm/s    10mm/mV"),
+                                             "294559", STScaleText::of(speedX_, rateY_),
                                              Qt::AlignLeft | Qt::AlignVCenter, StandardFonts::regular(26 * scale));
     STPaper::makeSelectorBackdrop(
         this, QRectF(w - 14 * scale - 180 * scale - space_, space_ - 15 * scale, 216 * scale, 116 * scale));
