@@ -1,6 +1,7 @@
-// The demo patient on the launched program, with the screen's own buttons: a second test starts
-// at rest like the first.
+// The demo patient and the protocols on the launched program, with the screen's own buttons: a
+// second test starts at rest like the first, and a protocol no test can run from says why.
 #include "app/control/MainScreenState.h"
+#include "app/control/StressTestStarter.h"
 #include "app/monitor/UILeftView.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
@@ -11,6 +12,9 @@
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/util/EcgBatch.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/libs/stagora/StagoraTestSupport.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/OpenAlerts.h"
 
 #include <QLabel>
 #include <QTest>
@@ -42,6 +46,23 @@ struct StartReadings
     int restingV5 = 0;
 };
 
+// A stored protocol table another program spoiled: a duration made negative. Done twice it
+// is mended.
+struct SpoiledTable
+{
+    QString name;
+    int position;
+};
+
+// A start no test can come of: the tables spoiled, what the log and the user are told.
+struct RefusedStart
+{
+    const char* what;
+    std::vector<SpoiledTable> spoiled;
+    QString logged;
+    QString told;
+};
+
 class LiveAnswers : public DemoTestRun
 {
 protected:
@@ -67,6 +88,25 @@ protected:
             ASSERT_TRUE(st.has_value()) << "no ST recorded at second " << second;
             out.v5.push_back((*st)[kLeadV5]);
         }
+    }
+
+    void spoil(const std::vector<SpoiledTable>& tables)
+    {
+        RawDatabase raw(docs.filePath(ProtocolDBManager::kFileName));
+        for (const SpoiledTable& table : tables)
+            raw.run(QStringLiteral("UPDATE stage SET seconds = -seconds WHERE position = %1 AND protocol_id IN "
+                                   "(SELECT id FROM protocol WHERE name = '%2')")
+                        .arg(table.position)
+                        .arg(table.name));
+    }
+
+    static QMessageBox* alertSaying(const QString& text)
+    {
+        for (QMessageBox* box : openAlerts()) {
+            if (box->text() == text)
+                return box;
+        }
+        return nullptr;
     }
 
     void goHome()
@@ -109,6 +149,48 @@ TEST_F(LiveAnswers, TheDemoPatientsSecondTestStartsAtRest)
             << " bpm (peak " << peak << ")";
         EXPECT_LE(std::abs(second.v5[i] - atRest.v5[i]), kSameSTMicrovolts)
             << "second " << i << ": V5 ST " << second.v5[i] << " µV, first test " << atRest.v5[i] << " µV";
+    }
+}
+
+// Spoiled pre-test phases or a spoiled default recovery (with the named recovery spoiled too)
+// leave no test to run: Start says why, as for a spoiled stress protocol, and the log says what
+// happened, never that a default recovery is used that is not.
+TEST_F(LiveAnswers, AStartFromProtocolsThatCannotRunSaysWhy)
+{
+    const RefusedStart cases[] = {
+        {"pretest", {{QStringLiteral("Pretest"), 1}},
+         QStringLiteral("the pretest table gives no phases; no test made"),
+         StressTestStarter::damagedProtocolText(QStringLiteral("bad duration in stage 2 of Pretest"))},
+        {"recovery", {{kShortRecovery, 0}, {QStringLiteral("Default"), 0}},
+         QStringLiteral("no recovery stages, the default recovery included; no test made"),
+         StressTestStarter::damagedProtocolText(QStringLiteral("bad duration in stage 1 of Default"))},
+    };
+    ASSERT_NO_FATAL_FAILURE(startDemoAtHome());
+    Patient* patient = readyPatient();
+    ASSERT_TRUE(patient->save());
+    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
+    for (const RefusedStart& c : cases) {
+        SCOPED_TRACE(c.what);
+        spoil(c.spoiled);
+        {
+            LogWatch untrue(QStringLiteral("the default recovery is used"));
+            ASSERT_TRUE(driver->pickProtocol(kShort));
+            EXPECT_FALSE(untrue.seen());
+        }
+        LogWatch logged(c.logged);
+        EXPECT_FALSE(driver->startResting());
+        QMessageBox* told = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (told = alertSaying(c.told)) != nullptr; }, kWaitMs))
+            << openAlertTexts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(told ? told->windowTitle().toStdString() : "", StressTestStarter::kUnusableProtocolTitle.toStdString());
+        EXPECT_TRUE(logged.seen()) << c.logged.toStdString();
+        EXPECT_EQ(main->currentTest(), nullptr);
+        EXPECT_EQ(state(), MainScreenState::kPrepared);
+        EXPECT_TRUE(patient->myStressTests().isEmpty());
+        if (told)
+            saveScreenshot(told, QStringLiteral("refused_start_%1").arg(QLatin1String(c.what)));
+        closeAlerts();
+        spoil(c.spoiled);
     }
 }
 
