@@ -32,7 +32,7 @@ constexpr std::size_t kStartSeconds = 3;
 constexpr float kPeakStageSeconds = 600.0f;
 constexpr float kPeakStageWatts = 400.0f;
 // The first test ends once the heart rate is this far above the rate it started at.
-constexpr int kRiseBpm = 20;
+constexpr int kRiseBpm = 16;
 constexpr int kSameRateBpm = 8;
 // 0.5 mm at 10 mm/mV.
 constexpr int kSameSTMicrovolts = 50;
