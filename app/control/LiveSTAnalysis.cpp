@@ -45,7 +45,10 @@ LiveSTAnalysis::LiveSTAnalysis(LiveSTLibrary& library)
 void LiveSTAnalysis::makeStaticSTAnalisys(StressTest* test, StaticLevel* level)
 {
     StaticLevel* resting = test->staticECG();
-    const std::shared_ptr<Orvale> object = library_.objectForRate(int16_t(resting->rate()));
+    const int16_t rate = int16_t(resting->rate());
+    // A warm-up's reference keeps the beats fed since the resting one; those are this test's.
+    const std::shared_ptr<Orvale> object =
+        level == resting ? library_.objectForNewTest(rate) : library_.objectForRate(rate);
     if (!object)
         return;
     if (const QString failure = makeSTReference(test, level, *object); !failure.isEmpty())

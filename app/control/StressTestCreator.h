@@ -34,6 +34,8 @@ public:
         ProtocolElements recovery;           // the named recovery table
         ProtocolElements defaultRecovery;
         QString fault; // why the stress table has no stage to run, for the user; empty when it has
+        QString pretestFault;  // why the pre-test table gives no phases, for the user
+        QString recoveryFault; // why neither the named nor the default recovery gives stages
     };
 
     // Where the test is recorded from.

@@ -9,6 +9,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/settings/SettingsStore.h"
+#include "libs/stagora/BuiltInProtocols.h"
 #include "libs/stagora/ProtocolDBManager.h"
 
 #include <QSettings>
@@ -25,6 +26,20 @@ StressTestStarter::StressTestStarter(MainScreenState& state, PretestPhases& phas
 {
 }
 
+namespace {
+
+// Why the stored table of that name gives no rows, for the user; a table the user did not pick
+// is named.
+QString noRowsText(ProtocolDBManager& database, const QString& name, bool picked)
+{
+    const QString fault = database.getProtocolFault(name);
+    if (fault.isEmpty())
+        return QStringLiteral("Protocol %1 not found").arg(name);
+    return StressTestStarter::damagedProtocolText(picked ? fault : QStringLiteral("%1 of %2").arg(fault, name));
+}
+
+} // namespace
+
 StressTestCreator::Protocol StressTestStarter::protocolFrom(ProtocolDBManager& database, const QString& name,
                                                             const SettingsStore& settings, int64_t deviceType)
 {
@@ -32,11 +47,11 @@ StressTestCreator::Protocol StressTestStarter::protocolFrom(ProtocolDBManager& d
     protocol.name = name;
     protocol.loadKind = database.currentDeviceType();
     protocol.pretest = database.getPretestData();
+    if (protocol.pretest.isEmpty())
+        protocol.pretestFault = noRowsText(database, database.pretestTableName(), false);
     protocol.stress = database.getStressProtocolDataWithTableName(name);
-    if (protocol.stress.isEmpty() && name != StressTestCreator::kRampAutoName) {
-        const QString fault = database.getProtocolFault(name);
-        protocol.fault = fault.isEmpty() ? QStringLiteral("Protocol %1 not found").arg(name) : damagedProtocolText(fault);
-    }
+    if (protocol.stress.isEmpty() && name != StressTestCreator::kRampAutoName)
+        protocol.fault = noRowsText(database, name, true);
     const QVariant recovery = settings.value(StressTestCreator::recoveryKeyFor(deviceType));
     if (recovery.isValid()) {
         protocol.recoveryName = recovery.toString();
@@ -44,6 +59,8 @@ StressTestCreator::Protocol StressTestStarter::protocolFrom(ProtocolDBManager& d
     }
     if (protocol.recovery.isEmpty())
         protocol.defaultRecovery = database.getRecovery();
+    if (protocol.recovery.isEmpty() && protocol.defaultRecovery.isEmpty())
+        protocol.recoveryFault = noRowsText(database, BuiltInProtocols::kDefaultRecoveryName, false);
     return protocol;
 }
 
@@ -70,6 +87,11 @@ StressTest* StressTestStarter::staticStartWithPatient(Patient* patient, const St
         panels_.askRamp(patient);
         return nullptr;
     }
+    // A test without recovery would end unwatched at the peak of its exercise.
+    if (!protocol.recoveryFault.isEmpty()) {
+        refuse(QStringLiteral("no recovery stages, the default recovery included"), protocol.recoveryFault);
+        return nullptr;
+    }
     const StressTestCreator::Result result = StressTestCreator::create(patient, targets_, protocol, recording, ramp);
     switch (result.outcome) {
     case StressTestCreator::Outcome::Created:
@@ -81,12 +103,10 @@ StressTest* StressTestStarter::staticStartWithPatient(Patient* patient, const St
         panels_.alertWithTitle(kViewingTitle, kViewingMessage);
         return nullptr;
     case StressTestCreator::Outcome::TooFewPretestRows:
-        qCWarning(lcControl) << "the pretest table needs its three rows; no test made.";
+        refuse(QStringLiteral("the pretest table gives no phases"), protocol.pretestFault);
         return nullptr;
     case StressTestCreator::Outcome::NoExerciseStage:
-        qCWarning(lcControl).noquote() << "protocol" << protocol.name << "has no stage to run; no test made:"
-                                       << protocol.fault;
-        panels_.alertWithTitle(kUnusableProtocolTitle, protocol.fault);
+        refuse(QStringLiteral("protocol %1 has no stage to run").arg(protocol.name), protocol.fault);
         return nullptr;
     case StressTestCreator::Outcome::NotSaved:
         return nullptr;
@@ -96,6 +116,12 @@ StressTest* StressTestStarter::staticStartWithPatient(Patient* patient, const St
     state_.systemStartPressedState();
     phasePanels_.armLevelTimers(result.test->staticECG());
     return result.test;
+}
+
+void StressTestStarter::refuse(const QString& what, const QString& why)
+{
+    qCWarning(lcControl).noquote() << what + QStringLiteral("; no test made:") << why;
+    panels_.alertWithTitle(kUnusableProtocolTitle, why);
 }
 
 StressTest* StressTestStarter::rampAnswered(Patient* patient, const StressTestCreator::Protocol& protocol,

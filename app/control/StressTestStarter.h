@@ -52,6 +52,9 @@ public:
                              int minutes);
 
 private:
+    // A start that no test can come of: the log says what, the user is told why.
+    void refuse(const QString& what, const QString& why);
+
     MainScreenState& state_;
     PretestPhases& phases_;
     PretestPhasePanels& phasePanels_;

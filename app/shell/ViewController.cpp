@@ -429,8 +429,12 @@ void ViewController::refreshProtocol()
         recovery = protocols_.getStressProtocolDataWithTableName(recoveryName);
     }
     if (recovery.isEmpty()) {
-        qCInfo(lcShell) << "Warning: no recovery protocol named or it has no stages; the default recovery is used.";
         recovery = protocols_.getRecovery();
+        if (recovery.isEmpty())
+            qCWarning(lcShell) << "Warning: no recovery protocol named or it has no stages, nor has the default "
+                                  "recovery; no test can start.";
+        else
+            qCInfo(lcShell) << "Warning: no recovery protocol named or it has no stages; the default recovery is used.";
     }
     if (live_)
         live_->letProtocol(stress, pretest, recovery);

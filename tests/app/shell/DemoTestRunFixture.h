@@ -95,15 +95,27 @@ protected:
     StressTestLevel* currentStage() const { return driver->currentStage(); }
     std::size_t recordedSeconds() const { return driver->recordedSeconds(); }
 
-    // From home to the Run button with the screen's own buttons: a test of the short protocol
-    // for a ready patient, its resting ECG recorded and confirmed.
-    void readyToRun()
+    // The demo ECG reaches the intake; what the launch said is closed.
+    void startDemoAtHome()
     {
         ASSERT_TRUE(delegate.startDemo());
         ASSERT_TRUE(waitUntil([&] { return batches.load() >= 30; }, kWaitMs)) << "the demo ECG reaches the intake";
         closeTopLevels();
+    }
+
+    // From home to the Run button with the screen's own buttons: a test of the short protocol
+    // for a ready patient, its resting ECG recorded and confirmed.
+    void readyToRun()
+    {
+        ASSERT_NO_FATAL_FAILURE(startDemoAtHome());
         Patient* patient = readyPatient();
         ASSERT_TRUE(patient->save());
+        ASSERT_NO_FATAL_FAILURE(readyToRunFor(patient));
+    }
+
+    // The same from home for a saved patient, on the running demo.
+    void readyToRunFor(Patient* patient)
+    {
         ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
         ASSERT_TRUE(driver->pickProtocol(kShort));
         ASSERT_TRUE(driver->startResting());
