@@ -39,8 +39,8 @@ public:
     static inline const QString kNoRestingECG = QStringLiteral("export pretest ECG failed.");
     static inline const QString kRecoveredTitle = QStringLiteral("Interrupted tests recovered");
     static inline const QString kRecoveredMessage =
-        QStringLiteral("These tests were interrupted before their end and have been completed from their "
-                       "recordings; review and report show what was recorded:\n");
+        QStringLiteral("These tests were left uncompleted when the program stopped and have been completed from "
+                       "their recordings; review and report show what was recorded:\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kFolderInUseMessage =
         QStringLiteral("The Documents folder %1 is in use by another running program (process id %2). This "
