@@ -550,7 +550,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("--stress-seconds"), QStringLiteral("60"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("600")},
                   nullptr, 80, true, false, 30},
-        // After the stages are closed and before the results are saved.
+        // As the completion begins, and after the stages are closed and before the results are saved.
+        PhaseKill{"CompletionStart",
+                  {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
+                   QStringLiteral("10")},
+                  "corvana::StressTest::cauculateTopST", 0, true, false, 0, true},
         PhaseKill{"Completion",
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("10")},
