@@ -1,9 +1,9 @@
 // The program and its Documents folder: one running program per folder (a second one, started
-// beside a demo run in a child process, is turned away without writing, also when the lock file
-// was deleted, and closes after its alert; the folder of a program killed with SIGKILL is taken
-// over; a folder replaced under a running program is taken again or said to be lost), what
-// unfinished imports left is cleared at the start, and a store on a disk turned read-only is
-// said once and claims no recovery.
+// beside a demo run in a child process, in this process or as the program itself, is turned away
+// without writing, also when the lock file was deleted, and closes after its alert; the folder of
+// a program killed with SIGKILL is taken over; a folder replaced under a running program is taken
+// again or said to be lost), what unfinished imports left is cleared at the start, and a store on
+// a disk turned read-only is said once and claims no recovery.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTestLevel.h"
@@ -114,6 +114,30 @@ int answeredRefusal(const AppDelegate& refused)
     return refused.refuseLaunch();
 }
 
+// What the Corvana program itself, started on the folder, writes on its error output until it says
+// it is turned away (it then waits on its alert, which no one answers here) or ends.
+QString refusedProgramSays(const QString& folder)
+{
+    const QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVANA_DOCUMENTS"), folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Its settings and caches stay out of the real home folder.
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.insert(QString::fromLatin1(variable), home.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromLocal8Bit(corvanaProgram()));
+    QByteArray said;
+    waitUntil([&] {
+        said += program.readAllStandardError();
+        return said.contains("in use by another running program") || program.state() == QProcess::NotRunning;
+    }, 60000);
+    program.kill();
+    program.waitForFinished();
+    return QString::fromLocal8Bit(said + program.readAllStandardError());
+}
+
 // A clean-up tool or a sync client may delete the lock file while the first program runs.
 struct SecondProgram
 {
@@ -162,6 +186,8 @@ TEST_P(SecondPrograms, WriteNothingAndCloseAfterTheirAlertAndTheFolderOfAKilledO
         EXPECT_EQ(answeredRefusal(second), EXIT_FAILURE);
         EXPECT_TRUE(openAlerts().isEmpty()) << "the alert stayed open";
     }
+    const QString said = refusedProgramSays(docs.path());
+    EXPECT_TRUE(said.contains(QStringLiteral("in use by another running program"))) << said.toStdString();
     EXPECT_EQ(snapshot(docs.path()), before);
 
     ::kill(pid_t(first), SIGKILL);
