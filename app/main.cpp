@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QScreen>
 
 #include <cstdio>
@@ -44,10 +43,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Corvana"));
 
     corvana::AppDelegate delegate;
-    if (!delegate.launch(QApplication::applicationDirPath(), windowWidth(QApplication::primaryScreen()))) {
-        QMessageBox::critical(nullptr, corvana::AppDelegate::kFolderInUseTitle, delegate.launchProblem());
-        return EXIT_FAILURE;
-    }
+    if (!delegate.launch(QApplication::applicationDirPath(), windowWidth(QApplication::primaryScreen())))
+        return delegate.refuseLaunch();
     delegate.window()->show();
     delegate.startDemo();
     for (const QString& path : QApplication::arguments().mid(1)) {

@@ -33,10 +33,10 @@ void TestCompletion::completedStressTest(StressTest* test)
     parts_.run.stopDevicesCollection(true);
     parts_.demo.ecg().stressECG_pause();
 
-    // The top ST events read the working files, which hold the exercise only until they are kept.
-    test->cauculateTopST(parts_.recording, true);
+    // Kept first: a stop of the program from here on leaves the recording as an ended test's.
     const std::optional<float> savedUntil = parts_.recording.savingStoppedAt();
     parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    test->cauculateTopST(parts_.recording, false);
     if (savedUntil) {
         TestEndNote::markSavedUntil(*test, *savedUntil);
         MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));

@@ -167,9 +167,16 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
         qCWarning(lcRecords) << "Test" << test.folder() << "has ECG up to" << ecg << "s of its" << seconds << "s.";
         TestEndNote::markSavedUntil(test, ecg);
     }
+    TestEndNote::add(test, endNote(ended, ecgCutShort));
+}
+
+const QString& InterruptedTestRecovery::endNote(bool ended, bool ecgCutShort)
+{
+    if (!ended)
+        return TestEndNote::kInterrupted;
     // A test that ran to its end with its recording cut short was not stopped with the program:
     // the disk that refused its recording refused its completion too.
-    TestEndNote::add(test, ended && ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kInterrupted);
+    return ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
 }
 
 void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seconds)

@@ -13,8 +13,8 @@ class StressTest;
 // or, for a kill during the completion, partly or wholly in the exercise files. At the next start
 // each is completed from what was recorded: the files become its exercise files (a file the
 // completion had already moved stays where it is), its stages get the recorded seconds,
-// its end reason says what the files show (interrupted, or ended with its recording and its
-// completion refused by the disk, and where the ECG ends), and its results are worked out, so
+// its end reason says what the files show (interrupted; or ended, its completion cut short by
+// the stop or refused by the disk; and where the ECG ends), and its results are worked out, so
 // that the review and the report show every recorded second. A test killed in its deep
 // breathing or warm-up keeps what that phase recorded as the phase's own end would have kept it.
 // Main thread, at launch, before any test runs.
@@ -37,6 +37,9 @@ private:
     static float keepPhase(StressTest& test, NSStressTestDataManager& files, StaticLevel& level, int type);
     // The end reason the files show, and where the ECG ends when it ends before the heart rates.
     static void noteHowItEnded(StressTest& test, const NSStressTestDataManager& files, float seconds, bool ended);
+    // The line for a test that ended (its completion had kept the recording) or was stopped
+    // with the program, and whose ECG was or was not cut short.
+    static const QString& endNote(bool ended, bool ecgCutShort);
     // Finished stages keep their seconds, stages passed over or never begun get none and the
     // stage running at the end gets the rest of the recorded seconds.
     static void spreadRecordedSeconds(StressTest& test, float seconds);

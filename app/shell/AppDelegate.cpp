@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace corvana {
 
 AppDelegate::AppDelegate() = default;
@@ -85,6 +87,9 @@ bool AppDelegate::takeDocumentsFolder()
     case DocumentsLock::Outcome::Held:
         // No other program can be importing into the folder now.
         StressImportExportObject::removeLeftoverImports();
+        // All along, a test included: a folder moved or replaced under the program is free for another.
+        connect(&documentsCheck_, &QTimer::timeout, this, &AppDelegate::checkDocumentsFolder);
+        documentsCheck_.start(kFolderCheckMs);
         return true;
     case DocumentsLock::Outcome::Unlockable:
         qCWarning(lcShell) << "the Documents folder" << folder << "cannot be locked; it is used without a lock";
@@ -97,6 +102,26 @@ bool AppDelegate::takeDocumentsFolder()
                                              holder ? QString::number(holder) : QStringLiteral("unknown"));
     qCWarning(lcShell).noquote() << launchProblem_;
     return false;
+}
+
+int AppDelegate::refuseLaunch() const
+{
+    QMessageBox::critical(nullptr, kFolderInUseTitle, launchProblem_);
+    return EXIT_FAILURE;
+}
+
+void AppDelegate::checkDocumentsFolder()
+{
+    const DocumentsLock::Check found = documentsLock_.check();
+    const bool lost = found == DocumentsLock::Check::Lost;
+    const bool told = lost && documentsLost_;
+    documentsLost_ = lost;
+    if (found == DocumentsLock::Check::Held || told)
+        return;
+    const QString text =
+        (lost ? kFolderLostMessage : kFolderReplacedMessage).arg(QDir::toNativeSeparators(documentsLock_.folder()));
+    qCWarning(lcShell).noquote() << text;
+    showWarningLater(kFolderChangedTitle, text);
 }
 
 void AppDelegate::showWarningLater(const QString& title, const QString& text)

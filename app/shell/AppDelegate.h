@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -39,12 +40,22 @@ public:
     static inline const QString kNoRestingECG = QStringLiteral("export pretest ECG failed.");
     static inline const QString kRecoveredTitle = QStringLiteral("Interrupted tests recovered");
     static inline const QString kRecoveredMessage =
-        QStringLiteral("These tests were interrupted before their end and have been completed from their "
-                       "recordings; review and report show what was recorded:\n");
+        QStringLiteral("These tests were left uncompleted when the program stopped and have been completed from "
+                       "their recordings; review and report show what was recorded:\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kFolderInUseMessage =
         QStringLiteral("The Documents folder %1 is in use by another running program (process id %2). This "
                        "program writes nothing there and closes.");
+    static inline const QString kFolderChangedTitle = QStringLiteral("Documents folder changed");
+    static inline const QString kFolderReplacedMessage =
+        QStringLiteral("The Documents folder %1 was replaced while this program was using it. This program keeps "
+                       "other programs out of the new one, but what it records may still go to the folder that was "
+                       "replaced. Finish the test, then start the program again.");
+    static inline const QString kFolderLostMessage =
+        QStringLiteral("The Documents folder %1 was moved, deleted or replaced while this program was using it, and "
+                       "another program may be using it now. Finish the test, then start the program again.");
+    // How often the Documents folder is checked to be the one this program holds.
+    static constexpr int kFolderCheckMs = 2000;
 
     AppDelegate();
     ~AppDelegate() override;
@@ -60,6 +71,9 @@ public:
                 quint16 printPort = PrintServiceLauncher::kPort);
     // Why launch() stopped, in words for the user.
     QString launchProblem() const { return launchProblem_; }
+    // Tells the user why launch() stopped and waits for the answer; the status the program then
+    // ends with, as nothing of it is left to use.
+    int refuseLaunch() const;
     QMainWindow* window() const { return window_; }
     ViewController* viewController() const { return viewController_; }
 
@@ -83,9 +97,11 @@ public:
     void stopDemo();
 
 private:
-    // One running program per Documents folder; a folder that cannot be written is used unlocked,
-    // as nothing can be written there.
+    // One running program per Documents folder; a folder whose file system takes no locks is used
+    // unlocked.
     bool takeDocumentsFolder();
+    // Whether the folder at the Documents path is still the one held; the user is told once when not.
+    void checkDocumentsFolder();
     void buildMenuBar();
     // Shown once the event loop runs, over the window.
     void showWarningLater(const QString& title, const QString& text);
@@ -103,6 +119,8 @@ private:
     void preferenceSettingsAction();
 
     DocumentsLock documentsLock_;
+    QTimer documentsCheck_;
+    bool documentsLost_ = false;
     QString launchProblem_;
     QPointer<QMainWindow> window_;
     SettingsViewController* settings_ = nullptr;

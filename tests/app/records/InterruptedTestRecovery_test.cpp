@@ -63,7 +63,12 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
     }
     EXPECT_TRUE(told.first().contains(QStringLiteral("Anna Keller")));
     EXPECT_TRUE(told.first().endsWith(TestEndNote::clockText(float(c.recordedSeconds)) + QStringLiteral(" recorded")));
-    EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
+    // A completion that had kept the heart rates ran after the test ended.
+    const bool ended = c.moved.contains(QStringLiteral("hr.dat"));
+    EXPECT_TRUE(test->stopReason().contains(ended ? TestEndNote::kEndNotCompleted : TestEndNote::kInterrupted))
+        << test->stopReason().toStdString();
+    EXPECT_FALSE(test->stopReason().contains(ended ? TestEndNote::kInterrupted : TestEndNote::kEndNotCompleted))
+        << test->stopReason().toStdString();
     EXPECT_NE(test->maxHREvent(), nullptr);
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(c.recordedSeconds));
     const QList<StressTestLevel*> stages = test->myLevels();

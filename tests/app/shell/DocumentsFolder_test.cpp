@@ -1,7 +1,9 @@
 // The program and its Documents folder: one running program per folder (a second one, started
-// beside a demo run in a child process, is turned away without writing, and the folder of a
-// program killed with SIGKILL is taken over), what unfinished imports left is cleared at the
-// start, and a store on a disk turned read-only is said once and claims no recovery.
+// beside a demo run in a child process, in this process or as the program itself, is turned away
+// without writing, also when the lock file was deleted, and closes after its alert; the folder of
+// a program killed with SIGKILL is taken over; a folder replaced under a running program is taken
+// again or said to be lost), what unfinished imports left is cleared at the start, and a store on
+// a disk turned read-only is said once and claims no recovery.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTestLevel.h"
@@ -13,10 +15,14 @@
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace corvana::test {
 namespace {
@@ -86,8 +92,71 @@ protected:
     QTemporaryDir noPrograms;
 };
 
-TEST_F(DocumentsFolder, ASecondProgramWritesNothingAndTheFolderOfAKilledOneIsTakenOver)
+// Answers the alert of a program turned away with a click on its OK, once it is up; what the
+// program then ends with.
+int answeredRefusal(const AppDelegate& refused)
 {
+    QTimer answer;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QMessageBox* alert : openAlerts()) {
+            if (alert->windowTitle() == AppDelegate::kFolderInUseTitle && alert->button(QMessageBox::Ok)) {
+                QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
+                return;
+            }
+        }
+        // So that a missing alert fails the test rather than hanging it.
+        if (waited.elapsed() > 60000)
+            closeTopLevels();
+    });
+    answer.start(100);
+    return refused.refuseLaunch();
+}
+
+// What the Corvana program itself, started on the folder, writes on its error output until it says
+// it is turned away (it then waits on its alert, which no one answers here) or ends.
+QString refusedProgramSays(const QString& folder)
+{
+    const QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVANA_DOCUMENTS"), folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Its settings and caches stay out of the real home folder.
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.insert(QString::fromLatin1(variable), home.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromLocal8Bit(corvanaProgram()));
+    QByteArray said;
+    waitUntil([&] {
+        said += program.readAllStandardError();
+        return said.contains("in use by another running program") || program.state() == QProcess::NotRunning;
+    }, 60000);
+    program.kill();
+    program.waitForFinished();
+    return QString::fromLocal8Bit(said + program.readAllStandardError());
+}
+
+// A clean-up tool or a sync client may delete the lock file while the first program runs.
+struct SecondProgram
+{
+    const char* name;
+    bool lockFileDeleted;
+};
+
+void PrintTo(const SecondProgram& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SecondPrograms : public DocumentsFolder, public ::testing::WithParamInterface<SecondProgram>
+{
+};
+
+TEST_P(SecondPrograms, WriteNothingAndCloseAfterTheirAlertAndTheFolderOfAKilledOneIsTakenOver)
+{
+    const SecondProgram& c = GetParam();
     settings();
     // What a killed import left: a second program must leave even this alone.
     writeFile(docs.filePath(QStringLiteral("Import/AbxyCd/info")), "partial");
@@ -101,16 +170,24 @@ TEST_F(DocumentsFolder, ASecondProgramWritesNothingAndTheFolderOfAKilledOneIsTak
     ASSERT_EQ(child.state(), QProcess::Running) << "demo-run ended before the second program started";
     // Held still, so that whatever changes in the folder is the second program's doing.
     ::kill(pid_t(first), SIGSTOP);
+    if (c.lockFileDeleted)
+        ASSERT_TRUE(QFile::remove(docs.filePath(QString::fromLatin1(DocumentsLock::kFileName))));
     const QMap<QString, QString> before = snapshot(docs.path());
     {
         AppDelegate second;
-        EXPECT_FALSE(launch(second));
+        ASSERT_FALSE(launch(second)) << "a second program started on the folder";
         EXPECT_EQ(second.window(), nullptr);
         EXPECT_TRUE(second.launchProblem().contains(QStringLiteral("in use by another running program")))
             << second.launchProblem().toStdString();
-        EXPECT_TRUE(second.launchProblem().contains(QStringLiteral("process id %1").arg(first)))
+        // With the lock file gone nothing names the first program.
+        const QString holder = c.lockFileDeleted ? QStringLiteral("unknown") : QString::number(first);
+        EXPECT_TRUE(second.launchProblem().contains(QStringLiteral("process id ") + holder))
             << second.launchProblem().toStdString();
+        EXPECT_EQ(answeredRefusal(second), EXIT_FAILURE);
+        EXPECT_TRUE(openAlerts().isEmpty()) << "the alert stayed open";
     }
+    const QString said = refusedProgramSays(docs.path());
+    EXPECT_TRUE(said.contains(QStringLiteral("in use by another running program"))) << said.toStdString();
     EXPECT_EQ(snapshot(docs.path()), before);
 
     ::kill(pid_t(first), SIGKILL);
@@ -120,6 +197,83 @@ TEST_F(DocumentsFolder, ASecondProgramWritesNothingAndTheFolderOfAKilledOneIsTak
     EXPECT_EQ(lockHolder(docs.path()), QCoreApplication::applicationPid());
     closeTopLevels();
 }
+
+INSTANTIATE_TEST_SUITE_P(Lock, SecondPrograms,
+                         ::testing::Values(SecondProgram{"LockFileKept", false}, SecondProgram{"LockFileDeleted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What happens to the Documents folder while the program runs, and what the program says of it.
+struct FolderChange
+{
+    const char* name;
+    bool deleteLockFileOnly;     // else the folder is moved away and a new one made in its place
+    bool newFolderTaken;         // another program takes the new folder before the program looks
+    const QString* told;         // the alert's text, nullptr for none
+};
+
+void PrintTo(const FolderChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FolderChanges : public DocumentsFolder, public ::testing::WithParamInterface<FolderChange>
+{
+protected:
+    ~FolderChanges() override { QDir(moved()).removeRecursively(); }
+    QString moved() const { return docs.path() + QStringLiteral(".moved"); }
+};
+
+QMessageBox* folderChangedAlert()
+{
+    for (QMessageBox* alert : openAlerts()) {
+        if (alert->windowTitle() == AppDelegate::kFolderChangedTitle)
+            return alert;
+    }
+    return nullptr;
+}
+
+TEST_P(FolderChanges, TheRunningProgramKeepsTheFolderAtItsPathOrSaysItLostIt)
+{
+    const FolderChange& c = GetParam();
+    AppDelegate program;
+    ASSERT_TRUE(launch(program));
+    closeTopLevels();
+    const qint64 self = QCoreApplication::applicationPid();
+    if (c.deleteLockFileOnly) {
+        ASSERT_TRUE(QFile::remove(docs.filePath(QString::fromLatin1(DocumentsLock::kFileName))));
+    } else {
+        ASSERT_TRUE(QDir().rename(docs.path(), moved()));
+        ASSERT_TRUE(QDir().mkpath(docs.path()));
+    }
+    // Another program's lock on the new folder, taken before this program's events run again.
+    QProcess other;
+    if (c.newFolderTaken) {
+        other.start(QStringLiteral("flock"), {QStringLiteral("-n"), docs.path(), QStringLiteral("sh"),
+                                              QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 600")});
+        ASSERT_TRUE(other.waitForReadyRead(60000)) << "flock did not take the new folder";
+    }
+    if (c.told) {
+        ASSERT_TRUE(waitUntil([] { return folderChangedAlert() != nullptr; }, 60000)) << "the user was not told";
+        EXPECT_EQ(folderChangedAlert()->text(), c.told->arg(QDir::toNativeSeparators(docs.path())));
+    }
+    if (!c.newFolderTaken) {
+        ASSERT_TRUE(waitUntil([&] { return lockHolder(docs.path()) == self; }, 60000))
+            << "the lock file does not name the program again";
+        AppDelegate second;
+        EXPECT_FALSE(launch(second)) << "a second program started on the folder";
+        EXPECT_EQ(folderChangedAlert() != nullptr, c.told != nullptr);
+    }
+    other.kill();
+    other.waitForFinished();
+    closeTopLevels();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lock, FolderChanges,
+    ::testing::Values(FolderChange{"LockFileDeleted", true, false, nullptr},
+                      FolderChange{"FolderReplaced", false, false, &AppDelegate::kFolderReplacedMessage},
+                      FolderChange{"FolderReplacedAndTaken", false, true, &AppDelegate::kFolderLostMessage}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentsFolder, WhatUnfinishedImportsLeftIsRemovedAtTheStartAndNothingElse)
 {

@@ -384,6 +384,7 @@ struct PhaseKill
     bool restingKept;      // the resting ECG was confirmed before the kill
     bool inWarmUp = false; // the working files hold the warm-up, not the exercise
     int fullAt = 0;        // the disk fills once the exercise has this many seconds, and stays full
+    bool ended = false;    // the test had ended before the kill
 };
 
 void PrintTo(const PhaseKill& c, std::ostream* os)
@@ -505,7 +506,10 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     EXPECT_FALSE(roomKeptIn(docs.path(), *test)) << "the room kept for saving is given back";
     if (recorded == 0)
         return;
-    EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted));
+    const QString& told = c.ended ? TestEndNote::kEndNotCompleted : TestEndNote::kInterrupted;
+    const QString& untrue = c.ended ? TestEndNote::kInterrupted : TestEndNote::kEndNotCompleted;
+    EXPECT_TRUE(test->stopReason().contains(told)) << test->stopReason().toStdString();
+    EXPECT_FALSE(test->stopReason().contains(untrue)) << test->stopReason().toStdString();
     EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test)) << "recovered once";
     if (c.inWarmUp) {
         // Kept as the warm-up's own end keeps it: in its files, read back and analysed.
@@ -546,11 +550,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("--stress-seconds"), QStringLiteral("60"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("600")},
                   nullptr, 80, true, false, 30},
-        // After the stages are closed and before the results are saved.
+        // As the completion begins, and after the stages are closed and before the results are saved.
+        PhaseKill{"CompletionStart",
+                  {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
+                   QStringLiteral("10")},
+                  "corvana::StressTest::cauculateTopST", 0, true, false, 0, true},
         PhaseKill{"Completion",
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("10")},
-                  "corvana::StressTest::cauculateST", 0, true}),
+                  "corvana::StressTest::cauculateST", 0, true, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
