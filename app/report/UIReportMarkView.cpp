@@ -10,10 +10,26 @@
 #include "app/records/StressTest.h"
 #include "app/report/NSMarkerReport.h"
 #include "app/records/StressTestPages.h"
+#include "app/report/PageText.h"
 #include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
+#include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/util/Tolvane.h"
+
+#include <QPainter>
+
+#include <algorithm>
 
 namespace corvana {
+
+namespace {
+
+// As the page number beside it.
+constexpr qreal kNoteFontSize = 42;
+constexpr qreal kNoteMargin = 24;
+constexpr const char* kNoteColor = "1c1f22";
+
+} // namespace
 
 UIReportMarkView::UIReportMarkView(const PrintPageSettings& settings)
     : settings_(settings)
@@ -70,7 +86,7 @@ NSItemObjects UIReportMarkView::items() const
 
 int UIReportMarkView::pageCount() const
 {
-    return test_ ? int(eventsArray(*test_).size()) : 0;
+    return test_ ? int(std::min<qsizetype>(eventsArray(*test_).size(), kMaxEventPages)) : 0;
 }
 
 QImage UIReportMarkView::eventImage(int index, const QSizeF& size) const
@@ -93,12 +109,33 @@ QImage UIReportMarkView::previewImage(int index) const
 
 QImage UIReportMarkView::buildReportWithBaseImage(const QImage& base, int index, int number, int total) const
 {
+    if (index >= kMaxEventPages)
+        return {};
     const QSizeF page = base.size();
     const qreal top = UIReportBaseObject::contentTop(page);
     const QImage content = eventImage(index, QSizeF(page.width(), page.height() - top - kCaptionReserve));
     if (content.isNull())
         return {};
-    return UIReportBaseObject::composePage(base, content, number, total);
+    QImage composed = UIReportBaseObject::composePage(base, content, number, total);
+    const qsizetype leftOut = eventsArray(*test_).size() - kMaxEventPages;
+    if (index == kMaxEventPages - 1 && leftOut > 0)
+        noteLeftOut(composed, leftOut);
+    return composed;
+}
+
+void UIReportMarkView::noteLeftOut(QImage& page, qsizetype count)
+{
+    const QRectF label = UIReportBaseObject::pageLabelRect(page.size());
+    const QRectF room(kNoteMargin, label.top(), label.left() - 2 * kNoteMargin, label.height());
+    const QString note = QStringLiteral("… %1 more events not printed").arg(count);
+    QPainter painter(&page);
+    painter.setPen(Tolvane::colorFromHEXString(QString::fromLatin1(kNoteColor)));
+    painter.setFont(StandardFonts::font(QStringLiteral("PingFangSC-Regular"), kNoteFontSize));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
+    painter.end();
+    QList<PageText::Item> texts = PageText::of(page);
+    texts.append({room, note});
+    PageText::attach(page, texts);
 }
 
 QList<QImage> UIReportMarkView::pages(StressTest& test, NSStressTestDataManager& files, int firstNumber,
