@@ -19,7 +19,8 @@ struct PrintPageSettings;
 class UIReportBaseObject
 {
 public:
-    // The six items of the patient header, as printed after their labels.
+    // The six items of the patient header, as printed after their labels; a patient's text
+    // longer than any header shows is cut to 128 characters, the last one "…".
     struct PageHeader
     {
         QString identifier;
