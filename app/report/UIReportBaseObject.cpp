@@ -245,6 +245,19 @@ QImage UIReportBaseObject::composePage(const QImage& sheet, const QImage& conten
     return page;
 }
 
+void UIReportBaseObject::noteEventsLeftOut(QImage& page, const QRectF& room, qsizetype count)
+{
+    const QString note = QStringLiteral("… %1 more events not printed").arg(count);
+    QPainter painter(&page);
+    painter.setPen(Tolvane::colorFromHEXString(QString::fromLatin1(kHeaderColor)));
+    painter.setFont(pageFont("PingFangSC-Regular", kPageLabelFontSize));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
+    painter.end();
+    QList<PageText::Item> texts = PageText::of(page);
+    texts.append({room, note});
+    PageText::attach(page, texts);
+}
+
 QImage UIReportBaseObject::cornerImage(const QString& name)
 {
     struct Corner

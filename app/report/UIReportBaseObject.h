@@ -67,6 +67,8 @@ public:
     // The sheet, the content at the content top and, when number > 0, the page number. Content
     // taller than the room down to the content bottom is scaled to fit it.
     static QImage composePage(const QImage& sheet, const QImage& content, int number = 0, int total = 0);
+    // "… n more events not printed" in the room, left-aligned, and in the page's text.
+    static void noteEventsLeftOut(QImage& page, const QRectF& room, qsizetype count);
 
     // The corner art by name ("top_left", "top_right", "top_right_horizontal",
     // "bottom_left", "bottom_right"); a null image for any other name.

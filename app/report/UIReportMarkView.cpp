@@ -10,13 +10,8 @@
 #include "app/records/StressTest.h"
 #include "app/report/NSMarkerReport.h"
 #include "app/records/StressTestPages.h"
-#include "app/report/PageText.h"
 #include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
-#include "ecgtools/controls/StandardFonts.h"
-#include "ecgtools/util/Tolvane.h"
-
-#include <QPainter>
 
 #include <algorithm>
 
@@ -24,10 +19,7 @@ namespace corvana {
 
 namespace {
 
-// As the page number beside it.
-constexpr qreal kNoteFontSize = 42;
 constexpr qreal kNoteMargin = 24;
-constexpr const char* kNoteColor = "1c1f22";
 
 } // namespace
 
@@ -118,24 +110,13 @@ QImage UIReportMarkView::buildReportWithBaseImage(const QImage& base, int index,
         return {};
     QImage composed = UIReportBaseObject::composePage(base, content, number, total);
     const qsizetype leftOut = eventsArray(*test_).size() - kMaxEventPages;
-    if (index == kMaxEventPages - 1 && leftOut > 0)
-        noteLeftOut(composed, leftOut);
+    if (index == kMaxEventPages - 1 && leftOut > 0) {
+        // Beside the page number.
+        const QRectF label = UIReportBaseObject::pageLabelRect(composed.size());
+        UIReportBaseObject::noteEventsLeftOut(
+            composed, QRectF(kNoteMargin, label.top(), label.left() - 2 * kNoteMargin, label.height()), leftOut);
+    }
     return composed;
-}
-
-void UIReportMarkView::noteLeftOut(QImage& page, qsizetype count)
-{
-    const QRectF label = UIReportBaseObject::pageLabelRect(page.size());
-    const QRectF room(kNoteMargin, label.top(), label.left() - 2 * kNoteMargin, label.height());
-    const QString note = QStringLiteral("… %1 more events not printed").arg(count);
-    QPainter painter(&page);
-    painter.setPen(Tolvane::colorFromHEXString(QString::fromLatin1(kNoteColor)));
-    painter.setFont(StandardFonts::font(QStringLiteral("PingFangSC-Regular"), kNoteFontSize));
-    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
-    painter.end();
-    QList<PageText::Item> texts = PageText::of(page);
-    texts.append({room, note});
-    PageText::attach(page, texts);
 }
 
 QList<QImage> UIReportMarkView::pages(StressTest& test, NSStressTestDataManager& files, int firstNumber,

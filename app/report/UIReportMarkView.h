@@ -44,8 +44,6 @@ public:
 
 private:
     QImage eventImage(int index, const QSizeF& size) const;
-    // "… n more events not printed", beside the page number.
-    static void noteLeftOut(QImage& page, qsizetype count);
 
     PrintPageSettings settings_;
     StressTest* test_ = nullptr;
