@@ -60,6 +60,9 @@ public:
             dictionary.insert(key, value.variant());
     }
 
+    // The calendar day a dictionary's date stands for; invalid without one.
+    static QDate dayOf(const QVariant& found) { return found.toDateTime().toLocalTime().date(); }
+
     template <typename T>
     static void take(const QVariantMap& dictionary, const QString& key, StoredValue<T>& value)
     {
@@ -71,7 +74,7 @@ public:
         else if (!found.isValid())
             value.clear();
         else if constexpr (std::is_same_v<T, QDate>)
-            value = found.toDateTime().toLocalTime().date();
+            value = dayOf(found);
         else
             value = found.value<T>();
     }

@@ -1,5 +1,7 @@
 #include "app/records/StressImportExportObject.h"
 
+#include "app/records/Patient.h"
+#include "app/records/RecordDictionary.h"
 #include "app/records/RecordStore.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/StaticLevel.h"
@@ -55,6 +57,30 @@ bool unpackedByImport(const QFileInfo& folder)
     return std::all_of(entries.begin(), entries.end(), [&](const QFileInfo& entry) {
         return entry.isFile() && !entry.isSymLink() && archiveNames.contains(entry.fileName());
     });
+}
+
+QString namedAndBorn(const QString& first, const QString& last, const QDate& birthday)
+{
+    const QString born = birthday.isValid() ? birthday.toString(Qt::ISODate) : QStringLiteral("no birthday");
+    return QStringLiteral("\"%1 %2\" (%3)").arg(first, last, born);
+}
+
+// The stored patient an archive's internal identifier finds must be the one it names: a test
+// filed under another patient is worse than one not imported.
+QString identityProblem(const QVariantMap& patient)
+{
+    const QString internalIdentifier = patient.value(QStringLiteral("internal_identifier")).toString();
+    const Patient* known =
+        internalIdentifier.isEmpty() ? nullptr : Patient::getPatientWithInternal_Identifier(internalIdentifier);
+    if (!known)
+        return {};
+    const QString first = patient.value(QStringLiteral("firstname")).toString();
+    const QString last = patient.value(QStringLiteral("lastname")).toString();
+    const QDate birthday = RecordDictionary::dayOf(patient.value(QStringLiteral("birthday")));
+    if (first == known->firstname() && last == known->lastname() && birthday == known->birthday())
+        return {};
+    return QStringLiteral("Its patient %1 is not the stored patient %2, who has the same internal identifier.")
+        .arg(namedAndBorn(first, last, birthday), namedAndBorn(known->firstname(), known->lastname(), known->birthday()));
 }
 
 } // namespace
@@ -146,6 +172,8 @@ QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QSt
         return {};
     }
     *reason = TestArchivePlan::problemOf(info.toMap());
+    if (reason->isEmpty())
+        *reason = identityProblem(info.toMap().value(QStringLiteral("patient_key")).toMap());
     return reason->isEmpty() ? info.toMap() : QVariantMap();
 }
 

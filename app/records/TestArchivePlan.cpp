@@ -29,20 +29,38 @@ const std::array<const char*, 4> kStageDurations{"duration", "duration_real", "d
 // held only with the whole exercise.
 const std::array<const char*, 2> kPlannedDurations{"duration", "duration_space"};
 
-// The free texts and the most characters their editors take.
+// The texts of a record and the most characters each may have.
 struct TextLimit
 {
     const char* key;
     int characters;
 };
-constexpr std::array<TextLimit, 8> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
+constexpr std::array<TextLimit, 9> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
                                                 {"test_reason", StressTest::kMaxFreeTextLength},
                                                 {"test_stop_reason", StressTest::kMaxFreeTextLength},
                                                 {"test_medical_history", StressTest::kMaxFreeTextLength},
                                                 {"test_result", StressTest::kMaxFreeTextLength},
                                                 {"test_conclusion", StressTest::kMaxFreeTextLength},
                                                 {"test_med", StressTest::kMaxFreeTextLength},
-                                                {"test_attending", StressTest::kMaxFreeTextLength}}};
+                                                {"test_attending", StressTest::kMaxFreeTextLength},
+                                                {"device_info", TestArchivePlan::kMaxDeviceTextLength}}};
+constexpr std::array<TextLimit, 11> kPatientTextLimits{{{"firstname", TestArchivePlan::kMaxPatientNameLength},
+                                                        {"lastname", TestArchivePlan::kMaxPatientNameLength},
+                                                        {"identifier", TestArchivePlan::kMaxPatientNameLength},
+                                                        {"internal_identifier", TestArchivePlan::kMaxPatientNameLength},
+                                                        {"email", TestArchivePlan::kMaxPatientTextLength},
+                                                        {"tel", TestArchivePlan::kMaxPatientTextLength},
+                                                        {"address", TestArchivePlan::kMaxPatientTextLength},
+                                                        {"department", TestArchivePlan::kMaxPatientTextLength},
+                                                        {"technician", TestArchivePlan::kMaxPatientTextLength},
+                                                        {"refMD", TestArchivePlan::kMaxPatientTextLength},
+                                                        {"history", StressTest::kMaxFreeTextLength}}};
+constexpr std::array<TextLimit, 2> kEventTextLimits{{{"note", StressTest::kMaxFreeTextLength},
+                                                     {"sympton", StressTest::kMaxFreeTextLength}}};
+constexpr std::array<TextLimit, 1> kStageTextLimits{{{"name", ProtocolRules::kMaxNameLength}}};
+const std::array<QString, 6> kEventLists{QStringLiteral("bp_results"),  QStringLiteral("bp_events"),
+                                         QStringLiteral("spo2_events"), QStringLiteral("st_evnets"),
+                                         QStringLiteral("st_manual_events"), QStringLiteral("st_top_events")};
 
 constexpr qint64 kValueBytes = 2;      // a heart rate or SpO2 second
 constexpr qint64 kIndexEntryBytes = 8; // an ST block's offset and length
@@ -57,6 +75,33 @@ std::optional<double> nonFinite(const QVariantMap& dictionary, const QString& ke
     if (!value.isValid() || (std::isfinite(number) && std::abs(number) <= std::numeric_limits<float>::max()))
         return std::nullopt;
     return number;
+}
+
+// The first text of the dictionary longer than its limit, named as `whose` key.
+template <std::size_t N>
+QString textProblem(const QVariantMap& dictionary, const std::array<TextLimit, N>& limits, const QString& whose)
+{
+    for (const TextLimit& limit : limits) {
+        const qsizetype length = dictionary.value(QString::fromLatin1(limit.key)).toString().size();
+        if (length > limit.characters)
+            return QStringLiteral("%1 %2 has %3 characters, more than the %4 allowed.")
+                .arg(whose, QString::fromLatin1(limit.key))
+                .arg(length)
+                .arg(limit.characters);
+    }
+    return {};
+}
+
+// Stage times run from 0; only the recorded seconds may say the stage never began.
+QString negativeStageTime(const QVariantMap& stage, qsizetype index)
+{
+    for (const char* key : kStageDurations) {
+        const double value = stage.value(QString::fromLatin1(key)).toDouble();
+        const bool notBegun = value == TestArchivePlan::kStageNotBegun && qstrcmp(key, "duration_real") == 0;
+        if (value < 0.0 && !notBegun)
+            return QStringLiteral("Stage %1 has a %2 of %3 seconds, below 0.").arg(index + 1).arg(key).arg(value);
+    }
+    return {};
 }
 
 QString stageProblem(const QVariantList& stages)
@@ -80,7 +125,27 @@ QString stageProblem(const QVariantList& stages)
                     .arg(value)
                     .arg(ProtocolRules::kMaxStageSeconds);
         }
+        for (const QString& problem :
+             {negativeStageTime(stage, index), textProblem(stage, kStageTextLimits, QStringLiteral("Stage %1's").arg(index + 1))}) {
+            if (!problem.isEmpty())
+                return problem;
+        }
     }
+    return {};
+}
+
+// A rate the amplifier gives, or none for a level that holds no ECG.
+QString rateProblem(const QVariantMap& level, const QString& key)
+{
+    const double rate = level.value(QStringLiteral("rate")).toDouble();
+    const bool hasECG = !level.value(QStringLiteral("ecg")).toByteArray().isEmpty();
+    if (rate == 0.0 && !hasECG)
+        return {};
+    const QString stated = QStringLiteral("The pre-test level \"%1\" states %2 samples a second").arg(key).arg(rate);
+    if (!(rate <= double(kMaxSamplesPerSecond)))
+        return QStringLiteral("%1, more than the %2 an amplifier gives.").arg(stated).arg(kMaxSamplesPerSecond);
+    if (rate < AmplifierHeader::kMinSampleRate)
+        return QStringLiteral("%1, fewer than the %2 an amplifier gives.").arg(stated).arg(AmplifierHeader::kMinSampleRate);
     return {};
 }
 
@@ -91,32 +156,35 @@ QString pretestProblem(const QVariantMap& info)
         if (const auto value = nonFinite(level, QStringLiteral("duration")))
             return QStringLiteral("The pre-test level \"%1\" has a duration of %2 seconds.").arg(key).arg(*value);
         const double seconds = level.value(QStringLiteral("duration")).toDouble();
+        if (seconds < 0.0)
+            return QStringLiteral("The pre-test level \"%1\" has a duration of %2 seconds, below 0.").arg(key).arg(seconds);
         if (seconds > ProtocolRules::kMaxStageSeconds)
             return QStringLiteral("The pre-test level \"%1\" has a duration of %2 seconds, longer than the %3 seconds "
                                   "a phase can last.")
                 .arg(key)
                 .arg(seconds)
                 .arg(ProtocolRules::kMaxStageSeconds);
-        const double rate = level.value(QStringLiteral("rate")).toDouble();
-        if (!(rate <= double(kMaxSamplesPerSecond)))
-            return QStringLiteral("The pre-test level \"%1\" states %2 samples a second, more than the %3 an "
-                                  "amplifier gives.")
-                .arg(key)
-                .arg(rate)
-                .arg(kMaxSamplesPerSecond);
+        if (const QString problem = rateProblem(level, key); !problem.isEmpty())
+            return problem;
     }
     return {};
 }
 
-QString textProblem(const QVariantMap& info)
+QString eventProblem(const QVariantMap& info)
 {
-    for (const TextLimit& limit : kTextLimits) {
-        const qsizetype length = info.value(QString::fromLatin1(limit.key)).toString().size();
-        if (length > limit.characters)
-            return QStringLiteral("Its %1 has %2 characters, more than the %3 its editor takes.")
-                .arg(limit.key)
-                .arg(length)
-                .arg(limit.characters);
+    for (const QString& key : kEventLists) {
+        const QVariantList events = info.value(key).toList();
+        if (events.size() > TestArchivePlan::kMaxEventsPerKind)
+            return QStringLiteral("It has %1 %2, more than the %3 allowed.")
+                .arg(events.size())
+                .arg(key)
+                .arg(TestArchivePlan::kMaxEventsPerKind);
+        for (qsizetype index = 0; index < events.size(); ++index) {
+            const QString problem =
+                textProblem(events[index].toMap(), kEventTextLimits, QStringLiteral("Its %1 %2's").arg(key).arg(index + 1));
+            if (!problem.isEmpty())
+                return problem;
+        }
     }
     return {};
 }
@@ -161,10 +229,13 @@ ZipArchive::Limits TestArchivePlan::infoOnly()
 
 QString TestArchivePlan::problemOf(const QVariantMap& info)
 {
-    if (info.value(QStringLiteral("patient_key")).toMap().isEmpty())
+    const QVariantMap patient = info.value(QStringLiteral("patient_key")).toMap();
+    if (patient.isEmpty())
         return QStringLiteral("It holds no patient.");
-    for (const QString& problem : {stageProblem(info.value(QStringLiteral("run_key")).toList()), pretestProblem(info),
-                                   textProblem(info), exerciseProblem(*phaseSeconds(info, kRunning)),
+    for (const QString& problem : {textProblem(patient, kPatientTextLimits, QStringLiteral("The patient's")),
+                                   stageProblem(info.value(QStringLiteral("run_key")).toList()), pretestProblem(info),
+                                   textProblem(info, kTextLimits, QStringLiteral("Its")), eventProblem(info),
+                                   exerciseProblem(*phaseSeconds(info, kRunning)),
                                    recordedUntilProblem(info, *phaseSeconds(info, kRunning))}) {
         if (!problem.isEmpty())
             return problem;

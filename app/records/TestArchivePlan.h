@@ -40,12 +40,22 @@ public:
     static constexpr double kMaxUnpackRatio = 200.0;
     static constexpr qint64 kUnpackAllowanceBytes = qint64(1024) * 1024;
 
+    // Far beyond any real patient, test or device, and small enough that every page printing
+    // them stays bounded.
+    static constexpr int kMaxPatientNameLength = 64;
+    static constexpr int kMaxPatientTextLength = 256;
+    static constexpr int kMaxDeviceTextLength = 256;
+    static constexpr int kMaxEventsPerKind = 1000;
+    // Marks a stage that never began.
+    static constexpr double kStageNotBegun = -1.0;
+
     // "info" alone, with every recording left packed.
     static ZipArchive::Limits infoOnly();
     // Why no test can be built from the record, or no test made here could have it: no
-    // patient, a level duration that is no finite number, more stages than a protocol has, a
-    // stage or phase longer than one can last, a sample rate above the amplifier's, a free text
-    // longer than its editor takes. Empty when one can.
+    // patient, a level duration that is no finite number or below 0, more stages than a
+    // protocol has, a stage or phase longer than one can last, a sample rate the amplifier does
+    // not give, an ECG without its rate, a patient, device or free text longer than the above,
+    // more events of a kind than kMaxEventsPerKind. Empty when one can.
     static QString problemOf(const QVariantMap& info);
     // The recording files of the phases the record has, each held to what its phase's seconds
     // can have recorded at the sample rate the record states, and to its packed size; the

@@ -74,6 +74,17 @@ QImage cornerArt(const QSize& size, qreal band, bool right, bool bottom)
     return image;
 }
 
+// Far more than a header item's room shows: a longer text is cut, so that no page, nor the
+// text each page carries into the PDF, grows with what the store holds.
+constexpr qsizetype kMaxHeaderItemCharacters = 128;
+
+QString headerItem(const QString& text)
+{
+    if (text.size() <= kMaxHeaderItemCharacters)
+        return text;
+    return text.left(kMaxHeaderItemCharacters - 1) + QChar(0x2026);
+}
+
 QFont pageFont(const char* face, qreal size)
 {
     return StandardFonts::font(QString::fromLatin1(face), size);
@@ -85,9 +96,9 @@ UIReportBaseObject::PageHeader UIReportBaseObject::PageHeader::fromTest(const St
 {
     PageHeader header;
     if (const Patient* patient = test.patient()) {
-        header.identifier = patient->identifier();
-        header.department = patient->department();
-        header.name = patient->name();
+        header.identifier = headerItem(patient->identifier());
+        header.department = headerItem(patient->department());
+        header.name = headerItem(patient->name());
         header.gender = patient->genderString();
     }
     header.testTime = QLocale().toString(test.date().toLocalTime(), QLocale::ShortFormat);
@@ -167,13 +178,15 @@ void UIReportBaseObject::drawHeader(QPainter& painter, const PageHeader& header,
     };
     painter.setFont(pageFont("PingFangSC-Thin", kHeaderFontSize));
     // Clipped at the item's width; downwards the line keeps its descenders, which the CJK
-    // face sets lower than the 55 px line allows.
+    // face sets lower than the 55 px line allows. A text too long for its item ends in "…",
+    // a margin before the next item.
     const qreal clipHeight = std::max(kHeaderLineHeight, qreal(painter.fontMetrics().height()));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const QRectF rect(kHeaderMargin + items[i].x * unit, items[i].y, items[i].width * unit, kHeaderLineHeight);
+        const QString shown = painter.fontMetrics().elidedText(texts[i], Qt::ElideRight, int(rect.width() - kHeaderMargin));
         painter.save();
         painter.setClipRect(QRectF(rect.topLeft(), QSizeF(rect.width(), clipHeight)));
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texts[i]);
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
         painter.restore();
     }
 }
@@ -230,6 +243,19 @@ QImage UIReportBaseObject::composePage(const QImage& sheet, const QImage& conten
     painter.end();
     PageText::carry(page, content, target);
     return page;
+}
+
+void UIReportBaseObject::noteEventsLeftOut(QImage& page, const QRectF& room, qsizetype count)
+{
+    const QString note = QStringLiteral("… %1 more events not printed").arg(count);
+    QPainter painter(&page);
+    painter.setPen(Tolvane::colorFromHEXString(QString::fromLatin1(kHeaderColor)));
+    painter.setFont(pageFont("PingFangSC-Regular", kPageLabelFontSize));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
+    painter.end();
+    QList<PageText::Item> texts = PageText::of(page);
+    texts.append({room, note});
+    PageText::attach(page, texts);
 }
 
 QImage UIReportBaseObject::cornerImage(const QString& name)

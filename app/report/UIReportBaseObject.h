@@ -19,7 +19,8 @@ struct PrintPageSettings;
 class UIReportBaseObject
 {
 public:
-    // The six items of the patient header, as printed after their labels.
+    // The six items of the patient header, as printed after their labels; a patient's text
+    // longer than any header shows is cut to 128 characters, the last one "…".
     struct PageHeader
     {
         QString identifier;
@@ -66,6 +67,8 @@ public:
     // The sheet, the content at the content top and, when number > 0, the page number. Content
     // taller than the room down to the content bottom is scaled to fit it.
     static QImage composePage(const QImage& sheet, const QImage& content, int number = 0, int total = 0);
+    // "… n more events not printed" in the room, left-aligned, and in the page's text.
+    static void noteEventsLeftOut(QImage& page, const QRectF& room, qsizetype count);
 
     // The corner art by name ("top_left", "top_right", "top_right_horizontal",
     // "bottom_left", "bottom_right"); a null image for any other name.

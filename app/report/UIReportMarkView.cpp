@@ -13,7 +13,15 @@
 #include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
 
+#include <algorithm>
+
 namespace corvana {
+
+namespace {
+
+constexpr qreal kNoteMargin = 24;
+
+} // namespace
 
 UIReportMarkView::UIReportMarkView(const PrintPageSettings& settings)
     : settings_(settings)
@@ -70,7 +78,7 @@ NSItemObjects UIReportMarkView::items() const
 
 int UIReportMarkView::pageCount() const
 {
-    return test_ ? int(eventsArray(*test_).size()) : 0;
+    return test_ ? int(std::min<qsizetype>(eventsArray(*test_).size(), kMaxEventPages)) : 0;
 }
 
 QImage UIReportMarkView::eventImage(int index, const QSizeF& size) const
@@ -93,12 +101,22 @@ QImage UIReportMarkView::previewImage(int index) const
 
 QImage UIReportMarkView::buildReportWithBaseImage(const QImage& base, int index, int number, int total) const
 {
+    if (index >= kMaxEventPages)
+        return {};
     const QSizeF page = base.size();
     const qreal top = UIReportBaseObject::contentTop(page);
     const QImage content = eventImage(index, QSizeF(page.width(), page.height() - top - kCaptionReserve));
     if (content.isNull())
         return {};
-    return UIReportBaseObject::composePage(base, content, number, total);
+    QImage composed = UIReportBaseObject::composePage(base, content, number, total);
+    const qsizetype leftOut = eventsArray(*test_).size() - kMaxEventPages;
+    if (index == kMaxEventPages - 1 && leftOut > 0) {
+        // Beside the page number.
+        const QRectF label = UIReportBaseObject::pageLabelRect(composed.size());
+        UIReportBaseObject::noteEventsLeftOut(
+            composed, QRectF(kNoteMargin, label.top(), label.left() - 2 * kNoteMargin, label.height()), leftOut);
+    }
+    return composed;
 }
 
 QList<QImage> UIReportMarkView::pages(StressTest& test, NSStressTestDataManager& files, int firstNumber,

@@ -14,13 +14,16 @@ class StoredObject;
 class StressTest;
 
 // The event pages: one ECG page per event of the test, manual marks first, then ST, blood
-// pressure, SpO2, top ST and the maximum heart rate. The list is read from the test at every
-// call, so an event removed in the report window is neither listed nor printed.
+// pressure, SpO2, top ST and the maximum heart rate, at most kMaxEventPages of them; the last
+// one says how many more were not printed. The list is read from the test at every call, so
+// an event removed in the report window is neither listed nor printed.
 class UIReportMarkView
 {
 public:
     // What an event page leaves free under its ECG.
     static constexpr qreal kCaptionReserve = 112;
+    // Far more than a test's printed marks, and a report of bounded size whatever the test holds.
+    static constexpr int kMaxEventPages = 100;
 
     explicit UIReportMarkView(const PrintPageSettings& settings = PrintPageSettings::current());
 
@@ -33,7 +36,7 @@ public:
     int pageCount() const;
     // The preview of event `index`: the event image at the page size.
     QImage previewImage(int index) const;
-    // The printed page of event `index`; null past the last event.
+    // The printed page of event `index`; null past the last printed event.
     QImage buildReportWithBaseImage(const QImage& base, int index, int number = 0, int total = 0) const;
 
     static QList<QImage> pages(StressTest& test, NSStressTestDataManager& files, int firstNumber = 0,

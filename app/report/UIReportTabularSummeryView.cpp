@@ -14,6 +14,7 @@
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TabularRowTexts.h"
 #include "app/report/TabularSummaryPage.h"
+#include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportTabularSummeryHeaderView.h"
 #include "app/report/UIReportTabularSummeryTableViewCell.h"
 #include "app/settings/SettingsSectionControls.h"
@@ -33,6 +34,13 @@ namespace {
 
 constexpr qreal kHeaderHeight = 120;
 constexpr qreal kRowHeight = 70;
+// As a printed row's first column.
+constexpr qreal kNoteIndent = 20;
+
+bool isPhase(const StoredObject* item)
+{
+    return dynamic_cast<const StaticLevel*>(item) || dynamic_cast<const StressTestLevel*>(item);
+}
 
 template <typename Record>
 void appendAll(QList<StoredObject*>& into, const QList<Record*>& records)
@@ -141,10 +149,21 @@ void UIReportTabularSummeryView::setTest(StressTest* test)
     reloadTable();
 }
 
+QList<StoredObject*> UIReportTabularSummeryView::printedItems() const
+{
+    QList<StoredObject*> printed;
+    int events = 0;
+    for (StoredObject* item : items_) {
+        if (isPhase(item) || events++ < kMaxPrintedEvents)
+            printed.append(item);
+    }
+    return printed;
+}
+
 int UIReportTabularSummeryView::totalPages() const
 {
     const QSizeF paper = PrintPageSettings::current().paperMm;
-    return TabularSummaryPage::pageCount(int(items_.size()),
+    return TabularSummaryPage::pageCount(printedRows(int(printedItems().size())),
                                          TabularSummaryPage::rowsPerPage(paper.width() > paper.height()));
 }
 
@@ -155,8 +174,24 @@ QImage UIReportTabularSummeryView::buildReportWithBaseImage(const QImage& sheet,
     // The settings of the moment: a page shows the paper and ST unit chosen last.
     const PrintPageSettings settings = PrintPageSettings::current();
     const QSizeF paper = settings.paperMm;
-    return TabularSummaryPage(*test_, recorded_, settings.stUnit)
-        .build(items_, TabularSummaryPage::rowsPerPage(paper.width() > paper.height()), page, sheet, number, total);
+    const int perPage = TabularSummaryPage::rowsPerPage(paper.width() > paper.height());
+    const QList<StoredObject*> printed = printedItems();
+    QImage built = TabularSummaryPage(*test_, recorded_, settings.stUnit).build(printed, perPage, page, sheet, number, total);
+    const qsizetype leftOut = items_.size() - printed.size();
+    if (leftOut > 0 && page == TabularSummaryPage::pageCount(printedRows(int(printed.size())), perPage)) {
+        // The note takes the row after the last one, a row the page count kept for it.
+        const int rowsBefore = int(printed.size()) - (page - 1) * perPage;
+        const qreal top = UIReportBaseObject::contentTop(built.size()) + TabularSummaryPage::kHeaderHeight
+            + rowsBefore * TabularSummaryPage::kRowHeight;
+        UIReportBaseObject::noteEventsLeftOut(
+            built, QRectF(kNoteIndent, top, built.width() - 2 * kNoteIndent, TabularSummaryPage::kRowHeight), leftOut);
+    }
+    return built;
+}
+
+int UIReportTabularSummeryView::printedRows(int printedItems) const
+{
+    return printedItems + (printedItems < int(items_.size()) ? 1 : 0);
 }
 
 void UIReportTabularSummeryView::reloadTable()

@@ -33,6 +33,13 @@ public:
     StressTest* test() const { return test_; }
     const QList<StoredObject*>& items() const { return items_; }
 
+    // Far more events than a test's table holds, and a report of bounded size whatever a test
+    // holds: the pages list every phase and the first this many events, then say how many
+    // more there were. The screen lists them all.
+    static constexpr int kMaxPrintedEvents = 500;
+
+    // The rows the pages print.
+    QList<StoredObject*> printedItems() const;
     // Pages for the paper of the current print settings.
     int totalPages() const;
     // Page `page` (from 1) on the base sheet; page number "number/total" when number > 0.
@@ -59,6 +66,8 @@ protected:
 
 private:
     void layOut();
+    // The printed rows and, when events were left out, the row of the note saying so.
+    int printedRows(int printedItems) const;
     void reloadTable();
     void rowRemoved();
 

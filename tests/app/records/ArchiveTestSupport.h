@@ -5,10 +5,16 @@
 #include <QList>
 #include <QString>
 
+#include "platform/plist/PropertyList.h"
+
+#include <QVariantMap>
+
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 namespace corvana::test {
@@ -28,6 +34,43 @@ inline void writeArchive(const QString& path, const QList<std::pair<QByteArray, 
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
+}
+
+// Every entry of the archive, in its order, unpacked.
+inline QList<std::pair<QByteArray, QByteArray>> entriesIn(const QString& path)
+{
+    QList<std::pair<QByteArray, QByteArray>> entries;
+    unzFile unzip = unzOpen64(QFile::encodeName(path).constData());
+    if (!unzip)
+        return entries;
+    for (int status = unzGoToFirstFile(unzip); status == UNZ_OK; status = unzGoToNextFile(unzip)) {
+        char name[256] = {};
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(unzip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        QByteArray data(qsizetype(info.uncompressed_size), Qt::Uninitialized);
+        unzOpenCurrentFile(unzip);
+        unzReadCurrentFile(unzip, data.data(), unsigned(data.size()));
+        unzCloseCurrentFile(unzip);
+        entries.append({QByteArray(name), data});
+    }
+    unzClose(unzip);
+    return entries;
+}
+
+// The archive as the exporter wrote it, with its "info" changed by `alter`: the recordings
+// stay as they were.
+inline void alterInfo(const QString& path, const std::function<void(QVariantMap&)>& alter)
+{
+    QList<std::pair<QByteArray, QByteArray>> entries = entriesIn(path);
+    for (auto& [name, data] : entries) {
+        if (name != "info")
+            continue;
+        QVariantMap info = PropertyList::fromBytes(data).toMap();
+        alter(info);
+        data = PropertyList::toXml(info);
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    writeArchive(path, entries);
 }
 
 } // namespace corvana::test

@@ -2,9 +2,13 @@
 #include "app/records/StressImportExportObject.h"
 #include "app/records/TestEndNote.h"
 
+#include "acquisition/decoder/AmplifierHeader.h"
+#include "app/records/ManualEvent.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/STEvent.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/TestArchivePlan.h"
+#include "libs/stagora/ProtocolRules.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/records/ArchiveTestSupport.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
@@ -12,9 +16,10 @@
 #include <QDir>
 #include <QFile>
 
-#include <minizip/unzip.h>
-
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 namespace corvana {
 namespace {
@@ -27,16 +32,8 @@ const QStringList kRunningFiles{"running_device.dat", "running_ecg.dat",      "r
 QStringList entriesOf(const QString& archive)
 {
     QStringList names;
-    unzFile unzip = unzOpen64(QFile::encodeName(archive).constData());
-    if (!unzip)
-        return names;
-    for (int status = unzGoToFirstFile(unzip); status == UNZ_OK; status = unzGoToNextFile(unzip)) {
-        char name[256] = {};
-        unz_file_info info{};
-        unzGetCurrentFileInfo(unzip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        names << QString::fromUtf8(name);
-    }
-    unzClose(unzip);
+    for (const auto& entry : test::entriesIn(archive))
+        names << QString::fromUtf8(entry.first);
     return names;
 }
 
@@ -259,6 +256,178 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArchive{"duplicate", {{"info", kInfo}, {"info", kInfo}}},
                       BadArchive{"empty_archive", {}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// An exported test's "info" changed one way, and the reason its import must give.
+struct OverLimit
+{
+    const char* label;
+    std::function<void(QVariantMap&)> alter;
+    QString reason;
+};
+
+void PrintTo(const OverLimit& over, std::ostream* out)
+{
+    *out << over.label;
+}
+
+class ArchiveOverLimit : public TestArchive, public ::testing::WithParamInterface<OverLimit>
+{
+};
+
+TEST_P(ArchiveOverLimit, IsRefusedNamingTheLimitAndLeavesNothingBehind)
+{
+    finishTest();
+    ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, archive()));
+    test::alterInfo(archive(), GetParam().alter);
+    const QStringList folders = testFolders();
+    const qsizetype patients = Patient::myPatients()->size();
+    const QString stored = patient_->internal_identifier();
+    QString error;
+    EXPECT_EQ(StressImportExportObject::importStressTestFromFile(archive(), &error), nullptr);
+    EXPECT_TRUE(error.contains(GetParam().reason)) << error.toStdString();
+    // What the store file holds, read afresh: the patient keeps its one test and no other came.
+    restart();
+    EXPECT_EQ(testFolders(), folders);
+    EXPECT_EQ(Patient::myPatients()->size(), patients);
+    const Patient* patient = Patient::getPatientWithInternal_Identifier(stored);
+    ASSERT_NE(patient, nullptr);
+    EXPECT_EQ(patient->myStressTests().size(), 1);
+    EXPECT_TRUE(QDir(docs.filePath("Import")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+std::function<void(QVariantMap&)> patientValue(const char* key, const QVariant& value)
+{
+    return [=](QVariantMap& info) {
+        QVariantMap patient = info.value("patient_key").toMap();
+        patient.insert(key, value);
+        info.insert("patient_key", patient);
+    };
+}
+
+std::function<void(QVariantMap&)> value(const char* key, const QVariant& value)
+{
+    return [=](QVariantMap& info) { info.insert(key, value); };
+}
+
+std::function<void(QVariantMap&)> firstStage(const char* key, const QVariant& value)
+{
+    return [=](QVariantMap& info) {
+        QVariantList stages = info.value("run_key").toList();
+        QVariantMap first = stages.value(0).toMap();
+        first.insert(key, value);
+        stages[0] = first;
+        info.insert("run_key", stages);
+    };
+}
+
+QVariantList events(qsizetype count, const QVariantMap& event = {{"time", 5.0}})
+{
+    return QVariantList(count, event);
+}
+
+QVariantMap restingLevel(double rate, bool withECG)
+{
+    QVariantMap level{{"duration", 10.0}, {"rate", rate}};
+    if (withECG)
+        level.insert("ecg", QByteArray(64, '\x11'));
+    return level;
+}
+
+QString text(qsizetype length)
+{
+    return QString(length, u'x');
+}
+
+QVariant day(int year, int month, int dayOfMonth)
+{
+    return QDate(year, month, dayOfMonth).startOfDay();
+}
+
+constexpr int kName = TestArchivePlan::kMaxPatientNameLength;
+constexpr int kPatientText = TestArchivePlan::kMaxPatientTextLength;
+constexpr int kDevice = TestArchivePlan::kMaxDeviceTextLength;
+constexpr int kEvents = TestArchivePlan::kMaxEventsPerKind;
+constexpr int kFree = StressTest::kMaxFreeTextLength;
+
+INSTANTIATE_TEST_SUITE_P(
+    TestArchive, ArchiveOverLimit,
+    ::testing::Values(
+        OverLimit{"long_last_name", patientValue("lastname", text(kName + 1)),
+                  QStringLiteral("The patient's lastname has %1 characters, more than the %2 allowed.")
+                      .arg(kName + 1)
+                      .arg(kName)},
+        OverLimit{"long_identifier", patientValue("identifier", text(kName + 1)), "The patient's identifier has"},
+        OverLimit{"long_address", patientValue("address", text(kPatientText + 1)),
+                  QStringLiteral("The patient's address has %1 characters, more than the %2 allowed.")
+                      .arg(kPatientText + 1)
+                      .arg(kPatientText)},
+        OverLimit{"long_history", patientValue("history", text(kFree + 1)), "The patient's history has"},
+        OverLimit{"long_device_text", value("device_info", text(kDevice + 1)),
+                  QStringLiteral("Its device_info has %1 characters, more than the %2 allowed.")
+                      .arg(kDevice + 1)
+                      .arg(kDevice)},
+        OverLimit{"too_many_manual_events", value("st_manual_events", events(kEvents + 1)),
+                  QStringLiteral("It has %1 st_manual_events, more than the %2 allowed.").arg(kEvents + 1).arg(kEvents)},
+        OverLimit{"too_many_spo2_events", value("spo2_events", events(kEvents + 1)),
+                  QStringLiteral("It has %1 spo2_events").arg(kEvents + 1)},
+        OverLimit{"long_event_note", value("st_evnets", events(2, {{"start", 4.0}, {"note", text(kFree + 1)}})),
+                  QStringLiteral("Its st_evnets 1's note has %1 characters").arg(kFree + 1)},
+        OverLimit{"long_stage_name", firstStage("name", text(ProtocolRules::kMaxNameLength + 1)),
+                  QStringLiteral("Stage 1's name has %1 characters").arg(ProtocolRules::kMaxNameLength + 1)},
+        OverLimit{"ecg_at_no_rate", value("pretest_static_key", restingLevel(0, true)),
+                  "\"pretest_static_key\" states 0 samples a second, fewer than the 100 an amplifier gives."},
+        OverLimit{"negative_rate", value("pretest_static_key", restingLevel(-500, false)),
+                  "\"pretest_static_key\" states -500 samples a second, fewer than the 100"},
+        OverLimit{"rate_below_the_amplifier", value("pretest_static_key", restingLevel(99, true)),
+                  "states 99 samples a second, fewer than the 100"},
+        OverLimit{"negative_recorded_seconds", firstStage("duration_real", -500.0),
+                  "Stage 1 has a duration_real of -500 seconds, below 0."},
+        OverLimit{"negative_planned_seconds", firstStage("duration", -60.0),
+                  "Stage 1 has a duration of -60 seconds, below 0."},
+        OverLimit{"negative_time_to_target", firstStage("target_duration", -1.0),
+                  "Stage 1 has a target_duration of -1 seconds, below 0."},
+        OverLimit{"negative_warm_up", value("pretest_warmup_key", QVariantMap{{"duration", -10.0}}),
+                  "\"pretest_warmup_key\" has a duration of -10 seconds, below 0."},
+        OverLimit{"stored_identifier_other_last_name", patientValue("lastname", "Kellner"),
+                  "Its patient \"Anna Kellner\" (1961-04-12) is not the stored patient \"Anna Keller\" (1961-04-12), "
+                  "who has the same internal identifier."},
+        OverLimit{"stored_identifier_other_first_name", patientValue("firstname", "Hanna"),
+                  "Its patient \"Hanna Keller\" (1961-04-12) is not the stored patient"},
+        OverLimit{"stored_identifier_other_birthday", patientValue("birthday", day(1961, 4, 13)),
+                  "Its patient \"Anna Keller\" (1961-04-13) is not"},
+        OverLimit{"stored_identifier_no_birthday", [](QVariantMap& info) {
+                      QVariantMap patient = info.value("patient_key").toMap();
+                      patient.remove("birthday");
+                      info.insert("patient_key", patient);
+                  },
+                  "Its patient \"Anna Keller\" (no birthday) is not"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// What a test made here can hold comes in, filed under the stored patient it names.
+TEST_F(TestArchive, ATestAtEveryLimitIsImported)
+{
+    patient_->lastname = text(kName);
+    patient_->address = text(kPatientText);
+    ASSERT_TRUE(patient_->save());
+    finishTest();
+    ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, archive()));
+    test::alterInfo(archive(), [](QVariantMap& info) {
+        value("device_info", text(kDevice))(info);
+        value("st_manual_events", events(kEvents, {{"time", 5.0}, {"note", text(kFree)}}))(info);
+        value("pretest_static_key", restingLevel(AmplifierHeader::kMinSampleRate, true))(info);
+        firstStage("duration_real", TestArchivePlan::kStageNotBegun)(info);
+        firstStage("duration_space", 60.0)(info);
+    });
+    QString error;
+    StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
+    ASSERT_NE(imported, nullptr) << error.toStdString();
+    EXPECT_EQ(imported->patient(), patient_);
+    EXPECT_EQ(imported->ecg_device_info().size(), kDevice);
+    EXPECT_EQ(imported->myManualevents().size(), kEvents);
+    ASSERT_NE(imported->staticECG(), nullptr);
+    EXPECT_EQ(imported->staticECG()->rate(), float(AmplifierHeader::kMinSampleRate));
+    EXPECT_EQ(imported->myLevels().first()->duration_real(), -1.0f);
+}
 
 } // namespace
 } // namespace corvana

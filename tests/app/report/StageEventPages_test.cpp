@@ -175,6 +175,33 @@ std::string itemsStarting(const QImage& page, const QString& start)
     return found.join(QStringLiteral(" | ")).toStdString();
 }
 
+// However many events a test holds, the report prints at most its limit of event pages, and
+// the last printed one says how many it left out.
+TEST_F(StageEventPages, EventPagesStopAtTheirLimitAndSayHowManyWereLeftOut)
+{
+    constexpr int kLimit = UIReportMarkView::kMaxEventPages;
+    struct Case
+    {
+        int events;
+        const char* note;
+    };
+    for (const Case c : {Case{kLimit, ""}, Case{kLimit + 57, "… 57 more events not printed"}}) {
+        StressTest* stress = recorded({10, 0, 0, {60}, false, 1, false});
+        for (int i = 0; i < c.events; ++i)
+            add(Patient::createManualEvent(), stress, float(5 + i % 50));
+        UIReportMarkView view(test::paperSettings(kPortrait));
+        view.setTest(stress, &files);
+        EXPECT_EQ(view.items().size(), c.events) << "the window lists them all";
+        EXPECT_EQ(view.pageCount(), kLimit) << c.events;
+        const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*stress);
+        const QImage last = view.buildReportWithBaseImage(sheet, kLimit - 1, kLimit, kLimit);
+        test::keepForLooking(last, QStringLiteral("event_page_last_of_%1").arg(c.events));
+        EXPECT_EQ(itemsStarting(last, QStringLiteral("…")), c.note);
+        EXPECT_EQ(itemsStarting(view.buildReportWithBaseImage(sheet, kLimit - 2), QStringLiteral("…")), "");
+        EXPECT_TRUE(view.buildReportWithBaseImage(sheet, kLimit).isNull()) << c.events;
+    }
+}
+
 // Five minute-long stages and a recovery on the ergometer; readings in stages 1 and 3 only, as
 // when a reading failed and a stage ended before its first one.
 class PagePressures : public StageEventPages

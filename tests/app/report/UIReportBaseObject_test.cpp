@@ -157,5 +157,26 @@ TEST_F(BaseSheetOfTest, HeaderComesFromThePatientAndTheTest)
     EXPECT_EQ(header.testTime, QLocale().toString(stress->date().toLocalTime(), QLocale::ShortFormat));
 }
 
+// However long the store's texts, every page's header stays the size a header shows.
+TEST_F(BaseSheetOfTest, LongPatientTextsAreCutInTheHeader)
+{
+    constexpr qsizetype kStored = 1'000'000;
+    Patient* patient = readyPatient(QString(kStored, u'L'));
+    patient->identifier = QString(kStored, u'I');
+    patient->department = QStringLiteral("Cardiology");
+    StressTest* stress = newTest(patient);
+    ASSERT_NE(stress, nullptr);
+    const UIReportBaseObject::PageHeader header = UIReportBaseObject::PageHeader::fromTest(*stress);
+    EXPECT_EQ(header.name, QStringLiteral("Anna ") + QString(122, u'L') + QChar(0x2026));
+    EXPECT_EQ(header.identifier, QString(127, u'I') + QChar(0x2026));
+    EXPECT_EQ(header.department, QStringLiteral("Cardiology")) << "a short text stays whole";
+    const QImage sheet = UIReportBaseObject::buildBaseImage(header, QStringLiteral("Report"), kPortraitPaper);
+    test::keepForLooking(sheet, QStringLiteral("header_long_patient_texts"));
+    // The name, the first item of the second line, ends a margin before the gender's column.
+    const int unit = (sheet.width() - 48) / 3;
+    EXPECT_GT(countColor(sheet, QRect(24, 310, unit - 48, 55), kHeaderInk, 60), 0);
+    EXPECT_EQ(countColor(sheet, QRect(24 + unit - 20, 310, 20, 55), kHeaderInk, 60), 0);
+}
+
 } // namespace
 } // namespace corvana

@@ -1,3 +1,5 @@
+#include "app/report/PageText.h"
+#include "app/report/PrintPageSettings.h"
 #include "app/report/TabularRowTexts.h"
 #include "app/report/TabularSummaryPage.h"
 #include "app/report/UIReportBaseObject.h"
@@ -96,6 +98,42 @@ INSTANTIATE_TEST_SUITE_P(Tabular, TabularPageCount,
                          [](const auto& info) {
                              return std::to_string(info.param.rows) + (info.param.landscape ? "_landscape" : "_portrait");
                          });
+
+// However many events a test holds, the pages list every phase and the first events up to the
+// limit, in time order; a last row says how many more there were. The screen lists them all.
+TEST_F(Tabular, PrintedEventsStopAtTheirLimitAndTheLastRowSaysHowManyWereLeftOut)
+{
+    constexpr int kLimit = UIReportTabularSummeryView::kMaxPrintedEvents;
+    for (int i = 0; i < kLimit + 40; ++i)
+        manual(float(i % 170), QStringLiteral("Dyspnoea"));
+    const auto view = bound();
+    const QList<StoredObject*> items = view->items();
+    const QList<StoredObject*> printed = view->printedItems();
+    QList<StoredObject*> phases;
+    for (StoredObject* item : items)
+        if (dynamic_cast<StaticLevel*>(item) || dynamic_cast<StressTestLevel*>(item))
+            phases.append(item);
+    const qsizetype events = items.size() - phases.size();
+    ASSERT_GE(events, kLimit + 40);
+    ASSERT_EQ(printed.size(), phases.size() + kLimit);
+    for (StoredObject* phase : phases)
+        EXPECT_TRUE(printed.contains(phase));
+    // The earliest events: the last printed one comes no later than any left out.
+    const StoredObject* lastPrinted = printed.last();
+    const qsizetype firstLeftOut = items.indexOf(lastPrinted) + 1;
+    EXPECT_FALSE(printed.contains(items[firstLeftOut]));
+    EXPECT_EQ(printed, items.mid(0, firstLeftOut)) << "every row up to the last printed event";
+
+    const QSizeF paper = PrintPageSettings::current().paperMm;
+    const int perPage = TabularSummaryPage::rowsPerPage(paper.width() > paper.height());
+    EXPECT_EQ(view->totalPages(), TabularSummaryPage::pageCount(int(printed.size()) + 1, perPage));
+    const QImage last = view->buildReportWithBaseImage(sheet(), view->totalPages(), view->totalPages(), view->totalPages());
+    test::keepForLooking(last, QStringLiteral("tabular_last_page_events_left_out"));
+    QStringList notes;
+    for (const PageText::Item& item : PageText::of(last))
+        notes.append(item.text);
+    EXPECT_EQ(notes, QStringList{QStringLiteral("… %1 more events not printed").arg(events - kLimit)});
+}
 
 // Marks at a stage's start, in the overrun of a stage that ran longer than planned and after
 // the real end of a stage cut short: each listed once, in time order.
