@@ -36,7 +36,7 @@ void TestCompletion::completedStressTest(StressTest* test)
     // Kept first: a stop of the program from here on leaves the recording as an ended test's.
     const std::optional<float> savedUntil = parts_.recording.savingStoppedAt();
     parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
-    test->cauculateTopST(parts_.recording, false);
+    test->cauculateTopST(parts_.recording);
     if (savedUntil) {
         TestEndNote::markSavedUntil(*test, *savedUntil);
         MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));

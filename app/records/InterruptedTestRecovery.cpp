@@ -128,7 +128,7 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
                          << "s of exercise; completed from its recording.";
     spreadRecordedSeconds(test, seconds);
     noteHowItEnded(test, files, seconds, ended);
-    test.cauculateTopST(files, false);
+    test.cauculateTopST(files);
     CompletedTestResults::compute(test, files);
     return seconds;
 }

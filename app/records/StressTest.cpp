@@ -57,7 +57,6 @@ constexpr int kTreadmill = 1;
 constexpr int kPWCStartRate = 120;
 constexpr int kPWCEndRate = 169;
 constexpr float kDefaultBodyWeight = 70.0f;
-constexpr int kWorkingPhase = 0;
 constexpr int kExercisePhase = 3;
 constexpr float kNoST = -10000.0f;
 
@@ -626,7 +625,7 @@ void StressTest::cauculateST(const RecordedValues& recorded)
     save();
 }
 
-void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
+void StressTest::cauculateTopST(const RecordedValues& recorded)
 {
     struct Kind
     {
@@ -667,8 +666,7 @@ void StressTest::cauculateTopST(const RecordedValues& recorded, bool completing)
     }
     const QList<bool> enabled = event_available_leadsArray().value_or(QList<bool>());
     const std::array<float, 12> resting = restingST();
-    const int type = completing ? kWorkingPhase : kExercisePhase;
-    forEachRunningST(recorded, type, [&](int second, const auto& levels, const auto& slopes) {
+    forEachRunningST(recorded, kExercisePhase, [&](int second, const auto& levels, const auto& slopes) {
         forEachLead(second, levels, slopes, resting, &enabled, [&](const STValue& value) {
             for (int k : kOrder) {
                 if (kinds[size_t(k)].better(value, *events[size_t(k)]))

@@ -140,10 +140,9 @@ public:
     // result no second reached is taken off the test. Saves.
     void cauculateST(const RecordedValues& recorded);
     // Rebuilds the four top ST events over the enabled leads; one no second reached, or whose
-    // extreme stays within the test's ST event threshold of its kind, is deleted.
-    // The working recording holds the exercise phase only while the test is being completed;
-    // afterwards the kept recording is read. Saves.
-    void cauculateTopST(const RecordedValues& recorded, bool completing);
+    // extreme stays within the test's ST event threshold of its kind, is deleted. Reads the kept
+    // exercise recording, so completion calls it once the recording is kept. Saves.
+    void cauculateTopST(const RecordedValues& recorded);
     // Highest treadmill speed (treadmill tests) or power of the seconds a ≤ s < b of the kept
     // recording; highest grade or pedal rate of a ≤ s ≤ b.
     float maximumSpeedOrPowerFrom(float from, float to, const RecordedValues& recorded) const;

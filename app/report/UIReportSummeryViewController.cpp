@@ -223,7 +223,7 @@ void UIReportSummeryViewController::resetButtonAction()
     if (!test_)
         return;
     test_->cauculateST(recorded_);
-    test_->cauculateTopST(recorded_, false);
+    test_->cauculateTopST(recorded_);
     reloadFromTest();
 }
 

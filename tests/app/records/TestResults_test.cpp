@@ -264,26 +264,16 @@ TEST_F(ExtremeST, ZeroLengthExerciseLeavesNoResultsAndNoTopEvents)
     allLeads(true);
     ranFor(0.0f);
     test_->cauculateST(recorded);
-    test_->cauculateTopST(recorded, true);
+    test_->cauculateTopST(recorded);
     EXPECT_TRUE(test_->stResults().isEmpty());
     EXPECT_TRUE(test_->topEvents().isEmpty());
-}
-
-TEST_F(ExtremeST, TopEventsOfTheWorkingRecordingWhileCompleting)
-{
-    allLeads(true);
-    recordThreeSeconds(0);
-    test_->cauculateTopST(recorded, true);
-    ASSERT_EQ(test_->topEvents().size(), 4);
-    expectAt(topOfType(1), -0.25f, 1.0f, 2);
-    expectAt(topOfType(2), 0.3f, 2.0f, 4);
 }
 
 TEST_F(ExtremeST, ReportRecomputeOfAClosedTestReadsTheKeptRecording)
 {
     allLeads(true);
     recordThreeSeconds(kExercise); // the working files are closed once the test is stored
-    test_->cauculateTopST(recorded, false);
+    test_->cauculateTopST(recorded);
     ASSERT_EQ(test_->topEvents().size(), 4);
     expectAt(topOfType(1), -0.25f, 1.0f, 2);
 }
@@ -292,7 +282,7 @@ TEST_F(ExtremeST, WithEveryEventLeadOffTheTopEventsGoButTheResultsStay)
 {
     allLeads(false);
     recordThreeSeconds(kExercise);
-    test_->cauculateTopST(recorded, false);
+    test_->cauculateTopST(recorded);
     test_->cauculateST(recorded);
     EXPECT_TRUE(test_->topEvents().isEmpty());
     EXPECT_EQ(test_->foundMaximumSTLead(recorded), -1);
