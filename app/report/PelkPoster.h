@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 
 
 namespace corvana {
@@ -34,6 +35,15 @@ public:
     // A service that names neither printer nor file.
     static constexpr const char* kDeliveredText = "Sent to the print service";
 
+    // Where uploads go: the port, and the key the service there takes uploads with (none when empty).
+    struct Service
+    {
+        quint16 port = 0;
+        QByteArray key;
+    };
+    // Asked before each upload, so that pages follow a service that was started anew.
+    using ServiceLookup = std::function<Service()>;
+
     // Made on first use, kept for the life of the process.
     static PelkPoster& shared();
 
@@ -55,6 +65,9 @@ public:
     void setTargetDomain(const QString& domain) { targetDomain_ = domain; }
     uint32_t port() const { return port_; }
     void setPort(uint32_t port) { port_ = port; }
+    void setKey(const QByteArray& key) { key_ = key; }
+    // Without one, uploads go to port() with key().
+    void setServiceLookup(ServiceLookup lookup) { lookup_ = std::move(lookup); }
     // The upload most recently started; null once it has finished.
     QNetworkReply* task() const { return task_; }
 
@@ -72,6 +85,8 @@ private:
     QPointer<QNetworkReply> task_;
     QString targetDomain_;
     uint32_t port_ = kDefaultPort;
+    QByteArray key_;
+    ServiceLookup lookup_;
 };
 
 } // namespace corvana
