@@ -17,7 +17,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace corvana {
 
@@ -123,13 +128,13 @@ PrintService::Outcome PrintService::keep(const QByteArray& png, const QString& n
     const QImage page = QImage::fromData(png, "PNG");
     if (page.isNull())
         return {{}, {}, "not a PNG image", int(Status::UnsupportedMediaType)};
-    const QString path = storedPath(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || !page.save(&file, "PNG")
-        || !file.commit()) {
-        QFile::remove(path);
+    // Written under a hidden name first: the page appears under its own name whole or not at all.
+    QTemporaryFile file(QDir(options_.folder).filePath(QStringLiteral(".page-XXXXXX.png")));
+    const QString path = file.open() && file.setPermissions(kOwnerOnly) && page.save(&file, "PNG") && file.flush()
+                             ? publish(file.fileName(), name)
+                             : QString();
+    if (path.isEmpty())
         return {{}, {}, "the page could not be kept", int(Status::InternalServerError)};
-    }
     QString printer;
     if (options_.print == PrintMode::Printer) {
         printer = printerName();
@@ -153,28 +158,22 @@ QHttpServerResponse PrintService::respond(const Outcome& outcome)
     return QHttpServerResponse(answer);
 }
 
-// Every upload is kept: the time and a running number go before the name the client gave.
-QString PrintService::storedPath(const QString& safeName)
+// Every upload is kept: the time and a running number go before the name the client gave. A
+// link fails on a name that exists, so a name another service keeping the folder took is passed by.
+QString PrintService::publish(const QString& written, const QString& safeName)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = QFileInfo(safeName).completeBaseName();
-    QString path;
-    do {
+    for (;;) {
         const QString number = QStringLiteral("%1").arg(++counter_, 4, 10, QLatin1Char('0'));
-        path = QDir(options_.folder).filePath(QStringLiteral("%1-%2_%3.png").arg(stamp, number, base));
-    } while (!reserve(path));
-    return path;
-}
-
-// Created here and now, so that no other service keeping the same folder takes the name; a
-// failure other than the name's being taken is left to the save to report.
-bool PrintService::reserve(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return !QFileInfo::exists(path);
-    file.setPermissions(kOwnerOnly);
-    return true;
+        const QString path = QDir(options_.folder).filePath(QStringLiteral("%1-%2_%3.png").arg(stamp, number, base));
+        if (::link(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0)
+            return path;
+        if (errno != EEXIST) {
+            qWarning("The page could not be kept as %s: %s", qPrintable(path), std::strerror(errno));
+            return {};
+        }
+    }
 }
 
 QString PrintService::printerName() const

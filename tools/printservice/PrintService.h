@@ -72,8 +72,8 @@ private:
     // On the page thread.
     Outcome keep(const QByteArray& png, const QString& name);
     QHttpServerResponse respond(const Outcome& outcome);
-    QString storedPath(const QString& safeName);
-    static bool reserve(const QString& path);
+    // The page written in `written` under its kept name; empty when it could not be.
+    QString publish(const QString& written, const QString& safeName);
     // The named printer, else the system's default one; empty when there is none.
     QString printerName() const;
     bool printOn(const QImage& page, const QString& printerName) const;
