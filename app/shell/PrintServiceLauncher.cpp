@@ -57,6 +57,7 @@ PelkPoster::Service PrintServiceLauncher::service()
         stop();
         start(service_.port);
     }
+    restarts_ = 0;
     return service_;
 }
 
@@ -109,8 +110,12 @@ bool PrintServiceLauncher::startOn(quint16 port)
 
 void PrintServiceLauncher::followEnd()
 {
-    qCWarning(lcShell) << "the print service on port" << service_.port << "ended; starting another";
     stop();
+    if (++restarts_ > kMaxRestartsBetweenPages) {
+        qCWarning(lcShell) << "the print service on port" << service_.port << "ended again; the next page starts it";
+        return;
+    }
+    qCWarning(lcShell) << "the print service on port" << service_.port << "ended; starting another";
     start(service_.port);
 }
 

@@ -24,6 +24,9 @@ public:
     static constexpr int kStopMs = 300;
     static constexpr int kStartMs = 15000;
     static constexpr int kKeyBytes = 32;
+    // Ends followed at once between two pages; after that the next page starts the service, so a
+    // service that keeps failing never holds the program in a loop of starts.
+    static constexpr int kMaxRestartsBetweenPages = 3;
 
     PrintServiceLauncher();
     ~PrintServiceLauncher();   // ends the service it started
@@ -35,9 +38,9 @@ public:
     // Where pages go now: the child's port and key, after starting another when the child no
     // longer holds its port; port 0 when there is no service.
     PelkPoster::Service service();
-    qint64 pid() const;
 
 private:
+    qint64 pid() const;
     // On `port` when it is free, else on any free port.
     void start(quint16 port);
     bool startOn(quint16 port);
@@ -48,6 +51,7 @@ private:
     QString folder_;
     std::unique_ptr<QProcess> child_;
     PelkPoster::Service service_;
+    int restarts_ = 0;   // since the last page
 };
 
 } // namespace corvana

@@ -279,6 +279,21 @@ TEST_F(PrintServiceOwner, PagesFollowTheServiceWhenItEnds)
     EXPECT_EQ(pagesIn(ownFolder()).size(), kPages + 1);
 }
 
+// The program's service ends: another is started without waiting for a page.
+TEST_F(PrintServiceOwner, AServiceThatEndsIsStartedAgain)
+{
+    AppDelegate program;
+    ASSERT_TRUE(launchAndPrint(program, silentPrintPort()));
+    const QList<qint64> first = printServicesFor(docs.path());
+    ASSERT_EQ(first.size(), 1);
+    kill(pid_t(first.first()), SIGKILL);
+    QList<qint64> now;
+    EXPECT_TRUE(waitUntil([&] {
+        now = printServicesFor(docs.path());
+        return now.size() == 1 && now != first && listening(now.first());
+    }, kWaitMs)) << "no service was started after the first ended";
+}
+
 // Another user of this machine uploads into the program's service: without its key, or with a
 // guessed one, the upload is refused and nothing is kept.
 TEST_F(PrintServiceOwner, AnotherUserCannotUploadPages)
