@@ -16,7 +16,8 @@
 namespace corvana {
 
 // Hands single printed pages (live ECG prints, event pop-over prints) to the local print
-// service: one file per multipart upload to port 9898 of this machine. The upload runs in
+// service: one file per multipart upload to a port of this machine (9898 unless the service
+// says otherwise), carrying the service's key when it has one. The upload runs in
 // the background; once it ends, one line tells where the page went (the printer, or the kept
 // file when the system has no printer) or why it went nowhere ("Print Error: ..."). The line
 // is for a note on the screen, never a modal box: prints are made while a test runs.

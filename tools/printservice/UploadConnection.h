@@ -28,6 +28,7 @@ class UploadConnection : public QObject
 public:
     // Answers one request, at once or later, on this connection's thread.
     using Reply = std::function<void(QHttpServerResponse&& response)>;
+    // The body is the handler's only during the call.
     using Handler = std::function<void(const RequestHead& head, const QByteArray& body, const Reply& reply)>;
 
     struct Rules
