@@ -62,9 +62,16 @@ QUrl PelkPoster::uploadUrl() const
 void PelkPoster::postData(const QByteArray& data, const QString& name, const QString& jobName)
 {
     Q_UNUSED(jobName);
+    if (lookup_) {
+        const Service service = lookup_();
+        port_ = service.port;
+        key_ = service.key;
+    }
     QNetworkRequest request(uploadUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArray("multipart/form-data; boundary=") + kBoundary);
+    if (!key_.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + key_);
     QNetworkReply* reply = manager_.post(request, multipartBody(data, name));
     task_ = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { didComplete(reply); });

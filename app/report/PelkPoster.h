@@ -10,12 +10,14 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 
 
 namespace corvana {
 
 // Hands single printed pages (live ECG prints, event pop-over prints) to the local print
-// service: one file per multipart upload to port 9898 of this machine. The upload runs in
+// service: one file per multipart upload to a port of this machine (9898 unless the service
+// says otherwise), carrying the service's key when it has one. The upload runs in
 // the background; once it ends, one line tells where the page went (the printer, or the kept
 // file when the system has no printer) or why it went nowhere ("Print Error: ..."). The line
 // is for a note on the screen, never a modal box: prints are made while a test runs.
@@ -33,6 +35,15 @@ public:
     static constexpr const char* kKeptText = "No printer: kept as Documents/%1/%2";
     // A service that names neither printer nor file.
     static constexpr const char* kDeliveredText = "Sent to the print service";
+
+    // Where uploads go: the port, and the key the service there takes uploads with (none when empty).
+    struct Service
+    {
+        quint16 port = 0;
+        QByteArray key;
+    };
+    // Asked before each upload, so that pages follow a service that was started anew.
+    using ServiceLookup = std::function<Service()>;
 
     // Made on first use, kept for the life of the process.
     static PelkPoster& shared();
@@ -55,6 +66,9 @@ public:
     void setTargetDomain(const QString& domain) { targetDomain_ = domain; }
     uint32_t port() const { return port_; }
     void setPort(uint32_t port) { port_ = port; }
+    void setKey(const QByteArray& key) { key_ = key; }
+    // Without one, uploads go to port() with key().
+    void setServiceLookup(ServiceLookup lookup) { lookup_ = std::move(lookup); }
     // The upload most recently started; null once it has finished.
     QNetworkReply* task() const { return task_; }
 
@@ -72,6 +86,8 @@ private:
     QPointer<QNetworkReply> task_;
     QString targetDomain_;
     uint32_t port_ = kDefaultPort;
+    QByteArray key_;
+    ServiceLookup lookup_;
 };
 
 } // namespace corvana

@@ -46,6 +46,7 @@ AppDelegate::~AppDelegate()
 {
     stopDemo();
     delete window_;
+    PelkPoster::shared().setServiceLookup({});
 }
 
 bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewController* settingsScreen,
@@ -71,12 +72,15 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     validateCommands();
 
     recoverInterruptedTests();
-    // Pages go to this user's service on this Documents folder only, wherever it listens.
+    // Pages go to the program's own service only, wherever it listens now.
     const quint16 servicePort = printService_.ensureRunning(
         programFolder, documentsPath(QString::fromLatin1(PrintServiceLauncher::kFolder)), printPort);
-    PelkPoster::shared().setPort(servicePort);
-    if (servicePort == 0)
+    if (servicePort != 0) {
+        PelkPoster::shared().setServiceLookup([this] { return printService_.service(); });
+    } else {
+        PelkPoster::shared().setPort(0);
         showWarningLater(kPrinterTitle, kPrinterMessage);
+    }
     return true;
 }
 

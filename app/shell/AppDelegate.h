@@ -61,12 +61,11 @@ public:
     ~AppDelegate() override;
 
     // Takes the Documents folder for this program's life, then opens the protocol database, the
-    // settings (the program's own without `settings`) and the print service (this user's on
-    // printPort when it keeps this Documents folder's pages, else started from programFolder on a
-    // port of its own), builds the window `width` points wide and completes the tests an
-    // interruption left unfinished. Shows nothing yet. False, with nothing written and
-    // launchProblem() saying why, when another running program has the folder.
-    // Tests give a print port nothing else uses, so a service already running here does not count.
+    // settings (the program's own without `settings`) and the print service (its own child,
+    // started from programFolder on printPort when that is free, else on a port of its own),
+    // builds the window `width` points wide and completes the tests an interruption left
+    // unfinished. Shows nothing yet. False, with nothing written and launchProblem() saying why,
+    // when another running program has the folder.
     bool launch(const QString& programFolder, int width, SettingsViewController* settings = nullptr,
                 quint16 printPort = PrintServiceLauncher::kPort);
     // Why launch() stopped, in words for the user.

@@ -4,12 +4,9 @@
 #include "app/shell/SocketOwner.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTcpSocket>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -19,19 +16,11 @@ namespace corvana {
 
 namespace {
 
-// The folder the service on the connection says it keeps pages in; empty when it does not say.
-QString askedFolder(QTcpSocket& service)
+QByteArray newKey()
 {
-    service.write("GET /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(service.peerPort())
-                  + "\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    while (service.waitForReadyRead(PrintServiceLauncher::kAnswerMs))
-        answer += service.readAll();
-    answer += service.readAll();
-    const qsizetype body = answer.indexOf("\r\n\r\n");
-    if (!answer.startsWith("HTTP/1.1 200 ") || body < 0)
-        return {};
-    return QJsonDocument::fromJson(answer.mid(body + 4)).object().value(QStringLiteral("folder")).toString();
+    QByteArray key(PrintServiceLauncher::kKeyBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(key.data()), key.size() / 4);
+    return key.toHex();
 }
 
 } // namespace
@@ -40,76 +29,107 @@ PrintServiceLauncher::PrintServiceLauncher() = default;
 
 PrintServiceLauncher::~PrintServiceLauncher()
 {
-    if (!service_)
-        return;
-    service_->terminate();
-    if (!service_->waitForFinished(kProbeMs))
-        service_->kill();
-    service_->waitForFinished();
+    stop();
 }
 
-bool PrintServiceLauncher::ownService(quint16 port, const QString& folder)
+qint64 PrintServiceLauncher::pid() const
 {
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
-    if (!probe.waitForConnected(kProbeMs))
-        return false;
-    if (SocketOwner::ofPeer(probe) != geteuid()) {
-        qCWarning(lcShell) << "the listener on port" << port << "belongs to another user: pages do not go there";
-        return false;
-    }
-    const QString own = QFileInfo(folder).canonicalFilePath();
-    const QString asked = askedFolder(probe);
-    if (own.isEmpty() || asked != own) {
-        qCWarning(lcShell) << "the print service on port" << port << "keeps pages in" << asked << ", not in" << folder;
-        return false;
-    }
-    return true;
+    return child_ ? child_->processId() : 0;
 }
 
 quint16 PrintServiceLauncher::ensureRunning(const QString& programFolder, const QString& folder, quint16 port)
 {
-    if (ownService(port, folder))
-        return port;
     const QFileInfo program(programFolder + u'/' + QString::fromLatin1(kProgram));
     if (!program.isFile() || !program.isExecutable()) {
         qCWarning(lcShell) << "no print service at" << program.filePath();
         return 0;
     }
-    return start(program.filePath(), folder);
+    program_ = program.filePath();
+    folder_ = folder;
+    start(port);
+    return service_.port;
 }
 
-quint16 PrintServiceLauncher::start(const QString& program, const QString& folder)
+PelkPoster::Service PrintServiceLauncher::service()
 {
-    auto service = std::make_unique<QProcess>();
-    service->setProgram(program);
+    if (!program_.isEmpty() && !SocketOwner::holdsListener(pid(), service_.port)) {
+        qCWarning(lcShell) << "the print service no longer listens on port" << service_.port << "; starting another";
+        stop();
+        start(service_.port);
+    }
+    restarts_ = 0;
+    return service_;
+}
+
+void PrintServiceLauncher::start(quint16 port)
+{
+    if ((port == 0 || !startOn(port)) && !startOn(0))
+        service_ = {};
+}
+
+bool PrintServiceLauncher::startOn(quint16 port)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProgram(program_);
     // Pages go to the system's printer when it has one, and are kept otherwise.
-    service->setArguments({QStringLiteral("--print"), QStringLiteral("--port"), QStringLiteral("0"),
-                           QStringLiteral("--folder"), folder});
-    service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->setArguments({QStringLiteral("--print"), QStringLiteral("--port"), QString::number(port),
+                         QStringLiteral("--folder"), folder_});
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Ends with this program even when it is killed: left behind, anyone could find it.
     const pid_t parent = getpid();
-    service->setChildProcessModifier([parent] {
+    child->setChildProcessModifier([parent] {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
     });
-    service->start();
+    child->start();
+    // Through a pipe: a command line or environment could be read by others.
+    const QByteArray key = newKey();
+    child->write(key + '\n');
+    child->closeWriteChannel();
     QByteArray output;
-    while (!output.contains('\n') && service->waitForReadyRead(kStartMs))
-        output += service->readAllStandardOutput();
+    while (!output.contains('\n') && child->waitForReadyRead(kStartMs))
+        output += child->readAllStandardOutput();
     static const QRegularExpression listening(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"));
-    const quint16 port = quint16(listening.match(QString::fromLocal8Bit(output)).captured(1).toUInt());
-    if (port == 0) {
-        qCWarning(lcShell) << "the print service did not start:" << program << output;
-        return 0;
+    const quint16 listened = quint16(listening.match(QString::fromLocal8Bit(output)).captured(1).toUInt());
+    if (listened == 0) {
+        qCWarning(lcShell) << "the print service did not start on port" << port << ":" << program_ << output;
+        child->kill();
+        child->waitForFinished(kStopMs);
+        return false;
     }
-    QProcess* started = service.get();
+    QProcess* started = child.get();
     QObject::connect(started, &QProcess::readyReadStandardOutput, started,
                      [started] { qCInfo(lcShell).noquote() << "print service:" << started->readAllStandardOutput().trimmed(); });
-    service_ = std::move(service);
-    qCInfo(lcShell) << "print service started on port" << port << "keeping pages in" << folder;
-    return port;
+    QObject::connect(started, &QProcess::finished, started, [this] { followEnd(); });
+    child_ = std::move(child);
+    service_ = {listened, key};
+    qCInfo(lcShell) << "print service started on port" << listened << "keeping pages in" << folder_;
+    return true;
+}
+
+void PrintServiceLauncher::followEnd()
+{
+    stop();
+    if (++restarts_ > kMaxRestartsBetweenPages) {
+        qCWarning(lcShell) << "the print service on port" << service_.port << "ended again; the next page starts it";
+        return;
+    }
+    qCWarning(lcShell) << "the print service on port" << service_.port << "ended; starting another";
+    start(service_.port);
+}
+
+void PrintServiceLauncher::stop()
+{
+    if (!child_)
+        return;
+    child_->disconnect();
+    child_->terminate();
+    if (!child_->waitForFinished(kStopMs))
+        child_->kill();
+    child_->waitForFinished();
+    // It may be ending in its own signal.
+    child_.release()->deleteLater();
 }
 
 } // namespace corvana

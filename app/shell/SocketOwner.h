@@ -2,23 +2,15 @@
 
 #include <QtGlobal>
 
-#include <optional>
-
-#include <sys/types.h>
-
-class QAbstractSocket;
-
 namespace corvana {
 
-// Who owns the other end of a connection on this machine, from the kernel's table of sockets
-// (/proc/net/tcp and tcp6): the user that opened the listener which took it.
+// Who holds a socket on this machine, from the kernel's table of sockets (/proc/net/tcp) and the
+// process's open files.
 class SocketOwner
 {
 public:
-    static constexpr int kLookMs = 2000;
-
-    // Nothing when the connection is not open or its other end is not in the table.
-    static std::optional<uid_t> ofPeer(const QAbstractSocket& connection);
+    // Whether the process holds the socket listening on this port of 127.0.0.1.
+    static bool holdsListener(qint64 pid, quint16 port);
 };
 
 } // namespace corvana

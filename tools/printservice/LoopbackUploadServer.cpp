@@ -2,15 +2,28 @@
 
 #include <QTcpSocket>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 namespace corvana {
 
-LoopbackUploadServer::LoopbackUploadServer(qint64 maxBodyBytes, UploadConnection::Handler handler, QObject* parent)
+LoopbackUploadServer::LoopbackUploadServer(const UploadConnection::Rules& rules, UploadConnection::Handler handler,
+                                           QObject* parent)
     : QTcpServer(parent)
-    , maxBodyBytes_(maxBodyBytes)
+    , rules_(rules)
     , handler_(std::move(handler))
+    , maxConnections_(maxConnections())
 {
+}
+
+qsizetype LoopbackUploadServer::maxConnections()
+{
+    rlimit files{};
+    // Each connection may hold its socket and a temporary file for its body.
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= rlim_t(kReservedFiles + 2 * kMaxConnections))
+        return kMaxConnections;
+    return std::max<qsizetype>(1, (qsizetype(files.rlim_cur) - kReservedFiles) / 2);
 }
 
 void LoopbackUploadServer::incomingConnection(qintptr descriptor)
@@ -34,21 +47,23 @@ void LoopbackUploadServer::incomingConnection(qintptr descriptor)
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         return;
     }
-    auto* connection = new UploadConnection(socket, maxBodyBytes_, handler_, this);
+    auto* connection = new UploadConnection(socket, rules_, handler_, this);
     open_.append(connection);
     connect(connection, &QObject::destroyed, this, [this, connection] { open_.removeOne(connection); });
 }
 
 bool LoopbackUploadServer::makeRoom()
 {
-    if (open_.size() < kMaxConnections)
+    if (open_.size() < maxConnections_)
         return true;
-    const auto idle = std::find_if(open_.cbegin(), open_.cend(), [](const UploadConnection* c) { return c->idle(); });
-    if (idle == open_.cend())
+    UploadConnection* silent = nullptr;
+    for (UploadConnection* c : std::as_const(open_))
+        if (c->idle() && (!silent || c->silentMs() > silent->silentMs()))
+            silent = c;
+    if (!silent)
         return false;
-    UploadConnection* oldest = *idle;
-    open_.erase(idle);
-    oldest->close("it waited longest while the connections were all taken", false);
+    open_.removeOne(silent);
+    silent->close("it was silent longest while the connections were all taken", false);
     return true;
 }
 

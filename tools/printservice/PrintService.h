@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/printservice/UploadConnection.h"
+
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 class QHttpServerResponse;
 class QPrinter;
@@ -15,8 +18,9 @@ struct RequestHead;
 // "/jQueryUpload/upload/" on the loopback port, keeps it as a PNG file in its folder and,
 // when asked to, prints it at its true size (on a printer when the system has one, or into a
 // PDF file beside the PNG). The answer names the kept file and the printer, if any. A GET there
-// answers which folder it keeps pages in, so a program can tell whether it is its own.
-// Main thread (its connections run on the event loop).
+// answers which folder it keeps pages in. With a key, only requests carrying it are served.
+// Main thread (its connections run on the event loop); pages are decoded, kept and printed on a
+// thread of their own, so that a large one holds up no other request.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -30,7 +34,16 @@ public:
         qint64 maxBodyBytes = 32 * 1024 * 1024;
         PrintMode print = PrintMode::Keep;
         QString printerName;                    // empty: the default printer, if any
+        QByteArray key;                         // empty: any client on this machine may upload
+        int progressMs = 10000;                 // the longest a connection may send nothing
     };
+
+    // An A4 sheet at 300 dpi with room to spare: a page with more pixels is refused undecoded.
+    static constexpr qint64 kMaxPagePixels = 3600 * 2600;
+    // Pages waiting for the page thread; more are refused rather than held in memory.
+    static constexpr int kMaxPagesWaiting = 8;
+    // Pixels that make one step of a page's place in the queue.
+    static constexpr qint64 kPriorityPixels = 100000;
 
     static constexpr const char* kUploadPath = "/jQueryUpload/upload/";
 
@@ -45,10 +58,22 @@ signals:
     void pageStored(const QString& path);
 
 private:
-    QHttpServerResponse answer(const RequestHead& head, const QByteArray& body);
-    QHttpServerResponse upload(const QByteArray& contentType, const QByteArray& body);
-    QString storedPath(const QString& safeName);
-    static bool reserve(const QString& path);
+    // What became of one page on the page thread.
+    struct Outcome
+    {
+        QString path;
+        QString printer;
+        const char* refusal = nullptr;
+        int status = 200;
+    };
+
+    void answer(const RequestHead& head, const QByteArray& body, const UploadConnection::Reply& reply);
+    void upload(const QByteArray& contentType, const QByteArray& body, const UploadConnection::Reply& reply);
+    // On the page thread.
+    Outcome keep(const QByteArray& png, const QString& name);
+    QHttpServerResponse respond(const Outcome& outcome);
+    // The page written in `written` under its kept name; empty when it could not be.
+    QString publish(const QString& written, const QString& safeName);
     // The named printer, else the system's default one; empty when there is none.
     QString printerName() const;
     bool printOn(const QImage& page, const QString& printerName) const;
@@ -57,7 +82,9 @@ private:
 
     Options options_;
     LoopbackUploadServer* listener_;
-    int counter_ = 0;
+    int counter_ = 0;        // page thread
+    int waiting_ = 0;        // pages handed to the page thread and not yet answered
+    QThreadPool pages_;      // one thread
 };
 
 } // namespace corvana

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 
@@ -23,6 +24,7 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
@@ -36,6 +38,7 @@ QByteArray reasonPhrase(int status)
 const char* refusalText(int status)
 {
     switch (status) {
+    case 401: return "it does not carry this service's key";
     case 413: return "its body is larger than allowed or of unknown length";
     case 431: return "its head is larger than allowed";
     case 500: return "its body could not be held";
@@ -43,27 +46,47 @@ const char* refusalText(int status)
     }
 }
 
+// Compared in full whatever differs, so the time taken tells nothing of the key.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 } // namespace
 
-UploadConnection::UploadConnection(QTcpSocket* socket, qint64 maxBodyBytes, Handler handler, QObject* parent)
+UploadConnection::UploadConnection(QTcpSocket* socket, const Rules& rules, Handler handler, QObject* parent)
     : QObject(parent)
     , socket_(socket)
-    , maxBodyBytes_(maxBodyBytes)
+    , rules_(rules)
     , handler_(std::move(handler))
 {
     socket_->setParent(this);
     socket_->setReadBufferSize(kReadChunk);
     deadline_.setSingleShot(true);
+    stall_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this,
             [this] { close(request_ ? "its body came too slowly" : "no complete request came in time"); });
+    connect(&stall_, &QTimer::timeout, this, [this] { close("no bytes came for too long"); });
     connect(socket_, &QTcpSocket::readyRead, this, &UploadConnection::pump);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    arm(kHeadMs);
+    sinceBytes_.start();
+    stall_.start(rules_.progressMs);
+    arm(rules_.progressMs);
     // Bytes that arrived with the connection raise no signal of their own.
     QMetaObject::invokeMethod(this, &UploadConnection::pump, Qt::QueuedConnection);
 }
 
 UploadConnection::~UploadConnection() = default;
+
+bool UploadConnection::idle() const
+{
+    return !answering_ && (!request_ || silentMs() >= kGiveWayMs);
+}
 
 void UploadConnection::close(const char* why, bool warn)
 {
@@ -73,13 +96,20 @@ void UploadConnection::close(const char* why, bool warn)
         qCInfo(lcConnections, "Closed a connection: %s.", why);
     closing_ = true;
     deadline_.stop();
+    stall_.stop();
     socket_->abort();
     deleteLater();
 }
 
 void UploadConnection::pump()
 {
-    while (!closing_) {
+    if (answering_)
+        return;
+    if (socket_->bytesAvailable() > 0) {
+        sinceBytes_.restart();
+        stall_.start(rules_.progressMs);
+    }
+    while (!closing_ && !answering_) {
         if (!request_ && !takeHead())
             return;
         if (request_ && !takeBody())
@@ -102,9 +132,11 @@ bool UploadConnection::takeHead()
             refuse(scan.refusal);
         return false;
     }
-    RequestHead head = RequestHead::parse(buffer_.first(scan.length), maxBodyBytes_);
+    RequestHead head = RequestHead::parse(buffer_.first(scan.length), rules_.maxBodyBytes);
     buffer_.remove(0, scan.length);
     scanned_ = 0;
+    if (head.refusal == 0 && !carriesKey(head))
+        head.refusal = 401;
     if (head.refusal != 0) {
         refuse(head.refusal);
         return false;
@@ -119,7 +151,7 @@ bool UploadConnection::takeHead()
         }
     }
     request_ = std::move(head);
-    arm(kHeadMs + bodyLeft_ * 1000 / kMinBodyBytesPerSecond);
+    arm(rules_.progressMs + bodyLeft_ * 1000 / kMinBodyBytesPerSecond);
     return true;
 }
 
@@ -139,7 +171,12 @@ bool UploadConnection::takeBody()
         bodyLeft_ -= taken;
     }
     complete();
-    return !closing_;
+    return !closing_ && !answering_;
+}
+
+bool UploadConnection::carriesKey(const RequestHead& head) const
+{
+    return rules_.key.isEmpty() || sameBytes(head.value("Authorization"), "Bearer " + rules_.key);
 }
 
 bool UploadConnection::keep(const QByteArray& part)
@@ -162,10 +199,21 @@ void UploadConnection::complete()
         body = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(bodyFile_->size()));
     }
     const RequestHead head = *std::exchange(request_, std::nullopt);
-    const QHttpServerResponse response = handler_(head, body);
+    // The service does the work at its own pace: the connection's time limits wait for the answer.
+    answering_ = true;
+    deadline_.stop();
+    stall_.stop();
+    const QPointer<UploadConnection> self(this);
+    handler_(head, body, [self, keepAlive = head.keepAlive](QHttpServerResponse&& response) {
+        if (!self)
+            return;
+        self->answering_ = false;
+        self->answer(response, keepAlive);
+        // Requests sent behind this one wait in the buffer.
+        QMetaObject::invokeMethod(self, &UploadConnection::pump, Qt::QueuedConnection);
+    });
     body.clear();
     bodyFile_.reset();
-    answer(response, head.keepAlive);
 }
 
 void UploadConnection::answer(const QHttpServerResponse& response, bool keepAlive)
@@ -180,7 +228,9 @@ void UploadConnection::answer(const QHttpServerResponse& response, bool keepAliv
         out += "Connection: close\r\n";
     socket_->write(out + "\r\n" + data);
     socket_->flush();
-    arm(kHeadMs);
+    sinceBytes_.restart();
+    stall_.start(rules_.progressMs);
+    arm(rules_.progressMs);
     if (!keepAlive) {
         closing_ = true;
         socket_->disconnectFromHost();

@@ -2,6 +2,7 @@
 
 #include "tools/printservice/RequestHead.h"
 
+#include <QElapsedTimer>
 #include <QHttpServerResponse>
 #include <QObject>
 #include <QTimer>
@@ -16,26 +17,40 @@ class QTemporaryFile;
 namespace corvana {
 
 // One connection to the print service: reads its requests one after the other and answers each.
-// A head must arrive within kHeadMs and a body at kMinBodyBytesPerSecond on top of that, or the
-// connection is closed. A body over kMemoryBodyBytes waits in a temporary file, so that uploads in
-// flight hold little memory however many are open. Deletes itself when the connection ends.
+// A head must arrive within the progress time, a body at kMinBodyBytesPerSecond on top of that,
+// and no more than the progress time may pass without a byte, or the connection is closed. With a
+// key, a request that does not carry it is refused at its head, before its body is read. A body
+// over kMemoryBodyBytes waits in a temporary file, so that uploads in flight hold little memory
+// however many are open. Deletes itself when the connection ends.
 class UploadConnection : public QObject
 {
     Q_OBJECT
 public:
-    using Handler = std::function<QHttpServerResponse(const RequestHead& head, const QByteArray& body)>;
+    // Answers one request, at once or later, on this connection's thread.
+    using Reply = std::function<void(QHttpServerResponse&& response)>;
+    // The body is the handler's only during the call.
+    using Handler = std::function<void(const RequestHead& head, const QByteArray& body, const Reply& reply)>;
 
-    static constexpr int kHeadMs = 10000;
+    struct Rules
+    {
+        qint64 maxBodyBytes = 32 * 1024 * 1024;
+        int progressMs = 10000;
+        QByteArray key;   // empty: every request is served
+    };
+
     static constexpr qint64 kMinBodyBytesPerSecond = 256 * 1024;
     static constexpr qint64 kMemoryBodyBytes = 64 * 1024;
     // Answers a client leaves unread before it is cut off.
     static constexpr qint64 kMaxUnsentBytes = 64 * 1024;
+    // Silence after which a request under way may give way to a new connection.
+    static constexpr qint64 kGiveWayMs = 1000;
 
-    UploadConnection(QTcpSocket* socket, qint64 maxBodyBytes, Handler handler, QObject* parent = nullptr);
+    UploadConnection(QTcpSocket* socket, const Rules& rules, Handler handler, QObject* parent = nullptr);
     ~UploadConnection() override;
 
-    // Between requests: nothing under way would be lost by closing it.
-    bool idle() const { return !request_.has_value(); }
+    // Nothing would be lost by closing it: between requests, or its request's bytes stopped coming.
+    bool idle() const;
+    qint64 silentMs() const { return sinceBytes_.elapsed(); }
     // Logged as a warning when `warn`, else only when the service's connection log is on.
     void close(const char* why, bool warn = true);
 
@@ -45,21 +60,25 @@ private:
     bool takeHead();
     bool takeBody();
     bool keep(const QByteArray& part);
+    bool carriesKey(const RequestHead& head) const;
     void complete();
     void answer(const QHttpServerResponse& response, bool keepAlive);
     void refuse(int status);
     void arm(qint64 ms);
 
     QTcpSocket* socket_;
-    qint64 maxBodyBytes_;
+    Rules rules_;
     Handler handler_;
-    QTimer deadline_;
+    QTimer deadline_;          // the whole head, or head and body, by their length
+    QTimer stall_;             // the longest silence
+    QElapsedTimer sinceBytes_;
     QByteArray buffer_;        // read from the socket, not yet taken
     qsizetype scanned_ = 0;    // of the buffer, found to hold no head's end
     std::optional<RequestHead> request_;
     qint64 bodyLeft_ = 0;
     QByteArray body_;
     std::unique_ptr<QTemporaryFile> bodyFile_;
+    bool answering_ = false;   // the handler has the request
     bool closing_ = false;
 };
 

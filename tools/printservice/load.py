@@ -9,6 +9,7 @@ import argparse
 import os
 import re
 import resource
+import secrets
 import socket
 import struct
 import subprocess
@@ -17,6 +18,7 @@ import time
 import zlib
 
 BOUNDARY = b"Corvana_PrintControl_PostRequest"
+KEY = secrets.token_hex(32).encode()
 
 
 def png_page(width=200, height=120):
@@ -35,8 +37,10 @@ def start(program, folder, limit_bytes):
         # Open files as a desktop session allows them, whatever this script raised its own to.
         files = resource.getrlimit(resource.RLIMIT_NOFILE)
         resource.setrlimit(resource.RLIMIT_NOFILE, (min(1024, files[1]), files[1]))
-    service = subprocess.Popen([program, "--port", "0", "--folder", folder], stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, preexec_fn=limit)
+    service = subprocess.Popen([program, "--port", "0", "--folder", folder], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, preexec_fn=limit)
+    service.stdin.write(KEY + b"\n")
+    service.stdin.close()
     port = int(re.search(rb"127\.0\.0\.1:(\d+)", service.stdout.readline()).group(1))
     return service, port
 
@@ -67,9 +71,9 @@ def sockets_held(pid):
 
 
 def head(port, length):
-    return (b"POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
+    return (b"POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nAuthorization: Bearer %s\r\n"
             b"Content-Type: multipart/form-data; boundary=%s\r\nContent-Length: %d\r\n\r\n"
-            % (port, BOUNDARY, length))
+            % (port, KEY, BOUNDARY, length))
 
 
 def upload(port, timeout=120):

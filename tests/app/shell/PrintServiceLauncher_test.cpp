@@ -35,7 +35,7 @@ TEST(PrintServiceLauncher, PagesArePrintedWhereTheSystemHasAPrinter)
                                                 kept.path(), silentPrintPort());
     ASSERT_NE(port, 0) << "the service started";
     PelkPoster poster;
-    poster.setPort(port);
+    poster.setServiceLookup([&] { return launcher.service(); });
     QStringList told;
     QObject::connect(&poster, &PelkPoster::uploadFinished, &poster,
                      [&](bool, const QString& message) { told.append(message); });

@@ -1,6 +1,7 @@
-// The print service the program hands its pages to is its own user's, keeping pages in its own
-// Documents folder: a listener of another user or another folder on the port is passed by, and
-// the service the program starts ends with it.
+// The print service the program hands its pages to is its own child: a listener of another user,
+// another folder or one the program did not start is passed by; a child that ends is followed by
+// another, never by a listener that took its port; another user cannot upload into it; and the
+// service ends with the program.
 #include "app/report/PelkPoster.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/report/PrintErrorAlerts.h"
@@ -16,9 +17,11 @@
 #include <QSet>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,11 +34,12 @@ namespace {
 constexpr int kWaitMs = 60000;
 constexpr uid_t kNobody = 65534;
 
-// A listener on a free loopback port, opened by another user in a child process.
+// A listener on a loopback port (a free one when 0; else the port, once it is free), opened by
+// another user in a child process that counts the connections it takes.
 class ForeignListener
 {
 public:
-    ForeignListener()
+    explicit ForeignListener(quint16 port = 0)
     {
         int channel[2];
         if (pipe(channel) != 0)
@@ -43,15 +47,17 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             ::close(channel[0]);
-            listenAs(kNobody, channel[1]);
+            listenAs(kNobody, port, channel[1]);
         }
         ::close(channel[1]);
-        if (pid_ < 0 || ::read(channel[0], &port_, sizeof port_) != sizeof port_)
+        report_ = channel[0];
+        if (pid_ < 0 || ::read(report_, &port_, sizeof port_) != sizeof port_)
             port_ = 0;
-        ::close(channel[0]);
+        fcntl(report_, F_SETFL, O_NONBLOCK);
     }
     ~ForeignListener()
     {
+        ::close(report_);
         if (pid_ <= 0)
             return;
         kill(pid_, SIGKILL);
@@ -61,29 +67,92 @@ public:
     ForeignListener& operator=(const ForeignListener&) = delete;
 
     quint16 port() const { return port_; }
+    // The connections it took so far.
+    int connections()
+    {
+        char taken[256];
+        for (ssize_t n = 0; (n = ::read(report_, taken, sizeof taken)) > 0;)
+            connections_ += int(n);
+        return connections_;
+    }
 
 private:
     // In the child: system calls only, as after a fork of a threaded process.
-    [[noreturn]] static void listenAs(uid_t user, int report)
+    [[noreturn]] static void listenAs(uid_t user, quint16 wanted, int report)
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(wanted);
         socklen_t length = sizeof address;
         const int fd = (setgid(user) == 0 && setuid(user) == 0) ? socket(AF_INET, SOCK_STREAM, 0) : -1;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0
-            || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        const int reuse = 1;
+        if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0)
+            _exit(1);
+        // The port a process that ended held is free a moment later.
+        const timespec pause{0, 10 * 1000 * 1000};
+        int tries = kWaitMs / 10;
+        while (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && --tries > 0)
+            nanosleep(&pause, nullptr);
+        if (tries == 0 || listen(fd, 64) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             _exit(1);
         const quint16 port = ntohs(address.sin_port);
         if (::write(report, &port, sizeof port) != sizeof port)
             _exit(1);
-        for (;;)
-            pause();
+        for (;;) {
+            const int connection = accept(fd, nullptr, nullptr);
+            if (connection >= 0 && ::write(report, "c", 1) == 1)
+                ::close(connection);
+        }
     }
 
     pid_t pid_ = -1;
+    int report_ = -1;
     quint16 port_ = 0;
+    int connections_ = 0;
 };
+
+// Sends the bytes to the loopback port as another user, from a child process; the answer's first bytes.
+QByteArray sendAs(uid_t user, quint16 port, const QByteArray& request)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // System calls only, as after a fork of a threaded process.
+        ::close(channel[0]);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        const timeval wait{kWaitMs / 1000, 0};
+        const int fd = (setgid(user) == 0 && setuid(user) == 0) ? socket(AF_INET, SOCK_STREAM, 0) : -1;
+        if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0
+            || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            _exit(1);
+        for (qsizetype sent = 0; sent < request.size();) {
+            const ssize_t n = ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        char answer[64];
+        const ssize_t n = recv(fd, answer, sizeof answer, 0);
+        if (n > 0 && ::write(channel[1], answer, size_t(n)) != n)
+            _exit(1);
+        _exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char chunk[64];
+    for (ssize_t n = 0; pid > 0 && (n = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        answer.append(chunk, n);
+    ::close(channel[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return answer;
+}
 
 // The print service processes started for a Documents folder: they carry it in their environment.
 QList<qint64> printServicesFor(const QString& documents)
@@ -133,11 +202,15 @@ protected:
     QString programFolder() const { return QFileInfo(QString::fromLocal8Bit(printServiceProgram())).path(); }
     QString ownFolder() const { return docs.filePath(QStringLiteral("Corvana Prints")); }
 
-    // Launches the program with the service looked for on `port`; then prints one page as it does.
+    // Launches the program with its service preferring `port`; then prints one page as it does.
     bool launchAndPrint(AppDelegate& program, quint16 port)
     {
         program.launch(programFolder(), kScreenWidth, &settings(), port);
         closeTopLevels();
+        return print();
+    }
+    static bool print()
+    {
         std::optional<bool> result;
         const QObject listening;
         QObject::connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, &listening,
@@ -175,14 +248,68 @@ TEST_F(PrintServiceOwner, AServiceOfAnotherFolderIsPassedBy)
     EXPECT_TRUE(pagesIn(otherFolder).isEmpty());
 }
 
-TEST_F(PrintServiceOwner, TheUsersOwnServiceOnTheFolderIsUsed)
+// Even the user's own service on the folder: it cannot show that it is the program's.
+TEST_F(PrintServiceOwner, AServiceTheProgramDidNotStartIsPassedBy)
 {
     PrintServiceProcess own(ownFolder());
     ASSERT_NE(own.port(), 0) << own.errors().toStdString();
     AppDelegate program;
     EXPECT_TRUE(launchAndPrint(program, own.port()));
-    EXPECT_EQ(PelkPoster::shared().port(), own.port());
+    EXPECT_NE(PelkPoster::shared().port(), own.port());
     EXPECT_EQ(pagesIn(ownFolder()).size(), 1);
+}
+
+// The program's service ends and another user takes its port: the pages that follow go to a
+// service the program starts anew, none to the other user's listener.
+TEST_F(PrintServiceOwner, PagesFollowTheServiceWhenItEnds)
+{
+    constexpr int kPages = 4;
+    AppDelegate program;
+    ASSERT_TRUE(launchAndPrint(program, silentPrintPort()));
+    const quint16 first = quint16(PelkPoster::shared().port());
+    const QList<qint64> services = printServicesFor(docs.path());
+    ASSERT_EQ(services.size(), 1);
+    kill(pid_t(services.first()), SIGKILL);
+    ForeignListener foreign(first);
+    ASSERT_EQ(foreign.port(), first) << "the other user took the port";
+    for (int i = 0; i < kPages; ++i)
+        EXPECT_TRUE(print()) << "page " << i;
+    EXPECT_EQ(foreign.connections(), 0);
+    EXPECT_NE(PelkPoster::shared().port(), first);
+    EXPECT_EQ(pagesIn(ownFolder()).size(), kPages + 1);
+}
+
+// The program's service ends: another is started without waiting for a page.
+TEST_F(PrintServiceOwner, AServiceThatEndsIsStartedAgain)
+{
+    AppDelegate program;
+    ASSERT_TRUE(launchAndPrint(program, silentPrintPort()));
+    const QList<qint64> first = printServicesFor(docs.path());
+    ASSERT_EQ(first.size(), 1);
+    kill(pid_t(first.first()), SIGKILL);
+    QList<qint64> now;
+    EXPECT_TRUE(waitUntil([&] {
+        now = printServicesFor(docs.path());
+        return now.size() == 1 && now != first && listening(now.first());
+    }, kWaitMs)) << "no service was started after the first ended";
+}
+
+// Another user of this machine uploads into the program's service: without its key, or with a
+// guessed one, the upload is refused and nothing is kept.
+TEST_F(PrintServiceOwner, AnotherUserCannotUploadPages)
+{
+    AppDelegate program;
+    ASSERT_TRUE(launchAndPrint(program, silentPrintPort()));
+    const quint16 port = quint16(PelkPoster::shared().port());
+    const QByteArray body = PelkPoster::multipartBody(test::pagePng(), QStringLiteral("autoPrint.png"));
+    for (const QByteArray& key : {QByteArray(), QByteArray("Authorization: Bearer 0123456789abcdef\r\n")}) {
+        const QByteArray request = "POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1\r\n" + key
+                                   + "Content-Type: multipart/form-data; boundary=" + PelkPoster::kBoundary
+                                   + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const QByteArray answer = sendAs(kNobody, port, request);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 401")) << key.constData() << ": " << answer.constData();
+    }
+    EXPECT_EQ(pagesIn(ownFolder()).size(), 1) << "the program's own page only";
 }
 
 // The program killed outright: the service it started does not stay behind for others to find.

@@ -257,9 +257,9 @@ TEST(LoopbackUploadServer, ClosesConnectionsFromOtherAddresses)
     if (outside.isNull())
         GTEST_SKIP() << "no network address besides loopback";
     int answered = 0;
-    LoopbackUploadServer server(1000, [&](const RequestHead&, const QByteArray&) {
+    LoopbackUploadServer server({1000}, [&](const RequestHead&, const QByteArray&, const UploadConnection::Reply& reply) {
         ++answered;
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+        reply(QHttpServerResponse(QHttpServerResponse::StatusCode::Ok));
     });
     ASSERT_TRUE(server.listen(outside, 0));
     QTcpSocket socket;

@@ -51,6 +51,8 @@ QImage ecgPage()
 class ServiceProgram
 {
 public:
+    static constexpr const char* kKey = "printed-page-test-key";
+
     ServiceProgram(const QProcessEnvironment& environment, const QString& folder)
     {
         process_.setProcessEnvironment(environment);
@@ -58,6 +60,8 @@ public:
         process_.start(QString::fromUtf8(test::printServiceProgram()),
                        {QStringLiteral("--print"), QStringLiteral("--port"), QStringLiteral("0"),
                         QStringLiteral("--folder"), folder});
+        process_.write(QByteArray(kKey) + '\n');
+        process_.closeWriteChannel();
         test::waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, kServiceMs);
         const QRegularExpressionMatch listening =
             QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(QString::fromUtf8(process_.readLine()));
@@ -88,6 +92,7 @@ Told print(quint16 port, const QImage& page)
 {
     PelkPoster poster;
     poster.setPort(port);
+    poster.setKey(ServiceProgram::kKey);
     Told told;
     QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString& message) {
         told = {ok, message, told.times + 1};

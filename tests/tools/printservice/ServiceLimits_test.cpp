@@ -1,15 +1,20 @@
 // The built print service as a child process, under what a local process can throw at it:
-// floods of idle connections, uploads held open half sent, heads out of the rules; and beside
-// another service keeping the same folder.
+// floods of idle connections, uploads held open half sent or sent without a byte of their body,
+// heads out of the rules, images larger than a page, a low open-file limit; and beside another
+// service keeping the same folder.
 #include "app/report/PelkPoster.h"
 #include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/support/PagePng.h"
 #include "tests/support/PrintServiceProcess.h"
 #include "tests/support/QtApp.h"
+#include "tools/printservice/LoopbackUploadServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -97,6 +102,12 @@ public:
         }
         return received;
     }
+    // Whether an answer, or the end of the connection, is there to be read now.
+    bool answerWaiting() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    }
     // Whether the service ends the connection within the wait, without an answer being asked for.
     bool closedByService(int timeoutMs) const
     {
@@ -113,12 +124,65 @@ private:
     int fd_;
 };
 
-QByteArray uploadHead(quint16 port, qint64 length)
+QByteArray uploadHead(const test::PrintServiceProcess& service, qint64 length)
 {
-    return "POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+    return "POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(service.port()) +
+           "\r\nAuthorization: Bearer " + service.key() +
            "\r\nContent-Type: multipart/form-data; boundary=" + PelkPoster::kBoundary +
            "\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
 }
+
+// Connections that each declare a body of `length` and send `sent` of it, then nothing more.
+std::vector<RawConnection> uploads(const test::PrintServiceProcess& service, qsizetype count, qint64 length,
+                                   const QByteArray& sent = {})
+{
+    std::vector<RawConnection> connections;
+    for (qsizetype i = 0; i < count; ++i) {
+        connections.emplace_back(service.port());
+        // A connection the service refused at once may fail to take its bytes.
+        connections.back().send(uploadHead(service, length) + sent);
+    }
+    return connections;
+}
+
+void expectAnswers(const std::vector<RawConnection>& connections, const QByteArray& status)
+{
+    for (const RawConnection& connection : connections) {
+        const QByteArray answer = connection.answer();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + status)) << answer.left(40).constData();
+    }
+}
+
+// An image as PNG.
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A white colour image of the size: small on the wire, large once decoded.
+QByteArray whitePng(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    return pngOf(image);
+}
+
+// Grey noise of the size, from a fixed seed: an image that costs its full size to decode and keep.
+QByteArray noisePng(const QSize& size)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    QRandomGenerator noise(20261216);
+    for (int y = 0; y < size.height(); ++y)
+        noise.fillRange(reinterpret_cast<quint32*>(image.scanLine(y)), size.width() / 4);
+    return pngOf(image);
+}
+
+// A service that waits long for bytes, so that only the rules under test close connections.
+const QStringList kPatientService{QStringLiteral("--progress-ms"), QStringLiteral("120000")};
 
 // The open-file limit raised to its ceiling: a flood holds more sockets than the usual 1,024.
 void raiseOpenFileLimit()
@@ -148,10 +212,11 @@ protected:
     void TearDown() override { test::closePrintErrorAlerts(); }
 
     // One upload through the program's own client; the time it took, nothing when it failed.
-    std::optional<qint64> upload(quint16 port)
+    std::optional<qint64> upload(const test::PrintServiceProcess& service)
     {
         PelkPoster poster;
-        poster.setPort(port);
+        poster.setPort(service.port());
+        poster.setKey(service.key());
         std::optional<bool> result;
         QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString&) { result = ok; });
         QElapsedTimer timer;
@@ -159,6 +224,11 @@ protected:
         poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
         test::waitUntil([&] { return result.has_value(); }, kWaitMs);
         return result.value_or(false) ? std::optional<qint64>(timer.elapsed()) : std::nullopt;
+    }
+    // A page printed again, as a user would, until it gets through; whether it did within the wait.
+    bool pageGetsThrough(const test::PrintServiceProcess& service)
+    {
+        return test::waitUntil([&] { return upload(service).has_value(); }, kWaitMs);
     }
     QStringList keptPages() const { return QDir(folder_.path()).entryList({QStringLiteral("*.png")}, QDir::Files); }
 
@@ -188,23 +258,88 @@ TEST_F(ServiceLimits, HeadsOutsideTheRulesAreRefused)
         const QByteArray answer = connection.answer();
         EXPECT_TRUE(answer.startsWith(c.status)) << c.name << ": " << answer.left(40).constData();
     }
-    EXPECT_TRUE(upload(service.port()).has_value()) << "a request by the rules after them";
+    EXPECT_TRUE(upload(service).has_value()) << "a request by the rules after them";
 }
 
-// A connection that sends no complete head, or its body too slowly, is closed; it holds no room.
+// A connection that sends no complete head, or stops sending its body, is closed; it holds no
+// room, however long a body its head declared.
 TEST_F(ServiceLimits, ConnectionsThatStallAreClosed)
 {
-    test::PrintServiceProcess service(folder_.path());
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, test::PrintServiceProcess::kDesktopOpenFiles,
+                                      {QStringLiteral("--progress-ms"), QStringLiteral("3000")});
     ASSERT_NE(service.port(), 0) << service.errors().toStdString();
     RawConnection silent(service.port());
     RawConnection halfHead(service.port());
     RawConnection stalledBody(service.port());
-    ASSERT_TRUE(silent.connected() && halfHead.connected() && stalledBody.connected());
+    RawConnection stalledLargeBody(service.port());
+    ASSERT_TRUE(silent.connected() && halfHead.connected() && stalledBody.connected() && stalledLargeBody.connected());
     ASSERT_TRUE(halfHead.send("POST /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127"));
-    ASSERT_TRUE(stalledBody.send(uploadHead(service.port(), 100 * 1024) + QByteArray(1000, 'x')));
+    ASSERT_TRUE(stalledBody.send(uploadHead(service, 100 * 1024) + QByteArray(1000, 'x')));
+    ASSERT_TRUE(stalledLargeBody.send(uploadHead(service, 32 * kMiB)));
     EXPECT_TRUE(silent.closedByService(kWaitMs)) << "a connection that sends nothing";
     EXPECT_TRUE(halfHead.closedByService(kWaitMs)) << "a head that never ends";
     EXPECT_TRUE(stalledBody.closedByService(kWaitMs)) << "a body that stopped coming";
+    EXPECT_TRUE(stalledLargeBody.closedByService(kWaitMs)) << "a large body of which nothing came";
+}
+
+// A flood beyond the cap: the service holds the cap's worth, closing the earliest idle ones.
+TEST_F(ServiceLimits, HoldsNoMoreConnectionsThanItsCap)
+{
+    constexpr qsizetype kFlood = 300;
+    raiseOpenFileLimit();
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, test::PrintServiceProcess::kDesktopOpenFiles,
+                                      kPatientService);
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    std::vector<RawConnection> flood;
+    for (qsizetype i = 0; i < kFlood; ++i) {
+        flood.emplace_back(service.port());
+        ASSERT_TRUE(flood.back().connected()) << "connection " << i;
+    }
+    qsizetype closed = 0;
+    test::waitUntil([&] {
+        closed = std::count_if(flood.cbegin(), flood.cend(), [](const RawConnection& c) { return c.closedByService(0); });
+        return closed >= kFlood - LoopbackUploadServer::kMaxConnections;
+    }, kWaitMs);
+    EXPECT_EQ(closed, kFlood - LoopbackUploadServer::kMaxConnections);
+}
+
+// As many uploads as the service holds, each stopped after its head: they give way to a page.
+TEST_F(ServiceLimits, StalledUploadsGiveWayToAPage)
+{
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, test::PrintServiceProcess::kDesktopOpenFiles,
+                                      kPatientService);
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    const std::vector<RawConnection> stalled = uploads(service, LoopbackUploadServer::kMaxConnections, 32 * kMiB);
+    EXPECT_TRUE(pageGetsThrough(service)) << service.errors().toStdString();
+    EXPECT_EQ(keptPages().size(), 1);
+}
+
+// Under a low open-file limit, uploads held open mid-body, each with its body in a temporary
+// file, leave the service able to accept: a page gets through.
+TEST_F(ServiceLimits, UploadsHeldOpenUnderALowFileLimitLeaveRoomForAPage)
+{
+    constexpr rlim_t kOpenFiles = 256;
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, kOpenFiles, kPatientService);
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    const std::vector<RawConnection> held
+        = uploads(service, LoopbackUploadServer::kMaxConnections, kMiB, QByteArray(100 * 1024, 'x'));
+    EXPECT_TRUE(pageGetsThrough(service)) << service.errors().toStdString();
+    EXPECT_TRUE(service.running()) << service.errors().toStdString();
+    EXPECT_EQ(keptPages().size(), 1);
+}
+
+// Images larger than any page are refused from their head, before a decode costs the service
+// seconds: a flood of them keeps nothing and holds up no page.
+TEST_F(ServiceLimits, ImagesLargerThanAPageAreRefusedUndecoded)
+{
+    constexpr int kLarge = 12;
+    test::PrintServiceProcess service(folder_.path());
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    const QByteArray body = PelkPoster::multipartBody(whitePng(QSize(5600, 5600)), QStringLiteral("autoPrint.png"));
+    const std::vector<RawConnection> large = uploads(service, kLarge, body.size(), body);
+    EXPECT_TRUE(upload(service).has_value()) << service.errors().toStdString();
+    expectAnswers(large, "413");
+    EXPECT_EQ(keptPages().size(), 1);
 }
 
 // A flood of connections that send nothing: the service keeps answering, and a page gets through.
@@ -220,7 +355,7 @@ TEST_F(ServiceLimits, APageGetsThroughAFloodOfIdleConnections)
         flood.emplace_back(service.port());
         ASSERT_TRUE(flood.back().connected()) << "connection " << i;
     }
-    EXPECT_TRUE(upload(service.port()).has_value());
+    EXPECT_TRUE(upload(service).has_value());
     EXPECT_EQ(keptPages().size(), 1);
     EXPECT_TRUE(service.running()) << service.errors().toStdString();
 }
@@ -244,14 +379,30 @@ TEST_F(ServiceLimits, UploadsHeldOpenDoNotExhaustMemory)
     std::vector<RawConnection> held;
     for (int i = 0; i < kHeld; ++i) {
         held.emplace_back(service.port());
-        bool sent = held.back().send(uploadHead(service.port(), kBody));
+        bool sent = held.back().send(uploadHead(service, kBody));
         for (qint64 n = 0; sent && n < kBody / kMiB - 1; ++n)
             sent = held.back().send(chunk);
         ASSERT_TRUE(sent) << "upload " << i << ": " << service.errors().toStdString();
     }
-    EXPECT_TRUE(upload(service.port()).has_value()) << service.errors().toStdString();
+    EXPECT_TRUE(upload(service).has_value()) << service.errors().toStdString();
     EXPECT_TRUE(service.running()) << service.errors().toStdString();
     EXPECT_EQ(keptPages().size(), 1);
+}
+
+// Pages are kept on a thread of their own, smaller ones first: a normal page printed while large
+// ones wait is answered before the last of them.
+TEST_F(ServiceLimits, ANormalPageDoesNotWaitBehindLargeOnes)
+{
+    constexpr int kLarge = 6;
+    test::PrintServiceProcess service(folder_.path());
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    const QByteArray body = PelkPoster::multipartBody(noisePng(QSize(3600, 2600)), QStringLiteral("large.png"));
+    const std::vector<RawConnection> large = uploads(service, kLarge, body.size(), body);
+    ASSERT_TRUE(upload(service).has_value()) << service.errors().toStdString();
+    EXPECT_TRUE(std::any_of(large.cbegin(), large.cend(), [](const RawConnection& c) { return !c.answerWaiting(); }))
+        << "every large page was answered before the normal one";
+    expectAnswers(large, "200");
+    EXPECT_EQ(keptPages().size(), kLarge + 1);
 }
 
 // Two programs of one user on one Documents folder each run a service: pages arriving at both at
@@ -266,7 +417,9 @@ TEST_F(ServiceLimits, TwoServicesOnOneFolderKeepEveryPage)
     PelkPoster toFirst;
     PelkPoster toSecond;
     toFirst.setPort(first.port());
+    toFirst.setKey(first.key());
     toSecond.setPort(second.port());
+    toSecond.setKey(second.key());
     int succeeded = 0;
     int finished = 0;
     for (PelkPoster* poster : {&toFirst, &toSecond})
