@@ -23,11 +23,8 @@ namespace corvana {
 namespace {
 
 constexpr float kTemplatePixelsPerSecond = 295.275f;   // 25 mm/s
-constexpr float kValueSearchMm = 12.0f;
-// Air between the ST values and any trace (the trace's half width included), and the step of
-// the search for a clear spot.
+// Air between the ST values and the ink beside them (the traces' half width included).
 constexpr qreal kValueAir = 4;
-constexpr qreal kValueStep = 5.9;
 constexpr float kMarkerInset = 59.055f;                 // 5 mm
 constexpr float kMarkerHeight = 118.11f;                // 10 mm
 constexpr qreal kCaptionFontSize = 30;
@@ -88,49 +85,12 @@ int32_t columnStart(std::size_t samples, int columns, float pointPerPoint)
     return int32_t(std::clamp<int64_t>(int64_t(samples) - shown, 0, NSMarkerReport::kColumnStartIndex));
 }
 
-// The lines of pieces of trace that reach right of `left`.
-QList<QLineF> segmentsRightOf(const QList<QPolygonF>& pieces, qreal left)
+// The last `count` samples of every lead, or all of them when they are fewer.
+void keepLast(LeadCopies& copies, std::size_t count)
 {
-    QList<QLineF> lines;
-    for (const QPolygonF& piece : pieces)
-        for (qsizetype i = 1; i < piece.size(); ++i)
-            if (std::max(piece[i - 1].x(), piece[i].x()) >= left)
-                lines.append(QLineF(piece[i - 1], piece[i]));
-    return lines;
-}
-
-// The spot for a block of `size` in `area` nearest `preferred` that no line runs through (the
-// lines' width and some air count) and that no block already set overlaps.
-std::optional<QRectF> clearSpot(const QList<QLineF>& lines, const QList<QRectF>& taken, const QSizeF& size,
-                                const QPointF& preferred, const QRectF& area)
-{
-    // Each line with its box: most lines are told apart by the box alone.
-    QList<std::pair<QLineF, QRectF>> near;
-    const QRectF reach = area.adjusted(-kValueAir, -kValueAir, kValueAir, kValueAir);
-    for (const QLineF& line : lines) {
-        const QRectF box = QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
-        if (box.intersects(reach))
-            near.append({line, box});
-    }
-    QList<QPointF> spots;
-    for (qreal y = area.top(); y + size.height() <= area.bottom(); y += kValueStep)
-        for (qreal x = area.right() - size.width(); x >= area.left(); x -= kValueStep)
-            spots.append(QPointF(x, y));
-    const auto distance = [&preferred](const QPointF& p) { return QLineF(p, preferred).length(); };
-    std::stable_sort(spots.begin(), spots.end(),
-                     [&distance](const QPointF& a, const QPointF& b) { return distance(a) < distance(b); });
-    for (const QPointF& spot : spots) {
-        const QRectF block(spot, size);
-        const QRectF padded = block.adjusted(-kValueAir, -kValueAir, kValueAir, kValueAir);
-        const bool crossed = std::any_of(near.begin(), near.end(), [&padded](const auto& line) {
-            return line.second.intersects(padded) && ReportDrawing::crosses(line.first, padded);
-        });
-        const bool overlaps = std::any_of(taken.begin(), taken.end(),
-                                          [&padded](const QRectF& other) { return other.intersects(padded); });
-        if (!crossed && !overlaps)
-            return block;
-    }
-    return std::nullopt;
+    for (std::vector<float>& lead : copies)
+        if (lead.size() > count)
+            lead.erase(lead.begin(), lead.end() - std::ptrdiff_t(count));
 }
 
 void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color, qreal width)
@@ -228,11 +188,21 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     const bool drawable = ecgs.count() >= 12 && std::isfinite(rate) && rate > 0 && std::isfinite(xspeed) && xspeed > 0;
     const float pointPerPoint = drawable ? xspeed * kPixelsPerMm / rate : 0;
     const float limitUv = stripLimitUv(settings_.layout, size.height(), yrate);
-    const LeadCopies copies = drawable ? equalLeads(ecgs, limitUv) : LeadCopies{};
-    const QList<QPolygonF> rhythm = drawable ? drawTraces(painter, zkECGLeads(copies), pointPerPoint, yrate, size)
-                                             : QList<QPolygonF>{};
-    if (drawable && st && settings_.layout == PrintPageSettings::kLayout12x1)
-        drawSTOverlay(painter, *st, rate, pointPerPoint, yrate, size, limitUv, rhythm);
+    LeadCopies copies = drawable ? equalLeads(ecgs, limitUv) : LeadCopies{};
+    const LeadCopies templates =
+        drawable && st && settings_.layout == PrintPageSettings::kLayout12x1 ? equalLeads(st->templates, limitUv)
+                                                                             : LeadCopies{};
+    const std::optional<STColumn> column =
+        templates[0].empty() ? std::nullopt : std::optional(stColumn(*st, templates[0].size(), rate, size));
+    // The rhythm gives way to the values' column: its latest seconds, up to the page's second, stay.
+    if (column) {
+        const float room = column->valuesLeft - kZeroX - zkECGPath::kPulseWidthMm * kPixelsPerMm;
+        keepLast(copies, std::size_t(std::max(0.0f, room / pointPerPoint)) + 1);
+    }
+    if (drawable)
+        drawTraces(painter, zkECGLeads(copies), pointPerPoint, yrate, size);
+    if (column)
+        drawSTOverlay(painter, *st, templates, *column, rate, pointPerPoint, yrate, size);
 
     const zkTextAttributes caption = textStyle("PingFangSC-Regular", kCaptionFontSize, Qt::AlignLeft);
     caption.draw(painter, QRectF(kZeroX, size.height() - kCaptionBottom, 800, 40),
@@ -265,13 +235,13 @@ QPainterPath NSMarkerReport::tracePath(const zkECGLeads& leads, float pointPerPo
     }
 }
 
-QList<QPolygonF> NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint,
-                                            float yrate, const QSizeF& size) const
+void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
+                                const QSizeF& size) const
 {
     const int64_t layout = settings_.layout;
     if (layout != PrintPageSettings::kLayout12x1 && layout != PrintPageSettings::kLayout6x2 &&
         layout != PrintPageSettings::kLayout3x4)
-        return {};
+        return;
     const float spacing = rowSpacing(layout, size.height());
     // Every sample is already within its row's strip; the page's strip keeps the last rows off
     // the caption.
@@ -284,7 +254,7 @@ QList<QPolygonF> NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads&
                                  ReportDrawing::hex("294559"), Qt::AlignHCenter, Qt::white);
     if (layout == PrintPageSettings::kLayout12x1) {
         zkECGPath::draw12x1LeadName(painter, names, kZeroX, kZeroY, spacing, kPixelsPerMm);
-        return pieces;
+        return;
     }
     const std::size_t samples = leads.length(0);
     const bool sixByTwo = layout == PrintPageSettings::kLayout6x2;
@@ -298,7 +268,6 @@ QList<QPolygonF> NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads&
     if (!settings_.continuous && marksColumnStretch_)
         drawColumnMarker(painter, pointPerPoint, spacing, samples, columnStart(samples, sixByTwo ? 2 : 4, pointPerPoint),
                          share, sixByTwo ? 6.66f : 3.66f);
-    return pieces;
 }
 
 // The box on the rhythm lead that shows which stretch the short leads above it print.
@@ -315,57 +284,65 @@ void NSMarkerReport::drawColumnMarker(QPainter& painter, float pointPerPoint, fl
     painter.restore();
 }
 
-void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, float rate, float pointPerPoint,
-                                   float yrate, const QSizeF& size, float limitUv,
-                                   const QList<QPolygonF>& rhythm) const
+zkTextAttributes NSMarkerReport::valueStyle()
 {
-    const LeadCopies templates = equalLeads(st.templates, limitUv);
-    const std::size_t samples = templates[0].size();
-    if (samples == 0)
-        return;
+    return textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignRight);
+}
+
+zkTextAttributes NSMarkerReport::unitStyle()
+{
+    return textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignLeft);
+}
+
+NSMarkerReport::STColumn NSMarkerReport::stColumn(const STOverlay& st, std::size_t templateSamples, float rate,
+                                                  const QSizeF& size) const
+{
+    STColumn column;
+    column.templateLeft = float(size.width()) - float(templateSamples) * kTemplatePixelsPerSecond / rate - kZeroX;
+    // One value width for all leads, so that the values and their units stand one under another.
+    for (std::size_t k = 0; k < st.uvs.size(); ++k)
+        column.valueWidth = std::max(column.valueWidth, zkECGPath::stValueWidth(valueStyle(), st.uvs[k], settings_.stUnit,
+                                                                                st.slopes[k]));
+    const QRectF block = zkECGPath::stValueBounds(valueStyle(), unitStyle(), st.uvs[0], settings_.stUnit, st.slopes[0],
+                                                  0, 0, column.valueWidth);
+    column.valuesLeft = column.templateLeft - float(block.right() + 2 * kValueAir);
+    return column;
+}
+
+void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, const LeadCopies& templates,
+                                   const STColumn& column, float rate, float pointPerPoint, float yrate,
+                                   const QSizeF& size) const
+{
     const float spacing = rowSpacing(PrintPageSettings::kLayout12x1, size.height());
-    const float templateWidth = float(samples) * kTemplatePixelsPerSecond / rate;
-    const float x0 = float(size.width()) - templateWidth - kZeroX;
     const auto jms = int64_t(st.posJ) + int64_t(float(st.posJms) * rate / 1000.0f);
-    const QPainterPath path = zkECGPath::build12x1STPath(zkECGLeads(templates), st.posZ, st.posJ, jms, x0, kZeroY,
-                                                         yrate, pointPerPoint, spacing, kPixelsPerMm);
+    const QPainterPath path = zkECGPath::build12x1STPath(zkECGLeads(templates), st.posZ, st.posJ, jms,
+                                                         column.templateLeft, kZeroY, yrate, pointPerPoint, spacing,
+                                                         kPixelsPerMm);
     // The templates are held in their rows' strips already: only the caption is kept clear.
     painter.save();
     painter.setClipRect(traceArea(size));
     strokePath(painter, path, ReportDrawing::hex("1f3b4d"), 2.8);
     painter.restore();
-    // The values may also stand left of the templates, as far as the end of the rhythm allows.
-    const float searchLeft = x0 - kValueSearchMm * kPixelsPerMm;
-    QList<QLineF> lines = segmentsRightOf(path.toSubpathPolygons(), searchLeft);
-    lines.append(segmentsRightOf(rhythm, searchLeft));
-    drawSTValues(painter, st, lines, size, spacing, searchLeft);
+    drawSTValues(painter, st, column, spacing);
 }
 
-// Each lead's level and slope go to the spot nearest the top right of its row where no trace
-// runs; where none is clear, to the top right on white, as the lead names are set.
-void NSMarkerReport::drawSTValues(QPainter& painter, const STOverlay& st, const QList<QLineF>& lines,
-                                  const QSizeF& size, float spacing, float searchLeft) const
+// Each lead's level and slope stand in the column left of the templates, level with the lead's
+// baseline: beside their own lead, where no trace runs.
+void NSMarkerReport::drawSTValues(QPainter& painter, const STOverlay& st, const STColumn& column, float spacing) const
 {
-    const zkTextAttributes values = textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignRight);
-    const zkTextAttributes units = textStyle("PingFangSC-Regular", kValueFontSize, Qt::AlignLeft);
-    const zkTextAttributes onWhite(values.font(), values.color(), Qt::AlignRight, Qt::white);
-    const zkTextAttributes unitsOnWhite(units.font(), units.color(), Qt::AlignLeft, Qt::white);
     const uint64_t unit = settings_.stUnit;
-    const QRectF area(searchLeft, kZeroY, size.width() - kZeroX - searchLeft, traceArea(size).bottom() - kZeroY);
-    QList<QRectF> taken;
     for (std::size_t k = 0; k < st.uvs.size(); ++k) {
-        const float width = zkECGPath::stValueWidth(values, st.uvs[k], unit, st.slopes[k]);
-        const QRectF ink = zkECGPath::stValueBounds(values, units, st.uvs[k], unit, st.slopes[k], 0, 0, width);
-        const float baseline = kZeroY + (float(k) + 0.66f) * spacing;
-        const QRectF row(area.left(), baseline - spacing, area.width(), 1.34f * spacing);
-        const QPointF topRight(area.right() - ink.width(), baseline - 0.66f * spacing + kValueAir);
-        const std::optional<QRectF> clear = clearSpot(lines, taken, ink.size(), topRight, row & area);
-        const QRectF spot = clear.value_or(QRectF(topRight, ink.size()));
-        taken.append(spot);
+        const QRectF block = zkECGPath::stValueBounds(valueStyle(), unitStyle(), st.uvs[k], unit, st.slopes[k], 0, 0,
+                                                      column.valueWidth);
+        const float baseline = kZeroY + (float(k) + zkECGPath::kRowBaseline) * spacing;
+        const float rowTop = kZeroY + float(k) * spacing;
+        // Centred on the baseline, and never out of the lead's own row.
+        const float top = std::clamp(baseline - float(block.center().y()), rowTop - float(block.top()),
+                                     rowTop + spacing - float(block.bottom()));
         const std::span<const float> uv(&st.uvs[k], 1);
         const std::span<const float> slope(&st.slopes[k], 1);
-        zkECGPath::draw12x1STValue(painter, clear ? values : onWhite, clear ? units : unitsOnWhite, uv, unit, slope,
-                                   float(spot.left() - ink.left()), float(spot.top() - ink.top()), width, spacing);
+        zkECGPath::draw12x1STValue(painter, valueStyle(), unitStyle(), uv, unit, slope,
+                                   column.valuesLeft + float(kValueAir), top, column.valueWidth, spacing);
     }
 }
 

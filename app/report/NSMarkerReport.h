@@ -3,6 +3,7 @@
 #include "app/records/LevelPageRenderer.h"
 #include "app/report/PrintPageSettings.h"
 #include "ecgtools/review/zkECGLeads.h"
+#include "ecgtools/review/zkTextAttributes.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace corvana {
 
@@ -79,15 +81,24 @@ public:
 
 private:
     QPainterPath tracePath(const zkECGLeads& leads, float pointPerPoint, float yrate, float spacing) const;
-    // Gives the pieces of trace it stroked.
-    QList<QPolygonF> drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
-                                const QSizeF& size) const;
+    void drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
+                    const QSizeF& size) const;
     void drawColumnMarker(QPainter& painter, float pointPerPoint, float spacing, std::size_t samples,
                           int32_t startIndex, float columnShare, float longLeadRow) const;
-    void drawSTOverlay(QPainter& painter, const STOverlay& st, float rate, float pointPerPoint, float yrate,
-                       const QSizeF& size, float limitUv, const QList<QPolygonF>& rhythm) const;
-    void drawSTValues(QPainter& painter, const STOverlay& st, const QList<QLineF>& lines, const QSizeF& size,
-                      float spacing, float searchLeft) const;
+    // The 12x1 ST column: the templates at the right edge, their values in a column left of them.
+    struct STColumn
+    {
+        float templateLeft = 0;
+        float valuesLeft = 0;
+        float valueWidth = 0;
+    };
+
+    static zkTextAttributes valueStyle();
+    static zkTextAttributes unitStyle();
+    STColumn stColumn(const STOverlay& st, std::size_t templateSamples, float rate, const QSizeF& size) const;
+    void drawSTOverlay(QPainter& painter, const STOverlay& st, const std::array<std::vector<float>, 12>& templates,
+                       const STColumn& column, float rate, float pointPerPoint, float yrate, const QSizeF& size) const;
+    void drawSTValues(QPainter& painter, const STOverlay& st, const STColumn& column, float spacing) const;
 
     PrintPageSettings settings_;
     bool marksColumnStretch_ = true;

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kMaxRestingLines = 999;
 constexpr int kTraceWidth = 2;
+// Labels of a test too long for any text to be read are still drawn, at this share of their size.
+constexpr float kSmallestLabelScale = 0.05f;
 
 // Lines of a phase whose stored duration says `seconds`, held where four such counts still
 // add up: a stored duration may be any number, but only recorded seconds are drawn.
@@ -97,6 +99,7 @@ UIReportPanoContentView::Geometry UIReportPanoContentView::geometry() const
         g.nameFontSize = 0.34f * g.pitch;
         g.valueFontSize = 0.4f * g.pitch;
     }
+    g.labelScale = std::clamp((g.pitch - 2 * kLabelGap) / (2 * g.labelHeight), kSmallestLabelScale, 1.0f);
     return g;
 }
 
@@ -164,19 +167,16 @@ void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, con
                                         const std::optional<EcgBatch>& stored, QPolygonF& trace) const
 {
     const QColor color = ReportDrawing::hex("294559");
-    const QFont valueFont = ReportDrawing::font("PingFangSC-Regular", g.valueFontSize);
+    const float h = g.labelHeight * g.labelScale;
     const bool elide = line.type == 0 || line.type == NSStressTestDataManager::kRunning;
-    const float h = g.labelHeight;
-    if (line.name.isEmpty()) {
-        ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h / 2, 280, h), valueFont, color, Qt::AlignLeft,
-                             line.time, elide);
-    } else {
-        ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h, 280, h),
-                             ReportDrawing::font("PingFangSC-Regular", g.nameFontSize), color, Qt::AlignLeft, line.name,
-                             line.type == 0);
-        ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y, 280, h), valueFont, color, Qt::AlignLeft, line.time,
-                             elide);
-    }
+    // Every time stands on its line; a phase's name stands above its first time, clear of the
+    // line before.
+    ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h / 2, 280, h),
+                         ReportDrawing::font("PingFangSC-Regular", g.valueFontSize * g.labelScale), color, Qt::AlignLeft,
+                         line.time, elide);
+    ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h / 2 - kLabelGap - h, 280, h),
+                         ReportDrawing::font("PingFangSC-Regular", g.nameFontSize * g.labelScale), color, Qt::AlignLeft,
+                         line.name, line.type == 0);
     if (g.sampleStep <= 0 || targetLead_ < 0 || targetLead_ >= 12 || !(line.to > line.from))
         return;
     std::optional<EcgBatch> samples;

@@ -29,6 +29,8 @@ public:
     static constexpr float kLabelLeftSpace = 38;
     static constexpr float kRightSpace = 40;
     static constexpr float kTitleHeight = 80;
+    // Paper between a phase's name and the times above and below it.
+    static constexpr float kLabelGap = 3;
     // A line's band reaches these parts of the pitch above and below its baseline; the rest
     // of the pitch is a gap that keeps neighbouring traces apart.
     static constexpr float kBandAbove = 0.62f;
@@ -43,6 +45,9 @@ public:
         float labelHeight = 30;
         float nameFontSize = 22;
         float valueFontSize = 26;
+        // The share of label height and fonts the labels are drawn at: a phase's name and its
+        // first time take their line's pitch, with a gap on either side.
+        float labelScale = 1;
         float sampleStep = 0;  // px per sample; 0 draws no trace
         float pixPerMm = 0;    // px per mm of the 25 mm/s paper a line stands for
         float mmPerMv = 0;     // gain on the printed page, in whole tenths of a mm
