@@ -253,6 +253,36 @@ TEST_F(CyclesLeadName, StandsOnWhiteOverTheBeat)
     EXPECT_EQ(withBeat.copy(name), drawn(flat).copy(name)) << "the beat runs through the lead name";
 }
 
+class CyclesValues : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::qtApp(); }
+};
+
+// The level and slope stand on white: painted over the grid's 10 mm line colour everywhere, the
+// values' box is as it is on white paper, so no grid line runs through a minus sign.
+TEST_F(CyclesValues, StandOnWhiteOverTheGrid)
+{
+    const QSizeF size((2267.4 - 35.433) / 6, (2923.5 - 590) / 12);
+    Row row(size, 2);
+    row.setRate(500);
+    row.setLead(5);
+    row.setStTemplate(QList<int16_t>(300, 0));
+    row.setUv(-19.0f);
+    row.setSlope(-0.09f);
+    row.setValueRect(QRectF(QPointF(20, 10), row.valueBlockSize()));
+    const auto drawn = [&size, &row](const QColor& paper) {
+        QImage image = ReportDrawing::canvas(size, paper);
+        QPainter painter(&image);
+        row.paint(painter);
+        return image;
+    };
+    const QImage onGrid = drawn(ReportDrawing::hex("67babd"));
+    test::keepForLooking(onGrid, QStringLiteral("cycles_values_on_grid"));
+    const QRect values = row.valueRect().toAlignedRect().adjusted(1, 1, -1, -1);
+    EXPECT_EQ(onGrid.copy(values), drawn(Qt::white).copy(values)) << "grid ink around the values";
+}
+
 class CyclesPageLayout : public test::Records
 {
 protected:
