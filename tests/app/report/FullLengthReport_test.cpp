@@ -1,7 +1,11 @@
 // The whole report of the nine-minute demo test, completed by the real record step and built as
-// print and PDF build it, at 300 dpi: no trace on any page is drawn as a box.
+// print and PDF build it, at 300 dpi: no trace on any page is drawn as a box, and no page tells a
+// reading the test did not take.
+#include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportECGView.h"
+#include "app/report/UIReportSampleCardiacUpCellView.h"
 #include "app/report/UIReportViewController.h"
 #include "tests/app/control/FullLengthDemo.h"
 #include "tests/app/report/PageImages.h"
@@ -90,20 +94,46 @@ struct ReportCase
     bool landscape;
 };
 
-class FullLengthReport : public test::PrintSettingsKept<test::FullLengthDemo>,
-                         public ::testing::WithParamInterface<ReportCase>
+class DemoReport : public test::PrintSettingsKept<test::FullLengthDemo>
 {
 protected:
-    // Every section of the report, in the chosen layout and orientation.
-    void chooseTheWholeReport()
+    // Every section of the report, in that layout and orientation.
+    void chooseTheWholeReport(int64_t ecgLayout, bool landscape)
     {
         QStringList sections;
         for (const char* key : kSectionKeys)
             sections.append(QString::fromLatin1(key));
         include(sections);
-        orientation(GetParam().landscape);
-        layout(GetParam().layout);
+        orientation(landscape);
+        layout(ecgLayout);
     }
+};
+
+// The demo test has no oximeter: its record holds SpO2 0 every second.
+using DemoReportReadings = DemoReport;
+
+// A reading of 0 % is no reading: no page and no cycles column tells it as the patient's.
+TEST_F(DemoReportReadings, WithoutAnOximeterNoPageTellsSpO2OfZero)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    chooseTheWholeReport(PrintPageSettings::kLayout3x4, true);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList texts;
+    for (const QImage& page : window.buildFullReport())
+        for (const PageText::Item& item : PageText::of(page))
+            texts.append(item.text);
+    for (const StoredObject* phase : UIReportECGView::levels(*test))
+        texts.append(UIReportSampleCardiacUpCellView::rowTexts(phase, *test, recording));
+    EXPECT_GT(texts.filter(QStringLiteral("SpO2: --")).size(), 0) << "the pages tell SpO2";
+    const QStringList zero = texts.filter(QStringLiteral("SpO2: 0%"));
+    EXPECT_TRUE(zero.isEmpty()) << zero.size() << " of " << texts.size() << " texts tell SpO2 0 %";
+}
+
+class FullLengthReport : public DemoReport, public ::testing::WithParamInterface<ReportCase>
+{
+protected:
 
     QString pageName(qsizetype index, const QString& caption) const
     {
@@ -117,7 +147,7 @@ TEST_P(FullLengthReport, NoTraceOnAnyPageIsDrawnAsABox)
 {
     StressTest* test = toReviewOnTheDemo();
     ASSERT_NE(test, nullptr);
-    chooseTheWholeReport();
+    chooseTheWholeReport(GetParam().layout, GetParam().landscape);
     UIReportViewController window(&recording);
     window.setTest(test);
     QStringList captions;
