@@ -109,11 +109,11 @@ protected:
     }
 };
 
-// The demo test has no oximeter: its record holds SpO2 0 every second.
+// The demo test has no oximeter and takes no blood pressure: its record holds zeros for them.
 using DemoReportReadings = DemoReport;
 
-// A reading of 0 % is no reading: no page and no cycles column tells it as the patient's.
-TEST_F(DemoReportReadings, WithoutAnOximeterNoPageTellsSpO2OfZero)
+// A reading of 0 is no reading: no page and no cycles column tells it as the patient's.
+TEST_F(DemoReportReadings, NoPageTellsAZeroForAReadingNotTaken)
 {
     StressTest* test = toReviewOnTheDemo();
     ASSERT_NE(test, nullptr);
@@ -127,8 +127,11 @@ TEST_F(DemoReportReadings, WithoutAnOximeterNoPageTellsSpO2OfZero)
     for (const StoredObject* phase : UIReportECGView::levels(*test))
         texts.append(UIReportSampleCardiacUpCellView::rowTexts(phase, *test, recording));
     EXPECT_GT(texts.filter(QStringLiteral("SpO2: --")).size(), 0) << "the pages tell SpO2";
-    const QStringList zero = texts.filter(QStringLiteral("SpO2: 0%"));
-    EXPECT_TRUE(zero.isEmpty()) << zero.size() << " of " << texts.size() << " texts tell SpO2 0 %";
+    EXPECT_GT(texts.filter(QStringLiteral("--/-- mmHg")).size(), 0) << "the pages tell blood pressure";
+    for (const char* zero : {"SpO2: 0%", "(^|\\D)0/0 mmHg", "(^|\\D)0 bpm\\*mmHg"}) {
+        const QStringList told = texts.filter(QRegularExpression(QString::fromLatin1(zero)));
+        EXPECT_TRUE(told.isEmpty()) << told.size() << " of " << texts.size() << " texts tell " << zero;
+    }
 }
 
 class FullLengthReport : public DemoReport, public ::testing::WithParamInterface<ReportCase>
