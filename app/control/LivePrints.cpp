@@ -302,7 +302,7 @@ bool LivePrints::printSinglePageAt(float second, int type)
 
     const QStringList vitals{QString::asprintf("HR: %d bpm", int(parts_.recording.loadHRFor(second, type))),
                              level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, second),
-                             QString::asprintf("SpO2: %d%%", int(parts_.recording.loadSpO2For(second, type)))};
+                             StressTestPages::spO2Item(parts_.recording.loadSpO2For(second, type))};
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob));
 }
 

@@ -351,7 +351,7 @@ QList<QStringList> StaticLevel::pageHeaderRows(const PhaseReadings& readings) co
                       << QString::asprintf("Speed: %.0f km/h", double(device->speed));
             first.append(QString::asprintf("METs: %.1f", double(LoadMETs::of(owner, device->speed, device->grade, device->power))));
         }
-        second.append(QStringLiteral("SpO2: %1%").arg(readings.loadSpO2For(last, type)));
+        second.append(StressTestPages::spO2Item(readings.loadSpO2For(last, type)));
     }
     return {first, second};
 }

@@ -148,6 +148,11 @@ QString StressTestPages::pressureItem(const BPResult* reading)
     return pressureText(reading, false);
 }
 
+QString StressTestPages::spO2Item(int percent)
+{
+    return percent > 0 ? QString::asprintf("SpO2: %d%%", percent) : QStringLiteral("SpO2: --%");
+}
+
 QString StressTestPages::pressureItem(const StressTestLevel& stage)
 {
     const StressTest* test = stage.stresstest();
@@ -229,7 +234,7 @@ QImage StressTestPages::overlaid(const QSizeF& size, QImage base, const QList<QS
 QStringList StressTestPages::vitalItems(float to, int type, const QString& pressure) const
 {
     return {QString::asprintf("HR: %d bpm", int(recording_.loadHRFor(to, type))), pressure,
-            QString::asprintf("SpO2: %d%%", int(recording_.loadSpO2For(to, type)))};
+            spO2Item(recording_.loadSpO2For(to, type))};
 }
 
 QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size, int type, float xspeed,

@@ -98,6 +98,8 @@ public:
     static QString pressureItem(const StressTestLevel& stage);
     // A reading measured where the page is: "BP: sys/dia mmHg", "BP: --/-- mmHg" without one.
     static QString pressureItem(const BPResult* reading);
+    // "SpO2: 97%"; "SpO2: --%" for 0, which is what the record holds with no oximeter on.
+    static QString spO2Item(int percent);
 
 private:
     // The ECG of a span of a phase rendered with the ST given; a null image when rendering fails.

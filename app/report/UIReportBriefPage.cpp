@@ -1,6 +1,7 @@
 #include "app/report/UIReportBriefPage.h"
 
 #include "app/records/BPResult.h"
+#include "app/records/BloodPressureText.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordedValues.h"
 #include "app/records/STStressResult.h"
@@ -183,6 +184,13 @@ std::vector<qreal> sharedBreaks(const std::vector<Paragraph>& columns, qreal top
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
     return breaks;
+}
+
+// "--/-- mmHg" for none, and for the zeros a pressure never measured holds.
+QString pressureText(const BPResult* reading)
+{
+    return BloodPressureText::pressure(reading ? reading->systolic() : 0.0f, reading ? reading->diastolic() : 0.0f) +
+           QStringLiteral(" mmHg");
 }
 
 } // namespace
@@ -452,10 +460,7 @@ QString UIReportBriefPage::restHR() const
 
 QString UIReportBriefPage::restBP() const
 {
-    const BPResult* rest = test_.printBPResult();
-    if (!rest)
-        return QStringLiteral("--/-- mmHg");
-    return QString::asprintf("%.0f/%.0f mmHg", double(rest->systolic()), double(rest->diastolic()));
+    return pressureText(test_.printBPResult());
 }
 
 QString UIReportBriefPage::maxHRAndReserve() const
@@ -466,9 +471,7 @@ QString UIReportBriefPage::maxHRAndReserve() const
 
 QString UIReportBriefPage::maxBP() const
 {
-    const BPResult* highest = test_.printMaxBPResult();
-    return QString::asprintf("%.0f/%.0f mmHg", highest ? double(highest->systolic()) : 0.0,
-                             highest ? double(highest->diastolic()) : 0.0);
+    return pressureText(test_.printMaxBPResult());
 }
 
 QString UIReportBriefPage::predictedHR() const
@@ -480,6 +483,8 @@ QString UIReportBriefPage::ratePressureProduct() const
 {
     const BPResult* highest = test_.printMaxBPResult();
     const double systolic = highest ? double(highest->systolic()) : 0.0;
+    if (systolic <= 0)
+        return QStringLiteral("-");
     return QString::asprintf("%.0f bpm*mmHg", systolic * double(test_.printMaxHR()));
 }
 

@@ -126,6 +126,8 @@ void UIReportSampleCardiacBottomSTCellView::paintValues(QPainter& painter, const
     const QFontMetricsF metrics(font);
     const qreal unitWidth = std::max(metrics.horizontalAdvance(uvUnit_), metrics.horizontalAdvance(slopeUnit_));
     const QRectF& block = valueRect_;
+    // On white, as the lead name: a minus sign on a grid line would read as a plus.
+    painter.fillRect(block, Qt::white);
     const qreal valueWidth = block.width() - kValueUnitGap - unitWidth;
     const qreal unitX = block.right() - unitWidth;
     const QString lines[2][2] = {{uvText_, uvUnit_}, {slopeText_, slopeUnit_}};

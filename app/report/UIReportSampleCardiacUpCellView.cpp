@@ -39,8 +39,8 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
     const QString hr = QStringLiteral("HR: ") + QString::asprintf("%.0f bpm", level.HR().remove(QStringLiteral("bpm")).toDouble());
     const QString bp = QStringLiteral("BP: ") + (pressure ? pressure->BPdescription() : QStringLiteral("--/--")) +
                        QStringLiteral(" mmHg");
-    const QString spo2 = resting ? QStringLiteral("SpO2: --")
-                                 : QStringLiteral("SpO2: ") + QString::asprintf("%.0f%%", double(files.loadSpO2For(duration, type)));
+    const QString spo2 =
+        resting ? QStringLiteral("SpO2: --") : StressTestPages::spO2Item(files.loadSpO2For(duration, type));
     QStringList rows{QStringLiteral("PreTest  ") + level.posture(), totalTime(duration)};
     if (treadmill) {
         rows << (resting ? QStringLiteral("Speed: /") : QString::asprintf("Speed: %.1f km/h", double(device.treanmillSpeed)))
@@ -64,7 +64,7 @@ QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManage
                                 : QStringLiteral("METs: --");
     const QString hr = QString::asprintf("HR: %d bpm", int(files.loadHRFor(t, NSStressTestDataManager::kRunning)));
     const QString bp = StressTestPages::pressureItem(stage);
-    const QString spo2 = QString::asprintf("SpO2: %.0f%%", double(files.loadSpO2For(t, NSStressTestDataManager::kRunning)));
+    const QString spo2 = StressTestPages::spO2Item(files.loadSpO2For(t, NSStressTestDataManager::kRunning));
     QStringList rows{stage.name(), totalTime(stage.duration_real())};
     if (treadmill) {
         rows << (device ? QString::asprintf("Speed: %.1f km/h", double(device->treanmillSpeed)) : QStringLiteral("Speed: --"))

@@ -191,6 +191,17 @@ TEST_F(LivePrintsTest, ACarriedReadingGivesItsTime)
     }
 }
 
+// The test ran without an oximeter: a reviewed second has no SpO2 to print, not one of 0 %.
+TEST_F(LivePrintsTest, ReviewedSecondWithoutOximeterTellsNoSpO2)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    ASSERT_NE(toReview(rest, shortProtocol()), nullptr);
+    panels.endReviewing = 8.0f;
+    prints().autoPrintButtonAction(true);
+    const QStringList texts = printedTexts(1);
+    EXPECT_EQ(joined(texts.filter(QStringLiteral("SpO2:"))), "SpO2: --%") << joined(texts);
+}
+
 TEST_F(LivePrintsTest, HomeScreenPrintsNothing)
 {
     LogWatch wrong(QStringLiteral("There is wrong from somewhere."));

@@ -213,28 +213,45 @@ TEST_P(CyclesColumnBeats, EachTemplateShowsOneBeatInsideItsColumn)
 INSTANTIATE_TEST_SUITE_P(HeartRates, CyclesColumnBeats, ::testing::Values(60.0f, 100.0f, 130.0f, 160.0f, 185.0f),
                          [](const auto& info) { return std::to_string(int(info.param)) + "_per_min"; });
 
-class CyclesLeadName : public ::testing::Test
+// One lead's row of a six-column portrait page: aVF, a flat template at 500 /s, ST in mm.
+class CyclesRow : public ::testing::Test
 {
 protected:
     void SetUp() override { test::qtApp(); }
+
+    static Row flatRow()
+    {
+        Row row(kSize, 2);
+        row.setRate(500);
+        row.setLead(5);
+        row.setStTemplate(QList<int16_t>(300, 0));
+        return row;
+    }
+    static QImage painted(const Row& row, const QColor& paper = Qt::white)
+    {
+        QImage image = ReportDrawing::canvas(kSize, paper);
+        QPainter painter(&image);
+        row.paint(painter);
+        return image;
+    }
+
+    static inline const QSizeF kSize{(2267.4 - 35.433) / 6, (2923.5 - 590) / 12};
 };
+
+using CyclesLeadName = CyclesRow;
+using CyclesValues = CyclesRow;
 
 // The lead name stands on a white box: a beat running through it leaves the name as it is.
 TEST_F(CyclesLeadName, StandsOnWhiteOverTheBeat)
 {
-    const QSizeF size((2267.4 - 35.433) / 6, (2923.5 - 590) / 12);
-    Row crossed(size, 2);
-    Row flat(size, 2);
+    Row crossed = flatRow();
+    Row flat = flatRow();
     QList<int16_t> high(300, 0);
     for (int i = 0; i < 80; ++i)
         high[i] = 600; // 6 mm up: through the name
-    for (Row* row : {&crossed, &flat}) {
-        row->setRate(500);
-        row->setLead(5);
-        row->setShowLeadName(true);
-    }
+    crossed.setShowLeadName(true);
+    flat.setShowLeadName(true);
     crossed.setStTemplate(high);
-    flat.setStTemplate(QList<int16_t>(300, 0));
     ASSERT_TRUE(crossed.traceLine().boundingRect().intersects(crossed.nameRect()));
     const QFont font = ReportDrawing::font("PingFangSC-Regular", 30);
     const QRect name = QFontMetricsF(font)
@@ -242,15 +259,23 @@ TEST_F(CyclesLeadName, StandsOnWhiteOverTheBeat)
                                          QStringLiteral("aVF"))
                            .toAlignedRect()
                            .adjusted(1, 1, -1, -1);
-    const auto drawn = [&size](const Row& row) {
-        QImage image = ReportDrawing::canvas(size, Qt::white);
-        QPainter painter(&image);
-        row.paint(painter);
-        return image;
-    };
-    const QImage withBeat = drawn(crossed);
+    const QImage withBeat = painted(crossed);
     test::keepForLooking(withBeat, QStringLiteral("cycles_lead_name_box"));
-    EXPECT_EQ(withBeat.copy(name), drawn(flat).copy(name)) << "the beat runs through the lead name";
+    EXPECT_EQ(withBeat.copy(name), painted(flat).copy(name)) << "the beat runs through the lead name";
+}
+
+// The level and slope stand on white: painted over the grid's 10 mm line colour everywhere, the
+// values' box is as it is on white paper, so no grid line runs through a minus sign.
+TEST_F(CyclesValues, StandOnWhiteOverTheGrid)
+{
+    Row row = flatRow();
+    row.setUv(-19.0f);
+    row.setSlope(-0.09f);
+    row.setValueRect(QRectF(QPointF(20, 10), row.valueBlockSize()));
+    const QImage onGrid = painted(row, ReportDrawing::hex("67babd"));
+    test::keepForLooking(onGrid, QStringLiteral("cycles_values_on_grid"));
+    const QRect values = row.valueRect().toAlignedRect().adjusted(1, 1, -1, -1);
+    EXPECT_EQ(onGrid.copy(values), painted(row).copy(values)) << "grid ink around the values";
 }
 
 class CyclesPageLayout : public test::Records

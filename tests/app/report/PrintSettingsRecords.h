@@ -1,7 +1,8 @@
 #pragma once
 
 // A store fixture for tests that change the print settings, which live on the program's one
-// settings instance: the keys they touch are put back as they were found.
+// settings instance: the keys they touch are put back as they were found. `Base` is the
+// Records fixture it extends.
 
 #include "app/settings/SettingsStore.h"
 #include "app/settings/SettingsViewController.h"
@@ -11,9 +12,13 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cstdint>
+#include <iterator>
+
 namespace corvana::test {
 
-class PrintSettingsRecords : public Records
+template <typename Base>
+class PrintSettingsKept : public Base
 {
 protected:
     // The report's sections, each on or off.
@@ -23,7 +28,7 @@ protected:
 
     void SetUp() override
     {
-        Records::SetUp();
+        Base::SetUp();
         for (const QString& key : touchedKeys())
             previous_.append(settings().value(key));
     }
@@ -36,7 +41,7 @@ protected:
                 settings().remove(touchedKeys()[i]);
         }
         SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
-        Records::TearDown();
+        Base::TearDown();
     }
 
     static SettingsStore& settings() { return SettingsViewController::defaultSettings().store(); }
@@ -49,20 +54,40 @@ protected:
     static void orientation(bool landscape)
     {
         settings().setValue(QStringLiteral("Print_isLandScape"), qint64(landscape ? 0 : 1)); // 0 is landscape
+        reload();
+    }
+    // The ECG pages in the layout of PrintPageSettings (12x1, 6x2 or 3x4).
+    static void layout(int64_t chosen)
+    {
+        for (qsizetype k = 0; k < std::ssize(kLayoutKeys); ++k)
+            settings().setValue(QString::fromLatin1(kLayoutKeys[k]), k == chosen);
+        reload();
+    }
+
+private:
+    // In the order of PrintPageSettings' layouts.
+    static constexpr const char* kLayoutKeys[] = {"Print_Layout_12x1", "Print_Layout_6x2", "Print_Layout_3x4"};
+
+    // The settings panels read the stored keys again.
+    static void reload()
+    {
         SettingsViewController::defaultSettings().viewDidLoad();
         SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
     }
 
-private:
     static QStringList touchedKeys()
     {
         QStringList keys{QStringLiteral("Print_isLandScape")};
         for (const char* key : kSectionKeys)
+            keys.append(QString::fromLatin1(key));
+        for (const char* key : kLayoutKeys)
             keys.append(QString::fromLatin1(key));
         return keys;
     }
 
     QVariantList previous_;
 };
+
+using PrintSettingsRecords = PrintSettingsKept<Records>;
 
 } // namespace corvana::test

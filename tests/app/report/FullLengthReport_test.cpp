@@ -1,0 +1,183 @@
+// The whole report of the nine-minute demo test, completed by the real record step and built as
+// print and PDF build it, at 300 dpi: no trace on any page is drawn as a box, and no page tells a
+// reading the test did not take.
+#include "app/report/PageText.h"
+#include "app/report/PrintPageSettings.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportECGView.h"
+#include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "app/report/UIReportViewController.h"
+#include "tests/app/control/DemoBruceRun.h"
+#include "tests/app/report/PageImages.h"
+#include "tests/app/report/PrintSettingsRecords.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace corvana {
+namespace {
+
+constexpr QRgb kTrace = 0x1f3b4d;
+// The trace's own colour, apart from the page's text colour 294559.
+constexpr int kTraceTolerance = 4;
+// One stroke of the 3 px pen is at most 4 px of solid ink across. Wider solid ink is strokes that
+// meet or cross, and their sides slide sideways within a few mm; a filled box keeps both sides in
+// their columns all the way down.
+constexpr int kBoxWidth = 5;
+constexpr int kBoxHeight = int(4 * UIReportBaseObject::kPixelsPerMm);
+constexpr int kDotsPerMeter = 11811;
+// Far less than the trace of any ECG page: a page that lost its traces cannot pass for sound.
+constexpr int kLeastTraceInk = 10000;
+// The pages that draw no ECG.
+const QStringList kChartPages{QStringLiteral("Summary"), QStringLiteral("Tabulars"), QStringLiteral("Trends")};
+
+bool traceInk(QRgb pixel)
+{
+    return qAlpha(pixel) > 128 && std::abs(qRed(pixel) - qRed(kTrace)) <= kTraceTolerance &&
+           std::abs(qGreen(pixel) - qGreen(kTrace)) <= kTraceTolerance &&
+           std::abs(qBlue(pixel) - qBlue(kTrace)) <= kTraceTolerance;
+}
+
+// A row's runs of trace ink at least kBoxWidth across, as first and last column.
+QList<std::pair<int, int>> wideRuns(const QRgb* row, int width)
+{
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < width;) {
+        if (!traceInk(row[x])) {
+            ++x;
+            continue;
+        }
+        const int first = x;
+        while (x < width && traceInk(row[x]))
+            ++x;
+        if (x - first >= kBoxWidth)
+            runs.append({first, x - 1});
+    }
+    return runs;
+}
+
+// Every box of trace ink: a run at least kBoxWidth across that keeps both its first and its last
+// column for kBoxHeight rows or more.
+QList<QRect> solidBoxes(const QImage& page)
+{
+    const QImage image = page.convertToFormat(QImage::Format_ARGB32);
+    QHash<std::pair<int, int>, int> rowsAbove;
+    QList<QRect> boxes;
+    for (int y = 0; y < image.height(); ++y) {
+        QHash<std::pair<int, int>, int> rows;
+        for (const auto& run : wideRuns(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width())) {
+            const int held = rowsAbove.value(run) + 1;
+            rows.insert(run, held);
+            if (held == kBoxHeight)
+                boxes.append(QRect(QPoint(run.first, y - held + 1), QPoint(run.second, y)));
+        }
+        rowsAbove.swap(rows);
+    }
+    return boxes;
+}
+
+QString boxText(const QRect& box)
+{
+    const auto mm = [](int px) { return QString::number(px / UIReportBaseObject::kPixelsPerMm, 'f', 1); };
+    return QStringLiteral("%1 px wide, its top left %2 mm, %3 mm").arg(box.width()).arg(mm(box.x()), mm(box.y()));
+}
+
+struct ReportCase
+{
+    const char* name;
+    int64_t layout;
+    bool landscape;
+};
+
+class DemoReport : public test::PrintSettingsKept<test::DemoBruceRun>
+{
+protected:
+    // Every section of the report, in that layout and orientation.
+    void chooseTheWholeReport(int64_t ecgLayout, bool landscape)
+    {
+        QStringList sections;
+        for (const char* key : kSectionKeys)
+            sections.append(QString::fromLatin1(key));
+        include(sections);
+        orientation(landscape);
+        layout(ecgLayout);
+    }
+};
+
+// The demo test has no oximeter and takes no blood pressure: its record holds zeros for them.
+using DemoReportReadings = DemoReport;
+
+// A reading of 0 is no reading: no page and no cycles column tells it as the patient's.
+TEST_F(DemoReportReadings, NoPageTellsAZeroForAReadingNotTaken)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    chooseTheWholeReport(PrintPageSettings::kLayout3x4, true);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList texts;
+    for (const QImage& page : window.buildFullReport())
+        for (const PageText::Item& item : PageText::of(page))
+            texts.append(item.text);
+    for (const StoredObject* phase : UIReportECGView::levels(*test))
+        texts.append(UIReportSampleCardiacUpCellView::rowTexts(phase, *test, recording));
+    EXPECT_GT(texts.filter(QStringLiteral("SpO2: --")).size(), 0) << "the pages tell SpO2";
+    EXPECT_GT(texts.filter(QStringLiteral("--/-- mmHg")).size(), 0) << "the pages tell blood pressure";
+    for (const char* zero : {"SpO2: 0%", "(^|\\D)0/0 mmHg", "(^|\\D)0 bpm\\*mmHg"}) {
+        const QStringList told = texts.filter(QRegularExpression(QString::fromLatin1(zero)));
+        EXPECT_TRUE(told.isEmpty()) << told.size() << " of " << texts.size() << " texts tell " << zero;
+    }
+}
+
+class FullLengthReport : public DemoReport, public ::testing::WithParamInterface<ReportCase>
+{
+protected:
+
+    QString pageName(qsizetype index, const QString& caption) const
+    {
+        QString kind = caption.left(24);
+        kind.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        return QStringLiteral("demo_%1_%2_%3").arg(QLatin1String(GetParam().name)).arg(index + 1, 2, 10, QLatin1Char('0')).arg(kind);
+    }
+};
+
+TEST_P(FullLengthReport, NoTraceOnAnyPageIsDrawnAsABox)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    chooseTheWholeReport(GetParam().layout, GetParam().landscape);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList captions;
+    const QList<QImage> pages = window.buildFullReport(&captions);
+    ASSERT_EQ(pages.size(), captions.size());
+    // Summary, tabulars, trends, medians, a page per phase and event, and the full disclosure.
+    for (const char* kind : {"Summary", "Tabulars", "Trends", "Cycles", "Sit", "Stress 1", "Recovery 3", "3. Max HR",
+                             "Disclosure"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(kind))) << kind << " missing from " << captions.join(u',').toStdString();
+
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        const std::string page = QStringLiteral("page %1 (%2)").arg(k + 1).arg(captions[k]).toStdString();
+        test::keepForLooking(pages[k], pageName(k, captions[k]));
+        EXPECT_EQ(pages[k].dotsPerMeterX(), kDotsPerMeter) << page;
+        if (!kChartPages.contains(captions[k])) {
+            EXPECT_GT(test::countColor(pages[k], pages[k].rect(), kTrace, kTraceTolerance), kLeastTraceInk) << page;
+        }
+        const QList<QRect> boxes = solidBoxes(pages[k]);
+        EXPECT_TRUE(boxes.isEmpty()) << page << ": " << boxes.size() << " boxes of trace ink, the first "
+                                     << boxText(boxes.value(0)).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FullLengthReport,
+                         ::testing::Values(ReportCase{"ThreeByFourLandscape", PrintPageSettings::kLayout3x4, true},
+                                           ReportCase{"TwelveByOnePortrait", PrintPageSettings::kLayout12x1, false}),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvana
