@@ -10,6 +10,7 @@
 #include "ecgtools/controls/UIStandardSelectViewController.h"
 #include "ecgtools/realtime/NSECGLinesView.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/app/shell/LiveAnswersFixture.h"
 #include "tests/support/KeptPrintService.h"
 
@@ -196,8 +197,10 @@ void MarkPrintIsWhatThePopoverHolds::TestBody()
     click(mark->printButton());
 
     ASSERT_TRUE(waitUntil([&] { return !pages.isEmpty(); }, kLongWaitMs)) << "no page reached the print service";
+    const QImage page(pages.first());
+    keepForLooking(page, QStringLiteral("live_answers_mark_page_%1").arg(screenWidth));
     QStringList texts;
-    for (const PageText::Item& item : PageText::of(QImage(pages.first())))
+    for (const PageText::Item& item : PageText::of(page))
         texts << item.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Comment: ") + symptom)) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Note: ") + typed)) << texts.join(u'|').toStdString();
