@@ -3,6 +3,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StressTestPages.h"
 #include "app/report/NSMarkerReport.h"
+#include "app/report/PageText.h"
 #include "app/report/UIReportBaseObject.h"
 
 #include <QPainter>
@@ -43,8 +44,13 @@ QImage EventPagePrinter::page(StressTest& test, NSStressTestDataManager& files, 
         return {};
     QImage page(base.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
-    painter.drawImage(QRect(QPoint(0, 0), base.size()), base);
-    painter.drawImage(QPointF(0, bandHeight(base.size())), content);
+    const QRectF header(QPointF(0, 0), base.size());
+    const QRectF below(QPointF(0, bandHeight(base.size())), content.size());
+    painter.drawImage(header, base);
+    painter.drawImage(below, content);
+    // The page's texts go with it, as a report page's do.
+    PageText::carry(page, base, header);
+    PageText::carry(page, content, below);
     return page;
 }
 

@@ -184,6 +184,7 @@ void EventPopoverBase::printButtonAction()
     const bool reviewing = bar && bar->hostState() == ProgressBarHost::kReviewState;
     const int type = reviewing ? NSStressTestDataManager::kRunning : NSStressTestDataManager::kWorking;
     NSStressTestDataManager& files = bar ? bar->recordings() : NSStressTestDataManager::shared();
+    willPrint();
     const QImage page = EventPagePrinter::page(*test, files, type, *record());
     if (page.isNull()) {
         const QString failure = QString::fromLatin1(actions_.failureText);
@@ -191,7 +192,6 @@ void EventPopoverBase::printButtonAction()
         Tolvane::alertWith(failure);
         return;
     }
-    willPrint();
     const QString name = QString::fromLatin1(actions_.fileName);
     const QString job = QString::fromLatin1(actions_.jobName);
     closeThen([page, name, job] { PelkPoster::shared().postImage(page, name, job); });

@@ -59,7 +59,7 @@ protected:
     float scale() const { return scale_; }
     QLabel* addLabel(const QRectF& designRect, const QFont& font, const char* colour, const QString& text);
     void placeDeleteButton(const QRectF& designRect, float cornerRadius);
-    // Runs once the page is ready, before the pop-over closes to post it.
+    // Runs before the page is made: the page shows what the pop-over holds.
     virtual void willPrint() {}
     // Closes, then runs `then` once the pop-over has gone.
     void closeThen(std::function<void()> then);

@@ -35,6 +35,8 @@ const QString kNoisyECGTip = QStringLiteral("Every lead is too noisy to count be
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
 constexpr qreal kNameFontSize = 54;
+// The name may use the column's width but for a thin margin: it is the panel's widest text.
+constexpr qreal kNameInset = 8;
 // The device's row: its icon with a line of status under it, or the pedal-rate gauge.
 constexpr qreal kDeviceRowTop = 420;
 constexpr qreal kDeviceRowHeight = 180;
@@ -134,7 +136,9 @@ void UILeftView::buildPatientBox()
     m_createPatientButton->setBackgroundImage(add, ControlState::Highlighted);
 
     const qreal y4 = photo.bottom() + 6 * m_scale;
-    m_patientNameLabel = makeStandardTextLabel(this, QRectF(30 * m_scale, y4, w - 60 * m_scale, 71 * m_scale), "294559",
+    m_patientNameLabel = makeStandardTextLabel(this, QRectF(kNameInset * m_scale, y4, w - 2 * kNameInset * m_scale,
+                                                            71 * m_scale),
+                                               "294559",
                                                QStringLiteral("Name"), Qt::AlignCenter,
                                                StandardFonts::semiBold(kNameFontSize * m_scale));
     m_patientGenderLabel = makeStandardTextLabel(
@@ -292,14 +296,26 @@ void UILeftView::showPatient()
 
 void UILeftView::showName(const QString& name)
 {
-    // A long name shrinks to half the size before it is cut, so it never loses letters at both sides.
+    // A long name shrinks to half the size, on two lines where it has a break, before it is cut.
     QFont font = StandardFonts::semiBold(kNameFontSize * m_scale);
     const int smallest = std::max(1, font.pixelSize() / 2);
-    const int room = m_patientNameLabel->width();
-    while (QFontMetrics(font).horizontalAdvance(name) > room && font.pixelSize() > smallest)
-        font.setPixelSize(font.pixelSize() - 1);
+    const QRect room = m_patientNameLabel->contentsRect();
+    for (; font.pixelSize() >= smallest; font.setPixelSize(font.pixelSize() - 1)) {
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(name) <= room.width())
+            return showNameAs(name, font, false);
+        if (room.contains(metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, name)))
+            return showNameAs(name, font, true);
+    }
+    font.setPixelSize(smallest);
+    showNameAs(QFontMetrics(font).elidedText(name, Qt::ElideRight, room.width()), font, false);
+}
+
+void UILeftView::showNameAs(const QString& text, const QFont& font, bool twoLines)
+{
+    m_patientNameLabel->setWordWrap(twoLines);
     m_patientNameLabel->setFont(font);
-    m_patientNameLabel->setText(QFontMetrics(font).elidedText(name, Qt::ElideRight, room));
+    m_patientNameLabel->setText(text);
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

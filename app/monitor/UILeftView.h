@@ -99,6 +99,7 @@ private:
     void buildTools(qreal y0);
     void showPatient();
     void showName(const QString& name);
+    void showNameAs(const QString& text, const QFont& font, bool twoLines);
     QLabel* caption(const QRectF& frame, const QString& text);
     QLabel* unit(const QRectF& frame, const QString& text);
     QLabel* valueLabel(const QRectF& frame, qreal fontSize);

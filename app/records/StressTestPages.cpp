@@ -39,13 +39,15 @@ bool withSTColumn(int64_t style)
     return style != 1 && style != 2;
 }
 
-// What an event page takes from the kind of event: its second, title and comment.
+// What an event page takes from the kind of event: its second, title and comment; a mark
+// also its note, on one line as a caption item is.
 struct EventFacts
 {
     bool known = false;
     float second = 0.0f;
     QString title;
     QString comment;
+    QString note;
 };
 
 EventFacts factsOf(const StoredObject* event, uint32_t stUnit)
@@ -53,7 +55,7 @@ EventFacts factsOf(const StoredObject* event, uint32_t stUnit)
     if (const auto* st = dynamic_cast<const STEvent*>(event))
         return {true, st->atSecond(), QStringLiteral("ST"), st->note()};
     if (const auto* mark = dynamic_cast<const ManualEvent*>(event))
-        return {true, mark->second(), QStringLiteral("Mark"), mark->symptom()};
+        return {true, mark->second(), QStringLiteral("Mark"), mark->symptom(), mark->note().simplified()};
     if (const auto* bp = dynamic_cast<const BPEvent*>(event))
         return {true, bp->second(), QStringLiteral("BP"), bp->comment()};
     if (const auto* spO2 = dynamic_cast<const SpO2Event*>(event))
@@ -266,6 +268,8 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     second << vitalItems(window.to, type, pressureItem(test_, stage, window.to));
     if (!facts.comment.isEmpty())
         second << QStringLiteral("Comment: %1").arg(facts.comment);
+    if (!facts.note.isEmpty())
+        second << QStringLiteral("Note: %1").arg(facts.note);
     return overlaid(size, std::move(strip), {first, second});
 }
 

@@ -150,6 +150,7 @@ void LiveScreen::letProtocol(const std::optional<ProtocolElements>& stress, cons
 void LiveScreen::bindTest(StressTest* test)
 {
     bottom_->bpNoteLabel()->clear();
+    bottom_->printNoteLabel()->clear();
     top_->newStressTest(test);
     right_->setCurrentStressTest(test);
     if (test)
@@ -162,6 +163,8 @@ void LiveScreen::showHome()
     top_->gotoHome();
     right_->setCurrentStressTest(nullptr);
     bottom_->showReview(false);
+    // No ECG comes at home once a test has stopped the amplifier: a held trace would look live.
+    bottom_->recordingECGView()->clearSweep();
     bottom_->bpNoteLabel()->clear();
     bpEventPending_ = false;
 }

@@ -14,6 +14,7 @@
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -306,7 +307,22 @@ UISTMainSingleLeadView::Drawing UISTMainSingleLeadView::computeDrawing()
     const int16_t jmsFrom = posJms_ >= 1 ? posJ_ : leadI->j;
     result.jmsX = geo.xOf(result.x0, STTraceGeometry::jmsIndex(jms, jmsFrom, reference_->rate()));
     result.jmsText = QStringLiteral("+%1ms").arg(jms);
+    placeMarkTexts(result);
     return result;
+}
+
+void UISTMainSingleLeadView::placeMarkTexts(Drawing& drawing) const
+{
+    drawing.markFont = StandardFonts::semiBold(26 * scale_);
+    // As large as the texts: fixed boxes cut them on small screens.
+    const QFontMetricsF metrics(drawing.markFont);
+    const qreal textTop = drawing.middle + kMarkTextGapMm * pixPermm_;
+    const qreal jWidth = metrics.horizontalAdvance(QStringLiteral("J"));
+    drawing.jTextRect = QRectF(drawing.jX - jWidth, textTop, jWidth, metrics.height());
+    QRectF offset(drawing.jmsX - 0.3 * pixPermm_, textTop, metrics.horizontalAdvance(drawing.jmsText), metrics.height());
+    // Kept inside the panel when its tick stands near the right edge.
+    offset.moveRight(std::min(offset.right(), qreal(width())));
+    drawing.jmsTextRect = offset;
 }
 
 void UISTMainSingleLeadView::paintEvent(QPaintEvent*)
@@ -331,11 +347,9 @@ void UISTMainSingleLeadView::paintEvent(QPaintEvent*)
     painter.drawPath(geo.tick(now.jX, now.middle, kTickHalfLengthMm));
     painter.drawPath(geo.tick(now.jmsX, now.middle, kTickHalfLengthMm));
     painter.setPen(palette::hex("294559"));
-    painter.setFont(StandardFonts::semiBold(26 * scale_));
-    const float textTop = now.middle + kMarkTextGapMm * pixPermm_;
-    painter.drawText(QRectF(now.jX - 40, textTop, 40, 30 * scale_), Qt::AlignRight | Qt::AlignTop, QStringLiteral("J"));
-    painter.drawText(QRectF(now.jmsX - 0.3 * pixPermm_, textTop, 10 * pixPermm_, 30 * scale_),
-                     Qt::AlignLeft | Qt::AlignTop, now.jmsText);
+    painter.setFont(now.markFont);
+    painter.drawText(now.jTextRect, Qt::AlignRight | Qt::AlignTop, QStringLiteral("J"));
+    painter.drawText(now.jmsTextRect, Qt::AlignLeft | Qt::AlignTop, now.jmsText);
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::hex("ec6075"));
     painter.drawEllipse(now.zDot, kDotSize / 2, kDotSize / 2);

@@ -4,6 +4,8 @@
 #include "app/stview/STRestingReference.h"
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QPointF>
 #include <QWidget>
 
@@ -42,6 +44,10 @@ public:
         float jX = 0;
         float jmsX = 0;
         QString jmsText;
+        // The tick captions, "J" left of its tick and the offset right of its own.
+        QFont markFont;
+        QRectF jTextRect;
+        QRectF jmsTextRect;
     };
 
     void setCurrentStressTest(StressTest* test);
@@ -91,6 +97,8 @@ private:
     // The resting row's caption and numbers; answers the resting level in mV.
     float fillRestingRow(const STDisplaySettings& settings);
     Drawing computeDrawing();
+    // The boxes of the tick captions, from the ticks' places.
+    void placeMarkTexts(Drawing& drawing) const;
     float cMiddle() const;
     STTraceGeometry geometry() const;
     const STTemplate* currentTemplate() const;

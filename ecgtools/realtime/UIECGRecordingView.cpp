@@ -159,6 +159,14 @@ void UIECGRecordingView::forEachRow(Apply apply)
         apply(*row);
 }
 
+void UIECGRecordingView::clearSweep()
+{
+    cleanControlCache();
+    // Laid out anew, the rows drop their pictures and start on blank paper.
+    relayout();
+    forEachRow([](NSECGLinesView& row) { row.update(); });
+}
+
 void UIECGRecordingView::setEcg_name_array(const QStringList& names)
 {
     m_names = names;

@@ -47,6 +47,8 @@ public:
     bool add_realtime_ECG_in_thread(const corvana::EcgBatch& batch);
     // Empties the store and restarts it at 0; the picture stays until overdrawn.
     bool cleanControlCache();
+    // Empties the store and the picture: with no ECG coming, the paper shows none.
+    void clearSweep();
 
     // Places the view; lays it out again when the size is not empty.
     void setFrame(const QRectF& frame);

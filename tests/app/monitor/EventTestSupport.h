@@ -12,7 +12,7 @@
 #include "app/report/PelkPoster.h"
 #include "tests/app/monitor/ProgressTestSupport.h"
 #include "tests/app/report/PrintErrorAlerts.h"
-#include "tools/printservice/PrintService.h"
+#include "tests/support/KeptPrintService.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -152,15 +152,8 @@ protected:
     // A print service on a free port, to which the application's uploads go.
     void startPrintService()
     {
-        PrintService::Options options;
-        options.folder = printed.path();
-        options.port = 0;
-        service = std::make_unique<PrintService>(options);
-        const quint16 port = service->start();
-        ASSERT_NE(port, 0);
-        PelkPoster::shared().setPort(port);
-        QObject::connect(service.get(), &PrintService::pageStored, service.get(),
-                         [this](const QString& path) { pages << path; });
+        service = keptPrintService(printed.path(), pages);
+        ASSERT_NE(service, nullptr);
     }
 
     NotingHost host;

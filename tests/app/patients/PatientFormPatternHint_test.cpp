@@ -92,7 +92,12 @@ protected:
     std::unique_ptr<UIPatientInformationView> form;
 };
 
-TEST_P(PatientFormHint, ARedFieldSaysWhyUnderIt)
+// With the live screen's answers: a refused name says why under its field.
+class LiveAnswers : public PatientFormHint
+{
+};
+
+TEST_P(LiveAnswers, ARedFieldSaysWhyUnderIt)
 {
     for (const HintCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -131,8 +136,14 @@ TEST_P(PatientFormHint, AnIdOutsideTheRuleIsSavedAsTyped)
     EXPECT_EQ(Patient::myPatients()->first()->identifier(), QStringLiteral("W4-0001"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PatientFormHint, ::testing::Values(1366, 1920, 2560),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+const auto kScreenWidths = ::testing::Values(1366, 1920, 2560);
+std::string widthName(const ::testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PatientFormHint, kScreenWidths, widthName);
+INSTANTIATE_TEST_SUITE_P(Screens, LiveAnswers, kScreenWidths, widthName);
 
 } // namespace
 } // namespace test

@@ -79,7 +79,12 @@ const CheckCase kChecks[] = {
     {"\u674e \u534e", "Wang", true, true, nullptr}, // CJK with a blank
 };
 
-TEST_F(PatientForm, ChecksNamesGenderAndBirthdayInOrder)
+// With the live screen's answers: a real name is taken as typed.
+class LiveAnswers : public PatientForm
+{
+};
+
+TEST_F(LiveAnswers, ChecksNamesGenderAndBirthdayInOrder)
 {
     for (const CheckCase& c : kChecks) {
         SCOPED_TRACE(c.first);

@@ -1,0 +1,137 @@
+// The texts of the live and review screens show whole, on the launched main screen at each
+// screen size: none cut by its box or the panel's edge, none shortened while there is room, and
+// no line drawn across one.
+#include "app/monitor/ProgressIndicators.h"
+#include "app/monitor/UIDurationView.h"
+#include "app/monitor/UIECGReviewControllerView.h"
+#include "app/monitor/UILeftView.h"
+#include "app/monitor/UILevelCellView.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/UIStaticLevelCellView.h"
+#include "app/monitor/UITopView.h"
+#include "app/monitor/ViewLook.h"
+#include "app/records/Patient.h"
+#include "app/records/StressTest.h"
+#include "app/stview/STPanelViews.h"
+#include "app/stview/UISTMainSingleLeadView.h"
+#include "app/stview/UISTMainView.h"
+#include "tests/app/shell/LiveAnswersFixture.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QTest>
+
+namespace corvana::test {
+
+namespace {
+
+std::string describe(const QRectF& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class ReviewTextsAreWhole : public LiveAnswers
+{
+public:
+    using LiveAnswers::LiveAnswers;
+    void TestBody() override;
+
+protected:
+    UITopView& top() const { return main->live().top(); }
+    UIMainProgressView& bar() const { return main->live().bar(); }
+    UIECGReviewControllerView* review() const { return bar().findChild<UIECGReviewControllerView*>(); }
+
+    // A tap on the block at x points from its left edge.
+    void tapOn(QWidget* block, int x)
+    {
+        ASSERT_NE(block, nullptr);
+        QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(x, block->height() / 2));
+    }
+    // The name on one line or two, in its label and in no shortened form.
+    void expectNameWhole(const QString& name)
+    {
+        const QLabel* label = main->live().left().patientNameLabel();
+        const std::string what = "\"" + label->text().toStdString() + "\" for " + name.toStdString();
+        EXPECT_FALSE(label->text().contains(QChar(0x2026))) << what << " is shortened";
+        const QRect room = label->contentsRect();
+        const QRect needed = label->wordWrap()
+                                 ? QFontMetrics(label->font())
+                                       .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text())
+                                 : paintedInkRect(label);
+        // A glyph may overhang its advance by a pixel.
+        EXPECT_TRUE(room.adjusted(-1, -1, 1, 1).contains(needed))
+            << what << " needs " << describe(needed) << " in " << describe(room);
+    }
+    // "J" and the J+ offset each in a box as wide as its text, inside the panel.
+    void expectMarkCaptionsWhole()
+    {
+        UISTMainSingleLeadView* lead = main->live().stViews().mainView()->oneLeadView();
+        ASSERT_TRUE(lead->isVisible()) << "the one-lead face of the ST panel";
+        const UISTMainSingleLeadView::Drawing drawing = lead->drawing();
+        ASSERT_TRUE(drawing.drawsMarks) << "the ST panel shows its ticks";
+        const QFontMetricsF metrics(drawing.markFont);
+        for (const auto& [text, box] : {std::pair{QStringLiteral("J"), drawing.jTextRect},
+                                        std::pair{drawing.jmsText, drawing.jmsTextRect}}) {
+            const std::string what = "\"" + text.toStdString() + "\" in " + describe(box);
+            EXPECT_LE(metrics.horizontalAdvance(text), box.width()) << what << " is cut";
+            EXPECT_LE(metrics.height(), box.height()) << what << " is cut";
+            EXPECT_TRUE(QRectF(lead->rect()).contains(box)) << what << " runs out of the panel";
+        }
+    }
+    // The elapsed-time tag over the bar, and its time, whole on the top panel.
+    void expectTagWhole(const std::string& step)
+    {
+        const UIDurationView* tag = bar().indicators().durationView();
+        ASSERT_NE(tag, nullptr) << step;
+        const QRect frame(tag->mapTo(&top(), QPoint()), tag->size());
+        const QLabel* time = tag->textLabel();
+        const std::string what = step + ": \"" + time->text().toStdString() + "\" in " + describe(frame);
+        EXPECT_TRUE(top().rect().contains(frame)) << what << " is cut by the panel's edge";
+        EXPECT_TRUE(time->rect().contains(paintedInkRect(time))) << what << " is cut by its label";
+    }
+};
+
+// A finished test under review, its cursor at the start of the resting block, of the exercise
+// and further on.
+void ReviewTextsAreWhole::TestBody()
+{
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    // Shown by the review of the finished test.
+    Patient* patient = main->currentTest()->patient();
+    patient->firstname = QStringLiteral("Jonas");
+    patient->lastname = QStringLiteral("Weber");
+    ASSERT_TRUE(patient->save());
+    ASSERT_TRUE(driver->startExercise());
+    ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
+    const std::size_t atRecovery = recordedSeconds();
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 3; }, kWaitMs));
+    ASSERT_TRUE(driver->endTest(kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return review() && review()->isReviewing(); }, kWaitMs)) << "the review opens";
+    saveScreenshot(main, QStringLiteral("live_answers_review_%1").arg(screenWidth));
+    expectNameWhole(QStringLiteral("Jonas Weber"));
+    expectMarkCaptionsWhole();
+
+    ASSERT_FALSE(bar().pretestBlocks().isEmpty());
+    UIStaticLevelCellView* resting = bar().pretestBlocks().first();
+    UILevelCellView* firstStage = bar().stageBlocks().first();
+    const struct
+    {
+        const char* step;
+        QWidget* block;
+        int x;
+    } taps[] = {{"resting start", resting, 2},
+                {"resting middle", resting, resting->width() / 2},
+                {"exercise start", firstStage, 2},
+                {"exercise", firstStage, firstStage->width() / 2}};
+    for (const auto& tap : taps) {
+        ASSERT_NO_FATAL_FAILURE(tapOn(tap.block, tap.x));
+        saveScreenshot(main, QStringLiteral("live_answers_review_%1_%2").arg(screenWidth).arg(QLatin1String(tap.step)));
+        expectTagWhole(tap.step);
+    }
+}
+
+const bool kReviewTexts = onEachScreen<ReviewTextsAreWhole>("ReviewTextsAreWhole", __FILE__, __LINE__);
+
+} // namespace
+
+} // namespace corvana::test
