@@ -11,7 +11,7 @@
 #include "app/shell/LiveScreen.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/util/EcgBatch.h"
-#include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/app/shell/LiveAnswersFixture.h"
 #include "tests/libs/stagora/StagoraTestSupport.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/OpenAlerts.h"
@@ -63,7 +63,7 @@ struct RefusedStart
     QString told;
 };
 
-class LiveAnswers : public DemoTestRun
+class DemoAnswers : public LiveAnswers
 {
 protected:
     int shownHeartRate() { return main->live().left().heartValueLabel()->text().toInt(); }
@@ -120,7 +120,12 @@ protected:
 
 // A test ended at the demo patient's peak leaves nothing of that peak to the next test: its
 // resting reference, its first heart rates and ST levels are those of a patient at rest.
-TEST_F(LiveAnswers, TheDemoPatientsSecondTestStartsAtRest)
+class TheDemoPatientsSecondTestStartsAtRest : public DemoAnswers
+{
+    void TestBody() override;
+};
+
+void TheDemoPatientsSecondTestStartsAtRest::TestBody()
 {
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     StressTest* first = main->currentTest();
@@ -155,7 +160,12 @@ TEST_F(LiveAnswers, TheDemoPatientsSecondTestStartsAtRest)
 // Spoiled pre-test phases or a spoiled default recovery (with the named recovery spoiled too)
 // leave no test to run: Start says why, as for a spoiled stress protocol, and the log says what
 // happened, never that a default recovery is used that is not.
-TEST_F(LiveAnswers, AStartFromProtocolsThatCannotRunSaysWhy)
+class AStartFromProtocolsThatCannotRunSaysWhy : public DemoAnswers
+{
+    void TestBody() override;
+};
+
+void AStartFromProtocolsThatCannotRunSaysWhy::TestBody()
 {
     const RefusedStart cases[] = {
         {"pretest", {{QStringLiteral("Pretest"), 1}},
@@ -193,5 +203,10 @@ TEST_F(LiveAnswers, AStartFromProtocolsThatCannotRunSaysWhy)
         spoil(c.spoiled);
     }
 }
+
+const bool kSecondTest =
+    onTheScreen<TheDemoPatientsSecondTestStartsAtRest>("TheDemoPatientsSecondTestStartsAtRest", __FILE__, __LINE__);
+const bool kRefusedStarts =
+    onTheScreen<AStartFromProtocolsThatCannotRunSaysWhy>("AStartFromProtocolsThatCannotRunSaysWhy", __FILE__, __LINE__);
 
 } // namespace corvana::test

@@ -1,8 +1,8 @@
 #pragma once
 
 // The launched main screen running a demo test, for the tests of what the live screen answers.
-// A test that must hold on each screen size is registered once per size as
-// LiveAnswers.<name>/<width>.
+// A test whose body needs helpers of its own is registered as LiveAnswers.<name>, or once per
+// screen size as LiveAnswers.<name>/<width>: one fixture class for the whole suite, as gtest asks.
 
 #include "app/control/DoubleTapButton.h"
 #include "app/control/MainScreenState.h"
@@ -38,6 +38,15 @@ protected:
 };
 
 inline constexpr int kScreenWidths[] = {1366, 1920, 2560};
+
+// Registers the test `Body` (a LiveAnswers) at the default screen width.
+template <typename Body>
+bool onTheScreen(const char* name, const char* file, int line)
+{
+    ::testing::RegisterTest("LiveAnswers", name, nullptr, nullptr, file, line,
+                            []() -> LiveAnswers* { return new Body(); });
+    return true;
+}
 
 // Registers the test `Body` (a LiveAnswers made with a screen width) at each screen width.
 template <typename Body>
