@@ -136,6 +136,9 @@ QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView
         made.append(row);
     }
     placeValues(made, rowTops(size));
+    if (showLeadName)
+        for (UIReportSampleCardiacBottomSTCellView& row : made)
+            placeName(row);
     return made;
 }
 
@@ -151,18 +154,20 @@ QList<float> UIReportSampleCardiacBottomCellView::rowTops(const QSizeF& size)
 
 namespace {
 
-// Tall waves run into the rows above and below: every row's lines count, in column pixels.
+void appendLines(QList<QLineF>& lines, const QPolygonF& beat, const QList<QLineF>& marks, const QPointF& shift)
+{
+    for (qsizetype i = 1; i < beat.size(); ++i)
+        lines.append(QLineF(beat[i - 1] + shift, beat[i] + shift));
+    for (const QLineF& mark : marks)
+        lines.append(mark.translated(shift));
+}
+
+// The values keep clear of every row's whole wave, also where a tall one is cut at its row.
 QList<QLineF> columnLines(const QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<float>& tops)
 {
     QList<QLineF> lines;
-    for (qsizetype k = 0; k < rows.size(); ++k) {
-        const QPointF shift(0, tops[k]);
-        const QPolygonF beat = rows[k].traceLine();
-        for (qsizetype i = 1; i < beat.size(); ++i)
-            lines.append(QLineF(beat[i - 1] + shift, beat[i] + shift));
-        for (const QLineF& mark : rows[k].markLines())
-            lines.append(mark.translated(shift));
-    }
+    for (qsizetype k = 0; k < rows.size(); ++k)
+        appendLines(lines, rows[k].traceLine(), rows[k].markLines(), QPointF(0, tops[k]));
     return lines;
 }
 
@@ -222,6 +227,24 @@ void UIReportSampleCardiacBottomCellView::placeValues(QList<UIReportSampleCardia
         }
         row.setValueRect(best);
     }
+}
+
+void UIReportSampleCardiacBottomCellView::placeName(UIReportSampleCardiacBottomSTCellView& row)
+{
+    QList<QLineF> lines;
+    appendLines(lines, row.drawnLine(), row.markLines(), QPointF());
+    const QRectF box = row.nameBox();
+    const QPointF text = row.nameRect().topLeft() - box.topLeft();
+    const qreal bottom = row.size().height() - box.height() - kNameMargin;
+    for (qreal x = row.nameX(); x + box.width() <= row.size().width(); x += kNameStep)
+        for (qreal y : {kNameMargin, bottom}) {
+            const QRectF place(QPointF(x, y), box.size());
+            const QRectF clear = place.adjusted(-kClearance, -kClearance, kClearance, kClearance);
+            if (!clear.intersects(row.valueRect()) && crossings(lines, clear) == 0) {
+                row.setNamePlace(place.topLeft() + text);
+                return;
+            }
+        }
 }
 
 void UIReportSampleCardiacBottomCellView::paint(QPainter& painter,

@@ -50,10 +50,15 @@ private:
     static constexpr qreal kValueMargin = 6;
     static constexpr qreal kClearance = 4;
     static constexpr qreal kBesideGap = 12;
+    static constexpr qreal kNameMargin = 10;
+    static constexpr qreal kNameStep = 11.811; // 1 mm
 
     // Moves the beats left where that makes room for the values beside them.
     static void makeRoomBesideBeats(QList<UIReportSampleCardiacBottomSTCellView>& rows);
     static void placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<float>& tops);
+    // Puts the lead name at the first place along the row's top or bottom, from the beat's start
+    // on, that its beat, marks and values leave free.
+    static void placeName(UIReportSampleCardiacBottomSTCellView& row);
 };
 
 } // namespace corvana

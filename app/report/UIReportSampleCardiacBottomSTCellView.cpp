@@ -73,7 +73,13 @@ QPolygonF UIReportSampleCardiacBottomSTCellView::traceLine() const
 
 QRectF UIReportSampleCardiacBottomSTCellView::traceStrip() const
 {
-    return ReportDrawing::traceStrip(0, size_.width(), baseline(), size_.height(), kPixelsPerMv);
+    return QRectF(0, kBandGap, size_.width(), size_.height() - 2 * kBandGap);
+}
+
+QPolygonF UIReportSampleCardiacBottomSTCellView::drawnLine() const
+{
+    const qreal half = kTracePen / 2;
+    return ReportDrawing::inStrip(traceLine(), traceStrip().adjusted(0, half, 0, -half));
 }
 
 QList<QLineF> UIReportSampleCardiacBottomSTCellView::markLines() const
@@ -87,7 +93,16 @@ QList<QLineF> UIReportSampleCardiacBottomSTCellView::markLines() const
 
 QRectF UIReportSampleCardiacBottomSTCellView::nameRect() const
 {
-    return QRectF(nameX(), 10, float(size_.width()) - 10, 40);
+    const QPointF place = namePlace_.value_or(QPointF(nameX(), 10));
+    return QRectF(place, QSizeF(size_.width() - place.x(), 40));
+}
+
+QRectF UIReportSampleCardiacBottomSTCellView::nameBox() const
+{
+    // As the name is drawn: its text's box and a pixel around it.
+    return QFontMetricsF(nameFont())
+        .boundingRect(nameRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Tolvane::leadName(lead_))
+        .adjusted(-1, -1, 1, 1);
 }
 
 QSizeF UIReportSampleCardiacBottomSTCellView::valueBlockSize() const
@@ -110,10 +125,10 @@ void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
         marks.lineTo(line.p2());
     }
     ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
-    ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), 3, traceStrip());
-    // On a white box over the beat, as on the ECG pages, so that no wave runs through it.
+    ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), kTracePen, traceStrip());
+    // On a white box, as on the ECG pages, so that no grid line runs through it.
     if (showLeadName_)
-        zkTextAttributes(ReportDrawing::font("PingFangSC-Regular", 30), text, Qt::AlignLeft, Qt::white)
+        zkTextAttributes(nameFont(), text, Qt::AlignLeft, Qt::white)
             .draw(painter, nameRect(), Tolvane::leadName(lead_));
     paintValues(painter, text);
     painter.restore();
@@ -143,6 +158,11 @@ void UIReportSampleCardiacBottomSTCellView::paintValues(QPainter& painter, const
 QFont UIReportSampleCardiacBottomSTCellView::valueFont()
 {
     return ReportDrawing::font("PingFangSC-Regular", 26);
+}
+
+QFont UIReportSampleCardiacBottomSTCellView::nameFont()
+{
+    return ReportDrawing::font("PingFangSC-Regular", 30);
 }
 
 } // namespace corvana

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QPointF>
+
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +27,9 @@ public:
     static constexpr float kMarkHalfHeight = 35.433f;    // 3 mm
     static constexpr qreal kValueLineHeight = 34;
     static constexpr qreal kValueUnitGap = 8;
+    static constexpr qreal kTracePen = 3;
+    // Between a row's beat and its neighbours', so that no two leads' ink ever meets.
+    static constexpr qreal kBandGap = 2;
 
     explicit UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit);
 
@@ -57,11 +62,18 @@ public:
     // The drawn beat and the marks' lines, in row pixels; empty when there is nothing to draw.
     QPolygonF traceLine() const;
     QList<QLineF> markLines() const;
-    // Where the beat may put ink, in row pixels: into the rows above and below, not beyond.
+    // Where the beat may put ink, in row pixels: its own row only. A wave too tall for it is cut
+    // at the row's edge rather than drawn smaller, so that the paper's 10 mm/mV stays true.
     QRectF traceStrip() const;
+    // The beat's line as its ink runs, held within the strip.
+    QPolygonF drawnLine() const;
 
     bool showsLeadName() const { return showLeadName_; }
     QRectF nameRect() const;
+    // The white box the lead name stands on.
+    QRectF nameBox() const;
+    // Where the name's text starts; by default at the beat's start at the row's top.
+    void setNamePlace(const QPointF& topLeft) { namePlace_ = topLeft; }
     // The level and slope with their units, two lines: the size they need and where they are
     // drawn. The column places them where no trace runs.
     QSizeF valueBlockSize() const;
@@ -74,6 +86,7 @@ private:
     float baseline() const { return float(size_.height()) * 0.5f; }
     void paintValues(QPainter& painter, const QColor& color) const;
     static QFont valueFont();
+    static QFont nameFont();
 
     QSizeF size_;
     uint32_t stUnit_;
@@ -87,6 +100,7 @@ private:
     QString uvUnit_ = QStringLiteral("mm");
     QString slopeUnit_ = QStringLiteral("mV/s");
     QRectF valueRect_;
+    std::optional<QPointF> namePlace_;
 };
 
 } // namespace corvana

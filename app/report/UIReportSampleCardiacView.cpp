@@ -128,9 +128,6 @@ void UIReportSampleCardiacView::paintLower(QPainter& painter, int page) const
     const QList<QRectF> frames = lowerColumnFrames(page);
     for (int i = 0; i < int(frames.size()); ++i) {
         painter.save();
-        // Tall beats of the first row may rise into the gap, never over the values table.
-        painter.setClipRect(
-            QRectF(frames[i].x(), kUpperHeight, frames[i].width(), paperSize_.height() - kUpperHeight));
         painter.translate(frames[i].topLeft());
         UIReportSampleCardiacBottomCellView::paint(painter, lowerRows(page, i));
         painter.restore();

@@ -5,17 +5,23 @@
 #include "app/report/PrintPageSettings.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
+#include "app/report/ReportDrawing.h"
+#include "app/report/UIReportSampleCardiacBottomCellView.h"
 #include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "app/report/UIReportSampleCardiacView.h"
 #include "app/report/UIReportViewController.h"
 #include "tests/app/control/DemoBruceRun.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/PrintSettingsRecords.h"
+#include "ecgtools/util/Tolvane.h"
 
 #include <QHash>
+#include <QLineF>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -137,6 +143,14 @@ TEST_F(DemoReportReadings, NoPageTellsAZeroForAReadingNotTaken)
 class FullLengthReport : public DemoReport, public ::testing::WithParamInterface<ReportCase>
 {
 protected:
+    // Every page of the report in the case's layout, as the report window builds it for print.
+    QList<QImage> wholeReport(StressTest* test, QStringList& captions)
+    {
+        chooseTheWholeReport(GetParam().layout, GetParam().landscape);
+        UIReportViewController window(&recording);
+        window.setTest(test);
+        return window.buildFullReport(&captions);
+    }
 
     QString pageName(qsizetype index, const QString& caption) const
     {
@@ -150,11 +164,8 @@ TEST_P(FullLengthReport, NoTraceOnAnyPageIsDrawnAsABox)
 {
     StressTest* test = toReviewOnTheDemo();
     ASSERT_NE(test, nullptr);
-    chooseTheWholeReport(GetParam().layout, GetParam().landscape);
-    UIReportViewController window(&recording);
-    window.setTest(test);
     QStringList captions;
-    const QList<QImage> pages = window.buildFullReport(&captions);
+    const QList<QImage> pages = wholeReport(test, captions);
     ASSERT_EQ(pages.size(), captions.size());
     // Summary, tabulars, trends, medians, a page per phase and event, and the full disclosure.
     for (const char* kind : {"Summary", "Tabulars", "Trends", "Cycles", "Sit", "Stress 1", "Recovery 3", "3. Max HR",
@@ -171,6 +182,51 @@ TEST_P(FullLengthReport, NoTraceOnAnyPageIsDrawnAsABox)
         const QList<QRect> boxes = solidBoxes(pages[k]);
         EXPECT_TRUE(boxes.isEmpty()) << page << ": " << boxes.size() << " boxes of trace ink, the first "
                                      << boxText(boxes.value(0)).toStdString();
+    }
+}
+
+// Each lead's median beat keeps to its own row of the cycles page: no ink on the line between two
+// rows. No lead name's white box stands where a beat's line runs.
+TEST_P(FullLengthReport, EachMedianKeepsToItsRowAndNoLeadNameHidesOne)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    QStringList captions;
+    const QList<QImage> pages = wholeReport(test, captions);
+    UIReportSampleCardiacView cycles;
+    cycles.setTest(test, &recording);
+    const qsizetype first = captions.indexOf(QStringLiteral("Cycles"));
+    ASSERT_GE(first, 0);
+    ASSERT_GT(cycles.pageCount(), 0);
+    for (int p = 1; p <= cycles.pageCount(); ++p) {
+        const QImage& page = pages[first + p - 1];
+        test::keepForLooking(page, pageName(first + p - 1, captions[first + p - 1]));
+        const QPointF origin(0, UIReportBaseObject::contentTop(page.size()));
+        const QList<QRectF> frames = cycles.lowerColumnFrames(p);
+        for (int c = 0; c < int(frames.size()); ++c) {
+            const QList<UIReportSampleCardiacBottomSTCellView> rows = cycles.lowerRows(p, c);
+            const QList<float> tops = UIReportSampleCardiacBottomCellView::rowTops(frames[c].size());
+            QList<QLineF> lines;
+            for (qsizetype k = 0; k < rows.size(); ++k) {
+                const QPolygonF beat = rows[k].drawnLine().translated(origin + frames[c].topLeft() + QPointF(0, tops[k]));
+                for (qsizetype i = 1; i < beat.size(); ++i)
+                    lines.append(QLineF(beat[i - 1], beat[i]));
+            }
+            for (qsizetype k = 0; k < rows.size(); ++k) {
+                const std::string where = QStringLiteral("cycles page %1 column %2 lead %3")
+                                              .arg(p).arg(c + 1).arg(Tolvane::leadName(int(k))).toStdString();
+                const QPointF rowOrigin = origin + frames[c].topLeft() + QPointF(0, tops[k]);
+                if (k > 0) {
+                    const QRect between(int(frames[c].x()), int(rowOrigin.y()), int(frames[c].width()), 1);
+                    EXPECT_EQ(test::countColor(page, between, kTrace, kTraceTolerance), 0)
+                        << where << ": trace ink on the line to the row above";
+                }
+                const QRectF name = rows[k].nameBox().translated(rowOrigin);
+                const auto through = std::count_if(lines.begin(), lines.end(),
+                                                   [&name](const QLineF& line) { return ReportDrawing::crosses(line, name); });
+                EXPECT_EQ(through, 0) << where << ": the name's box hides " << through << " pieces of a beat";
+            }
+        }
     }
 }
 
