@@ -15,6 +15,7 @@
 #include "ecgtools/controls/UIStandardSelectViewController.h"
 #include "ecgtools/realtime/NSECGLinesView.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
+#include "ecgtools/review/zkECGPath.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/shell/LiveAnswersFixture.h"
 #include "tests/support/KeptPrintService.h"
@@ -296,7 +297,7 @@ std::vector<int> rowInk(const QImage& page, int64_t layout)
     const float spacing = NSMarkerReport::rowSpacing(layout, height);
     std::vector<int> ink;
     for (int row = 0; row < leadRows(layout); ++row) {
-        const qreal baseline = top + NSMarkerReport::kZeroY + row * spacing;
+        const qreal baseline = top + NSMarkerReport::kZeroY + (row + zkECGPath::kRowBaseline) * spacing;
         const QRect cell(QPoint(page.width() * 3 / 10, int(baseline - spacing / 2)),
                          QPoint(page.width() * 9 / 20, int(baseline + spacing / 2)));
         ink.push_back(countColor(page, cell, kTraceInk));
