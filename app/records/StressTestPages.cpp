@@ -246,7 +246,9 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     const EventFacts facts = factsOf(event, stUnit);
     if (!facts.known)
         qCWarning(lcRecords) << "load second failed.";
-    const EventWindow window = eventWindow(facts.second, size.width(), xspeed, formatStyle);
+    EventWindow window = eventWindow(facts.second, size.width(), xspeed, formatStyle);
+    // Early in a running test the page's seconds are not all recorded yet: it ends at the last one.
+    window.to = std::min(window.to, recording_.durationWithType(type));
     STSecond st;
     recording_.loadSTAt(window.stSecond, type, st);
     QImage strip =
@@ -262,10 +264,11 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     else
         qCWarning(lcRecords) << "debug here";
     // The event's own time, as its tabular row and trends icon give it, not the strip's start.
-    first << timeText(facts.second) << loadAndMETs(window.to, type);
+    // The event's values are those of its own second, whatever the strip around it holds.
+    first << timeText(facts.second) << loadAndMETs(facts.second, type);
     const StressTestLevel* stage = test_.levelFor(facts.second);
     QStringList second{stage ? stage->name() : QString()};
-    second << vitalItems(window.to, type, pressureItem(test_, stage, window.to));
+    second << vitalItems(facts.second, type, pressureItem(test_, stage, facts.second));
     if (!facts.comment.isEmpty())
         second << QStringLiteral("Comment: %1").arg(facts.comment);
     if (!facts.note.isEmpty())

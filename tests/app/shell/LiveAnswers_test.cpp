@@ -1,15 +1,21 @@
 // The live screen does what its words say, with real clicks on the real main screen while a
 // test runs on the demo ECG.
+#include "app/monitor/EventPagePrinter.h"
 #include "app/monitor/UIBottomView.h"
+#include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIManualEventViewController.h"
 #include "app/records/ManualEvent.h"
+#include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "app/report/NSMarkerReport.h"
 #include "app/report/PageText.h"
+#include "app/report/PrintPageSettings.h"
 #include "ecgtools/controls/UIStandardSelectViewController.h"
 #include "ecgtools/realtime/NSECGLinesView.h"
 #include "ecgtools/realtime/UIECGRecordingView.h"
+#include "ecgtools/review/zkECGPath.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/shell/LiveAnswersFixture.h"
 #include "tests/support/KeptPrintService.h"
@@ -20,6 +26,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <vector>
 
 namespace corvana::test {
 
@@ -153,11 +160,11 @@ void NothingOfAFinishedTestStays::TestBody()
 const bool kNothingStays =
     onEachScreen<NothingOfAFinishedTestStays>("NothingOfAFinishedTestStays", __FILE__, __LINE__);
 
-class MarkPrintIsWhatThePopoverHolds : public LiveAnswers
+// The live screen with a print service that keeps each page it gets.
+class PrintingLiveAnswers : public LiveAnswers
 {
 public:
     using LiveAnswers::LiveAnswers;
-    void TestBody() override;
 
 protected:
     void startPrintService()
@@ -169,6 +176,13 @@ protected:
     QTemporaryDir printed;
     std::unique_ptr<PrintService> service;
     QStringList pages;
+};
+
+class MarkPrintIsWhatThePopoverHolds : public PrintingLiveAnswers
+{
+public:
+    using PrintingLiveAnswers::PrintingLiveAnswers;
+    void TestBody() override;
 };
 
 // The mark pop-over's Print keeps what was picked and typed, as Save does, and prints it: the
@@ -212,6 +226,130 @@ void MarkPrintIsWhatThePopoverHolds::TestBody()
 
 const bool kMarkPrint =
     onEachScreen<MarkPrintIsWhatThePopoverHolds>("MarkPrintIsWhatThePopoverHolds", __FILE__, __LINE__);
+
+constexpr float kLongStageSeconds = 120.0f;
+constexpr QRgb kTraceInk = qRgb(0x1f, 0x3b, 0x4d);
+
+struct MarkCase
+{
+    const char* name;
+    float secondsIntoStage;
+};
+
+constexpr MarkCase kMarks[] = {{"early", 2.0f}, {"later", 8.0f}};
+
+class MarkPageShowsTheMarkedSeconds : public PrintingLiveAnswers
+{
+public:
+    void TestBody() override;
+
+protected:
+    // A mark made and printed with the pop-over's own buttons; the page the service got.
+    QImage markAndPrint(const MarkCase& c)
+    {
+        const qsizetype before = pages.size();
+        click(main->live().left().addEventButton());
+        auto* mark = waitForVisible<UIManualEventViewController>(kWaitMs);
+        if (!mark) {
+            ADD_FAILURE() << c.name << ": the mark pop-over; alert: " << visibleAlert().toStdString();
+            return {};
+        }
+        click(mark->printButton());
+        if (!waitUntil([&] { return pages.size() > before; }, kLongWaitMs)) {
+            ADD_FAILURE() << c.name << ": no page reached the print service";
+            return {};
+        }
+        return QImage(pages.last());
+    }
+};
+
+QStringList textsOf(const QImage& page)
+{
+    QStringList texts;
+    for (const PageText::Item& item : PageText::of(page))
+        texts << item.text;
+    return texts;
+}
+
+// A page's texts but its heart rate and SpO2: the mark's own second of those may not be
+// measured yet when the page prints.
+QString heldAtTheMark(const QStringList& texts)
+{
+    QStringList held;
+    for (const QString& text : texts)
+        if (!text.startsWith(QLatin1String("HR:")) && !text.startsWith(QLatin1String("SpO2:")))
+            held << text;
+    return held.join(u'|');
+}
+
+// Rows of leads in each layout, the rhythm lead's included.
+int leadRows(int64_t layout)
+{
+    return layout == PrintPageSettings::kLayout6x2 ? 7 : layout == PrintPageSettings::kLayout3x4 ? 4 : 12;
+}
+
+// The trace's ink in each row of leads of an event page, in a stretch past the first column's
+// lead names: the seconds before the mark.
+std::vector<int> rowInk(const QImage& page, int64_t layout)
+{
+    const qreal top = EventPagePrinter::bandHeight(page.size());
+    const int height = EventPagePrinter::eventImageSize(page.size()).height();
+    const float spacing = NSMarkerReport::rowSpacing(layout, height);
+    std::vector<int> ink;
+    for (int row = 0; row < leadRows(layout); ++row) {
+        const qreal baseline = top + NSMarkerReport::kZeroY + (row + zkECGPath::kRowBaseline) * spacing;
+        const QRect cell(QPoint(page.width() * 3 / 10, int(baseline - spacing / 2)),
+                         QPoint(page.width() * 9 / 20, int(baseline + spacing / 2)));
+        ink.push_back(countColor(page, cell, kTraceInk));
+    }
+    return ink;
+}
+
+// A mark early in a stage and one later: the page shows the seconds before the mark in every
+// lead and the load of the stage at the mark, as the report's page of the same mark does.
+void MarkPageShowsTheMarkedSeconds::TestBody()
+{
+    ASSERT_NO_FATAL_FAILURE(startPrintService());
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    StressTest* test = main->currentTest();
+    ASSERT_NE(test, nullptr);
+    ASSERT_GE(test->myLevels().size(), 2);
+    StressTestLevel* stage = test->myLevels()[1];
+    stage->duration = kLongStageSeconds;
+    ASSERT_TRUE(driver->startExercise());
+
+    std::vector<QImage> printed;
+    std::vector<ManualEvent*> marks;
+    for (const MarkCase& c : kMarks) {
+        ASSERT_TRUE(waitUntil([&] { return float(recordedSeconds()) >= stage->beginSecond() + c.secondsIntoStage; },
+                              kLongWaitMs))
+            << c.name << ": the test did not reach the mark's second";
+        printed.push_back(markAndPrint(c));
+        ASSERT_FALSE(printed.back().isNull()) << c.name;
+        ASSERT_FALSE(test->myManualevents().isEmpty());
+        marks.push_back(test->myManualevents().last());
+        keepForLooking(printed.back(), QStringLiteral("live_answers_mark_%1").arg(QLatin1String(c.name)));
+    }
+    ASSERT_TRUE(driver->endTest(kWaitMs));
+
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const char* name = kMarks[i].name;
+        const QStringList texts = textsOf(printed[i]);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Power: 100 W"))) << name << ": " << texts.join(u'|').toStdString();
+        const std::vector<int> ink = rowInk(printed[i], PrintPageSettings::current().layout);
+        for (std::size_t row = 0; row < ink.size(); ++row)
+            EXPECT_GT(ink[row], 0) << name << ": no trace in lead row " << row;
+
+        const QImage report = EventPagePrinter::page(*test, main->live().bar().recordings(),
+                                                     NSStressTestDataManager::kRunning, *marks[i]);
+        ASSERT_FALSE(report.isNull()) << name << ": the report's page of the mark";
+        keepForLooking(report, QStringLiteral("live_answers_mark_%1_report").arg(QLatin1String(name)));
+        EXPECT_EQ(heldAtTheMark(texts).toStdString(), heldAtTheMark(textsOf(report)).toStdString())
+            << name << ": the printed values are not the report's";
+    }
+}
+
+const bool kMarkPage = onTheScreen<MarkPageShowsTheMarkedSeconds>("MarkPageShowsTheMarkedSeconds", __FILE__, __LINE__);
 
 } // namespace
 
