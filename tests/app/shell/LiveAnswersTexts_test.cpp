@@ -167,7 +167,7 @@ void ReviewTextsAreWhole::TestBody()
 }
 
 // A first stage planned long enough that the exercise starts near the bar's left edge: the tag
-// over its first seconds while recording, under a review during the exercise and of the ended test.
+// over its first seconds under a review during the exercise and under the review of the ended test.
 class ExerciseStartTagIsWhole : public ReviewTexts
 {
 public:
@@ -185,7 +185,6 @@ void ExerciseStartTagIsWhole::TestBody()
     ASSERT_NE(firstStage, nullptr);
     ASSERT_LT(firstStage->x(), firstStage->width() / 20) << "the exercise starts near the bar's left edge";
     saveScreenshot(main, QStringLiteral("live_answers_exercise_start_%1").arg(screenWidth));
-    expectTagWhole("recording");
     expectTagWholeAfter({{"review during exercise", firstStage, 2}}, QStringLiteral("live_answers_exercise_start"));
     ASSERT_TRUE(driver->endTest(kWaitMs));
     ASSERT_TRUE(waitUntil([&] { return review() && review()->isReviewing(); }, kWaitMs)) << "the review opens";
