@@ -71,6 +71,9 @@ void UIDurationView::place()
     // Over the hold button and load panel the time would hide the load the clinician sets.
     if (frame.intersects(m_keepClear))
         frame.moveRight(m_keepClear.left() - 1 - gap);
+    // In the first seconds of a long test it ran off the panel.
+    if (frame.left() < m_barOrigin.x())
+        frame.moveLeft(m_barOrigin.x());
     move(frame.topLeft());
 }
 

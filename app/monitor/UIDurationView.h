@@ -25,7 +25,8 @@ public:
     int64_t status() const { return m_status; }
     void setMyBundle(const QString& bundle) { m_myBundle = bundle; }
     QString myBundle() const { return m_myBundle; }
-    // The arrow's right end stops short of x; the text is the whole seconds as mm:ss.
+    // The arrow's right end stops short of x, its left end never before the bar's start; the text
+    // is the whole seconds as mm:ss.
     void moveTo(double x, float seconds);
     // Controls in this view's parent that the arrow must not cover: where it would, it stops
     // short of their left edge instead. Empty for none.

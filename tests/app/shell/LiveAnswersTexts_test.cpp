@@ -21,22 +21,35 @@
 #include <QLabel>
 #include <QTest>
 
+#include <vector>
+
 namespace corvana::test {
 
 namespace {
+
+// Forty times the resting ECG: the exercise, as planned, fills nearly all of the bar.
+constexpr float kLongStageSeconds = 1200.0f;
+constexpr std::size_t kFirstSeconds = 3;
 
 std::string describe(const QRectF& r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-class ReviewTextsAreWhole : public LiveAnswers
+// The texts of a finished test under review; each test runs its own test to the review.
+class ReviewTexts : public LiveAnswers
 {
 public:
     using LiveAnswers::LiveAnswers;
-    void TestBody() override;
 
 protected:
+    struct Tap
+    {
+        const char* step;
+        QWidget* block;
+        int x;
+    };
+
     UITopView& top() const { return main->live().top(); }
     UIMainProgressView& bar() const { return main->live().bar(); }
     UIECGReviewControllerView* review() const { return bar().findChild<UIECGReviewControllerView*>(); }
@@ -89,6 +102,42 @@ protected:
         EXPECT_TRUE(top().rect().contains(frame)) << what << " is cut by the panel's edge";
         EXPECT_TRUE(time->rect().contains(paintedInkRect(time))) << what << " is cut by its label";
     }
+    // From exercise to the review of the finished test, a few seconds into its recovery.
+    void runToReview()
+    {
+        ASSERT_TRUE(driver->startExercise());
+        const int exerciseMs = int(main->currentTest()->durationWithReal(false)) * 1000;
+        ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); },
+                              exerciseMs + kLongWaitMs));
+        const std::size_t atRecovery = recordedSeconds();
+        ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 3; }, kWaitMs));
+        ASSERT_TRUE(driver->endTest(kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return review() && review()->isReviewing(); }, kWaitMs)) << "the review opens";
+    }
+    // Each tap on the bar moves the review cursor; the tag then shows whole.
+    void expectTagWholeAfter(const std::vector<Tap>& taps, const QString& shot)
+    {
+        for (const Tap& tap : taps) {
+            ASSERT_NO_FATAL_FAILURE(tapOn(tap.block, tap.x));
+            saveScreenshot(main, QStringLiteral("%1_%2_%3").arg(shot).arg(screenWidth).arg(QLatin1String(tap.step)));
+            expectTagWhole(tap.step);
+        }
+    }
+    UIStaticLevelCellView* restingBlock() const
+    {
+        return bar().pretestBlocks().isEmpty() ? nullptr : bar().pretestBlocks().first();
+    }
+    UILevelCellView* firstStageBlock() const
+    {
+        return bar().stageBlocks().isEmpty() ? nullptr : bar().stageBlocks().first();
+    }
+};
+
+class ReviewTextsAreWhole : public ReviewTexts
+{
+public:
+    using ReviewTexts::ReviewTexts;
+    void TestBody() override;
 };
 
 // A finished test under review, its cursor at the start of the resting block, of the exercise
@@ -101,36 +150,51 @@ void ReviewTextsAreWhole::TestBody()
     patient->firstname = QStringLiteral("Jonas");
     patient->lastname = QStringLiteral("Weber");
     ASSERT_TRUE(patient->save());
-    ASSERT_TRUE(driver->startExercise());
-    ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
-    const std::size_t atRecovery = recordedSeconds();
-    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 3; }, kWaitMs));
-    ASSERT_TRUE(driver->endTest(kWaitMs));
-    ASSERT_TRUE(waitUntil([&] { return review() && review()->isReviewing(); }, kWaitMs)) << "the review opens";
+    ASSERT_NO_FATAL_FAILURE(runToReview());
     saveScreenshot(main, QStringLiteral("live_answers_review_%1").arg(screenWidth));
     expectNameWhole(QStringLiteral("Jonas Weber"));
     expectMarkCaptionsWhole();
 
-    ASSERT_FALSE(bar().pretestBlocks().isEmpty());
-    UIStaticLevelCellView* resting = bar().pretestBlocks().first();
-    UILevelCellView* firstStage = bar().stageBlocks().first();
-    const struct
-    {
-        const char* step;
-        QWidget* block;
-        int x;
-    } taps[] = {{"resting start", resting, 2},
-                {"resting middle", resting, resting->width() / 2},
-                {"exercise start", firstStage, 2},
-                {"exercise", firstStage, firstStage->width() / 2}};
-    for (const auto& tap : taps) {
-        ASSERT_NO_FATAL_FAILURE(tapOn(tap.block, tap.x));
-        saveScreenshot(main, QStringLiteral("live_answers_review_%1_%2").arg(screenWidth).arg(QLatin1String(tap.step)));
-        expectTagWhole(tap.step);
-    }
+    UIStaticLevelCellView* resting = restingBlock();
+    UILevelCellView* firstStage = firstStageBlock();
+    ASSERT_NE(resting, nullptr);
+    ASSERT_NE(firstStage, nullptr);
+    expectTagWholeAfter({{"resting start", resting, 2},
+                         {"resting middle", resting, resting->width() / 2},
+                         {"exercise start", firstStage, 2},
+                         {"exercise", firstStage, firstStage->width() / 2}},
+                        QStringLiteral("live_answers_review"));
+}
+
+// A first stage planned long enough that the exercise starts near the bar's left edge: the tag
+// over its first seconds under a review during the exercise and under the review of the ended test.
+class ExerciseStartTagIsWhole : public ReviewTexts
+{
+public:
+    using ReviewTexts::ReviewTexts;
+    void TestBody() override;
+};
+
+void ExerciseStartTagIsWhole::TestBody()
+{
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    main->currentTest()->myLevels().first()->duration = kLongStageSeconds;
+    ASSERT_TRUE(driver->startExercise());
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= kFirstSeconds; }, kWaitMs)) << "the exercise records";
+    UILevelCellView* firstStage = firstStageBlock();
+    ASSERT_NE(firstStage, nullptr);
+    ASSERT_LT(firstStage->x(), firstStage->width() / 20) << "the exercise starts near the bar's left edge";
+    saveScreenshot(main, QStringLiteral("live_answers_exercise_start_%1").arg(screenWidth));
+    expectTagWholeAfter({{"review during exercise", firstStage, 2}}, QStringLiteral("live_answers_exercise_start"));
+    ASSERT_TRUE(driver->endTest(kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return review() && review()->isReviewing(); }, kWaitMs)) << "the review opens";
+    expectTagWholeAfter({{"ended test's exercise start", firstStageBlock(), 2}},
+                        QStringLiteral("live_answers_exercise_start"));
 }
 
 const bool kReviewTexts = onEachScreen<ReviewTextsAreWhole>("ReviewTextsAreWhole", __FILE__, __LINE__);
+const bool kExerciseStartTag =
+    onEachScreen<ExerciseStartTagIsWhole>("ExerciseStartTagIsWhole", __FILE__, __LINE__);
 
 } // namespace
 
