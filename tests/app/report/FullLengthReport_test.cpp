@@ -2,10 +2,15 @@
 // print and PDF build it, at 300 dpi: no trace on any page is drawn as a box, and no page tells a
 // reading the test did not take.
 #include "app/report/PageText.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/TabularSummaryPage.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "app/report/UIReportTabularSummeryView.h"
 #include "app/report/UIReportViewController.h"
 #include "tests/app/control/DemoBruceRun.h"
 #include "tests/app/report/PageImages.h"
@@ -132,6 +137,71 @@ TEST_F(DemoReportReadings, NoPageTellsAZeroForAReadingNotTaken)
         const QStringList told = texts.filter(QRegularExpression(QString::fromLatin1(zero)));
         EXPECT_TRUE(told.isEmpty()) << told.size() << " of " << texts.size() << " texts tell " << zero;
     }
+}
+
+// The pages of the whole report in landscape, each with its caption.
+using DemoReportPages = DemoReport;
+
+constexpr QRgb kPageText = 0x294559;
+
+// The stage that ran through a second: begun at or before it and not yet ended.
+QString stageHolding(const StressTest& test, float second)
+{
+    for (const StressTestLevel* stage : test.myLevels())
+        if (stage->duration_real() > 0 && stage->beginSecond() <= second
+            && second < stage->beginSecond() + stage->duration_real())
+            return stage->name();
+    return {};
+}
+
+QList<QImage> captioned(const QList<QImage>& pages, const QStringList& captions, const QString& caption)
+{
+    QList<QImage> picked;
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        if (captions[k] == caption)
+            picked.append(pages[k]);
+    return picked;
+}
+
+// Each event row stands under the row of the stage that ran through its second and names that
+// stage in its own stage cell, so that no event reads as one of the stage before.
+TEST_F(DemoReportPages, EachTabularEventStandsUnderItsOwnStageAndNamesIt)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    chooseTheWholeReport(PrintPageSettings::kLayout3x4, true);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList captions;
+    const QList<QImage> tabulars = captioned(window.buildFullReport(&captions), captions, QStringLiteral("Tabulars"));
+    ASSERT_FALSE(tabulars.isEmpty()) << captions.join(u',').toStdString();
+    const QList<StoredObject*> rows = window.tabularView()->printedItems();
+    const int perPage = TabularSummaryPage::rowsPerPage(true);
+    int events = 0;
+    QString stageAbove;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (const auto* stage = dynamic_cast<const StressTestLevel*>(rows[i]))
+            stageAbove = stage->name();
+        if (!TabularRowTexts::isEvent(rows[i]))
+            continue;
+        ++events;
+        const float second = TabularRowTexts::secondForItem(rows[i]);
+        const QString holder = stageHolding(*test, second);
+        const std::string row = QStringLiteral("the event at %1 (row %2)").arg(TabularRowTexts::timeText(second)).arg(i + 1).toStdString();
+        EXPECT_EQ(stageAbove, holder) << row << " stands under " << stageAbove.toStdString();
+        const TabularRowTexts texts = TabularRowTexts::of(rows[i], *test, recording, PrintPageSettings::kSTUnitMm,
+                                                          TabularRowTexts::Form::Page);
+        EXPECT_EQ(texts.stage, holder) << row;
+        // Read back from the printed page: ink in the stage cell of the event's row.
+        ASSERT_LT(i / perPage, tabulars.size()) << row;
+        const QImage& page = tabulars[i / perPage];
+        const float u = float(page.width()) / TabularSummaryPage::kColumnUnits;
+        const int top = int(UIReportBaseObject::contentTop(page.size())) + TabularSummaryPage::kHeaderHeight
+            + int(i % perPage) * TabularSummaryPage::kRowHeight;
+        const QRect stageCell(int(1.8f * u) + 24, top + 8, int(1.2f * u) - 44, TabularSummaryPage::kRowHeight - 16);
+        EXPECT_GT(test::countColor(page, stageCell, kPageText, 40), 20) << row << ": no stage named on the page";
+    }
+    EXPECT_GT(events, 0) << "the demo's tabular pages list no event";
 }
 
 class FullLengthReport : public DemoReport, public ::testing::WithParamInterface<ReportCase>
