@@ -2,6 +2,7 @@
 
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "ecgtools/util/DecimalText.h"
 #include "ecgtools/util/Tolvane.h"
 
 namespace corvana {
@@ -48,32 +49,35 @@ QString STStressResult::nameDescription() const
     return QStringLiteral("Unknown");
 }
 
-QByteArray STStressResult::leadName() const
+QString STStressResult::leadName() const
 {
-    return Tolvane::leadName(lead()).toUtf8();
+    return Tolvane::leadName(lead());
 }
 
 QString STStressResult::description_mV() const
 {
-    return QString::asprintf("In %s, %.3f mV, %.3f mV/s.", leadName().constData(), double(st()), double(slope()));
+    return QStringLiteral("In %1, %2 mV, %3 mV/s.").arg(leadName(), DecimalText::of(st(), 3),
+                                                       DecimalText::of(slope(), 3));
 }
 
 QString STStressResult::description_mm() const
 {
-    return QString::asprintf("In %s, %.2f mm, %.2f mm/s.", leadName().constData(), double(st() * 10.0f),
-                             double(slope() * 10.0f));
+    return QStringLiteral("In %1, %2 mm, %3 mm/s.").arg(leadName(), DecimalText::of(st() * 10.0f, 2),
+                                                       DecimalText::of(slope() * 10.0f, 2));
 }
 
 QString STStressResult::descriptionFull_mV() const
 {
-    return QString::asprintf("In %s, %.3f mV/s, ST = %.3f mV, DeltaST = %.3f mV.", leadName().constData(),
-                             double(slope()), double(st()), double(deltast()));
+    return QStringLiteral("In %1, %2 mV/s, ST = %3 mV, DeltaST = %4 mV.")
+        .arg(leadName(), DecimalText::of(slope(), 3), DecimalText::of(st(), 3),
+             DecimalText::of(deltast(), 3));
 }
 
 QString STStressResult::descriptionFull_mm() const
 {
-    return QString::asprintf("In %s, %.2f mm/s, ST = %.2f mm, DeltaST = %.2f mm.", leadName().constData(),
-                             double(slope() * 10.0f), double(st() * 10.0f), double(deltast() * 10.0f));
+    return QStringLiteral("In %1, %2 mm/s, ST = %3 mm, DeltaST = %4 mm.")
+        .arg(leadName(), DecimalText::of(slope() * 10.0f, 2), DecimalText::of(st() * 10.0f, 2),
+             DecimalText::of(deltast() * 10.0f, 2));
 }
 
 } // namespace corvana

@@ -43,7 +43,7 @@ public:
     StoredValue<qint64> lead{this, u"lead"};
 
 private:
-    QByteArray leadName() const;
+    QString leadName() const;
 };
 
 } // namespace corvana

@@ -3,6 +3,7 @@
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "ecgtools/util/DecimalText.h"
 #include "ecgtools/util/Tolvane.h"
 
 namespace corvana {
@@ -44,14 +45,14 @@ QString STTopEvent::descriptionWithUnit(int unit) const
     const StressTest* owner = test();
     const StressTestLevel* stage = owner ? owner->levelFor(second()) : nullptr;
     const int whole = int(second());
-    const QByteArray place = (Tolvane::leadName(lead()) + QStringLiteral(",\n") + (stage ? stage->name() : QString()))
-                                 .toUtf8();
+    const QString place = Tolvane::leadName(lead()) + QStringLiteral(",\n") + (stage ? stage->name() : QString());
+    const QString time = QString::asprintf("%02d:%02d", whole / 60, whole % 60);
     if (unit == kUnitMillivolts)
-        return QString::asprintf("%.2fmV, %.2fmV/s in %s %02d:%02d", double(st()), double(slope()), place.constData(),
-                                 whole / 60, whole % 60);
+        return QStringLiteral("%1mV, %2mV/s in %3 %4")
+            .arg(DecimalText::of(st(), 2), DecimalText::of(slope(), 2), place, time);
     // The slope in the level's unit: millimetres per second, as the rest of the report.
-    return QString::asprintf("%.1fmm, %.2fmm/s in %s %02d:%02d", double(st() * 10.0f), double(slope() * 10.0f),
-                             place.constData(), whole / 60, whole % 60);
+    return QStringLiteral("%1mm, %2mm/s in %3 %4")
+        .arg(DecimalText::of(st() * 10.0f, 1), DecimalText::of(slope() * 10.0f, 2), place, time);
 }
 
 } // namespace corvana

@@ -179,6 +179,18 @@ bool eventParts(const StoredObject* item, uint32_t stUnit, float& second, float&
     return true;
 }
 
+// The name of the stage that ran through a second: the last begun at or before it, as the rows
+// are ordered; none before the first stage.
+QString stageNameAt(const StressTest& test, float second)
+{
+    QString name;
+    for (const StressTestLevel* stage : test.myLevels()) {
+        if (stage->duration_real() > 0.0f && stage->beginSecond() <= second)
+            name = stage->name();
+    }
+    return name;
+}
+
 void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
                uint32_t stUnit, TabularRowTexts::Form form)
 {
@@ -189,6 +201,7 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
         return;
     }
     const uint16_t hr = recorded.loadHRFor(second, kExercisePhase);
+    row.stage = stageNameAt(test, second);
     row.time = TabularRowTexts::timeText(second);
     row.hr = countOrDash(hr);
     row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));
@@ -223,8 +236,9 @@ float TabularRowTexts::secondForItem(const StoredObject* item)
 {
     if (dynamic_cast<const StaticLevel*>(item))
         return kPretestKey;
+    // A stage's row opens the rows of its own events.
     if (const auto* level = dynamic_cast<const StressTestLevel*>(item))
-        return level->beginSecond() + level->duration_real();
+        return level->beginSecond();
     TabularRowTexts unused;
     float second = 0.0f;
     float systolic = 0.0f;

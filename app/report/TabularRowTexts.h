@@ -40,7 +40,7 @@ struct TabularRowTexts
     static QStringList phaseColumn(const QList<StoredObject*>& rows, const StressTest& test, Form form);
     static TabularRowTexts of(const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
                               uint32_t stUnit, Form form);
-    // The row's place in time: pre-test phases -10, a stage its end, an event its second.
+    // The row's place in time: pre-test phases -10, a stage its start, an event its second.
     static float secondForItem(const StoredObject* item);
     static bool isEvent(const StoredObject* item);
     static bool isLevel(const StoredObject* item);

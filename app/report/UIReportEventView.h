@@ -24,6 +24,8 @@ public:
     const QRectF& frame() const { return frame_; }
     const QString& imageName() const { return imageName_; }
     bool isShown() const { return !image_.isNull(); }
+    // Raised by `pixels`, over an icon it would otherwise cover.
+    void lift(float pixels) { frame_.translate(0, -pixels); }
     void paint(QPainter& painter) const;
 
     // The picture of "stEvent", "bpEvent", "manualEvent", "spO2Event", "stTopEvent" or

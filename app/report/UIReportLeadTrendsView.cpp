@@ -17,6 +17,9 @@ namespace {
 constexpr int kTickStepSeconds = 240;
 constexpr int kLastTickSeconds = 4800;
 constexpr qreal kAxisBottomSpace = 45;
+// The minute labels under the time axis.
+constexpr qreal kTimeLabelTop = 8;
+constexpr qreal kTimeLabelHeight = 24;
 
 struct LeadColors
 {
@@ -142,10 +145,12 @@ void UIReportLeadTrendsView::paintAxes(QPainter& painter) const
         const qreal x = exerciseZeroX() + t * pixPerS_;
         axes.moveTo(x, middle_);
         axes.lineTo(x, middle_ + 6);
-        ReportDrawing::label(painter, QRectF(x - 30, middle_ + 8, 60, 24), font, colors.text, Qt::AlignHCenter,
+        ReportDrawing::label(painter, QRectF(x - 30, middle_ + kTimeLabelTop, 60, kTimeLabelHeight), font, colors.text,
+                             Qt::AlignHCenter,
                              QString::number(t / 60));
     }
-    ReportDrawing::label(painter, QRectF(xS + 5, middle_ + 8, 50, 24), font, colors.text, Qt::AlignHCenter,
+    ReportDrawing::label(painter, QRectF(xS + 5, middle_ + kTimeLabelTop, 50, kTimeLabelHeight), font, colors.text,
+                         Qt::AlignHCenter,
                          QStringLiteral("min"));
     axes.moveTo(xR, kAxisTop);
     axes.lineTo(xR, bottom);
@@ -189,8 +194,11 @@ void UIReportLeadTrendsView::paintDashes(QPainter& painter) const
     const qreal xS = xR - kRightSTLineSpace;
     const qreal recovery = kSpace + kLeftSpace + (pretestSeconds_ + recoveryBegin_) * pixPerS_;
     QPainterPath dashes;
+    // Each line leaves the band of the minute labels clear: a label cut through misreads.
     for (qreal x : {recovery, xS}) {
         dashes.moveTo(x, middle_ - pixPermV_ / 2);
+        dashes.lineTo(x, middle_);
+        dashes.moveTo(x, middle_ + kTimeLabelTop + kTimeLabelHeight);
         dashes.lineTo(x, middle_ + pixPermV_ / 2);
     }
     ReportDrawing::stroke(painter, dashes, colorsFor(colorType_).dashes, 1, {4, 4});

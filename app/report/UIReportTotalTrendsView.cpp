@@ -340,16 +340,30 @@ void UIReportTotalTrendsView::paintBloodPressures(QPainter& painter) const
         mark(reading, exerciseZeroX() + reading->second() * pps);
 }
 
-void UIReportTotalTrendsView::paintEvents(QPainter& painter) const
+QList<UIReportEventView> UIReportTotalTrendsView::eventIcons() const
 {
+    QList<UIReportEventView> icons;
     for (const StoredObject* event : eventsArray()) {
         UIReportEventView icon;
         icon.setPixPerSecond(pixPerSecond());
         icon.setZeroX(exerciseZeroX());
         icon.setBaseY(baseY());
         icon.setItem(event);
-        icon.paint(painter);
+        if (!icon.isShown())
+            continue;
+        // Events seconds apart would hide one another: a later icon stands on those it meets.
+        const auto meets = [&icon](const UIReportEventView& placed) { return placed.frame().intersects(icon.frame()); };
+        while (std::any_of(icons.begin(), icons.end(), meets))
+            icon.lift(float(icon.frame().height()));
+        icons.append(icon);
     }
+    return icons;
+}
+
+void UIReportTotalTrendsView::paintEvents(QPainter& painter) const
+{
+    for (const UIReportEventView& icon : eventIcons())
+        icon.paint(painter);
 }
 
 void UIReportTotalTrendsView::paintRecoveryLine(QPainter& painter) const

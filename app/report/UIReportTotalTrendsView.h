@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/report/UIReportEventView.h"
 #include "app/report/UIReportMaxHRView.h"
 #include "app/report/UIReportRealMaximumHRView.h"
 
@@ -49,6 +50,8 @@ public:
 
     // The test's events as they are now: ST, blood pressure, manual, SpO2, top ST, maximum HR.
     QList<StoredObject*> eventsArray() const;
+    // The icons of those events as drawn, none covering another.
+    QList<UIReportEventView> eventIcons() const;
     // Minute ticks of the time axis in seconds of exercise, and the text under the first tick.
     QList<int> tickSeconds() const;
     QString pretestLabel() const;

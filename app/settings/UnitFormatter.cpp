@@ -1,5 +1,7 @@
 #include "app/settings/UnitFormatter.h"
 
+#include "ecgtools/util/DecimalText.h"
+
 #include <cmath>
 #include <functional>
 
@@ -54,8 +56,8 @@ NSItemObjects wholeItems(int first, int last, const std::function<QString(float)
 QString stText(float mV, uint32_t stUnit)
 {
     if (stUnit == kSTUnitMm)
-        return QString::number(mV * kMmPerMv, 'f', 2);
-    return QString::number(mV, 'f', 3);
+        return DecimalText::of(mV * kMmPerMv, 2);
+    return DecimalText::of(mV, 3);
 }
 
 float stFromInput(float typed, uint32_t stUnit)

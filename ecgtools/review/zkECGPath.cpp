@@ -1,5 +1,6 @@
 #include "ecgtools/review/zkECGPath.h"
 
+#include "ecgtools/util/DecimalText.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QFontMetricsF>
@@ -356,8 +357,8 @@ QPainterPath zkECGPath::build12x1STPath(const zkECGLeads& templates, int16_t pos
 QString zkECGPath::stValueText(float uv, uint64_t uvsUnit)
 {
     if (uvsUnit == kSTUnitMillimetre)
-        return QString::asprintf("%.1f", uv * 10.0 / 1000.0);
-    return QString::asprintf("%.2f", uv / 1000.0);
+        return DecimalText::of(uv * 10.0 / 1000.0, 1);
+    return DecimalText::of(uv / 1000.0, 2);
 }
 
 QString zkECGPath::stUnitText(uint64_t uvsUnit)
@@ -368,7 +369,7 @@ QString zkECGPath::stUnitText(uint64_t uvsUnit)
 // The slope in the level's unit: mm/s beside a level in mm.
 QString zkECGPath::stSlopeText(float slope, uint64_t uvsUnit)
 {
-    return QString::asprintf("%.2f", static_cast<double>(uvsUnit == kSTUnitMillimetre ? slope * 10.0f : slope));
+    return DecimalText::of(static_cast<double>(uvsUnit == kSTUnitMillimetre ? slope * 10.0f : slope), 2);
 }
 
 QString zkECGPath::stSlopeUnitText(uint64_t uvsUnit)

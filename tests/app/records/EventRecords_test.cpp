@@ -102,6 +102,17 @@ QString topEvent(StressTest* test, int unit)
     return event->styleDescription() + u'|' + event->descriptionWithUnit(unit);
 }
 
+// A depression too small to show: -0.0004 mV, slope -0.0004 mV/s.
+template <typename Record>
+Record* nearZero(StressTest* test, Record* record)
+{
+    stInV5(test, record);
+    record->st = -0.0004f;
+    record->deltast = -0.0004f;
+    record->slope = -0.0004f;
+    return record;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EventRecord, EventText,
     ::testing::Values(
@@ -127,7 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
              "In V5, 1.200 mV/s, ST = 0.150 mV, DeltaST = 0.100 mV."},
         Text{"st_result_full_mm",
              [](StressTest* t) { return stInV5(t, Patient::createSTStressResult())->descriptionFull_mm(); },
-             "In V5, 12.00 mm/s, ST = 1.50 mm, DeltaST = 1.00 mm."}),
+             "In V5, 12.00 mm/s, ST = 1.50 mm, DeltaST = 1.00 mm."},
+        // Values that round to zero have no sign.
+        Text{"top_st_near_zero_mm", [](StressTest* t) { return nearZero(t, Patient::createTopSTEvent())->descriptionWithUnit(2); },
+             "0.0mm, 0.00mm/s in V5,\nStress 2 02:05"},
+        Text{"top_st_near_zero_mv", [](StressTest* t) { return nearZero(t, Patient::createTopSTEvent())->descriptionWithUnit(3); },
+             "0.00mV, 0.00mV/s in V5,\nStress 2 02:05"},
+        Text{"st_result_near_zero_mm",
+             [](StressTest* t) { return nearZero(t, Patient::createSTStressResult())->descriptionFull_mm(); },
+             "In V5, 0.00 mm/s, ST = 0.00 mm, DeltaST = 0.00 mm."},
+        Text{"st_result_near_zero_mv",
+             [](StressTest* t) { return nearZero(t, Patient::createSTStressResult())->description_mV(); },
+             "In V5, 0.000 mV, 0.000 mV/s."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(EventRecord, TopEventKindsHaveTitles)

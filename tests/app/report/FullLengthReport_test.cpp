@@ -2,21 +2,30 @@
 // print and PDF build it, at 300 dpi: no trace on any page is drawn as a box, and no page tells a
 // reading the test did not take.
 #include "app/report/PageText.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/TabularSummaryPage.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportECGView.h"
 #include "app/report/ReportDrawing.h"
+#include "app/report/UIReportEventView.h"
 #include "app/report/UIReportSampleCardiacBottomCellView.h"
 #include "app/report/UIReportSampleCardiacUpCellView.h"
 #include "app/report/UIReportSampleCardiacView.h"
+#include "app/report/UIReportTabularSummeryView.h"
+#include "app/report/UIReportTrendsView.h"
 #include "app/report/UIReportViewController.h"
 #include "tests/app/control/DemoBruceRun.h"
+#include "tests/app/report/InkClusters.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/PrintSettingsRecords.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QHash>
 #include <QLineF>
+#include <QTransform>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -137,6 +146,153 @@ TEST_F(DemoReportReadings, NoPageTellsAZeroForAReadingNotTaken)
     for (const char* zero : {"SpO2: 0%", "(^|\\D)0/0 mmHg", "(^|\\D)0 bpm\\*mmHg"}) {
         const QStringList told = texts.filter(QRegularExpression(QString::fromLatin1(zero)));
         EXPECT_TRUE(told.isEmpty()) << told.size() << " of " << texts.size() << " texts tell " << zero;
+    }
+}
+
+// The pages of the whole report in landscape.
+class DemoReportPages : public DemoReport
+{
+protected:
+    // The pages of the whole 3x4 landscape report of `test` that carry `caption`.
+    QList<QImage> landscapePages(StressTest* test, const QString& caption)
+    {
+        chooseTheWholeReport(PrintPageSettings::kLayout3x4, true);
+        UIReportViewController window(&recording);
+        window.setTest(test);
+        QStringList captions;
+        const QList<QImage> pages = window.buildFullReport(&captions);
+        QList<QImage> picked;
+        for (qsizetype k = 0; k < pages.size(); ++k)
+            if (captions[k] == caption)
+                picked.append(pages[k]);
+        return picked;
+    }
+};
+
+constexpr QRgb kPageText = 0x294559;
+
+// The stage that ran through a second: begun at or before it and not yet ended.
+QString stageHolding(const StressTest& test, float second)
+{
+    for (const StressTestLevel* stage : test.myLevels())
+        if (stage->duration_real() > 0 && stage->beginSecond() <= second
+            && second < stage->beginSecond() + stage->duration_real())
+            return stage->name();
+    return {};
+}
+
+// Where the page puts a point of its content: at the content's top, made smaller when taller
+// than its room, as the page composes it.
+QTransform contentOnPage(const QImage& page, const QSizeF& content)
+{
+    const qreal top = UIReportBaseObject::contentTop(page.size());
+    const qreal room = UIReportBaseObject::contentBottom(page.size()) - top;
+    if (content.height() <= room + 1)
+        return QTransform::fromTranslate(0, top);
+    const QSizeF fitted = content.scaled(QSizeF(page.width(), room), Qt::KeepAspectRatio);
+    const qreal scale = fitted.width() / content.width();
+    return QTransform(scale, 0, 0, scale, (page.width() - fitted.width()) / 2, top);
+}
+
+// Each event row stands under the row of the stage that ran through its second and names that
+// stage in its own stage cell, so that no event reads as one of the stage before.
+TEST_F(DemoReportPages, EachTabularEventStandsUnderItsOwnStageAndNamesIt)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    const QList<QImage> tabulars = landscapePages(test, QStringLiteral("Tabulars"));
+    ASSERT_FALSE(tabulars.isEmpty());
+    // The rows in the order the pages print them.
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    const QList<StoredObject*> rows = window.tabularView()->printedItems();
+    const int perPage = TabularSummaryPage::rowsPerPage(true);
+    int events = 0;
+    QString stageAbove;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (const auto* stage = dynamic_cast<const StressTestLevel*>(rows[i]))
+            stageAbove = stage->name();
+        if (!TabularRowTexts::isEvent(rows[i]))
+            continue;
+        ++events;
+        const float second = TabularRowTexts::secondForItem(rows[i]);
+        const QString holder = stageHolding(*test, second);
+        const std::string row = QStringLiteral("the event at %1 (row %2)").arg(TabularRowTexts::timeText(second)).arg(i + 1).toStdString();
+        EXPECT_EQ(stageAbove, holder) << row << " stands under " << stageAbove.toStdString();
+        const TabularRowTexts texts = TabularRowTexts::of(rows[i], *test, recording, PrintPageSettings::kSTUnitMm,
+                                                          TabularRowTexts::Form::Page);
+        EXPECT_EQ(texts.stage, holder) << row;
+        // Read back from the printed page: ink in the stage cell of the event's row.
+        ASSERT_LT(i / perPage, tabulars.size()) << row;
+        const QImage& page = tabulars[i / perPage];
+        const float u = float(page.width()) / TabularSummaryPage::kColumnUnits;
+        const int top = int(UIReportBaseObject::contentTop(page.size())) + TabularSummaryPage::kHeaderHeight
+            + int(i % perPage) * TabularSummaryPage::kRowHeight;
+        const QRect stageCell(int(1.8f * u) + 24, top + 8, int(1.2f * u) - 44, TabularSummaryPage::kRowHeight - 16);
+        EXPECT_GT(test::countColor(page, stageCell, kPageText, 40), 20) << row << ": no stage named on the page";
+    }
+    EXPECT_GT(events, 0) << "the demo's tabular pages list no event";
+}
+
+// Every event icon of the trends chart shows whole on the printed page: none covers another,
+// however close their seconds.
+TEST_F(DemoReportPages, EveryTrendsIconShowsWhole)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    const QList<QImage> trends = landscapePages(test, QStringLiteral("Trends"));
+    ASSERT_EQ(trends.size(), 1);
+    const QImage& page = trends.first();
+    test::keepForLooking(page, QStringLiteral("demo_trends"));
+    UIReportTrendsView chart(PrintPageSettings::current());
+    chart.setTest(test, &recording);
+    const QList<UIReportEventView> icons = chart.totalTrendsView().eventIcons();
+    ASSERT_GE(icons.size(), 2) << "the demo's trends show fewer than two events";
+    const QTransform onPage = contentOnPage(page, chart.contentImage(2).size());
+    const qreal scale = onPage.m11();
+    for (const UIReportEventView& icon : icons) {
+        const QImage alone = UIReportEventView::icon(icon.imageName());
+        // The stem is the icon's colour alone.
+        const QRgb color = alone.pixel(1, alone.height() - 2);
+        // The total chart overhangs the content's left edge.
+        const QRect where = onPage.mapRect(icon.frame().translated(-UIReportTrendsView::kOverhang, 0)).toAlignedRect();
+        const int whole = int(test::countColor(alone, alone.rect(), color, 8) * scale * scale);
+        const int shown = test::countColor(page, where, color, 40);
+        EXPECT_GE(shown, whole * 3 / 4) << icon.imageName().toStdString() << " at " << where.x() << ", " << where.y()
+                                         << ": " << shown << " of its " << whole << " pixels show";
+    }
+}
+
+// The dashed end line of the lead charts leaves the time axis' labels clear ("12 min" of the
+// demo stands right at it): no dash ink in the band of the labels under the axis.
+TEST_F(DemoReportPages, NoDashedLineCrossesALeadChartsTimeLabels)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    const QList<QImage> trends = landscapePages(test, QStringLiteral("Trends"));
+    ASSERT_EQ(trends.size(), 1);
+    const QImage page = trends.first().convertToFormat(QImage::Format_ARGB32);
+    UIReportTrendsView chart(PrintPageSettings::current());
+    const QTransform onPage = contentOnPage(page, chart.contentImage(2).size());
+    // Dash ink is teal, green as strong as blue; the labels' ink is blue.
+    const auto dash = [&](int x, int y) {
+        const QRgb p = page.pixel(x, y);
+        return qGray(p) < 230 && qGreen(p) + 3 >= qBlue(p) && qGreen(p) - qRed(p) >= 30;
+    };
+    for (int lead = 0; lead < 12; ++lead) {
+        const QRectF frame = chart.leadChartFrame(lead);
+        const UIReportLeadTrendsView& leadChart = chart.leadTrendsArray()[std::size_t(lead)];
+        // The end line's column through the band of the minute labels under the time axis; the
+        // curves of a test's last seconds are back near zero, above the band.
+        const qreal end = frame.width() - UIReportLeadTrendsView::kSpace - UIReportLeadTrendsView::kRightSpace
+            - UIReportLeadTrendsView::kRightSTLineSpace;
+        const QRectF band(frame.left() + end - 4, frame.top() + leadChart.middle() + 10, 8, 20);
+        const QRect cells = onPage.mapRect(band).toRect().intersected(page.rect());
+        int inked = 0;
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                inked += dash(x, y) ? 1 : 0;
+        EXPECT_EQ(inked, 0) << "lead " << lead + 1 << ": " << inked << " pixels of dash ink among its time labels";
     }
 }
 

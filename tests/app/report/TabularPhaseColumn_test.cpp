@@ -19,7 +19,7 @@ class TabularPhaseColumn : public test::RecordedTest
 {
 protected:
     // Stage 1 runs 0–60 s, Stage 2 60–105 s, Recovery 1 105–150 s. A blood pressure taken
-    // during Stage 1 and a mark in recovery, each listed before the row of its stage's end.
+    // during Stage 1 and a mark in recovery, each listed after the row of its own stage.
     void SetUp() override
     {
         RecordedTest::SetUp();
@@ -35,15 +35,14 @@ protected:
     QList<StoredObject*> expectedOrder() const
     {
         const QList<StressTestLevel*> levels = test_->myLevels();
-        return {resting_, duringExercise, levels[0], levels[1], duringRecovery, levels[2]};
+        return {resting_, levels[0], duringExercise, levels[1], levels[2], duringRecovery};
     }
     BPResult* duringExercise = nullptr;
     ManualEvent* duringRecovery = nullptr;
 };
 
-// Each phase's name stands on the first row of its own time: the blood pressure taken during
-// exercise opens the "Bruce" group instead of trailing under "PreTest", the mark in recovery
-// opens the recovery group.
+// Each phase's name stands on the first row of its own time: the first stage opens the "Bruce"
+// group with the blood pressure taken during it below, "Recovery 1" opens the recovery group.
 TEST_F(TabularPhaseColumn, EachRowBelongsToThePhaseOfItsOwnTime)
 {
     auto view = bound();

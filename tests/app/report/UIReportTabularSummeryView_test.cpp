@@ -136,7 +136,8 @@ TEST_F(Tabular, PrintedEventsStopAtTheirLimitAndTheLastRowSaysHowManyWereLeftOut
 }
 
 // Marks at a stage's start, in the overrun of a stage that ran longer than planned and after
-// the real end of a stage cut short: each listed once, in time order.
+// the real end of a stage cut short: each listed once, in time order, after the row of the
+// stage that ran through it.
 TEST_F(Tabular, EveryEventIsListedOnceWhateverTheStagesRan)
 {
     test_->myLevels().first()->duration = 50; // planned 50, ran 60
@@ -148,12 +149,12 @@ TEST_F(Tabular, EveryEventIsListedOnceWhateverTheStagesRan)
     for (const StoredObject* event : std::initializer_list<const StoredObject*>{overrun, atStart, afterCut, st})
         EXPECT_EQ(occurrences(items, event), 1);
     const QList<StressTestLevel*> levels = test_->myLevels();
-    const QList<StoredObject*> expected = {resting_, overrun, levels[0], atStart, st, levels[1], afterCut, levels[2]};
+    const QList<StoredObject*> expected = {resting_, levels[0], overrun, levels[1], atStart, st, levels[2], afterCut};
     EXPECT_EQ(items, expected);
 }
 
-// Pre-test phases first in their own order, equal seconds in gathering order, a row without a
-// time last.
+// Pre-test phases first in their own order, equal seconds in gathering order (a stage before
+// the events of its first second), a row without a time last.
 TEST_F(Tabular, SortingIsStableWithUnknownTimesLast)
 {
     StaticLevel* breath = pretest(QStringLiteral("Breath"), 15);
@@ -166,7 +167,7 @@ TEST_F(Tabular, SortingIsStableWithUnknownTimesLast)
     STEvent* second = stEvent(30, QStringLiteral("Second"));
     const QList<StoredObject*> items = bound()->items();
     ASSERT_EQ(items.size(), 10);
-    EXPECT_EQ(items.mid(0, 4), (QList<StoredObject*>{resting_, breath, warm, atZero}));
+    EXPECT_EQ(items.mid(0, 5), (QList<StoredObject*>{resting_, breath, warm, test_->myLevels().first(), atZero}));
     EXPECT_LT(items.indexOf(first), items.indexOf(second));
     EXPECT_EQ(items.last(), untimed);
 }

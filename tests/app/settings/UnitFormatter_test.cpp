@@ -85,6 +85,10 @@ TEST(UnitFormatter, STTextsAndInputFollowTheUnit)
     EXPECT_EQ(UnitFormatter::stValueText(0.15f, kSTUnitMm), QStringLiteral("1.50"));
     EXPECT_EQ(UnitFormatter::stValueText(0.15f, kSTUnitMv), QStringLiteral("0.150"));
     EXPECT_EQ(UnitFormatter::stSlopeValueText(-0.025f, kSTUnitMm), QStringLiteral("-0.25"));
+    // A value that rounds to zero has no sign.
+    EXPECT_EQ(UnitFormatter::stValueText(-0.0004f, kSTUnitMm), QStringLiteral("0.00"));
+    EXPECT_EQ(UnitFormatter::stValueText(-0.0004f, kSTUnitMv), QStringLiteral("0.000"));
+    EXPECT_EQ(UnitFormatter::stSlopeValueText(-0.0004f, kSTUnitMm), QStringLiteral("0.00"));
     EXPECT_EQ(UnitFormatter::stSlopeUnitString(kSTUnitMm), QStringLiteral("mm/s"));
     EXPECT_EQ(UnitFormatter::stSlopeUnitString(kSTUnitMv), QStringLiteral("mV/s"));
     EXPECT_FLOAT_EQ(UnitFormatter::stValueFromInput(1.5f, kSTUnitMm), 0.15f);

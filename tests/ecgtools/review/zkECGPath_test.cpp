@@ -394,7 +394,9 @@ TEST_P(STValueText, FormatsLevelInTheChosenUnit)
 
 INSTANTIATE_TEST_SUITE_P(Units, STValueText,
                          testing::Values(STValueCase{150, 2, "1.5", "mm"}, STValueCase{150, 1, "0.15", "mV"},
-                                         STValueCase{-75, 2, "-0.8", "mm"}, STValueCase{-75, 0, "-0.07", "mV"}),
+                                         STValueCase{-75, 2, "-0.8", "mm"}, STValueCase{-75, 0, "-0.07", "mV"},
+                                         // A level that rounds to zero has no sign.
+                                         STValueCase{-4, 2, "0.0", "mm"}, STValueCase{-4, 3, "0.00", "mV"}),
                          [](const auto& info) { return "Case" + std::to_string(info.index) + info.param.unitText; });
 
 TEST(zkECGPath, STValuesAndSlopesSitBesideTheirRows)
