@@ -243,31 +243,39 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
         layout != PrintPageSettings::kLayout3x4)
         return;
     const float spacing = rowSpacing(layout, size.height());
+    // Names first: where a wave runs through a name's box the wave is drawn over it, never hidden.
+    drawLeadNames(painter, leads.length(0), pointPerPoint, spacing);
     // Every sample is already within its row's strip; the page's strip keeps the last rows off
     // the caption.
     const QList<QPolygonF> pieces = tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons();
     for (const QPolygonF& piece : pieces)
         ReportDrawing::strokeSegments(painter, piece, ReportDrawing::hex("1f3b4d"), 3, traceArea(size));
 
-    // A lead's name sits on a white box, so that no trace runs through it.
+    if (layout == PrintPageSettings::kLayout12x1 || settings_.continuous || !marksColumnStretch_)
+        return;
+    const bool sixByTwo = layout == PrintPageSettings::kLayout6x2;
+    const std::size_t samples = leads.length(0);
+    drawColumnMarker(painter, pointPerPoint, spacing, samples, columnStart(samples, sixByTwo ? 2 : 4, pointPerPoint),
+                     sixByTwo ? 0.5f : 0.25f, sixByTwo ? 6.66f : 3.66f);
+}
+
+void NSMarkerReport::drawLeadNames(QPainter& painter, std::size_t samples, float pointPerPoint, float spacing) const
+{
+    // A name sits on a white box, so that no grid line runs through it.
     const zkTextAttributes names(StandardFonts::font(QStringLiteral("PingFangSC-Medium"), kCaptionFontSize),
                                  ReportDrawing::hex("294559"), Qt::AlignHCenter, Qt::white);
+    const int64_t layout = settings_.layout;
     if (layout == PrintPageSettings::kLayout12x1) {
         zkECGPath::draw12x1LeadName(painter, names, kZeroX, kZeroY, spacing, kPixelsPerMm);
         return;
     }
-    const std::size_t samples = leads.length(0);
     const bool sixByTwo = layout == PrintPageSettings::kLayout6x2;
-    const float share = sixByTwo ? 0.5f : 0.25f;
-    const float columnWidth = float(samples) * pointPerPoint * share;
+    const float columnWidth = float(samples) * pointPerPoint * (sixByTwo ? 0.5f : 0.25f);
     const int64_t full = settings_.fullLead;
     if (sixByTwo)
         zkECGPath::draw6x2LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
     else
         zkECGPath::draw3x4LeadName(painter, names, full, kZeroX, columnWidth, kZeroY, spacing, kPixelsPerMm);
-    if (!settings_.continuous && marksColumnStretch_)
-        drawColumnMarker(painter, pointPerPoint, spacing, samples, columnStart(samples, sixByTwo ? 2 : 4, pointPerPoint),
-                         share, sixByTwo ? 6.66f : 3.66f);
 }
 
 // The box on the rhythm lead that shows which stretch the short leads above it print.

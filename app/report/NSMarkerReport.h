@@ -83,6 +83,7 @@ private:
     QPainterPath tracePath(const zkECGLeads& leads, float pointPerPoint, float yrate, float spacing) const;
     void drawTraces(QPainter& painter, const zkECGLeads& leads, float pointPerPoint, float yrate,
                     const QSizeF& size) const;
+    void drawLeadNames(QPainter& painter, std::size_t samples, float pointPerPoint, float spacing) const;
     void drawColumnMarker(QPainter& painter, float pointPerPoint, float spacing, std::size_t samples,
                           int32_t startIndex, float columnShare, float longLeadRow) const;
     // The 12x1 ST column: the templates at the right edge, their values in a column left of them.

@@ -45,14 +45,16 @@ double beatUv(double ms, double swingUv)
     return uv;
 }
 
-// Ten seconds of that beat every 0.8 s on every lead; the R peaks fall at samples 100 + 400 n,
-// clear of the pulses and lead names.
-EcgBatch beats(double swingMv)
+// Ten seconds of that beat every 0.8 s on every lead, the R peaks at samples firstR + 400 n;
+// by default clear of the pulses and lead names.
+EcgBatch beats(double swingMv, int firstR = 100)
 {
     EcgBatch batch;
     for (std::vector<int16_t>& lead : batch)
-        for (int k = 0; k < 10 * kRate; ++k)
-            lead.push_back(int16_t(std::lround(beatUv(std::fmod(2.0 * (k + 100), 800.0) - 400.0, swingMv * 1000))));
+        for (int k = 0; k < 10 * kRate; ++k) {
+            const double ms = std::fmod(2.0 * (k - firstR + 200) + 800.0, 800.0) - 400.0;
+            lead.push_back(int16_t(std::lround(beatUv(ms, swingMv * 1000))));
+        }
     return batch;
 }
 
@@ -133,6 +135,32 @@ QList<QRect> qrsRegions(const QList<QPolygonF>& pieces)
     return regions;
 }
 
+// The samples of `batch` on a landscape 3x4 page, and as plain polylines.
+struct ThreeByFour
+{
+    QImage page;
+    QList<QPolygonF> pieces;
+    QImage plain;
+};
+
+ThreeByFour threeByFour(const EcgBatch& batch)
+{
+    test::qtApp();
+    const PrintPageSettings settings = test::paperSettings(QSizeF(289.01025, 191.97357), PrintPageSettings::kLayout3x4);
+    const zkECGLeads leads(batch);
+    ThreeByFour drawn;
+    drawn.page = onWhite(NSMarkerReport::forReportPages(settings).createImageWithECGs(
+        leads, float(kRate), QString(), NSMarkerReport::kPaperSpeed, NSMarkerReport::kGain, kContent, nullptr));
+    drawn.pieces =
+        zkECGPath::build3x4Path(leads, settings.fullLead, NSMarkerReport::kColumnStartIndex, NSMarkerReport::kZeroX,
+                                kStep, NSMarkerReport::kZeroY, NSMarkerReport::kGain,
+                                NSMarkerReport::rowSpacing(settings.layout, kContent.height()),
+                                NSMarkerReport::kPixelsPerMm)
+            ->toSubpathPolygons();
+    drawn.plain = plainPolylines(drawn.pieces, drawn.page.size());
+    return drawn;
+}
+
 class PrintedTrace : public ::testing::TestWithParam<double>
 {
 };
@@ -141,19 +169,7 @@ class PrintedTrace : public ::testing::TestWithParam<double>
 // pixel from the plain polyline of its samples, and none of the polyline's ink missing.
 TEST_P(PrintedTrace, EveryQrsIsThePlainPolylineOfItsSamples)
 {
-    test::qtApp();
-    const PrintPageSettings settings = test::paperSettings(QSizeF(289.01025, 191.97357), PrintPageSettings::kLayout3x4);
-    const EcgBatch batch = beats(GetParam());
-    const zkECGLeads leads(batch);
-    const QImage page = onWhite(NSMarkerReport::forReportPages(settings).createImageWithECGs(
-        leads, float(kRate), QString(), NSMarkerReport::kPaperSpeed, NSMarkerReport::kGain, kContent, nullptr));
-    const QList<QPolygonF> pieces =
-        zkECGPath::build3x4Path(leads, settings.fullLead, NSMarkerReport::kColumnStartIndex, NSMarkerReport::kZeroX,
-                                kStep, NSMarkerReport::kZeroY, NSMarkerReport::kGain,
-                                NSMarkerReport::rowSpacing(settings.layout, kContent.height()),
-                                NSMarkerReport::kPixelsPerMm)
-            ->toSubpathPolygons();
-    const QImage plain = plainPolylines(pieces, page.size());
+    const auto [page, pieces, plain] = threeByFour(beats(GetParam()));
     const QString name = QStringLiteral("trace_%1mV").arg(GetParam());
     test::keepForLooking(page, name);
     test::keepForLooking(plain, name + QStringLiteral("_plain"));
@@ -165,6 +181,19 @@ TEST_P(PrintedTrace, EveryQrsIsThePlainPolylineOfItsSamples)
         EXPECT_EQ(inkNotIn(page, plain, region), 0) << "ink off the line around " << region.x() << "," << region.y();
         EXPECT_EQ(inkNotIn(plain, page, region), 0) << "line not drawn around " << region.x() << "," << region.y();
     }
+}
+
+// A QRS at the start of a column runs through the lead's name there: the name may stand under
+// the wave, but hides none of it.
+TEST(PrintedLeadNames, HideNoWaveRunningThroughThem)
+{
+    // Each column's trace starts at sample 200 and its name covers the first 5 mm (100 samples).
+    const auto [page, pieces, plain] = threeByFour(beats(1.5, 240));
+    test::keepForLooking(page, QStringLiteral("trace_under_names"));
+    const QList<QRect> regions = qrsRegions(pieces);
+    ASSERT_FALSE(regions.isEmpty());
+    for (const QRect& region : regions)
+        EXPECT_EQ(inkNotIn(plain, page, region), 0) << "wave hidden around " << region.x() << "," << region.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(RSwings, PrintedTrace, ::testing::Values(1.0, 1.5, 2.0, 2.5, 3.0),
