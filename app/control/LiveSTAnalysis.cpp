@@ -46,9 +46,9 @@ void LiveSTAnalysis::makeStaticSTAnalisys(StressTest* test, StaticLevel* level)
 {
     StaticLevel* resting = test->staticECG();
     const int16_t rate = int16_t(resting->rate());
-    // A new test starts from a new object: the beats and heart rate of the last test (at its peak,
-    // maybe) are not this patient's at rest. A warm-up's reference keeps this test's beats.
-    const std::shared_ptr<Orvale> object = level == resting ? library_.renew(rate) : library_.objectForRate(rate);
+    // A warm-up's reference keeps the beats fed since the resting one; those are this test's.
+    const std::shared_ptr<Orvale> object =
+        level == resting ? library_.objectForNewTest(rate) : library_.objectForRate(rate);
     if (!object)
         return;
     if (const QString failure = makeSTReference(test, level, *object); !failure.isEmpty())

@@ -22,10 +22,24 @@ std::shared_ptr<Orvale> LiveSTLibrary::objectForRate(int16_t rate)
     return renew(rate);
 }
 
+std::shared_ptr<Orvale> LiveSTLibrary::objectForNewTest(int16_t rate)
+{
+    const std::shared_ptr<Orvale> object = objectForRate(rate);
+    // Made at this rate, it takes the rate again.
+    if (object)
+        start(*object, rate);
+    return object;
+}
+
+bool LiveSTLibrary::start(Orvale& object, int16_t rate)
+{
+    return object.createWithMe(kIdentity, rate, Orvale::kLeads, kMicrovoltsPerUnit, true);
+}
+
 std::shared_ptr<Orvale> LiveSTLibrary::renew(int16_t rate)
 {
     auto object = std::make_shared<Orvale>();
-    if (!object->createWithMe(kIdentity, rate, Orvale::kLeads, kMicrovoltsPerUnit, true))
+    if (!start(*object, rate))
         object.reset();
     std::scoped_lock lock(m_mutex);
     m_object = object;
