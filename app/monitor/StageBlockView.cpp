@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QtMath>
 
 namespace corvana {
 
@@ -60,11 +61,19 @@ void StageBlockView::resizeEvent(QResizeEvent* event)
 // Each line as tall as its font needs: the design height cut the descenders off.
 void StageBlockView::layoutLines()
 {
-    const int lineWidth = qMax(0, int(width() - kTextRightMargin * scale_));
+    // Right of the dashed left edge: a text that just fit its block began on the edge, which ran
+    // through its first letter.
+    const int left = qCeil(edgeWidth());
+    const int lineWidth = qMax(0, int(width() - kTextRightMargin * scale_) - left);
     const int lineHeightPx = qMax(int(kTextHeight * scale_), lineHeight(nameLabel_));
-    nameLabel_->setGeometry(0, int(kTextTop * scale_), lineWidth, lineHeightPx);
-    metLabel_->setGeometry(0, nameLabel_->geometry().bottom() + 1 + int(kTextTop * scale_), lineWidth,
+    nameLabel_->setGeometry(left, int(kTextTop * scale_), lineWidth, lineHeightPx);
+    metLabel_->setGeometry(left, nameLabel_->geometry().bottom() + 1 + int(kTextTop * scale_), lineWidth,
                            lineHeightPx);
+}
+
+qreal StageBlockView::edgeWidth() const
+{
+    return qMax<qreal>(1.0, scale_);
 }
 
 QList<QRect> StageBlockView::headerTextRects() const
@@ -142,7 +151,7 @@ void StageBlockView::paintBackground(QPainter& painter) const
 
 void StageBlockView::paintEdges(QPainter& painter) const
 {
-    QPen pen(Tolvane::colorFromHEXString(QStringLiteral("cfe3e3")), qMax<qreal>(1.0, scale_));
+    QPen pen(Tolvane::colorFromHEXString(QStringLiteral("cfe3e3")), edgeWidth());
     pen.setCapStyle(Qt::RoundCap);
     const qreal unit = pen.widthF();
     pen.setDashPattern({kDash * scale_ / unit, kDashGap * scale_ / unit});

@@ -56,6 +56,7 @@ protected:
 
 private:
     void layoutLines();
+    qreal edgeWidth() const;
     void paintBackground(QPainter& painter) const;
     void paintEdges(QPainter& painter) const;
 

@@ -3,6 +3,7 @@
 // whole inside its cell (descenders included), no two of them overlap and no grid line of the
 // bar runs through a stage header, before the test, during the exercise and in recovery; before
 // the test every stage is named. The default treadmill protocol runs on the demo ECG.
+#include "app/control/MainScreenState.h"
 #include "app/monitor/UICurrentHRView.h"
 #include "app/monitor/UIDurationView.h"
 #include "app/monitor/UILevelCellView.h"
@@ -17,6 +18,7 @@
 #include "app/report/ReportDrawing.h"
 #include "app/shell/LiveScreen.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
+#include "tests/app/monitor/StageHeaderInk.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 
 #include <QLabel>
@@ -133,6 +135,7 @@ protected:
                 << " leaves its cell " << describe(box.cell);
         }
         expectHeadersClearOfTheGrid(step);
+        expectNothingUnderTheHeaders(step);
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             for (qsizetype j = i + 1; j < boxes.size(); ++j) {
                 EXPECT_FALSE(boxes[i].text.intersects(boxes[j].text))
@@ -159,6 +162,18 @@ protected:
                               << through->y1() << ") to (" << through->x2() << ", " << through->y2()
                               << ") runs through the " << box.what.toStdString() << " at " << describe(box.text);
         }
+    }
+
+    // Under each stage header lies its block's background alone.
+    void expectNothingUnderTheHeaders(const QString& step)
+    {
+        QList<const StageBlockView*> blocks;
+        for (const UIProtocalLevelView* block : bar().protocolBlocks())
+            blocks.append(block);
+        for (const UILevelCellView* block : bar().stageBlocks())
+            blocks.append(block);
+        for (const StageHeaderInk::Mark& mark : StageHeaderInk::marksUnderHeaders(&top(), blocks))
+            ADD_FAILURE() << step.toStdString() << ": " << mark.describe();
     }
 
     static std::string describe(const QRect& r)
@@ -216,6 +231,10 @@ TEST_P(ProgressBarText, TextsStayWholeInTheirCellsAndClearOfEachOther)
     const std::size_t atRecovery = driver->recordedSeconds();
     ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= atRecovery + 2; }, kWaitMs));
     expectTextsLaidOut(QStringLiteral("recovery"));
+
+    ASSERT_TRUE(driver->endTest(kWaitMs)) << "the test ends";
+    ASSERT_TRUE(waitUntil([&] { return driver->state() == MainScreenState::kReview; }, kWaitMs)) << "the review opens";
+    expectTextsLaidOut(QStringLiteral("review"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowWidths, ProgressBarText, ::testing::Values(1366, 1920, 2560));

@@ -15,6 +15,7 @@
 #include "app/stview/STPanelViews.h"
 #include "app/stview/UISTMainSingleLeadView.h"
 #include "app/stview/UISTMainView.h"
+#include "tests/app/monitor/StageHeaderInk.h"
 #include "tests/app/shell/LiveAnswersFixture.h"
 
 #include <QFontMetricsF>
@@ -192,7 +193,43 @@ void ExerciseStartTagIsWhole::TestBody()
                         QStringLiteral("live_answers_exercise_start"));
 }
 
+// The blocks of a running test's stages, each laid out again at every width from a quarter of
+// the bar down, as the bar lays out a block of that width: at each width each header text it
+// shows (each form in turn just fits) has nothing under its ink, its dashed edges included.
+class StageHeadersStandClearOfEveryLine : public ReviewTexts
+{
+public:
+    using ReviewTexts::ReviewTexts;
+    void TestBody() override;
+};
+
+void StageHeadersStandClearOfEveryLine::TestBody()
+{
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    ASSERT_TRUE(driver->startExercise());
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 1; }, kWaitMs)) << "the exercise records";
+    const QList<StressTestLevel*> stages = main->currentTest()->myLevels();
+    ASSERT_FALSE(stages.isEmpty());
+    QWidget room;
+    room.resize(int(bar().barWidth()) / 4, int(bar().barHeight()));
+    for (StressTestLevel* stage : stages) {
+        int marked = 0;
+        for (int width = room.width(); width > 0 && marked < 3; --width) {
+            UILevelCellView block(QRectF(0, 0, width, bar().barHeight()), bar().scale(), &room);
+            block.setMet1Pix(bar().scales().met1Pix);
+            block.setSLevel(stage);
+            for (const StageHeaderInk::Mark& mark : StageHeaderInk::marksUnderHeaders(&block, {&block})) {
+                ADD_FAILURE() << stage->stringName().toStdString() << "'s block " << width
+                              << " px wide: " << mark.describe();
+                ++marked;
+            }
+        }
+    }
+}
+
 const bool kReviewTexts = onEachScreen<ReviewTextsAreWhole>("ReviewTextsAreWhole", __FILE__, __LINE__);
+const bool kHeadersClear =
+    onEachScreen<StageHeadersStandClearOfEveryLine>("StageHeadersStandClearOfEveryLine", __FILE__, __LINE__);
 const bool kExerciseStartTag =
     onEachScreen<ExerciseStartTagIsWhole>("ExerciseStartTagIsWhole", __FILE__, __LINE__);
 
