@@ -113,7 +113,7 @@ void ProgressIndicators::placeRecording(float x, float seconds, int64_t deviceTy
     UISportImageView& runner = figure(deviceType);
     runner.setRunning(running);
     runner.moveTo(x);
-    arrow().moveTo(x, seconds);
+    arrow().moveTo(x, seconds, runner.geometry());
 }
 
 void ProgressIndicators::placeReview(float x, float seconds, int64_t deviceType, bool duringExercise)
@@ -128,7 +128,7 @@ void ProgressIndicators::placeReview(float x, float seconds, int64_t deviceType,
     runner.moveTo(x);
     UIDurationView& time = arrow();
     time.setStatus(kFinishedTestReview);
-    time.moveTo(x, seconds);
+    time.moveTo(x, seconds, runner.geometry());
 }
 
 void ProgressIndicators::reviewClosed()

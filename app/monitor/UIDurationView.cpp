@@ -6,6 +6,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvana {
@@ -50,9 +51,10 @@ QString UIDurationView::durationText(float seconds)
         .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-void UIDurationView::moveTo(double x, float seconds)
+void UIDurationView::moveTo(double x, float seconds, const QRect& figure)
 {
     m_pointX = x;
+    m_figure = figure;
     place();
     textLabel()->setText(durationText(seconds));
 }
@@ -71,9 +73,12 @@ void UIDurationView::place()
     // Over the hold button and load panel the time would hide the load the clinician sets.
     if (frame.intersects(m_keepClear))
         frame.moveRight(m_keepClear.left() - 1 - gap);
-    // In the first seconds of a long test it ran off the panel.
-    if (frame.left() < m_barOrigin.x())
-        frame.moveLeft(m_barOrigin.x());
+    // In the first seconds of a long test it ran off the panel; held at the bar's start it hid the
+    // rider, so it stands right of the rider instead.
+    const bool pastStart = frame.left() < m_barOrigin.x();
+    if (pastStart)
+        frame.moveLeft(std::max(m_barOrigin.x(), m_figure.isEmpty() ? 0 : m_figure.right() + 1 + gap / 2));
+    setPointsLeft(pastStart && !m_figure.isEmpty());
     move(frame.topLeft());
 }
 

@@ -25,9 +25,10 @@ public:
     int64_t status() const { return m_status; }
     void setMyBundle(const QString& bundle) { m_myBundle = bundle; }
     QString myBundle() const { return m_myBundle; }
-    // The arrow's right end stops short of x, its left end never before the bar's start; the text
-    // is the whole seconds as mm:ss.
-    void moveTo(double x, float seconds);
+    // The arrow's right end stops short of x; where that would run past the bar's start it stands
+    // right of `figure` (the rider, in this view's parent) pointing back at it. The text is the
+    // whole seconds as mm:ss.
+    void moveTo(double x, float seconds, const QRect& figure = {});
     // Controls in this view's parent that the arrow must not cover: where it would, it stops
     // short of their left edge instead. Empty for none.
     void setKeepClearOf(const QRect& controls);
@@ -48,6 +49,7 @@ private:
     QPoint m_barOrigin;
     // The x of the bar the arrow points at.
     double m_pointX = 0;
+    QRect m_figure;
     QRect m_keepClear;
 };
 

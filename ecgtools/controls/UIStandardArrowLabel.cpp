@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QTransform>
 #include <QtMath>
 
 namespace corvana {
@@ -97,6 +98,14 @@ void UIStandardArrowLabel::setFrame(const QRectF& frame)
     refresh();
 }
 
+void UIStandardArrowLabel::setPointsLeft(bool left)
+{
+    if (left == m_pointsLeft)
+        return;
+    m_pointsLeft = left;
+    refresh();
+}
+
 void UIStandardArrowLabel::refresh()
 {
     m_path.reset();
@@ -135,10 +144,13 @@ QPainterPath UIStandardArrowLabel::outline(qreal w, const QSizeF& size, qreal r,
 void UIStandardArrowLabel::paintEvent(QPaintEvent*)
 {
     const qreal labelWidth = m_style == 1 ? width() : m_bgWidth;
-    m_textLabel->setGeometry(corvana::widgetRect(QRectF(0, 0, labelWidth, height())));
+    const qreal labelLeft = m_pointsLeft ? width() - labelWidth : 0;
+    m_textLabel->setGeometry(corvana::widgetRect(QRectF(labelLeft, 0, labelWidth, height())));
     // A new size (also one set by a layout rather than setFrame) needs a new outline.
     if (!m_path || m_pathSize != size()) {
         m_path = outline(m_bgWidth, size(), m_radius, m_style);
+        if (m_pointsLeft)
+            m_path = QTransform(-1, 0, 0, 1, width(), 0).map(*m_path);
         m_pathSize = size();
     }
     QPainter painter(this);

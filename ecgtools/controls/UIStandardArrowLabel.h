@@ -12,7 +12,8 @@ class QLabel;
 
 namespace corvana {
 
-// A coloured tag with a pointer on its right side (heart-rate and METs marks). Style 0:
+// A coloured tag with a pointer on its right side (heart-rate and METs marks), or mirrored with
+// the pointer on its left. Style 0:
 // rounded body and blunt pointer; style 1: square right side and sharp pointer. The
 // outline is built at the first draw and kept until a colour, width, radius or frame
 // change; a style change alone does not rebuild it.
@@ -31,6 +32,9 @@ public:
     float radius() const { return m_radius; }
     void setStyle(int64_t style) { m_style = style; }
     int64_t style() const { return m_style; }
+    // Mirrored: the body on the right, the pointer on the left.
+    void setPointsLeft(bool left);
+    bool pointsLeft() const { return m_pointsLeft; }
     void setFrame(const QRectF& frame);
 
     QLabel* textLabel() const { return m_textLabel; }
@@ -50,6 +54,7 @@ private:
     float m_bgWidth;
     float m_radius;
     int64_t m_style = 0;
+    bool m_pointsLeft = false;
     QLabel* m_textLabel;
     QColor m_bgColor;
 };

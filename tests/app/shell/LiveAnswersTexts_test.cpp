@@ -7,6 +7,7 @@
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UILevelCellView.h"
 #include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/UISportImageView.h"
 #include "app/monitor/UIStaticLevelCellView.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/ViewLook.h"
@@ -102,6 +103,26 @@ protected:
         const std::string what = step + ": \"" + time->text().toStdString() + "\" in " + describe(frame);
         EXPECT_TRUE(top().rect().contains(frame)) << what << " is cut by the panel's edge";
         EXPECT_TRUE(time->rect().contains(paintedInkRect(time))) << what << " is cut by its label";
+        const QRect rider = riderInk();
+        EXPECT_FALSE(frame.intersects(rider)) << what << " covers the rider at " << describe(rider);
+    }
+    // Where the rider figure over the bar is drawn, on the top panel: its picture's opaque part.
+    QRect riderInk() const
+    {
+        const UISportImageView* figure = bar().indicators().sportImageView();
+        if (!figure || !figure->isVisibleTo(&top()) || figure->pixmap().isNull())
+            return {};
+        const QImage picture = figure->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QRect opaque;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) > 0)
+                    opaque |= QRect(x, y, 1, 1);
+        const qreal sx = qreal(figure->width()) / picture.width();
+        const qreal sy = qreal(figure->height()) / picture.height();
+        const QRect inFigure = QRectF(opaque.x() * sx, opaque.y() * sy, opaque.width() * sx, opaque.height() * sy)
+                                   .toAlignedRect();
+        return QRect(figure->mapTo(&top(), inFigure.topLeft()), inFigure.size());
     }
     // From exercise to the review of the finished test, a few seconds into its recovery.
     void runToReview()
