@@ -131,6 +131,12 @@ void UIPatientInformationView::buildFields()
     departmentInput_->setStyle(0);
     refDoctorInput_ = addField(kRight, 1352, kNarrow, tr("Ref.MD"), {}, false);
     techDoctorInput_ = addField(1247, 1352, kNarrow, tr("Technician"), {}, false);
+    // What a test's archive carries: a longer text made the test's own archive unimportable.
+    for (UIStandardInputTextField* field : {idTextField_, firstNameTextField_, lastNameTextField_})
+        field->setMaxLength(Patient::kMaxNameLength);
+    for (UIStandardInputTextField* field :
+         {addressTextField_, telTextField_, emailTextField_, departmentInput_, refDoctorInput_, techDoctorInput_})
+        field->setMaxLength(Patient::kMaxTextLength);
 
     const SettingsSectionControls c(scale_);
     c.label(this, QRectF(kRight, 754, kWide, kLabelHeight), tr("Medical History"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/Patient.h"
 #include "app/records/RecordedValues.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -42,8 +43,8 @@ public:
 
     // Far beyond any real patient, test or device, and small enough that every page printing
     // them stays bounded.
-    static constexpr int kMaxPatientNameLength = 64;
-    static constexpr int kMaxPatientTextLength = 256;
+    static constexpr int kMaxPatientNameLength = Patient::kMaxNameLength;
+    static constexpr int kMaxPatientTextLength = Patient::kMaxTextLength;
     static constexpr int kMaxDeviceTextLength = 256;
     static constexpr int kMaxEventsPerKind = 1000;
     // Marks a stage that never began.
