@@ -28,7 +28,7 @@ public:
     // The arrow's right end stops short of x; where that would run past the bar's start it stands
     // right of `figure` (the rider, in this view's parent) pointing back at it. The text is the
     // whole seconds as mm:ss.
-    void moveTo(double x, float seconds, const QRect& figure = {});
+    void moveTo(double x, float seconds, const QRect& figure);
     // Controls in this view's parent that the arrow must not cover: where it would, it stops
     // short of their left edge instead. Empty for none.
     void setKeepClearOf(const QRect& controls);

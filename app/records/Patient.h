@@ -42,7 +42,8 @@ class Patient : public StoredObject
 public:
     static inline const QString kEntity = QStringLiteral("Patient");
     // The longest names and identifiers, and other texts, a patient may have: far beyond any
-    // real one, and what a test's archive may carry, so every test made here comes back in.
+    // real one, small enough that every page printing them stays bounded, and what a test's
+    // archive may carry, so every test made here comes back in.
     static constexpr int kMaxNameLength = 64;
     static constexpr int kMaxTextLength = 256;
 

@@ -2,6 +2,7 @@
 
 #include "acquisition/decoder/AmplifierHeader.h"
 #include "app/records/NSSpeedObject.h"
+#include "app/records/Patient.h"
 #include "app/records/STBlock.h"
 #include "app/records/StressTest.h"
 #include "ecgtools/util/EcgRecord.h"
@@ -44,16 +45,16 @@ constexpr std::array<TextLimit, 9> kTextLimits{{{"test_protocol_name", ProtocolR
                                                 {"test_med", StressTest::kMaxFreeTextLength},
                                                 {"test_attending", StressTest::kMaxFreeTextLength},
                                                 {"device_info", TestArchivePlan::kMaxDeviceTextLength}}};
-constexpr std::array<TextLimit, 11> kPatientTextLimits{{{"firstname", TestArchivePlan::kMaxPatientNameLength},
-                                                        {"lastname", TestArchivePlan::kMaxPatientNameLength},
-                                                        {"identifier", TestArchivePlan::kMaxPatientNameLength},
-                                                        {"internal_identifier", TestArchivePlan::kMaxPatientNameLength},
-                                                        {"email", TestArchivePlan::kMaxPatientTextLength},
-                                                        {"tel", TestArchivePlan::kMaxPatientTextLength},
-                                                        {"address", TestArchivePlan::kMaxPatientTextLength},
-                                                        {"department", TestArchivePlan::kMaxPatientTextLength},
-                                                        {"technician", TestArchivePlan::kMaxPatientTextLength},
-                                                        {"refMD", TestArchivePlan::kMaxPatientTextLength},
+constexpr std::array<TextLimit, 11> kPatientTextLimits{{{"firstname", Patient::kMaxNameLength},
+                                                        {"lastname", Patient::kMaxNameLength},
+                                                        {"identifier", Patient::kMaxNameLength},
+                                                        {"internal_identifier", Patient::kMaxNameLength},
+                                                        {"email", Patient::kMaxTextLength},
+                                                        {"tel", Patient::kMaxTextLength},
+                                                        {"address", Patient::kMaxTextLength},
+                                                        {"department", Patient::kMaxTextLength},
+                                                        {"technician", Patient::kMaxTextLength},
+                                                        {"refMD", Patient::kMaxTextLength},
                                                         {"history", StressTest::kMaxFreeTextLength}}};
 constexpr std::array<TextLimit, 2> kEventTextLimits{{{"note", StressTest::kMaxFreeTextLength},
                                                      {"sympton", StressTest::kMaxFreeTextLength}}};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/records/Patient.h"
 #include "app/records/RecordedValues.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -41,10 +40,8 @@ public:
     static constexpr double kMaxUnpackRatio = 200.0;
     static constexpr qint64 kUnpackAllowanceBytes = qint64(1024) * 1024;
 
-    // Far beyond any real patient, test or device, and small enough that every page printing
-    // them stays bounded.
-    static constexpr int kMaxPatientNameLength = Patient::kMaxNameLength;
-    static constexpr int kMaxPatientTextLength = Patient::kMaxTextLength;
+    // Far beyond any real device, and small enough that every page printing it stays bounded;
+    // a patient's texts are held to Patient's limits.
     static constexpr int kMaxDeviceTextLength = 256;
     static constexpr int kMaxEventsPerKind = 1000;
     // Marks a stage that never began.

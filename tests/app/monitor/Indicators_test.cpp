@@ -60,7 +60,7 @@ TEST_F(Indicators, ArrowStopsShortOfThePresentSecondInTheColourOfItsStatus)
     auto* arrow = new UIDurationView(kHalf, &bar);
     EXPECT_EQ(viewAlpha(arrow), 0.0);
     EXPECT_EQ(arrow->geometry(), QRect(0, -77, 85, 32));
-    arrow->moveTo(500, 754.9f);
+    arrow->moveTo(500, 754.9f, {});
     EXPECT_EQ(arrow->geometry().right() + 1, 500 - 15);
     EXPECT_EQ(arrow->textLabel()->text(), QStringLiteral("12:34"));
 
@@ -184,7 +184,7 @@ TEST_F(Indicators, LookRightOnABar)
     cyclist->move(cyclist->x(), 110 - cyclist->height());
     auto* arrow = new UIDurationView(kHalf, &frame);
     arrow->setStatus(0);
-    arrow->moveTo(400, 754.9f);
+    arrow->moveTo(400, 754.9f, {});
     arrow->move(arrow->x(), 20);
     savePicture(frame, "indicators");
 }

@@ -343,8 +343,8 @@ QVariant day(int year, int month, int dayOfMonth)
     return QDate(year, month, dayOfMonth).startOfDay();
 }
 
-constexpr int kName = TestArchivePlan::kMaxPatientNameLength;
-constexpr int kPatientText = TestArchivePlan::kMaxPatientTextLength;
+constexpr int kName = Patient::kMaxNameLength;
+constexpr int kPatientText = Patient::kMaxTextLength;
 constexpr int kDevice = TestArchivePlan::kMaxDeviceTextLength;
 constexpr int kEvents = TestArchivePlan::kMaxEventsPerKind;
 constexpr int kFree = StressTest::kMaxFreeTextLength;
