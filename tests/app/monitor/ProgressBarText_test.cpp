@@ -1,8 +1,9 @@
 // The texts of the progress bar on the program's own main screen, at the widths of 1366x768,
 // 1920x1080 and 2560x1440 screens: every stage header line, tag and axis number is painted
-// whole inside its cell (descenders included), no two of them overlap and no grid line of the
-// bar runs through a stage header, before the test, during the exercise and in recovery; before
-// the test every stage is named. The default treadmill protocol runs on the demo ECG.
+// whole inside its cell (descenders included), no two of them overlap and nothing but its block's
+// background lies under a stage header (no grid line, no dashed edge), before the test, during
+// the exercise, in recovery and in the review of the ended test; before the test every stage is
+// named. The default treadmill protocol runs on the demo ECG.
 #include "app/control/MainScreenState.h"
 #include "app/monitor/UICurrentHRView.h"
 #include "app/monitor/UIDurationView.h"
