@@ -94,6 +94,7 @@ bool AppDelegate::takeDocumentsFolder()
         // All along, a test included: a folder moved or replaced under the program is free for another.
         connect(&documentsCheck_, &QTimer::timeout, this, &AppDelegate::checkDocumentsFolder);
         documentsCheck_.start(kFolderCheckMs);
+        tellOfForgedLockFile();
         return true;
     case DocumentsLock::Outcome::Unlockable:
         qCWarning(lcShell) << "the Documents folder" << folder << "cannot be locked; it is used without a lock";
@@ -117,6 +118,7 @@ int AppDelegate::refuseLaunch() const
 void AppDelegate::checkDocumentsFolder()
 {
     const DocumentsLock::Check found = documentsLock_.check();
+    tellOfForgedLockFile();
     const bool lost = found == DocumentsLock::Check::Lost;
     const bool told = lost && documentsLost_;
     documentsLost_ = lost;
@@ -126,6 +128,19 @@ void AppDelegate::checkDocumentsFolder()
         (lost ? kFolderLostMessage : kFolderReplacedMessage).arg(QDir::toNativeSeparators(documentsLock_.folder()));
     qCWarning(lcShell).noquote() << text;
     showWarningLater(kFolderChangedTitle, text);
+}
+
+void AppDelegate::tellOfForgedLockFile()
+{
+    if (lockFileTold_ || !documentsLock_.lockFileForged())
+        return;
+    lockFileTold_ = true;
+    const QDir folder(documentsLock_.folder());
+    const QString text = kLockFileForgedMessage.arg(
+        QDir::toNativeSeparators(folder.filePath(QString::fromLatin1(DocumentsLock::kFileName))),
+        QDir::toNativeSeparators(folder.path()));
+    qCWarning(lcShell).noquote() << text;
+    showWarningLater(kLockFileForgedTitle, text);
 }
 
 void AppDelegate::showWarningLater(const QString& title, const QString& text)

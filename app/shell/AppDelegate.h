@@ -54,6 +54,12 @@ public:
     static inline const QString kFolderLostMessage =
         QStringLiteral("The Documents folder %1 was moved, deleted or replaced while this program was using it, and "
                        "another program may be using it now. Finish the test, then start the program again.");
+    static inline const QString kLockFileForgedTitle = QStringLiteral("Lock file replaced");
+    static inline const QString kLockFileForgedMessage =
+        QStringLiteral("Something other than this program's lock file stood at %1: a link, a pipe or a file of "
+                       "another user. It was neither read nor written through, and a new lock file was put in its "
+                       "place. Someone else can write in the Documents folder %2; let only your own user write "
+                       "there.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
 
@@ -101,6 +107,8 @@ private:
     bool takeDocumentsFolder();
     // Whether the folder at the Documents path is still the one held; the user is told once when not.
     void checkDocumentsFolder();
+    // Once: something other than the program's own lock file stood at its name.
+    void tellOfForgedLockFile();
     void buildMenuBar();
     // Shown once the event loop runs, over the window.
     void showWarningLater(const QString& title, const QString& text);
@@ -120,6 +128,7 @@ private:
     DocumentsLock documentsLock_;
     QTimer documentsCheck_;
     bool documentsLost_ = false;
+    bool lockFileTold_ = false;
     QString launchProblem_;
     QPointer<QMainWindow> window_;
     SettingsViewController* settings_ = nullptr;

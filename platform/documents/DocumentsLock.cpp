@@ -13,12 +13,42 @@ namespace corvana {
 
 namespace {
 
-// Close-on-exec throughout: a program this one starts must not keep the folder locked after it ends.
+// Anyone who may write in the folder may put a link, a pipe or a file of theirs at the lock
+// file's name: it is never followed, never waited on, and used only when it is a regular file
+// of this user's that no other name shares. Close-on-exec throughout: a program this one starts
+// must not keep the folder locked after it ends.
+constexpr int kLockFileFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+bool ownFile(int fd)
+{
+    struct stat file = {};
+    return ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid() && file.st_nlink == 1;
+}
+
+// The file opened with the flags when it is this user's own; -1 with errno EPERM when something
+// else stands at the name, else with the open's own errno.
+int openOwnFile(const QByteArray& path, int flags)
+{
+    const int fd = ::open(path.constData(), flags | kLockFileFlags, 0644);
+    if (fd < 0 || ownFile(fd))
+        return fd;
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+}
+
+// What the open's errno says of what stands at the name: a link (ELOOP), a pipe no one reads
+// (ENXIO), a folder (EISDIR) or a file that is not this user's own (EPERM).
+bool somethingElseThere(int error)
+{
+    return error == ELOOP || error == ENXIO || error == EISDIR || error == EPERM;
+}
+
 int openLockFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openOwnFile(path, O_RDWR | O_CREAT);
     // A folder that cannot be written still takes a lock on a file left there before.
-    return fd >= 0 ? fd : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 ? fd : openOwnFile(path, O_RDONLY);
 }
 
 int openLockTarget(const QByteArray& path, bool folder)
@@ -38,7 +68,7 @@ int lockNow(int fd)
 
 qint64 readHolder(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openOwnFile(path, O_RDONLY);
     if (fd < 0)
         return 0;
     char text[32] = {};
@@ -47,18 +77,47 @@ qint64 readHolder(const QByteArray& path)
     return read > 0 ? QByteArray(text, read).trimmed().toLongLong() : 0;
 }
 
-void writeHolder(const QByteArray& path)
+QByteArray holderText()
 {
-    // A folder this program cannot write keeps the old number; the lock holds all the same.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    return QByteArray::number(qint64(::getpid())) + '\n';
+}
+
+// Puts a new lock file in place of what stands at the name, in one rename, so that no moment
+// leaves the name to another; false when the folder refuses it.
+bool replaceHolder(const QByteArray& path)
+{
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return;
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        return false;
+    const QByteArray pid = holderText();
+    const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size() && ::fchmod(fd, 0644) == 0;
+    ::close(fd);
+    if (written && ::rename(temporary.constData(), path.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+
+// False when something other than this user's own lock file stood at the name; it is replaced
+// when the folder lets this program.
+bool writeHolder(const QByteArray& path)
+{
+    const int fd = openOwnFile(path, O_WRONLY | O_CREAT);
+    if (fd < 0) {
+        // A folder this program cannot write keeps the old number; the lock holds all the same.
+        if (!somethingElseThere(errno))
+            return true;
+        replaceHolder(path);
+        return false;
+    }
+    const QByteArray pid = holderText();
     // Written over the last holder's number before the rest is cut, so that a reader never finds
     // the file empty.
     if (::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size())
         (void)!::ftruncate(fd, pid.size());
     ::close(fd);
+    return true;
 }
 
 // Whether the path still names the file or folder open in fd.
@@ -87,7 +146,7 @@ DocumentsLock::Outcome DocumentsLock::tryLock(const QString& folder)
     if (outcome == Outcome::Unlockable)
         outcome = take(filePath(), false);
     if (outcome == Outcome::Held)
-        writeHolder(filePath());
+        noteHolderWritten(writeHolder(filePath()));
     else if (outcome == Outcome::InUse)
         holder_ = readHolder(filePath());
     return outcome;
@@ -115,7 +174,7 @@ DocumentsLock::Check DocumentsLock::check()
     if (stillAt(fd_, path_)) {
         // Whoever deleted the lock file took the holder's name with it.
         if (readHolder(filePath()) != qint64(::getpid()))
-            writeHolder(filePath());
+            noteHolderWritten(writeHolder(filePath()));
         return Check::Held;
     }
     // Moved, deleted or replaced: what is at the path now is free for any program until taken.
@@ -127,7 +186,7 @@ DocumentsLock::Check DocumentsLock::check()
         return Check::Lost;
     }
     ::close(kept);
-    writeHolder(filePath());
+    noteHolderWritten(writeHolder(filePath()));
     return Check::Retaken;
 }
 
@@ -138,6 +197,11 @@ void DocumentsLock::unlock()
     // Closing lets go of the lock; the lock file stays for the next program.
     ::close(fd_);
     fd_ = -1;
+}
+
+void DocumentsLock::noteHolderWritten(bool overOwnFile)
+{
+    lockFileForged_ = lockFileForged_ || !overOwnFile;
 }
 
 QByteArray DocumentsLock::filePath() const

@@ -10,7 +10,9 @@ namespace corvana {
 // the object lives, so that no file deleted in it (by a clean-up tool or a sync client) frees
 // it; on a file system that takes no locks on folders, on a file in the folder. The system lets
 // go of it when the process ends, however it ends, so a killed program leaves no lock behind.
-// A file in the folder names the process that holds it.
+// A file in the folder names the process that holds it; it is only ever written when it is a
+// regular file of this user's own, as anyone who may write in the folder may put something
+// else at its name.
 class DocumentsLock
 {
 public:
@@ -39,17 +41,24 @@ public:
     const QString& folder() const { return folder_; }
     // The process id of the program holding the lock a tryLock() did not get; 0 when unknown.
     qint64 holder() const { return holder_; }
+    // Whether, since this object first held a lock, something other than this user's own lock
+    // file stood at its name (a link, a pipe, a folder, another user's file): it was left
+    // unread and unwritten, and replaced by a lock file of this program's own where the folder
+    // allows it.
+    bool lockFileForged() const { return lockFileForged_; }
 
 private:
     // Locks the folder (onFolder) or the lock file at path; the lock kept in fd_ and path_.
     Outcome take(const QByteArray& path, bool onFolder);
     QByteArray filePath() const;
+    void noteHolderWritten(bool overOwnFile);
 
     int fd_ = -1;
     QByteArray path_;
     bool onFolder_ = false;
     QString folder_;
     qint64 holder_ = 0;
+    bool lockFileForged_ = false;
 };
 
 } // namespace corvana

@@ -58,14 +58,15 @@ public:
 protected:
     DemoTestRun() : DemoTestRun(kScreenWidth) {}
 
-    explicit DemoTestRun(int width)
+    // The short protocol's stages may be made longer.
+    explicit DemoTestRun(int width, int stageSeconds = kStageSeconds)
     {
         screenWidth = width;
         settings().store().setValue(QStringLiteral("device_last_type"), QStringLiteral("Ergometer"));
         settings().store().setValue(QStringLiteral("device_last_name"), QStringLiteral("ZKBicycle"));
         ProtocolDBManager& protocols = ProtocolDBManager::share();
         protocols.setCurrentDeviceType(DeviceType::Ergometer);
-        EXPECT_EQ(protocols.saveProtocol(kShort, {protocolRow(1, 50), protocolRow(2, 100)},
+        EXPECT_EQ(protocols.saveProtocol(kShort, {protocolRow(1, 50, stageSeconds), protocolRow(2, 100, stageSeconds)},
                                          ProtocolKind::Stress),
                   ProtocolDBResult::Success);
         EXPECT_EQ(protocols.saveProtocol(kShortRecovery, {protocolRow(1, 25)}, ProtocolKind::Recovery),
@@ -80,12 +81,13 @@ protected:
         });
     }
 
-    static std::shared_ptr<ZKStressProtocolElement> protocolRow(int number, float watts)
+    static std::shared_ptr<ZKStressProtocolElement> protocolRow(int number, float watts,
+                                                                int seconds = kStageSeconds)
     {
         auto row = std::make_shared<ZKStressProtocolElement>();
         row->stage = number;
         row->saving = 0;
-        row->second = kStageSeconds;
+        row->second = seconds;
         row->kmh_or_w = watts;
         row->deviceType = DeviceType::Ergometer;
         return row;

@@ -1,0 +1,191 @@
+// What others do to the program's Documents folder and to its start: another user, who may write
+// in the folder, puts a link to the store or a named pipe at the lock file's name during a test,
+// and the program neither writes through the link nor waits on the pipe, puts its own lock file
+// back and says so once.
+#include "app/shell/AppDelegate.h"
+#include "platform/documents/DocumentsLock.h"
+#include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/OpenAlerts.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace corvana::test {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kOtherUserWaitMs = 60000;
+// The main thread is taken for stopped once it has not run its events for this long.
+constexpr qint64 kStalledMs = 15000;
+
+QString lockFilePath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(DocumentsLock::kFileName));
+}
+
+// Whether the lock file is a regular file of this user's own naming this process.
+bool ownLockFileBack(const QString& folder)
+{
+    struct stat file = {};
+    if (::lstat(QFile::encodeName(lockFilePath(folder)).constData(), &file) != 0 || !S_ISREG(file.st_mode)
+        || file.st_uid != ::geteuid())
+        return false;
+    QFile lock(lockFilePath(folder));
+    return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == QCoreApplication::applicationPid();
+}
+
+QByteArray storeHead(const QString& folder)
+{
+    QFile store(QDir(folder).filePath(QStringLiteral("Corvana.sqlite")));
+    return store.open(QIODevice::ReadOnly) ? store.read(16) : QByteArray();
+}
+
+// Frees a main thread stopped in an open() of the pipe at the lock file's name, as a reader or a
+// writer come at last would: the test then fails with the seconds it stood still.
+class MainThreadWatch
+{
+public:
+    explicit MainThreadWatch(const QString& lockFile)
+        : path_(QFile::encodeName(lockFile))
+    {
+        clock_.start();
+        QObject::connect(&beat_, &QTimer::timeout, [this] { lastBeatMs_ = clock_.elapsed(); });
+        beat_.start(100);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~MainThreadWatch()
+    {
+        done_ = true;
+        watcher_.join();
+        if (freeingFd_ >= 0)
+            ::close(freeingFd_);
+    }
+    MainThreadWatch(const MainThreadWatch&) = delete;
+    MainThreadWatch& operator=(const MainThreadWatch&) = delete;
+
+    // The longest the main thread stood still before it was freed, 0 when it never had to be.
+    qint64 stoodStillMs() const { return stoodStillMs_; }
+
+private:
+    void watch()
+    {
+        while (!done_) {
+            const qint64 still = clock_.elapsed() - lastBeatMs_;
+            if (still > kStalledMs && freeingFd_ < 0) {
+                stoodStillMs_ = still;
+                // Read and write ends at once: an open() waiting for either end returns.
+                freeingFd_ = ::open(path_.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    QByteArray path_;
+    QElapsedTimer clock_;
+    QTimer beat_;
+    std::atomic<qint64> lastBeatMs_{0};
+    std::atomic<qint64> stoodStillMs_{0};
+    std::atomic<bool> done_{false};
+    int freeingFd_ = -1;
+    std::thread watcher_;
+};
+
+// What another user puts at the lock file's name ($1), made aside and renamed over it at once.
+struct Forgery
+{
+    const char* name;
+    const char* script;
+};
+
+void PrintTo(const Forgery& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LockFileForgedDuringATest : public DemoTestRun, public ::testing::WithParamInterface<Forgery>
+{
+protected:
+    // Two minutes of exercise: the forgeries come and go well within it.
+    LockFileForgedDuringATest() : DemoTestRun(kScreenWidth, 60) {}
+
+    // Runs the forgery as the other user; its error output when it failed.
+    QString forgeAsOtherUser(const Forgery& c)
+    {
+        QProcess other;
+        other.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                     QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QString::fromLatin1(c.script), QStringLiteral("sh"), docs.path()});
+        const bool done = waitUntil([&] { return other.state() == QProcess::NotRunning; }, kOtherUserWaitMs);
+        return done && other.exitCode() == 0 ? QString() : QString::fromLocal8Bit(other.readAllStandardError());
+    }
+
+    static int forgeryAlerts()
+    {
+        int shown = 0;
+        for (const QMessageBox* alert : openAlerts())
+            shown += alert->windowTitle() == AppDelegate::kLockFileForgedTitle ? 1 : 0;
+        return shown;
+    }
+};
+
+TEST_P(LockFileForgedDuringATest, NothingIsWrittenThroughItNoOneWaitsOnItAndTheUserIsToldOnce)
+{
+    const Forgery& c = GetParam();
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "acting as another user takes root and setpriv";
+    // A shared folder: others may write in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(docs.path()).constData(), 0777), 0);
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    ASSERT_TRUE(driver->startExercise());
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
+    const QByteArray head = storeHead(docs.path());
+    ASSERT_TRUE(head.startsWith("SQLite format 3"));
+
+    qint64 stoodStillMs = 0;
+    for (int forgery = 1; forgery <= 2; ++forgery) {
+        MainThreadWatch watch(lockFilePath(docs.path()));
+        const std::size_t before = recordedSeconds();
+        const QString failed = forgeAsOtherUser(c);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        // The program's checks come every few seconds; the test records on meanwhile.
+        const bool back = waitUntil([&] { return ownLockFileBack(docs.path()) && recordedSeconds() >= before + 6; },
+                                    kLongWaitMs);
+        stoodStillMs = std::max(stoodStillMs, watch.stoodStillMs());
+        EXPECT_TRUE(back) << "forgery " << forgery << ": the program's own lock file is not back";
+    }
+    const QByteArray headAfter = storeHead(docs.path());
+    const int told = forgeryAlerts();
+    RecordProperty("figures", QStringLiteral("store head \"%1\", main thread stood still %2 ms, told %3 times")
+                                  .arg(QString::fromLatin1(headAfter.left(15).toHex(' ')))
+                                  .arg(stoodStillMs).arg(told).toStdString());
+    EXPECT_EQ(headAfter, head) << "the store was written through the link";
+    EXPECT_EQ(stoodStillMs, 0) << "the main thread stood still in the lock file's open()";
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(state(), MainScreenState::kExercise) << "the test runs on";
+    closeTopLevels();
+    ASSERT_TRUE(driver->endTest(kLongWaitMs));
+    restart();
+    EXPECT_TRUE(Patient::myPatients().has_value()) << "the store still opens";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromOutside, LockFileForgedDuringATest,
+    ::testing::Values(Forgery{"LinkToTheStore", R"(ln -s Corvana.sqlite "$1/.forged" && mv -fT "$1/.forged" "$1/Corvana.lock")"},
+                      Forgery{"NamedPipe", R"(mkfifo "$1/.forged" && mv -fT "$1/.forged" "$1/Corvana.lock")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvana::test
