@@ -114,8 +114,16 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     files.setCurrentStressTest(&test);
     if (const PretestPhase phase = cutShortPhase(test); phase.level)
         return keepPhase(test, files, *phase.level, phase.type);
-    // No working heart rates left: the completion had kept the files, so the test ran to its end.
-    const bool ended = !QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates));
+    // No working heart rates left: the completion had kept the files, so the test ran to its end;
+    // unless an earlier recovery, stopped on its way, had found it interrupted and moved them.
+    const bool ended = !QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates))
+                       && !test.stopReason().contains(TestEndNote::kInterrupted);
+    if (!ended) {
+        // On record before any file moves: a recovery stopped after the move must not take the
+        // moved files for the completion's.
+        TestEndNote::add(test, TestEndNote::kInterrupted);
+        test.save();
+    }
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.
     files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);

@@ -1,11 +1,16 @@
 // What others do to the program's Documents folder and to its start: another user, who may write
 // in the folder, puts a link to the store or a named pipe at the lock file's name during a test,
 // and the program neither writes through the link nor waits on the pipe, puts its own lock file
-// back and says so once.
+// back and says so once; a start killed while it recovers an interrupted test leaves the next
+// start to give the one true reason the test ended.
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
 #include "app/shell/AppDelegate.h"
 #include "platform/documents/DocumentsLock.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -186,6 +191,94 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Forgery{"LinkToTheStore", R"(ln -s Corvana.sqlite "$1/.forged" && mv -fT "$1/.forged" "$1/Corvana.lock")"},
                       Forgery{"NamedPipe", R"(mkfifo "$1/.forged" && mv -fT "$1/.forged" "$1/Corvana.lock")"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the first start, recovering a test the program was killed in, is itself killed: as the
+// results begin (its files moved), or after the top ST events were saved.
+struct RecoveryKill
+{
+    const char* name;
+    const char* breakAt;
+};
+
+void PrintTo(const RecoveryKill& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecoveryKilled : public ShellTest, public ::testing::WithParamInterface<RecoveryKill>
+{
+protected:
+    // A test killed 40 s into its first stage, as the store and its heart rates tell it.
+    void leaveAnInterruptedTest()
+    {
+        Patient* patient = readyPatient();
+        StressTest* test = newTest(patient);
+        stage(test, 1, QStringLiteral("Stage 1"), 60)->setState(StressTestLevel::kRunning);
+        ASSERT_TRUE(patient->save());
+        QFile heartRates(docs.filePath(test->folder() + QStringLiteral("/hr.dat")));
+        ASSERT_TRUE(heartRates.open(QIODevice::WriteOnly));
+        ASSERT_EQ(heartRates.write(QByteArray(2 * 40, '\x50')), 2 * 40);
+    }
+
+    // Starts the program on the folder under the debugger, which kills it as it enters the
+    // function; the debugger's output when the kill did not come there.
+    QString startAndKillAt(const char* function)
+    {
+        QProcess debugger;
+        debugger.start(QStringLiteral("gdb"),
+                       {QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
+                        QStringLiteral("set breakpoint pending on"), QStringLiteral("-ex"),
+                        QStringLiteral("break ") + QLatin1String(function), QStringLiteral("-ex"),
+                        QStringLiteral("run"), QStringLiteral("-ex"), QStringLiteral("signal SIGKILL"),
+                        QStringLiteral("--args"), QString::fromUtf8(demoRunProgram()), QStringLiteral("--documents"),
+                        docs.path()});
+        if (!debugger.waitForStarted())
+            return QStringLiteral("gdb did not start");
+        waitUntil([&] { return debugger.state() == QProcess::NotRunning; }, kLongWaitMs);
+        if (debugger.state() != QProcess::NotRunning) {
+            debugger.kill();
+            debugger.waitForFinished();
+        }
+        const QString out = QString::fromUtf8(debugger.readAllStandardOutput());
+        // Past the breakpoint the debugger's only command is the kill.
+        return out.contains(QStringLiteral("hit Breakpoint")) ? QString()
+                                                              : out.right(2000) + debugger.readAllStandardError().right(2000);
+    }
+
+    static constexpr int kLongWaitMs = 5 * 60 * 1000;
+};
+
+TEST_P(RecoveryKilled, TheNextStartGivesTheOneTrueReason)
+{
+    const RecoveryKill& c = GetParam();
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        GTEST_SKIP() << "the kill at a step of the recovery takes gdb";
+    settings();
+    ASSERT_NO_FATAL_FAILURE(leaveAnInterruptedTest());
+    restart();
+    const QString killed = startAndKillAt(c.breakAt);
+    ASSERT_TRUE(killed.isEmpty()) << "the first start was not killed in its recovery:\n" << killed.toStdString();
+
+    QTemporaryDir noPrograms;
+    AppDelegate program;
+    ASSERT_TRUE(program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort()));
+    const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+    ASSERT_EQ(patients.size(), 1);
+    ASSERT_EQ(patients.first()->myStressTests().size(), 1);
+    const StressTest& test = *patients.first()->myStressTests().first();
+    const QString reason = test.stopReason();
+    RecordProperty("reason", reason.toStdString());
+    EXPECT_TRUE(reason.contains(TestEndNote::kInterrupted)) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotCompleted)) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotSaved)) << reason.toStdString();
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(test)) << "recovered once";
+    closeTopLevels();
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, RecoveryKilled,
+                         ::testing::Values(RecoveryKill{"AsTheTopSTBegins", "corvana::StressTest::cauculateTopST"},
+                                           RecoveryKill{"AsTheResultsBegin", "corvana::CompletedTestResults::compute"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana::test
