@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -144,17 +147,25 @@ NSStressTestDataManager& NSStressTestDataManager::shared()
 
 NSStressTestDataManager::NSStressTestDataManager() = default;
 
-NSStressTestDataManager::~NSStressTestDataManager() = default;
+NSStressTestDataManager::~NSStressTestDataManager()
+{
+    closeFolder();
+}
 
 QString NSStressTestDataManager::targetFileForType(int type, const QString& baseName) const
 {
     std::scoped_lock lock(file_mutex);
-    return pathFor(type, baseName);
+    return namedPath_.isEmpty() ? QString() : namedPath_ + u'/' + fileNameFor(type, baseName);
+}
+
+QString NSStressTestDataManager::fileNameFor(int type, const QString& baseName)
+{
+    return type == kWorking ? baseName : prefixOf(type) + u'_' + baseName;
 }
 
 QString NSStressTestDataManager::pathFor(int type, const QString& baseName) const
 {
-    return folderPath_ + u'/' + (type == kWorking ? baseName : prefixOf(type) + u'_' + baseName);
+    return folderPath_ + u'/' + fileNameFor(type, baseName);
 }
 
 QString NSStressTestDataManager::pathFor(int type, Kind kind) const
@@ -517,7 +528,7 @@ void NSStressTestDataManager::setCurrentStressTest(StressTest* test)
     // Under the lock although only the main thread binds: the intake's writers read the folder.
     std::scoped_lock lock(file_mutex);
     currentStressTest_ = test;
-    folderPath_ = test ? QDir(documentsFolder()).filePath(test->folder()) : QString();
+    bindFolder(test ? QDir(documentsFolder()).filePath(test->folder()) : QString());
     for (const int type : {kWarmUp, kDeepBreathing, kRunning}) {
         openAllFilesForType(type, false);
         if (files_[std::size_t(type)][kECGFile] && rate() <= 0.0f)
@@ -525,6 +536,27 @@ void NSStressTestDataManager::setCurrentStressTest(StressTest* test)
     }
     if (files_[kRunning][kECGFile] && rate() > 0.0f)
         existStressDuration_ = durationWithType(kRunning);
+}
+
+void NSStressTestDataManager::bindFolder(const QString& path)
+{
+    // A folder bound again stays the one it was: a Documents folder moved or replaced during a
+    // test (by a sync client, a restore) leaves the whole recording, its completion and its
+    // review in the folder the test was recorded in, where the store's open file goes on saving
+    // the test too. Every file is reached through the folder as it was opened.
+    if (path == namedPath_ && folderFd_ >= 0)
+        return;
+    closeFolder();
+    namedPath_ = path;
+    folderFd_ = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folderPath_ = folderFd_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(folderFd_) : path;
+}
+
+void NSStressTestDataManager::closeFolder()
+{
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
 }
 
 void NSStressTestDataManager::openAllFilesForType(int type, bool logMissing)

@@ -64,8 +64,9 @@ public:
     // an exercise recording, that recording's length.
     float existStressDuration() const { return existStressDuration_.load(); }
 
-    // The path of one of the bound test's files: "<folder>/<base>" for the working files,
-    // "<folder>/<prefix>_<base>" for the others.
+    // The path of one of the bound test's files as the Documents folder names it: "<folder>/<base>"
+    // for the working files, "<folder>/<prefix>_<base>" for the others. The files themselves are
+    // reached through the test's folder as it was when the test was bound, wherever it went since.
     QString targetFileForType(int type, const QString& baseName) const;
 
     // Writers: always the working files, each created by its first append.
@@ -116,7 +117,8 @@ public:
 
     // Closes and deletes the working files: the phase being recorded starts afresh.
     void reStart();
-    // Binds the test and opens its phase files for reading.
+    // Binds the test and opens its phase files for reading; a test whose folder is bound already
+    // is read and written on in that folder as it was bound, wherever it went since.
     void setCurrentStressTest(StressTest* test);
     // Turns the working files into the files of phase `type` (1 to 3): all of them when
     // `seconds` is below 0 (by renaming), else the newest `seconds`.
@@ -128,6 +130,10 @@ private:
     using Handles = std::array<std::unique_ptr<RecordingFile>, kKinds>;
 
     static std::size_t recordBytesOf(Kind kind);
+    static QString fileNameFor(int type, const QString& baseName);
+    // Under the lock: the test's folder at that path, held open while the test is bound.
+    void bindFolder(const QString& path);
+    void closeFolder();
     QString pathFor(int type, const QString& baseName) const;
     QString pathFor(int type, Kind kind) const;
     RecordingFile* handle(int type, Kind kind) const;
@@ -157,6 +163,10 @@ private:
     std::atomic<float> rate_{0.0f};
     std::atomic<float> existStressDuration_{0.0f};
     StressTest* currentStressTest_ = nullptr;
+    // The bound test's folder as the Documents folder names it, and as it is reached: through
+    // the open folder when it could be opened.
+    QString namedPath_;
+    int folderFd_ = -1;
     QString folderPath_;
 };
 

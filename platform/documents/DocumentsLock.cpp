@@ -185,13 +185,18 @@ DocumentsLock::Check DocumentsLock::check()
         fd_ = kept;
         return Check::Lost;
     }
-    ::close(kept);
+    // The folder moved away keeps this program's open store and the running test's files: no
+    // other program may take it while this one runs.
+    former_.push_back(kept);
     noteHolderWritten(writeHolder(filePath()));
     return Check::Retaken;
 }
 
 void DocumentsLock::unlock()
 {
+    for (const int fd : former_)
+        ::close(fd);
+    former_.clear();
     if (fd_ < 0)
         return;
     // Closing lets go of the lock; the lock file stays for the next program.

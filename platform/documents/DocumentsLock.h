@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace corvana {
 
 // One running program per Documents folder: two programs on one folder would both write the
@@ -19,8 +21,8 @@ public:
     static constexpr const char* kFileName = "Corvana.lock";
     enum class Outcome { Held, InUse, Unlockable };
     // What check() found: the lock as it was; the folder at the path replaced (or the lock file
-    // deleted, where the lock is on it) and the new one taken; or nothing at the path held,
-    // as it is gone or another program took it.
+    // deleted, where the lock is on it) and the new one taken, the one moved away still held;
+    // or nothing at the path held, as it is gone or another program took it.
     enum class Check { Held, Retaken, Lost };
 
     DocumentsLock() = default;
@@ -54,6 +56,8 @@ private:
     void noteHolderWritten(bool overOwnFile);
 
     int fd_ = -1;
+    // Folders held before, moved away from the path while held; kept locked until unlock().
+    std::vector<int> former_;
     QByteArray path_;
     bool onFolder_ = false;
     QString folder_;
