@@ -16,6 +16,7 @@
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "ecgtools/util/Tolvane.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -74,7 +75,8 @@ void TestRun::runningStart()
         parts_.demo.followStage(*first);
     }
     // Before anything of the exercise is saved: the disk may fill up from here on.
-    StoreReserve::keepFor(*test);
+    if (!StoreReserve::keepFor(*test))
+        Tolvane::alertWith(StoreReserve::noRoomText());
     // On record at once: should the program stop before the completion, the next start finds the
     // begun exercise by it and completes the test from its recording.
     test->save();

@@ -41,6 +41,11 @@ bool StoreReserve::keepFor(const StressTest& test)
     return false;
 }
 
+QString StoreReserve::noRoomText()
+{
+    return kNoRoomMessage.arg(kBytes >> 20).arg(QDir::toNativeSeparators(documentsFolder()));
+}
+
 bool StoreReserve::release()
 {
     QFile file(kept());

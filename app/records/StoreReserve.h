@@ -18,12 +18,19 @@ public:
     // A thousand pages of the store: the saves of a long test with many events.
     static constexpr qint64 kBytes = qint64(4) << 20;
     static constexpr qint64 kPortionBytes = qint64(256) << 10;
+    static inline const QString kNoRoomMessage = QStringLiteral(
+        "Less than %1 MiB is free on the disk of the Documents folder %2. Should the disk fill up during this "
+        "test, its stages and its end may not be saved, and the test may later show its recovery as exercise. "
+        "End the test and free at least %1 MiB on that disk (old exported archives, PDF reports or other large "
+        "files), then run it again.");
 
     StoreReserve() = delete;
 
     // Takes the room in the test's folder, in place of any kept before; false, logged, when the
     // disk has not that much room.
     static bool keepFor(const StressTest& test);
+    // What the user is told when keepFor() found no room.
+    static QString noRoomText();
     // Gives one portion of the room kept back to the disk; false when there is none left.
     static bool release();
     // Gives back all the room kept in the test's folder, by this run or by one that was stopped.

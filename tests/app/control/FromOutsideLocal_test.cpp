@@ -1,15 +1,21 @@
 // What others do to the disk under a running test: another process moves the Documents folder
 // away (as a sync client or a restore does) and leaves a new one or a copy in its place, and the
-// test still completes whole in the folder it began in, which no other program may take.
+// test still completes whole in the folder it began in, which no other program may take; a
+// disk with less room than the store keeps for the end of a test is told at Run.
 #include "app/records/MaxHREvent.h"
 #include "app/records/STStressResult.h"
+#include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "platform/documents/DocumentsLock.h"
 #include "tests/app/control/LiveParts.h"
+#include "tests/support/MountedTmpfs.h"
 #include "tests/support/OpenAlerts.h"
 
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +116,72 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderReplacement{"ReplacedByACopy",
                                         R"(cp -a "$1" "$1.copy" && mv "$1" "$1.away" && mv "$1.copy" "$1")"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The room a disk has left when Run is pressed.
+struct RoomAtRun
+{
+    const char* name;
+    qint64 freeBytes;
+    bool told;
+};
+
+void PrintTo(const RoomAtRun& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RoomLeftAtRun : public test::LiveParts, public ::testing::WithParamInterface<RoomAtRun>
+{
+protected:
+    ~RoomLeftAtRun() override { test::closeAlerts(); }
+
+    // Takes all but `bytes` of the disk's free room with a file of its own.
+    static bool leaveFree(const test::MountedTmpfs& disk, qint64 bytes)
+    {
+        struct statvfs room = {};
+        if (::statvfs(QFile::encodeName(disk.path()).constData(), &room) != 0)
+            return false;
+        const qint64 taken = qint64(room.f_bavail) * qint64(room.f_frsize) - bytes;
+        const int fd = ::open(QFile::encodeName(disk.filePath(QStringLiteral("filler"))).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool filled = fd >= 0 && taken > 0 && ::posix_fallocate(fd, 0, taken) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return filled;
+    }
+};
+
+TEST_P(RoomLeftAtRun, LessThanTheRoomKeptForTheEndIsToldAtRun)
+{
+    const RoomAtRun& c = GetParam();
+    test::MountedTmpfs disk(32 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+    qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
+    test::DemoRecording ecg(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toRestingStored(ecg, eightySecondProtocol());
+    ASSERT_NE(test, nullptr);
+    test::closeAlerts();
+    ASSERT_TRUE(leaveFree(disk, c.freeBytes));
+
+    controller.runningStart();
+    ASSERT_EQ(controller.state().currentState(), MainScreenState::kExercise);
+    controller.run().stopRecordTimer();
+    const QStringList alerts = test::closeAlerts();
+    const bool told = alerts.contains(StoreReserve::noRoomText());
+    RecordProperty("told", alerts.join(u'\n').toStdString());
+    EXPECT_EQ(told, c.told) << alerts.join(u'\n').toStdString();
+    if (c.told) {
+        EXPECT_TRUE(StoreReserve::noRoomText().contains(QStringLiteral("4 MiB"))) << "says what to free";
+        EXPECT_TRUE(StoreReserve::noRoomText().contains(QDir::toNativeSeparators(disk.path())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, RoomLeftAtRun,
+                         ::testing::Values(RoomAtRun{"OneMiBFree", qint64(1) << 20, true},
+                                           RoomAtRun{"ThreeMiBFree", qint64(3) << 20, true},
+                                           RoomAtRun{"EightMiBFree", qint64(8) << 20, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana
