@@ -49,8 +49,9 @@ public:
     static inline const QString kFolderChangedTitle = QStringLiteral("Documents folder changed");
     static inline const QString kFolderReplacedMessage =
         QStringLiteral("The Documents folder %1 was replaced while this program was using it. This program keeps "
-                       "other programs out of the new one, but what it records may still go to the folder that was "
-                       "replaced. Finish the test, then start the program again.");
+                       "other programs out of both folders; a running test is recorded and completed in the folder "
+                       "that was replaced, wherever it is now. Finish the test, then put that folder back before "
+                       "the program starts again.");
     static inline const QString kFolderLostMessage =
         QStringLiteral("The Documents folder %1 was moved, deleted or replaced while this program was using it, and "
                        "another program may be using it now. Finish the test, then start the program again.");
