@@ -16,8 +16,8 @@ public:
 
     virtual void enableBPTo(bool enabled) = 0;
     virtual void alert(const QString& text) = 0;
-    // A failed measurement, told on the live screen until a reading is stored or another test
-    // begins: a box would stop the test.
+    // A failed measurement, told beside the pressure shown until a reading is stored or another
+    // test is prepared: a box would stop the test.
     virtual void noteFailedBP(const QString& text) = 0;
     // Opens the manual-entry dialog; it calls exactly one of the two when it closes.
     virtual void presentManualEntry(std::function<void(int systolic, int diastolic)> entered,

@@ -29,7 +29,8 @@ public:
     static constexpr std::chrono::milliseconds kTimeout{60000};
     static inline const QString kReceivedNotification = QStringLiteral("Notification_Key_Received_BP_Result");
     static inline const QString kNotAvailableText = QStringLiteral("BP device not available.");
-    static inline const QString kFailedText = QStringLiteral("BP request failed.");
+    // Short enough for the narrow left panel in legible type.
+    static inline const QString kFailedText = QStringLiteral("BP failed");
 
     BloodPressureRequest(BloodPressurePanels& panels, BloodPressureResults& results, const DeviceSettings& settings,
                          zkDeviceControllerView& devices, zkBPDemo& demo, std::chrono::milliseconds timeout = kTimeout,

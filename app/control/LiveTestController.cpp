@@ -111,10 +111,8 @@ StressTest* LiveTestController::rampAnswered(Patient* patient, const StressTestC
 
 StressTest* LiveTestController::started(StressTest* test)
 {
-    if (test) {
+    if (test)
         bind(test);
-        parts_.recording.setCurrentStressTest(test);
-    }
     return test;
 }
 

@@ -123,7 +123,7 @@ private:
     bool phaseButtonPressed(int64_t recording, PhaseStep start, PhaseStep complete);
     void startDemoSingle();
     void bind(StressTest* test);
-    // A test made by Start: the controller and the recording files take it.
+    // A test made by Start: the controller takes it.
     StressTest* started(StressTest* test);
 
     Parts parts_;

@@ -39,6 +39,9 @@ PretestPhases::PretestPhases(MainScreenState& state, StressECGSwapCollection& co
 
 void PretestPhases::restingStart(StressTest* test)
 {
+    // Before any screen takes the test: what they read of its recordings must be its own, not
+    // the files of the test recorded before it.
+    recording_.setCurrentStressTest(test);
     StaticLevel* resting = test->staticECG();
     collector_.clean();
     collector_.setAvailableSeconds(resting->duration());

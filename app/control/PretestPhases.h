@@ -25,7 +25,8 @@ public:
     PretestPhases(MainScreenState& state, StressECGSwapCollection& collector, NSStressTestDataManager& recording,
                   PretestPhasePanels& panels);
 
-    // Start: the emptied collector wants the resting level's seconds and the intake gets its limits.
+    // Start: the recording files are the test's, the emptied collector wants the resting level's
+    // seconds and the intake gets its limits.
     void restingStart(StressTest* test);
     // Keeps the newest planned seconds (or all that came) in the resting level and saves the test.
     void staticCompletedWithPosture(StressTest* test, const QString& posture);

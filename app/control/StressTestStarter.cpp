@@ -111,8 +111,8 @@ StressTest* StressTestStarter::staticStartWithPatient(Patient* patient, const St
     case StressTestCreator::Outcome::NotSaved:
         return nullptr;
     }
-    panels_.bindTest(result.test);
     phases_.restingStart(result.test);
+    panels_.bindTest(result.test);
     state_.systemStartPressedState();
     phasePanels_.armLevelTimers(result.test->staticECG());
     return result.test;

@@ -31,8 +31,6 @@ constexpr float kTraceGapMm = 8;
 constexpr float kColumnGapMm = 8;
 constexpr float kDefaultInputRate = 660;
 constexpr const char* kTraceColor = "1d2023";
-// The red of the screen's problem lines (an abnormal ST, a device's problem).
-constexpr const char* kBPNoteColor = "ec6075";
 
 // The stored long-lead key of a layout, none for layouts without a long lead of their own.
 const QString* longLeadKeyFor(int64_t style)
@@ -78,7 +76,6 @@ UIBottomView::UIBottomView(const QRectF& frame, SettingsStore& settings, float s
     m_printNoteLabel = makeStandardTextLabel(
         this, QRectF(noteLeft, height() - 91 * scale, width() - 60 * scale - noteLeft, 40 * scale), "294559",
         QString(), Qt::AlignRight | Qt::AlignVCenter, StandardFonts::regular(26 * scale));
-    buildBPNote();
     passReviewDuration();
 }
 
@@ -146,18 +143,6 @@ void UIBottomView::buildReviewView(const QRectF& frame)
     m_preButton = new StandardStateButton(QRectF(60 * m_scale - side / 2, height() / 2.0 - side / 2, side, side), review);
     m_preButton->setBackgroundImage(bundlePicture(kBundle, "pre", size), ControlState::Normal);
     connect(m_preButton, &QAbstractButton::clicked, this, &UIBottomView::preButtonAction);
-}
-
-// On the buttons' middle, from the device line's left edge to just short of the buttons: in
-// the grid's top margin, above the first row of leads.
-void UIBottomView::buildBPNote()
-{
-    const qreal s = m_scale;
-    const QRect buttons = m_xSpeedButton->geometry();
-    const qreal left = m_infoLabel->x();
-    m_bpNoteLabel = makeStandardTextLabel(
-        this, QRectF(left, buttons.center().y() - 22 * s, buttons.left() - 30 * s - left, 44 * s), kBPNoteColor,
-        QString(), Qt::AlignLeft | Qt::AlignVCenter, StandardFonts::medium(30 * s));
 }
 
 void UIBottomView::buildRateButtons()

@@ -42,8 +42,6 @@ public:
     QLabel* infoLabel() const { return m_infoLabel; }
     // Where the last printed page went, or why it went nowhere.
     QLabel* printNoteLabel() const { return m_printNoteLabel; }
-    // A blood-pressure measurement that failed, until a reading is stored.
-    QLabel* bpNoteLabel() const { return m_bpNoteLabel; }
     StandardStateButton* nextButton() const { return m_nextButton; }
     StandardStateButton* preButton() const { return m_preButton; }
     void setMoveHandler(MoveHandler handler) { m_moveHandler = std::move(handler); }
@@ -76,7 +74,6 @@ private:
     void buildRecordingView(const QRectF& frame);
     void buildReviewView(const QRectF& frame);
     void buildRateButtons();
-    void buildBPNote();
     void passReviewDuration() const;
     void reviewLongLeadPicked(int64_t lead);
 
@@ -90,7 +87,6 @@ private:
     UIStandardRateControlButton* m_yRateButton = nullptr;
     QLabel* m_infoLabel = nullptr;
     QLabel* m_printNoteLabel = nullptr;
-    QLabel* m_bpNoteLabel = nullptr;
     MoveHandler m_moveHandler;
 };
 

@@ -10,6 +10,7 @@
 #include "app/settings/SettingsStore.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/util/Tolvane.h"
@@ -29,6 +30,11 @@ namespace {
 constexpr const char* kCaptionColor = "606972";
 constexpr const char* kUnitColor = "9ca8ba";
 constexpr const char* kValueColor = "52b6b8";
+// An earlier reading's values, and the note that says why they are not current.
+constexpr const char* kEarlierValueColor = "9ca8ba";
+constexpr const char* kProblemColor = "ec6075";
+// Type smaller than this is hard to read at arm's length, whatever the screen.
+constexpr int kLegiblePixels = 12;
 // Shown, but not live: an idle blood-pressure entry, a heart rate held for noise.
 constexpr qreal kHeldAlpha = 0.3;
 const QString kNoisyECGTip = QStringLiteral("Every lead is too noisy to count beats: the heart rate is held.");
@@ -37,6 +43,11 @@ constexpr qreal kToolStep = 150;
 constexpr qreal kNameFontSize = 54;
 // The name may use the column's width but for a thin margin: it is the panel's widest text.
 constexpr qreal kNameInset = 8;
+constexpr qreal kNameHeight = 71;
+// A name on two lines takes this much more, down to where the gender and age stand, which move
+// down into the gap above the heart rate.
+constexpr qreal kNameSecondLine = 26;
+constexpr qreal kNameGap = 6;
 // The device's row: its icon with a line of status under it, or the pedal-rate gauge.
 constexpr qreal kDeviceRowTop = 420;
 constexpr qreal kDeviceRowHeight = 180;
@@ -135,14 +146,14 @@ void UILeftView::buildPatientBox()
     m_createPatientButton->setBackgroundImage(add, ControlState::Normal);
     m_createPatientButton->setBackgroundImage(add, ControlState::Highlighted);
 
-    const qreal y4 = photo.bottom() + 6 * m_scale;
+    const qreal y4 = photo.bottom() + kNameGap * m_scale;
     m_patientNameLabel = makeStandardTextLabel(this, QRectF(kNameInset * m_scale, y4, w - 2 * kNameInset * m_scale,
-                                                            71 * m_scale),
+                                                            kNameHeight * m_scale),
                                                "294559",
                                                QStringLiteral("Name"), Qt::AlignCenter,
                                                StandardFonts::semiBold(kNameFontSize * m_scale));
     m_patientGenderLabel = makeStandardTextLabel(
-        this, QRectF(30 * m_scale, bottomOf(m_patientNameLabel) + 6 * m_scale, w - 60 * m_scale, 36 * m_scale),
+        this, QRectF(30 * m_scale, bottomOf(m_patientNameLabel) + kNameGap * m_scale, w - 60 * m_scale, 36 * m_scale),
         kCaptionColor, QStringLiteral("Gender Age"), Qt::AlignCenter, StandardFonts::regular(30 * m_scale));
 }
 
@@ -159,7 +170,7 @@ void UILeftView::buildVitalSigns()
     QLabel* line = separator(QRectF(30 * s, bottomOf(hrr) + 36 * s, w - 60 * s, 2 * s), "eeeeee");
 
     QLabel* bp = caption(QRectF(30 * s, bottomOf(line) + 30 * s, 100 * s, 36 * s), QStringLiteral("BP"));
-    unit(QRectF(0, bp->y(), w - 30 * s, 36 * s), QStringLiteral("mmHg"));
+    m_bpCaptions = {bp, unit(QRectF(0, bp->y(), w - 30 * s, 36 * s), QStringLiteral("mmHg"))};
     const QRectF systolic(0, bottomOf(bp) + 24 * s, w - 70 * s, 100 * s);
     m_systolicLabel = valueLabel(systolic, 100);
     m_systolicField = new UIBPTextField(systolic, s, this);
@@ -177,6 +188,7 @@ void UILeftView::buildVitalSigns()
     });
     m_requestBPButton = new StandardStateButton(QRectF(20 * s, diastolic.bottom() - 60 * s, 60 * s, 60 * s), this);
     m_requestBPButton->setBackgroundImage(bundlePicture(kBundle, "bp", m_requestBPButton->size()), ControlState::Normal);
+    buildBPNote(QRectF(30 * s, bottomOf(line) + 2 * s, w - 60 * s, systolic.y() - bottomOf(line) - 4 * s));
 
     QLabel* line2 = separator(QRectF(30 * s, diastolic.bottom() + 28 * s, w - 60 * s, 2 * s), "eeeeee");
     QLabel* spo2 = caption(QRectF(30 * s, bottomOf(line2) + 30 * s, 100 * s, 35 * s), QStringLiteral("SpO2"));
@@ -184,6 +196,43 @@ void UILeftView::buildVitalSigns()
     m_spO2ValueLabel = valueLabel(QRectF(0, bottomOf(percent) + 24 * s, w - 30 * s, 100 * s), 100);
     auto* icon = new StandardStateButton(QRectF(20 * s, bottomOf(m_spO2ValueLabel) - 63 * s, 60 * s, 60 * s), this);
     icon->setBackgroundImage(bundlePicture(kBundle, "spo", icon->size()), ControlState::Normal);
+}
+
+void UILeftView::buildBPNote(const QRectF& room)
+{
+    QFont font = StandardFonts::semiBold(36 * m_scale);
+    font.setPixelSize(std::max(font.pixelSize(), kLegiblePixels));
+    m_bpNoteLabel = makeStandardTextLabel(this, room, kProblemColor, QString(), Qt::AlignCenter, font);
+    m_bpNoteLabel->hide();
+}
+
+void UILeftView::showBPCurrent(bool current)
+{
+    m_bpNoteLabel->setVisible(!current);
+    for (QLabel* caption : std::as_const(m_bpCaptions))
+        caption->setVisible(current);
+    for (QLabel* value : {m_systolicLabel, m_diastolicLabel})
+        palette::setTextColor(value, palette::hex(current ? kValueColor : kEarlierValueColor));
+}
+
+void UILeftView::showBP(int diastolic, int systolic)
+{
+    m_systolicLabel->setText(QString::number(systolic));
+    m_diastolicLabel->setText(QString::number(diastolic));
+    showBPCurrent(true);
+}
+
+void UILeftView::bpRequestFailed(const QString& text)
+{
+    m_bpNoteLabel->setText(text);
+    showBPCurrent(false);
+}
+
+void UILeftView::clearBP()
+{
+    for (QLabel* value : {m_systolicLabel, m_diastolicLabel})
+        value->setText(QStringLiteral("--"));
+    showBPCurrent(true);
 }
 
 StandardStateButton* UILeftView::toolButton(qreal y, const char* normal, const char* disabled)
@@ -299,16 +348,17 @@ void UILeftView::showName(const QString& name)
     // A long name shrinks to half the size, on two lines where it has a break, before it is cut.
     QFont font = StandardFonts::semiBold(kNameFontSize * m_scale);
     const int smallest = std::max(1, font.pixelSize() / 2);
-    const QRect room = m_patientNameLabel->contentsRect();
+    const QRect oneLine(0, 0, m_patientNameLabel->width(), qRound(kNameHeight * m_scale));
+    const QRect twoLines(0, 0, oneLine.width(), qRound((kNameHeight + kNameSecondLine) * m_scale));
     for (; font.pixelSize() >= smallest; font.setPixelSize(font.pixelSize() - 1)) {
         const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(name) <= room.width())
+        if (metrics.horizontalAdvance(name) <= oneLine.width())
             return showNameAs(name, font, false);
-        if (room.contains(metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, name)))
+        if (twoLines.contains(metrics.boundingRect(twoLines, Qt::AlignCenter | Qt::TextWordWrap, name)))
             return showNameAs(name, font, true);
     }
     font.setPixelSize(smallest);
-    showNameAs(QFontMetrics(font).elidedText(name, Qt::ElideRight, room.width()), font, false);
+    showNameAs(QFontMetrics(font).elidedText(name, Qt::ElideRight, oneLine.width()), font, false);
 }
 
 void UILeftView::showNameAs(const QString& text, const QFont& font, bool twoLines)
@@ -316,6 +366,9 @@ void UILeftView::showNameAs(const QString& text, const QFont& font, bool twoLine
     m_patientNameLabel->setWordWrap(twoLines);
     m_patientNameLabel->setFont(font);
     m_patientNameLabel->setText(text);
+    const qreal height = kNameHeight + (twoLines ? kNameSecondLine : 0);
+    m_patientNameLabel->resize(m_patientNameLabel->width(), qRound(height * m_scale));
+    m_patientGenderLabel->move(m_patientGenderLabel->x(), bottomOf(m_patientNameLabel) + qRound(kNameGap * m_scale));
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)
@@ -412,8 +465,9 @@ void UILeftView::applyControls(const MainScreenControls& controls)
 void UILeftView::showHome()
 {
     letPatient(nullptr);
-    for (QLabel* label : {m_heartValueLabel, m_hrrValueLabel, m_systolicLabel, m_diastolicLabel, m_spO2ValueLabel})
+    for (QLabel* label : {m_heartValueLabel, m_hrrValueLabel, m_spO2ValueLabel})
         label->setText(QStringLiteral("--"));
+    clearBP();
 }
 
 } // namespace corvana

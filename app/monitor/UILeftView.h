@@ -46,6 +46,13 @@ public:
     // Any thread.
     void spO2(int32_t value);
     void enableBPTo(bool enabled);
+    // A stored reading: the values are current.
+    void showBP(int diastolic, int systolic);
+    // A request that brought no reading: told in the block's head, and the values shown are an
+    // earlier reading's.
+    void bpRequestFailed(const QString& text);
+    // No reading: "--" and no failure.
+    void clearBP();
     // Styles 1 12x1, 2 6x2, 3 3x4; any other leaves the button as it is.
     void ecgStyleButton(int64_t style);
     // The tool buttons of a test state; items not given stay as they are.
@@ -105,6 +112,10 @@ private:
     QLabel* valueLabel(const QRectF& frame, qreal fontSize);
     QLabel* separator(const QRectF& frame, const char* colorHex);
     QLabel* pictureView(const QRectF& frame, const char* name);
+    // The note over the block's head, in the room from the line above to the values.
+    void buildBPNote(const QRectF& room);
+    // The block's head: its captions, or the failure note; the values current or earlier.
+    void showBPCurrent(bool current);
     StandardStateButton* toolButton(qreal y, const char* normal, const char* disabled = nullptr);
     QRectF scaled(qreal x, qreal y, qreal w, qreal h) const;
     void keepAtBottom(QWidget* view);
@@ -123,6 +134,8 @@ private:
     QLabel* m_systolicLabel = nullptr;
     QLabel* m_diastolicLabel = nullptr;
     QLabel* m_sepBPImageView = nullptr;
+    QList<QLabel*> m_bpCaptions;
+    QLabel* m_bpNoteLabel = nullptr;
     UIBPTextField* m_systolicField = nullptr;
     UIBPTextField* m_diastolicField = nullptr;
     StandardStateButton* m_requestBPButton = nullptr;

@@ -429,9 +429,28 @@ void UIMainProgressView::placeLoadLabel(const QPointF& anchor, const QString& te
     metArrowLabel_->setBgWidth(float(width - pointer));
     // The arrow's tip stands just left of the point, but the tag never leaves the bar's left edge.
     const qreal x = std::max<qreal>(0, anchor.x() - kLoadLabelTip * scale_ - width);
-    metArrowLabel_->setFrame(QRectF(x, anchor.y() - height / 2, width, height));
+    QRectF frame(x, anchor.y() - height / 2, width, height);
+    // Whole inside the bar, and above the event markers along its bottom edge that it would hide.
+    frame.moveBottom(std::min<qreal>(frame.bottom(), barHeight()));
+    for (const QRect& marker : eventMarkerFrames())
+        if (frame.intersects(QRectF(marker)))
+            frame.moveBottom(marker.top() - 1);
+    frame.moveTop(std::max<qreal>(0, frame.top()));
+    metArrowLabel_->setFrame(frame);
     metArrowLabel_->textLabel()->setText(text);
     metArrowLabel_->raise();
+}
+
+QList<QRect> UIMainProgressView::eventMarkerFrames() const
+{
+    QList<QRect> frames;
+    for (auto kind = markers_.cbegin(); kind != markers_.cend(); ++kind)
+        if (kind.key() != ProgressMarker::Kind::BPResult)
+            for (const ProgressMarker* marker : kind.value())
+                frames.append(marker->geometry());
+    if (maxHREventView_ && maxHREventView_->isVisibleTo(this))
+        frames.append(maxHREventView_->geometry());
+    return frames;
 }
 
 // ---- Per-second series ----

@@ -226,6 +226,8 @@ private:
     QRectF exercisePart() const;
     void showStripsTheRecording(NSStressTestDataManager& files);
     void placeLoadLabel(const QPointF& anchor, const QString& text, bool treadmill);
+    // The event markers on show, in the bar's coordinates; the blood-pressure bars are no events.
+    QList<QRect> eventMarkerFrames() const;
     QList<QRect> heartRateMarks() const;
     ProgressMarker* place(ProgressMarker::Kind kind, StoredObject* record, float second);
     ProgressMarker* newMarker(ProgressMarker::Kind kind, StoredObject* record);

@@ -19,8 +19,10 @@
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace corvana {
 
@@ -54,6 +56,27 @@ constexpr int64_t kPaceUnknown = 3;
 QString pattern(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The characters a name may hold; `count` says how many.
+QString nameWith(const QString& count)
+{
+    return QStringLiteral("^(?=.*\\p{L})[\\p{L}\\p{M}\\s'\u2019.\\-]%1$").arg(count);
+}
+
+// The characters of a name that only its length keeps from matching; none otherwise.
+std::optional<qsizetype> tooLong(const QString& name, int limit)
+{
+    const qsizetype characters = name.toUcs4().size();
+    if (characters <= limit || !QRegularExpression(nameWith(QStringLiteral("+"))).match(name).hasMatch())
+        return std::nullopt;
+    return characters;
+}
+
+// A hint that says the same whatever is typed.
+std::function<QString(const QString&)> always(const QString& why)
+{
+    return [why](const QString&) { return why; };
 }
 
 // The list with an entry that stands for the stored value: the entry showing the same text,
@@ -115,18 +138,17 @@ void UIPatientInformationView::buildFields()
 {
     idTextField_ = addField(kLeft, 190, kWide, tr("ID"), pattern(kIdPattern), true);
     addressTextField_ = addField(kRight, 190, kWide, tr("Address"), pattern(kAddressPattern), true);
-    firstNameTextField_ = addField(kLeft, 378, kWide, tr("First Name *"), pattern(kNamePattern), true);
+    firstNameTextField_ = addField(kLeft, 378, kWide, tr("First Name *"), namePattern(), true);
     telTextField_ = addField(kRight, 378, kWide, tr("Tel"), pattern(kAddressPattern), true);
-    lastNameTextField_ = addField(kLeft, 566, kWide, tr("Last Name *"), pattern(kNamePattern), true);
+    lastNameTextField_ = addField(kLeft, 566, kWide, tr("Last Name *"), namePattern(), true);
     emailTextField_ = addField(kRight, 566, kWide, tr("Email"), pattern(kEmailPattern), true);
-    addPatternHint(idTextField_, tr("Letters and digits only (1-24); saved as typed."));
-    const QString name = tr("Letters, blanks, - ' . only (1-20).");
-    addPatternHint(firstNameTextField_, name);
-    addPatternHint(lastNameTextField_, name);
+    addPatternHint(idTextField_, always(tr("Letters and digits only (1-24); saved as typed.")));
+    addPatternHint(firstNameTextField_, nameRefusal);
+    addPatternHint(lastNameTextField_, nameRefusal);
     const QString blanksToo = tr("Letters, digits, blanks (1-24); saved as typed.");
-    addPatternHint(addressTextField_, blanksToo);
-    addPatternHint(telTextField_, blanksToo);
-    addPatternHint(emailTextField_, tr("Not an e-mail address; saved as typed."));
+    addPatternHint(addressTextField_, always(blanksToo));
+    addPatternHint(telTextField_, always(blanksToo));
+    addPatternHint(emailTextField_, always(tr("Not an e-mail address; saved as typed.")));
     departmentInput_ = addField(kRight, 1140, kWide, tr("Department"), {}, false);
     departmentInput_->setStyle(0);
     refDoctorInput_ = addField(kRight, 1352, kNarrow, tr("Ref.MD"), {}, false);
@@ -152,15 +174,36 @@ void UIPatientInformationView::buildFields()
     connect(historyButton_, &QAbstractButton::clicked, this, &UIPatientInformationView::historyButtonAction);
 }
 
-void UIPatientInformationView::addPatternHint(UIStandardInputTextField* field, const QString& why)
+void UIPatientInformationView::addPatternHint(UIStandardInputTextField* field,
+                                              std::function<QString(const QString& text)> why)
 {
-    auto* hint = new QLabel(why, this);
+    auto* hint = new QLabel(why(field->text()), this);
     const QRect under = field->geometry();
     hint->setGeometry(under.x(), under.bottom() + 1, under.width(), qRound(kHintHeight * scale_));
     hint->setFont(StandardFonts::regular(kHintTextSize * scale_));
     palette::setTextColor(hint, palette::hex(palette::kInvalidBorder));
     hint->setVisible(field->showsInvalid());
+    connect(field, &QLineEdit::textChanged, hint, [hint, why](const QString& text) { hint->setText(why(text)); });
     connect(field, &UIStandardInputTextField::invalidShownChanged, hint, &QWidget::setVisible);
+}
+
+QString UIPatientInformationView::namePattern()
+{
+    return nameWith(QStringLiteral("{1,%1}").arg(kNameLimit));
+}
+
+QString UIPatientInformationView::nameRefusal(const QString& name)
+{
+    if (const auto characters = tooLong(name, kNameLimit))
+        return tr("Too long: %1 characters, at most %2.").arg(*characters).arg(kNameLimit);
+    return tr("Letters, blanks, - ' . only (1-%1).").arg(kNameLimit);
+}
+
+QString UIPatientInformationView::nameWarning(const QString& field, const QString& name)
+{
+    if (const auto characters = tooLong(name, kNameLimit))
+        return tr("%1 is too long: %2 characters, at most %3.").arg(field).arg(*characters).arg(kNameLimit);
+    return tr("%1 is unavailable.").arg(field);
 }
 
 QList<UIStandardRadioSelectButton*> UIPatientInformationView::addRadioGroup(
@@ -303,9 +346,9 @@ int64_t UIPatientInformationView::pacemakerCode() const
 std::optional<UIPatientInformationView::Check> UIPatientInformationView::firstFailure() const
 {
     if (!firstNameTextField_->available())
-        return Check{tr("First name is unavailable."), firstNameTextField_};
+        return Check{nameWarning(tr("First name"), firstNameTextField_->text()), firstNameTextField_};
     if (!lastNameTextField_->available())
-        return Check{tr("Last name is unavailable."), lastNameTextField_};
+        return Check{nameWarning(tr("Last name"), lastNameTextField_->text()), lastNameTextField_};
     if (genderCode() == 0)
         return Check{tr("Gender not set."), maleButton()};
     if (!birthDateView_->birthday())

@@ -82,8 +82,11 @@ public:
 
     // Names as people have them: letters of any script with their combining marks, blanks,
     // hyphens, apostrophes and periods ("Lopez-Garcia", "O'Brien", "Müller", "Jr."), at
-    // least one letter.
-    static constexpr const char* kNamePattern = "^(?=.*\\p{L})[\\p{L}\\p{M}\\s'\u2019.\\-]{1,20}$";
+    // least one letter, at most this many characters.
+    static constexpr int kNameLimit = 20;
+    static QString namePattern();
+    // Why a name does not match the pattern: its length when only that is wrong, else the rule.
+    static QString nameRefusal(const QString& name);
 
 private:
     struct Check
@@ -97,8 +100,10 @@ private:
     void buildSaveButton();
     UIStandardInputTextField* addField(qreal x, qreal y, qreal width, const QString& title, const QString& pattern,
                                        bool placeholder);
-    // Why the field shows red, on a line under it while it does: its pattern never stops a save.
-    void addPatternHint(UIStandardInputTextField* field, const QString& why);
+    // Why the field shows red, from its text, on a line under it while it does.
+    void addPatternHint(UIStandardInputTextField* field, std::function<QString(const QString& text)> why);
+    // A name field's warning: what is wrong with the name typed.
+    static QString nameWarning(const QString& field, const QString& name);
     QList<UIStandardRadioSelectButton*> addRadioGroup(qreal y, const QStringList& titles,
                                                       void (UIPatientInformationView::*action)(UIStandardRadioSelectButton*));
     std::optional<Check> firstFailure() const;

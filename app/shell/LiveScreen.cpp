@@ -149,7 +149,6 @@ void LiveScreen::letProtocol(const std::optional<ProtocolElements>& stress, cons
 
 void LiveScreen::bindTest(StressTest* test)
 {
-    bottom_->bpNoteLabel()->clear();
     bottom_->printNoteLabel()->clear();
     top_->newStressTest(test);
     right_->setCurrentStressTest(test);
@@ -165,7 +164,6 @@ void LiveScreen::showHome()
     bottom_->showReview(false);
     // No ECG comes at home once a test has stopped the amplifier: a held trace would look live.
     bottom_->recordingECGView()->clearSweep();
-    bottom_->bpNoteLabel()->clear();
     bpEventPending_ = false;
 }
 
@@ -310,6 +308,8 @@ void LiveScreen::showStoredTest(StressTest* test)
 {
     screen_.removeStartRow();
     UIPatientListViewController::defaultPatientViewController().closeView();
+    // The review shows the stored pressures; none of the live screen's stays.
+    left_->clearBP();
     bindTest(test);
     top_->showStressTest();
     UIHistoryTableViewController::shared().insertLastStressTest(test->URI());
@@ -417,7 +417,7 @@ void LiveScreen::enableBPTo(bool enabled)
 
 void LiveScreen::noteFailedBP(const QString& text)
 {
-    bottom_->bpNoteLabel()->setText(text);
+    left_->bpRequestFailed(text);
 }
 
 void LiveScreen::presentManualEntry(std::function<void(int systolic, int diastolic)> entered,
@@ -444,9 +444,7 @@ bool LiveScreen::manualEntryShown() const
 
 void LiveScreen::showBP(int diastolic, int systolic)
 {
-    bottom_->bpNoteLabel()->clear();
-    left_->systolicLabel()->setText(QString::number(systolic));
-    left_->diastolicLabel()->setText(QString::number(diastolic));
+    left_->showBP(diastolic, systolic);
 }
 
 void LiveScreen::addAutoBPEvent(float, float)

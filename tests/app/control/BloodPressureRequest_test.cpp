@@ -103,7 +103,7 @@ TEST_F(BloodPressureRequestTest, FailedMeasurementStoresNothingAndSaysSo)
     monitor.answer("00150", "00000");
     request->reqeustBPButtonAction(true);
     ASSERT_TRUE(waitForStep("BP on"));
-    EXPECT_EQ(screen.steps, QStringList({"BP off", "note BP request failed.", "BP on"}));
+    EXPECT_EQ(screen.steps, QStringList({"BP off", "note " + BloodPressureRequest::kFailedText, "BP on"}));
     EXPECT_FALSE(request->timeoutArmed());
 }
 
@@ -148,19 +148,19 @@ TEST_F(BloodPressureRequestTest, DemoResultsAndFailure)
 {
     settings.set({.openDemo = true});
     useRequest();
-    for (int i = 0; i < 100 && !screen.steps.contains("note BP request failed."); ++i) {
+    for (int i = 0; i < 100 && !screen.steps.contains("note " + BloodPressureRequest::kFailedText); ++i) {
         const qsizetype before = screen.steps.size();
         request->reqeustBPButtonAction(true);
         ASSERT_TRUE(waitUntil([&] { return screen.steps.size() > before + 1 && !demo.isTesting(); }, kStepWaitMs))
             << screen.steps.join(", ").toStdString();
     }
-    ASSERT_TRUE(screen.steps.contains("note BP request failed.")) << screen.steps.join(", ").toStdString();
+    ASSERT_TRUE(screen.steps.contains("note " + BloodPressureRequest::kFailedText)) << screen.steps.join(", ").toStdString();
     for (const QString& step : screen.steps) {
         if (step.startsWith("result")) {
             EXPECT_FALSE(step.startsWith("result 0/0")) << step.toStdString();
         }
     }
-    const qsizetype failure = screen.steps.indexOf("note BP request failed.");
+    const qsizetype failure = screen.steps.indexOf("note " + BloodPressureRequest::kFailedText);
     EXPECT_EQ(screen.steps.value(failure + 1), "BP on");
     EXPECT_FALSE(request->timeoutArmed()) << "the demo arms no time-out";
 }

@@ -62,7 +62,7 @@ struct CheckCase
 const CheckCase kChecks[] = {
     {"", "Keller", true, true, "First name is unavailable."},
     {"", "", false, false, "First name is unavailable."},
-    {"Abcdefghijklmnopqrstu", "Keller", true, true, "First name is unavailable."}, // 21 letters
+    {"Abcdefghijklmnopqrstu", "Keller", true, true, "First name is too long: 21 characters, at most 20."},
     {"Ann4", "Keller", true, true, "First name is unavailable."},
     {"-", "Keller", true, true, "First name is unavailable."},   // no letter
     {"Anna", "O'Brien;", true, true, "Last name is unavailable."},

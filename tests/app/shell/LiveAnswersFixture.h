@@ -7,10 +7,15 @@
 #include "app/control/DoubleTapButton.h"
 #include "app/control/MainScreenState.h"
 #include "app/control/UIErgometerControlView.h"
+#include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
+#include "app/monitor/ViewLook.h"
 #include "app/records/StressTestLevel.h"
 #include "app/shell/LiveScreen.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+
+#include <QFontMetrics>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +40,26 @@ protected:
         const StressTestLevel* stage = currentStage();
         return state() == MainScreenState::kReview || (stage && stage->isRecoveryLevel());
     }
+    // The patient's name in the left panel on one line or two, in its label and in no
+    // shortened form.
+    void expectNameWhole(const QString& name)
+    {
+        const QLabel* label = main->live().left().patientNameLabel();
+        const std::string what = "\"" + label->text().toStdString() + "\" for " + name.toStdString();
+        EXPECT_FALSE(label->text().contains(QChar(0x2026))) << what << " is shortened";
+        const QRect room = label->contentsRect();
+        const QRect needed = label->wordWrap()
+                                 ? QFontMetrics(label->font())
+                                       .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text())
+                                 : paintedInkRect(label);
+        // A glyph may overhang its advance by a pixel.
+        EXPECT_TRUE(room.adjusted(-1, -1, 1, 1).contains(needed))
+            << what << " needs " << rectText(needed) << " in " << rectText(room);
+    }
+    static std::string rectText(const QRect& r)
+    {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
 };
 
 inline constexpr int kScreenWidths[] = {1366, 1920, 2560};
@@ -48,12 +73,13 @@ bool onTheScreen(const char* name, const char* file, int line)
     return true;
 }
 
-// Registers the test `Body` (a LiveAnswers made with a screen width) at each screen width.
+// Registers the test `Body` (a LiveAnswers made with a screen width) at each screen width, in
+// the suite LiveAnswers unless another is named.
 template <typename Body>
-bool onEachScreen(const char* name, const char* file, int line)
+bool onEachScreen(const char* name, const char* file, int line, const char* suite = "LiveAnswers")
 {
     for (const int width : kScreenWidths) {
-        ::testing::RegisterTest("LiveAnswers", (std::string(name) + "/" + std::to_string(width)).c_str(), nullptr,
+        ::testing::RegisterTest(suite, (std::string(name) + "/" + std::to_string(width)).c_str(), nullptr,
                                 nullptr, file, line, [width]() -> LiveAnswers* { return new Body(width); });
     }
     return true;

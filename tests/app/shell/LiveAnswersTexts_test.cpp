@@ -62,21 +62,6 @@ protected:
         ASSERT_NE(block, nullptr);
         QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(x, block->height() / 2));
     }
-    // The name on one line or two, in its label and in no shortened form.
-    void expectNameWhole(const QString& name)
-    {
-        const QLabel* label = main->live().left().patientNameLabel();
-        const std::string what = "\"" + label->text().toStdString() + "\" for " + name.toStdString();
-        EXPECT_FALSE(label->text().contains(QChar(0x2026))) << what << " is shortened";
-        const QRect room = label->contentsRect();
-        const QRect needed = label->wordWrap()
-                                 ? QFontMetrics(label->font())
-                                       .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text())
-                                 : paintedInkRect(label);
-        // A glyph may overhang its advance by a pixel.
-        EXPECT_TRUE(room.adjusted(-1, -1, 1, 1).contains(needed))
-            << what << " needs " << describe(needed) << " in " << describe(room);
-    }
     // "J" and the J+ offset each in a box as wide as its text, inside the panel.
     void expectMarkCaptionsWhole()
     {
