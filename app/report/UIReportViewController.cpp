@@ -400,19 +400,21 @@ bool UIReportViewController::writePages(const PageWrite& write)
 QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
 {
     QList<QImage> pages;
-    writePages([&pages, captions](qsizetype count, const ReportOutput::PageSource& page, const QStringList& names) {
-        pages.clear();
-        for (qsizetype k = 0; k < count; ++k) {
-            const QImage made = page(k);
-            if (made.isNull())
-                return false;
-            pages.append(made);
-        }
-        if (captions)
-            *captions = names;
-        return true;
-    });
-    return pages;
+    const bool built =
+        writePages([&pages, captions](qsizetype count, const ReportOutput::PageSource& page, const QStringList& names) {
+            pages.clear();
+            for (qsizetype k = 0; k < count; ++k) {
+                const QImage made = page(k);
+                if (made.isNull())
+                    return false;
+                pages.append(made);
+            }
+            if (captions)
+                *captions = names;
+            return true;
+        });
+    // A cancelled build has no report to give.
+    return built ? pages : QList<QImage>();
 }
 
 bool UIReportViewController::saveTest()

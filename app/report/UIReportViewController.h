@@ -57,8 +57,8 @@ public:
     int currentKind() const;
 
     // The included pages in report order on one base sheet, numbered "n/total" over the pages
-    // actually built, with what each page shows in `captions`. Empty when nothing is included.
-    // Holds every page at once: print and PDF make theirs one at a time.
+    // actually built, with what each page shows in `captions`. Empty when nothing is included or
+    // the build was cancelled. Holds every page at once: print and PDF make theirs one at a time.
     QList<QImage> buildFullReport(QStringList* captions = nullptr);
     // Stores the summary edits, the full-disclosure lead and the test; false (and told) when the
     // store could not be written.
