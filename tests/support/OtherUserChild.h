@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@ namespace corvana::test {
 constexpr uid_t kNobody = 65534;
 
 // A child process that runs `work` as another user, given the writing end of a pipe whose reading
-// end report() is; killed with the object. `work` runs after a fork of a threaded process: system
+// end report() is; killed with the object, or with this process. `work` runs after a fork of a threaded process: system
 // calls only. The child ends when it returns, and at once when it cannot become the user.
 class OtherUserChild
 {
@@ -26,7 +27,9 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             ::close(channel[0]);
-            if (setgid(user) != 0 || setuid(user) != 0)
+            // Killed with this process too, should it end without the object: set after the
+            // user changed, which clears it.
+            if (setgid(user) != 0 || setuid(user) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
                 _exit(1);
             work(channel[1]);
             _exit(0);
