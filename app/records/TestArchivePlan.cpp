@@ -63,6 +63,28 @@ const std::array<QString, 6> kEventLists{QStringLiteral("bp_results"),  QStringL
                                          QStringLiteral("spo2_events"), QStringLiteral("st_evnets"),
                                          QStringLiteral("st_manual_events"), QStringLiteral("st_top_events")};
 
+// The keys of a record that hold a second of the exercise's time line.
+struct SecondKeys
+{
+    const char* record;
+    std::array<const char*, 3> keys;
+};
+constexpr std::array<SecondKeys, 6> kEventSeconds{{{"bp_results", {"time"}},
+                                                   {"bp_events", {"time"}},
+                                                   {"spo2_events", {"time"}},
+                                                   {"st_evnets", {"start", "at_second", "stop"}},
+                                                   {"st_manual_events", {"time"}},
+                                                   {"st_top_events", {"second"}}}};
+constexpr std::array<const char*, 7> kSecondRecords{"max_hr_event",
+                                                    "stResultMaximumSTDepression",
+                                                    "stResultMaximumDeltaSTDepression",
+                                                    "stResultMaximumSTElevation",
+                                                    "stResultMaximumDeltaSTElevation",
+                                                    "stResultDownSTSlope",
+                                                    "stResultUpSTSlope"};
+// The second of an extreme that was never found.
+constexpr double kNoSecond = -1.0;
+
 constexpr qint64 kValueBytes = 2;      // a heart rate or SpO2 second
 constexpr qint64 kIndexEntryBytes = 8; // an ST block's offset and length
 constexpr qint64 kMaxSamplesPerSecond = AmplifierHeader::kMaxSampleRate;
@@ -150,6 +172,19 @@ QString rateProblem(const QVariantMap& level, const QString& key)
     return {};
 }
 
+// The resting ECG is recorded before any exercise, and its seconds count only with its rate.
+QString restingRateProblem(const QVariantMap& info)
+{
+    const QVariantMap level = info.value(kLevelKeys[0]).toMap();
+    const double seconds = level.value(QStringLiteral("duration")).toDouble();
+    if (seconds <= 0.0 || level.value(QStringLiteral("rate")).toDouble() != 0.0)
+        return {};
+    return QStringLiteral("The pre-test level \"%1\" lasted %2 seconds with a rate of 0: a resting ECG is always "
+                          "recorded with its rate.")
+        .arg(kLevelKeys[0])
+        .arg(seconds);
+}
+
 QString pretestProblem(const QVariantMap& info)
 {
     for (const QString& key : kLevelKeys) {
@@ -168,7 +203,7 @@ QString pretestProblem(const QVariantMap& info)
         if (const QString problem = rateProblem(level, key); !problem.isEmpty())
             return problem;
     }
-    return {};
+    return restingRateProblem(info);
 }
 
 QString eventProblem(const QVariantMap& info)
@@ -186,6 +221,43 @@ QString eventProblem(const QVariantMap& info)
             if (!problem.isEmpty())
                 return problem;
         }
+    }
+    return {};
+}
+
+// A second that is no number, or lies before the exercise or past what its recording can reach:
+// every page placing the record would show it at a time the test never had.
+QString secondsProblem(const QVariantMap& record, const std::array<const char*, 3>& keys, double exerciseSeconds,
+                       const QString& whose)
+{
+    const double reach = exerciseSeconds * TestArchivePlan::kSlackFactor + TestArchivePlan::kSlackSeconds;
+    for (const char* key : keys) {
+        const QVariant value = key ? record.value(QString::fromLatin1(key)) : QVariant();
+        const double second = value.toDouble();
+        if (value.isValid() && !(second >= kNoSecond && second <= reach))
+            return QStringLiteral("%1 %2 is %3, not a second of its %4 seconds of exercise.")
+                .arg(whose, QString::fromLatin1(key), value.toString())
+                .arg(exerciseSeconds);
+    }
+    return {};
+}
+
+QString eventSecondsProblem(const QVariantMap& info, double exerciseSeconds)
+{
+    for (const SecondKeys& kind : kEventSeconds) {
+        const QVariantList events = info.value(QString::fromLatin1(kind.record)).toList();
+        for (qsizetype index = 0; index < events.size(); ++index) {
+            const QString problem = secondsProblem(events[index].toMap(), kind.keys, exerciseSeconds,
+                                                   QStringLiteral("Its %1 %2's").arg(kind.record).arg(index + 1));
+            if (!problem.isEmpty())
+                return problem;
+        }
+    }
+    for (const char* record : kSecondRecords) {
+        const QString problem = secondsProblem(info.value(QString::fromLatin1(record)).toMap(), {"second"},
+                                               exerciseSeconds, QStringLiteral("Its %1's").arg(record));
+        if (!problem.isEmpty())
+            return problem;
     }
     return {};
 }
@@ -237,7 +309,8 @@ QString TestArchivePlan::problemOf(const QVariantMap& info)
                                    stageProblem(info.value(QStringLiteral("run_key")).toList()), pretestProblem(info),
                                    textProblem(info, kTextLimits, QStringLiteral("Its")), eventProblem(info),
                                    exerciseProblem(*phaseSeconds(info, kRunning)),
-                                   recordedUntilProblem(info, *phaseSeconds(info, kRunning))}) {
+                                   recordedUntilProblem(info, *phaseSeconds(info, kRunning)),
+                                   eventSecondsProblem(info, *phaseSeconds(info, kRunning))}) {
         if (!problem.isEmpty())
             return problem;
     }

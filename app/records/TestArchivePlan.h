@@ -52,8 +52,9 @@ public:
     // Why no test can be built from the record, or no test made here could have it: no
     // patient, a level duration that is no finite number or below 0, more stages than a
     // protocol has, a stage or phase longer than one can last, a sample rate the amplifier does
-    // not give, an ECG without its rate, a patient, device or free text longer than the above,
-    // more events of a kind than kMaxEventsPerKind. Empty when one can.
+    // not give, an ECG or a resting level that lasted without its rate, a patient, device or free
+    // text longer than the above, more events of a kind than kMaxEventsPerKind, an event or result
+    // at a second that is no number or lies outside what the exercise recorded. Empty when one can.
     static QString problemOf(const QVariantMap& info);
     // The recording files of the phases the record has, each held to what its phase's seconds
     // can have recorded at the sample rate the record states, and to its packed size; the

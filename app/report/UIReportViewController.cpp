@@ -7,6 +7,7 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/STStressResult.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/ReportBuildProgress.h"
 #include "app/report/ReportDrawing.h"
 #include "app/report/ReportOutput.h"
 #include "app/report/ReportRecordLists.h"
@@ -361,6 +362,7 @@ QList<UIReportViewController::PageMaker> UIReportViewController::pageMakers()
 
 bool UIReportViewController::writePages(const PageWrite& write)
 {
+    cancelled_ = false;
     if (!test_)
         return write(0, {}, {});
     QList<PageMaker> makers = pageMakers();
@@ -371,7 +373,12 @@ bool UIReportViewController::writePages(const PageWrite& write)
             captions.append(maker.caption);
         const int total = int(makers.size());
         qsizetype empty = -1;
+        ReportBuildProgress progress(this, total, printButton_->font());
         const auto page = [&](qsizetype k) {
+            if (!progress.next(k)) {
+                cancelled_ = true;
+                return QImage();
+            }
             QImage made = makers[k].make(sheet);
             if (made.isNull()) {
                 empty = k;
@@ -382,8 +389,8 @@ bool UIReportViewController::writePages(const PageWrite& write)
             return made;
         };
         const bool written = write(total, page, captions);
-        if (empty < 0)
-            return written;
+        if (empty < 0 || cancelled_)
+            return written && !cancelled_;
         // Seldom: a page had nothing to show. Made again without it, so that the numbers
         // count only the pages the report really holds.
         makers.removeAt(empty);
@@ -393,19 +400,21 @@ bool UIReportViewController::writePages(const PageWrite& write)
 QList<QImage> UIReportViewController::buildFullReport(QStringList* captions)
 {
     QList<QImage> pages;
-    writePages([&pages, captions](qsizetype count, const ReportOutput::PageSource& page, const QStringList& names) {
-        pages.clear();
-        for (qsizetype k = 0; k < count; ++k) {
-            const QImage made = page(k);
-            if (made.isNull())
-                return false;
-            pages.append(made);
-        }
-        if (captions)
-            *captions = names;
-        return true;
-    });
-    return pages;
+    const bool built =
+        writePages([&pages, captions](qsizetype count, const ReportOutput::PageSource& page, const QStringList& names) {
+            pages.clear();
+            for (qsizetype k = 0; k < count; ++k) {
+                const QImage made = page(k);
+                if (made.isNull())
+                    return false;
+                pages.append(made);
+            }
+            if (captions)
+                *captions = names;
+            return true;
+        });
+    // A cancelled build has no report to give.
+    return built ? pages : QList<QImage>();
 }
 
 bool UIReportViewController::saveTest()
@@ -441,7 +450,7 @@ QStringList UIReportViewController::writePrintPages()
         paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, folder, &error);
         return !paths.isEmpty();
     });
-    if (paths.isEmpty())
+    if (paths.isEmpty() && !cancelled_)
         Tolvane::alertWith(error);
     return paths;
 }
@@ -484,7 +493,8 @@ void UIReportViewController::shareButtonAction()
     QString error;
     const QString path = buildPDF(&error);
     if (path.isEmpty()) {
-        Tolvane::alertWith(error.isEmpty() ? QStringLiteral("Nothing for PDF.") : error);
+        if (!cancelled_)
+            Tolvane::alertWith(error.isEmpty() ? QStringLiteral("Nothing for PDF.") : error);
         return;
     }
     sharePDFFile(path);

@@ -30,7 +30,8 @@ class UIReportTableView;
 
 // The report of one finished or reopened test: a menu of the seven page kinds, each kind on
 // screen, and the whole report printed or written as one PDF. Made anew for each opening.
-// Main thread; the report is built inside the button actions.
+// Main thread; the report is built inside the button actions, the window answering between its
+// pages with how far it got and a Cancel.
 class UIReportViewController : public QDialog
 {
     Q_OBJECT
@@ -56,8 +57,8 @@ public:
     int currentKind() const;
 
     // The included pages in report order on one base sheet, numbered "n/total" over the pages
-    // actually built, with what each page shows in `captions`. Empty when nothing is included.
-    // Holds every page at once: print and PDF make theirs one at a time.
+    // actually built, with what each page shows in `captions`. Empty when nothing is included or
+    // the build was cancelled. Holds every page at once: print and PDF make theirs one at a time.
     QList<QImage> buildFullReport(QStringList* captions = nullptr);
     // Stores the summary edits, the full-disclosure lead and the test; false (and told) when the
     // store could not be written.
@@ -116,7 +117,8 @@ private:
 
     // The included pages in report order, none made yet.
     QList<PageMaker> pageMakers();
-    // Hands the report to `write`, each page numbered "n/total" as it is made.
+    // Hands the report to `write`, each page numbered "n/total" as it is made; a cancelled build
+    // ends it as a page that could not be made would.
     bool writePages(const PageWrite& write);
 
     NSStressTestDataManager* files_;
@@ -137,6 +139,7 @@ private:
     QPushButton* summaryEditorButton_ = nullptr;
     StoredValuesSnapshot confirmed_;
     bool closed_ = false;
+    bool cancelled_ = false;   // the user stopped the last build: nothing to tell
 };
 
 } // namespace corvana

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace corvana {
 
@@ -15,6 +16,7 @@ LoopbackUploadServer::LoopbackUploadServer(const UploadConnection::Rules& rules,
     , handler_(std::move(handler))
     , maxConnections_(maxConnections())
 {
+    setMaxPendingConnections(kAcceptBatch);
 }
 
 qsizetype LoopbackUploadServer::maxConnections()
@@ -33,6 +35,23 @@ void LoopbackUploadServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
+    // Held as pending, the system's queue is left alone once a batch is full.
+    addPendingConnection(socket);
+    if (!admitting_) {
+        admitting_ = true;
+        QMetaObject::invokeMethod(this, &LoopbackUploadServer::admitPending, Qt::QueuedConnection);
+    }
+}
+
+void LoopbackUploadServer::admitPending()
+{
+    admitting_ = false;
+    while (QTcpSocket* socket = nextPendingConnection())
+        admit(socket);
+}
+
+void LoopbackUploadServer::admit(QTcpSocket* socket)
+{
     if (!socket->peerAddress().isLoopback()) {
         qWarning("Refused a connection from %s: uploads come from this machine only.",
                  qPrintable(socket->peerAddress().toString()));
@@ -56,15 +75,21 @@ bool LoopbackUploadServer::makeRoom()
 {
     if (open_.size() < maxConnections_)
         return true;
-    UploadConnection* silent = nullptr;
+    UploadConnection* leaving = nullptr;
     for (UploadConnection* c : std::as_const(open_))
-        if (c->idle() && (!silent || c->silentMs() > silent->silentMs()))
-            silent = c;
-    if (!silent)
+        if (c->idle() && (!leaving || givesWayBefore(*c, *leaving)))
+            leaving = c;
+    if (!leaving)
         return false;
-    open_.removeOne(silent);
-    silent->close("it was silent longest while the connections were all taken", false);
+    open_.removeOne(leaving);
+    leaving->close("it gave way while the connections were all taken", false);
     return true;
+}
+
+bool LoopbackUploadServer::givesWayBefore(const UploadConnection& a, const UploadConnection& b)
+{
+    const auto rank = [](const UploadConnection& c) { return std::tuple(c.proven(), c.sentUnread(), -c.silentMs()); };
+    return rank(a) < rank(b);
 }
 
 } // namespace corvana

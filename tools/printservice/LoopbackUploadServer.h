@@ -5,18 +5,25 @@
 #include <QList>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 namespace corvana {
 
 // The listening socket of the print service: it lets in connections from this machine only and
 // hands each to an UploadConnection that answers its requests through the handler. At most
-// maxConnections() are open: a new one takes the place of the one silent longest among those
-// that would lose nothing, so a flood of idle or stalled connections neither exhausts the service
-// nor keeps a real upload out.
+// maxConnections() are open: a new one takes the place of one that would lose nothing, so a
+// flood of idle or stalled connections neither exhausts the service nor keeps a real upload out.
+// One that never carried the key gives way before one that did (anyone on the machine can open
+// the first, only the key's holder the others), one with nothing unread before one whose bytes
+// wait to be read (it is not silent, only not read yet), and the one silent longest first.
 class LoopbackUploadServer : public QTcpServer
 {
     Q_OBJECT
 public:
     static constexpr qsizetype kMaxConnections = 128;
+    // Connections taken from the system at one go: the open ones are read between batches, so
+    // that a flood of new connections cannot hold up the requests of those already in.
+    static constexpr int kAcceptBatch = 32;
     // Open files kept free of connections: the listener, pages being saved, the toolkit's own.
     static constexpr qsizetype kReservedFiles = 64;
 
@@ -30,13 +37,19 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    // Lets in, or refuses, the connections taken in the last batch.
+    void admitPending();
+    void admit(QTcpSocket* socket);
     // Room for one more connection; false when every open one is busy with a request.
     bool makeRoom();
+    // Whether `a` gives way before `b`.
+    static bool givesWayBefore(const UploadConnection& a, const UploadConnection& b);
 
     UploadConnection::Rules rules_;
     UploadConnection::Handler handler_;
     qsizetype maxConnections_;
     QList<UploadConnection*> open_;
+    bool admitting_ = false;   // admitPending() is due
 };
 
 } // namespace corvana

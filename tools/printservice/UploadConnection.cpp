@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -88,6 +90,13 @@ bool UploadConnection::idle() const
     return !answering_ && (!request_ || silentMs() >= kGiveWayMs);
 }
 
+bool UploadConnection::sentUnread() const
+{
+    int unread = 0;
+    return socket_->bytesAvailable() > 0
+           || (ioctl(int(socket_->socketDescriptor()), FIONREAD, &unread) == 0 && unread > 0);
+}
+
 void UploadConnection::close(const char* why, bool warn)
 {
     if (warn)
@@ -141,6 +150,7 @@ bool UploadConnection::takeHead()
         refuse(head.refusal);
         return false;
     }
+    proven_ = true;
     bodyLeft_ = head.contentLength;
     if (bodyLeft_ > kMemoryBodyBytes) {
         bodyFile_ = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("printservice-XXXXXX")));

@@ -51,6 +51,10 @@ public:
     // Nothing would be lost by closing it: between requests, or its request's bytes stopped coming.
     bool idle() const;
     qint64 silentMs() const { return sinceBytes_.elapsed(); }
+    // A request of it was let in: it carries the key, or no key is asked for.
+    bool proven() const { return proven_; }
+    // Bytes it sent wait to be read: it has not gone silent, however long ago it was last read.
+    bool sentUnread() const;
     // Logged as a warning when `warn`, else only when the service's connection log is on.
     void close(const char* why, bool warn = true);
 
@@ -79,6 +83,7 @@ private:
     QByteArray body_;
     std::unique_ptr<QTemporaryFile> bodyFile_;
     bool answering_ = false;   // the handler has the request
+    bool proven_ = false;
     bool closing_ = false;
 };
 

@@ -28,9 +28,12 @@
 //   503  a page while 8 others wait to be kept.
 // A connection is closed when its head takes over --progress-ms (10 s), when nothing comes for
 // as long, or when its body comes slower than 256 KiB/s; at most 128 are open (fewer under a
-// low open-file limit, each counted with a temporary file), the one silent longest giving way
-// to a new one. Bodies over 64 KiB wait in a temporary file, so uploads in flight hold little
-// memory. Pages are decoded, kept and printed on a thread of their own.
+// low open-file limit, each counted with a temporary file), one that would lose nothing giving
+// way to a new one: those that never carried the key first, the one silent longest first among
+// them, so that no flood of another user's connections takes the program's own. New connections
+// are taken 32 at a time, the open ones read between. Bodies over 64 KiB wait in a temporary
+// file, so uploads in flight hold little memory. Pages are decoded, kept and printed on a thread
+// of their own.
 //
 // Usage: printservice [--port N] [--folder DIR] [--max-bytes N] [--progress-ms N]
 //                     [--print [--printer NAME] | --pdf] < key

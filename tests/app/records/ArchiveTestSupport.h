@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/plist/PropertyList.h"
 
@@ -71,6 +74,20 @@ inline void alterInfo(const QString& path, const std::function<void(QVariantMap&
     }
     ASSERT_TRUE(QFile::remove(path));
     writeArchive(path, entries);
+}
+
+// Every file and folder in the Documents folder but the store's own files and the import area:
+// what an import may leave behind.
+inline QStringList importLeftovers(const QString& documents)
+{
+    QStringList found;
+    QDirIterator it(documents, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(documents).relativeFilePath(it.next());
+        if (!path.startsWith(QStringLiteral("Corvana.sqlite")) && path != QStringLiteral("Import"))
+            found << path;
+    }
+    return found;
 }
 
 } // namespace corvana::test

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSqlDatabase>
@@ -79,18 +78,7 @@ protected:
     }
 
     QString archive() const { return docs.filePath("Hostile.trevan"); }
-    // Every folder and file in Documents but the store's own files and the empty import area.
-    QStringList leftovers() const
-    {
-        QStringList found;
-        QDirIterator it(docs.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = QDir(docs.path()).relativeFilePath(it.next());
-            if (!path.startsWith(QStringLiteral("Corvana.sqlite")) && path != QStringLiteral("Import"))
-                found << path;
-        }
-        return found;
-    }
+    QStringList leftovers() const { return test::importLeftovers(docs.path()); }
     static qsizetype count(const QString& entity)
     {
         return RecordStore::shared().fetch(entity).value_or(QList<StoredObject*>()).size();
@@ -204,7 +192,8 @@ TEST_F(HostileArchive, TheLongestTestAProtocolAllowsIsImported)
     info.insert("run_key", stages);
     info.insert("test_protocol_name", QString(ProtocolRules::kMaxNameLength, u'P'));
     info.insert("test_stop_reason", QString(StressTest::kMaxFreeTextLength, u'S'));
-    info.insert("pretest_static_key", QVariantMap{{"duration", double(ProtocolRules::kMaxStageSeconds)}});
+    info.insert("pretest_static_key",
+                QVariantMap{{"duration", double(ProtocolRules::kMaxStageSeconds)}, {"rate", 500.0}});
     writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_hr.dat", "HR"}});
     QString error;
     StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);

@@ -25,13 +25,26 @@ public:
     {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                if (drops_ > 0) {
+                    --drops_;
+                    ++dropped_;
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
                 serve(socket);
+            }
         });
     }
 
     quint16 port() const { return server_.serverPort(); }
     const QList<Request>& requests() const { return requests_; }
+    // The next `count` connections are dropped as soon as they come, unread and unanswered, as a
+    // service does that closes a connection to make room.
+    void dropNext(int count) { drops_ = count; }
+    // Connections dropped so far.
+    int dropped() const { return dropped_; }
 
     // The value of a header of a request head, or empty.
     static QByteArray header(const QByteArray& head, const QByteArray& name)
@@ -70,6 +83,8 @@ private:
 
     QTcpServer server_;
     int status_;
+    int drops_ = 0;
+    int dropped_ = 0;
     QByteArray answer_;
     QList<Request> requests_;
 };

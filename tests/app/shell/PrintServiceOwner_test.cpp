@@ -6,6 +6,7 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/report/PrintErrorAlerts.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/OtherUserChild.h"
 #include "tests/support/PagePng.h"
 #include "tests/support/PrintServiceProcess.h"
 #include "tests/support/TestPaths.h"
@@ -32,60 +33,39 @@ namespace test {
 namespace {
 
 constexpr int kWaitMs = 60000;
-constexpr uid_t kNobody = 65534;
 
 // A listener on a loopback port (a free one when 0; else the port, once it is free), opened by
 // another user in a child process that counts the connections it takes.
 class ForeignListener
 {
 public:
-    explicit ForeignListener(quint16 port = 0)
+    explicit ForeignListener(quint16 port = 0) : child_(kNobody, [port](int report) { listen(port, report); })
     {
-        int channel[2];
-        if (pipe(channel) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(channel[0]);
-            listenAs(kNobody, port, channel[1]);
-        }
-        ::close(channel[1]);
-        report_ = channel[0];
-        if (pid_ < 0 || ::read(report_, &port_, sizeof port_) != sizeof port_)
+        if (!child_.started() || ::read(child_.report(), &port_, sizeof port_) != sizeof port_)
             port_ = 0;
-        fcntl(report_, F_SETFL, O_NONBLOCK);
+        fcntl(child_.report(), F_SETFL, O_NONBLOCK);
     }
-    ~ForeignListener()
-    {
-        ::close(report_);
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    ForeignListener(const ForeignListener&) = delete;
-    ForeignListener& operator=(const ForeignListener&) = delete;
 
     quint16 port() const { return port_; }
     // The connections it took so far.
     int connections()
     {
         char taken[256];
-        for (ssize_t n = 0; (n = ::read(report_, taken, sizeof taken)) > 0;)
+        for (ssize_t n = 0; (n = ::read(child_.report(), taken, sizeof taken)) > 0;)
             connections_ += int(n);
         return connections_;
     }
 
 private:
-    // In the child: system calls only, as after a fork of a threaded process.
-    [[noreturn]] static void listenAs(uid_t user, quint16 wanted, int report)
+    // In the child, as the other user.
+    [[noreturn]] static void listen(quint16 wanted, int report)
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(wanted);
         socklen_t length = sizeof address;
-        const int fd = (setgid(user) == 0 && setuid(user) == 0) ? socket(AF_INET, SOCK_STREAM, 0) : -1;
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
         const int reuse = 1;
         if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0)
             _exit(1);
@@ -94,7 +74,7 @@ private:
         int tries = kWaitMs / 10;
         while (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && --tries > 0)
             nanosleep(&pause, nullptr);
-        if (tries == 0 || listen(fd, 64) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        if (tries == 0 || ::listen(fd, 64) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             _exit(1);
         const quint16 port = ntohs(address.sin_port);
         if (::write(report, &port, sizeof port) != sizeof port)
@@ -106,8 +86,7 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
-    int report_ = -1;
+    OtherUserChild child_;
     quint16 port_ = 0;
     int connections_ = 0;
 };

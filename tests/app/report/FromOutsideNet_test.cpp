@@ -1,0 +1,344 @@
+// What reaches the program from outside its own hands: another user's connection flood on the
+// print service while the program prints, and test archives received from elsewhere.
+#include "app/records/StressImportExportObject.h"
+#include "app/report/PelkPoster.h"
+#include "tests/app/records/ArchiveTestSupport.h"
+#include "app/report/UIReportViewController.h"
+#include "platform/documents/DocumentsFolder.h"
+#include "tests/app/report/PrintErrorAlerts.h"
+#include "tests/app/report/PrintSettingsRecords.h"
+#include "tests/app/report/RawHttpListener.h"
+#include "tests/app/report/RecordedTestFixture.h"
+#include "tests/support/OpenAlerts.h"
+#include "tests/support/OtherUserChild.h"
+#include "tests/support/PagePng.h"
+#include "tests/support/PrintServiceProcess.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/SyntheticEcg.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace corvana {
+namespace {
+
+constexpr int kWaitMs = 120000;
+// Another user's process that opens connections to the port as fast as it can and sends nothing
+// on them, keeping the newest open; killed with the object.
+class ConnectionFlood
+{
+public:
+    static constexpr int kHeld = 800;
+
+    explicit ConnectionFlood(quint16 port) : child_(test::kNobody, [port](int started) { flood(port, started); })
+    {
+        char started = 0;
+        started_ = child_.started() && ::read(child_.report(), &started, 1) == 1;
+    }
+
+    bool running() const { return started_; }
+
+private:
+    // In the child, as the other user.
+    [[noreturn]] static void flood(quint16 port, int started)
+    {
+        if (::write(started, "s", 1) != 1)
+            _exit(1);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        int held[kHeld];
+        for (int& fd : held)
+            fd = -1;
+        for (unsigned next = 0;; next = (next + 1) % kHeld) {
+            if (held[next] >= 0)
+                ::close(held[next]);
+            held[next] = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (held[next] >= 0)
+                connect(held[next], reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+    }
+
+    test::OtherUserChild child_;
+    bool started_ = false;
+};
+
+// A recorded test as the program keeps it: a resting ECG with its rate, exercise recordings,
+// events and the maximum heart rate.
+class FromOutside : public test::PrintSettingsKept<test::RecordedTest>
+{
+protected:
+    static constexpr int kRate = 500;
+
+    void SetUp() override
+    {
+        PrintSettingsKept::SetUp();
+        // The settings panels the print choices live on.
+        PrintPageSettings::printView();
+        resting_->setECG(restingEcg(), kRate);
+        bp(30.0f, 150.0f, 85.0f);
+        manual(40.0f, QStringLiteral("Dyspnoea"));
+        stEvent(50.0f, QStringLiteral("ST down"));
+        MaxHREvent* maxHR = Patient::createMaxHREvent();
+        maxHR->second = 149.0f;
+        maxHR->hr = 154.0f;
+        maxHR->test = test_;
+        test_->maxHREvent = maxHR;
+        ASSERT_TRUE(test_->save());
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        test::closePrintErrorAlerts();
+        test::closeAlerts();
+        PrintSettingsKept::TearDown();
+    }
+
+    // The resting level's ten seconds of ECG.
+    static EcgBatch restingEcg()
+    {
+        EcgBatch ecg;
+        for (std::vector<int16_t>& lead : ecg)
+            for (int i = 0; i < 10 * kRate; ++i)
+                lead.push_back(int16_t(test::syntheticBeatUv(double(i % kRate) * 1000.0 / kRate - 500.0)));
+        return ecg;
+    }
+    static qsizetype stored(const QString& entity)
+    {
+        return RecordStore::shared().fetch(entity).value_or(QList<StoredObject*>()).size();
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<UIReportViewController> window_;
+};
+
+// The program, which printed before, prints page after page while another user floods the
+// service with connections that send nothing: every page arrives, none ends in "Print Error".
+TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
+{
+    constexpr int kPages = 30;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's flood needs root to start it";
+    test::PrintServiceProcess service(folder_.path());
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    PelkPoster poster;
+    poster.setPort(service.port());
+    poster.setKey(service.key());
+    QStringList failures;
+    qint64 slowestMs = 0;
+    const auto print = [&] {
+        std::optional<bool> result;
+        QString told;
+        const QObject listening;
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening, [&](bool ok, const QString& message) {
+            result = ok;
+            told = message;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        const bool finished = test::waitUntil([&] { return result.has_value(); }, kWaitMs);
+        slowestMs = std::max(slowestMs, timer.elapsed());
+        if (!finished || !*result)
+            failures << (finished ? told : QStringLiteral("no answer"));
+    };
+    print();
+    ASSERT_TRUE(failures.isEmpty()) << "before the flood: " << failures.join(QLatin1Char('\n')).toStdString();
+
+    const ConnectionFlood flood(service.port());
+    ASSERT_TRUE(flood.running());
+    slowestMs = 0;
+    for (int page = 0; page < kPages; ++page)
+        print();
+    const qsizetype kept = QDir(folder_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size();
+    RecordProperty("slowest_ms", int(slowestMs));
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << kPages << " pages failed, the slowest took "
+                                    << slowestMs << " ms:\n" << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kept, kPages + 1);
+    EXPECT_TRUE(service.running()) << service.errors().toStdString();
+}
+
+// A page whose connection the service dropped before answering is sent once more: once it is
+// through, the user hears of nothing but the page; when the second is dropped too, "Print Error".
+TEST_F(FromOutside, APageWhoseConnectionWasDroppedIsSentOnceMore)
+{
+    struct Case
+    {
+        const char* label;
+        int drops;
+        bool delivered;
+    };
+    for (const Case& c : {Case{"dropped once", 1, true}, Case{"dropped every time", 5, false}}) {
+        SCOPED_TRACE(c.label);
+        test::RawHttpListener listener(200, R"({"files":[{"name":"autoPrint.png"}]})");
+        listener.dropNext(c.drops);
+        PelkPoster poster;
+        poster.setPort(listener.port());
+        QList<bool> results;
+        QString told;
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString& message) {
+            results.append(ok);
+            told = message;
+        });
+        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        ASSERT_TRUE(test::waitUntil([&] { return !results.isEmpty(); }, kWaitMs));
+        QApplication::processEvents();
+        EXPECT_EQ(results, QList<bool>{c.delivered});
+        EXPECT_EQ(listener.dropped() + listener.requests().size(), 2)
+            << "dropped " << listener.dropped() << " times, answered " << listener.requests().size();
+        EXPECT_EQ(told.startsWith(QLatin1String(PelkPoster::kErrorTitle)), !c.delivered) << told.toStdString();
+    }
+}
+
+// A received archive, made by the program's exporter and altered, whose event seconds no
+// exercise has, or whose resting level lost its rate: refused with the field named, leaving
+// no test, no file and no record behind.
+TEST_F(FromOutside, AReceivedArchiveWithImpossibleTimesIsRefusedByItsField)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(QVariantMap&)> alter;
+        const char* named;
+    };
+    // Sets `key` of the first record of the list to `value`.
+    const auto firstOf = [](const char* list, const char* key, const QVariant& value) {
+        return [=](QVariantMap& info) {
+            QVariantList records = info.value(QString::fromLatin1(list)).toList();
+            QVariantMap first = records.value(0).toMap();
+            first.insert(QString::fromLatin1(key), value);
+            records[0] = first;
+            info.insert(QString::fromLatin1(list), records);
+        };
+    };
+    const auto maxHRSecond = [](double second) {
+        return [=](QVariantMap& info) {
+            QVariantMap event = info.value(QStringLiteral("max_hr_event")).toMap();
+            event.insert(QStringLiteral("second"), second);
+            info.insert(QStringLiteral("max_hr_event"), event);
+        };
+    };
+    const Case cases[] = {
+        {"ST event begun at NaN", firstOf("st_evnets", "start", std::numeric_limits<double>::quiet_NaN()),
+         "st_evnets 1's start is nan"},
+        {"maximum heart rate at 1e30 s", maxHRSecond(1e30), "max_hr_event's second is 1e+30"},
+        {"maximum heart rate at NaN", maxHRSecond(std::numeric_limits<double>::quiet_NaN()), "max_hr_event's second"},
+        {"blood pressure at -1e9 s", firstOf("bp_results", "time", -1e9), "bp_results 1's time is -1e+09"},
+        {"manual mark at 1e30 s", firstOf("st_manual_events", "time", 1e30), "st_manual_events 1's time"},
+        {"resting level of rate 0 without its ECG",
+         [](QVariantMap& info) {
+             QVariantMap resting = info.value(QStringLiteral("pretest_static_key")).toMap();
+             resting.insert(QStringLiteral("rate"), 0.0);
+             resting.remove(QStringLiteral("ecg"));
+             info.insert(QStringLiteral("pretest_static_key"), resting);
+         },
+         "\"pretest_static_key\" lasted 10 seconds with a rate of 0"},
+    };
+    const QString exported = docs.filePath(QStringLiteral("Exported.trevan"));
+    QString error;
+    ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, exported, &error)) << error.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString received = folder_.filePath(QStringLiteral("Received.trevan"));
+        QFile::remove(received);
+        ASSERT_TRUE(QFile::copy(exported, received));
+        test::alterInfo(received, c.alter);
+        const QStringList filesBefore = test::importLeftovers(docs.path());
+        const qsizetype testsBefore = stored(StressTest::kEntity);
+        const qsizetype eventsBefore = stored(STEvent::kEntity) + stored(MaxHREvent::kEntity);
+        error.clear();
+        EXPECT_EQ(StressImportExportObject::importStressTestFromFile(received, &error), nullptr);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << error.toStdString();
+        EXPECT_EQ(test::importLeftovers(docs.path()).join(QLatin1Char(' ')).toStdString(),
+                  filesBefore.join(QLatin1Char(' ')).toStdString());
+        EXPECT_TRUE(QDir(docs.filePath(QStringLiteral("Import"))).isEmpty());
+        EXPECT_EQ(stored(StressTest::kEntity), testsBefore);
+        EXPECT_EQ(stored(STEvent::kEntity) + stored(MaxHREvent::kEntity), eventsBefore);
+    }
+    // The archive as exported comes in.
+    StressTest* imported = StressImportExportObject::importStressTestFromFile(exported, &error);
+    ASSERT_NE(imported, nullptr) << error.toStdString();
+    ASSERT_NE(imported->maxHREvent(), nullptr);
+    EXPECT_EQ(imported->maxHREvent()->second(), 149.0f);
+}
+
+// A report of many pages (a received test within every limit has over a hundred, minutes of
+// work): while Share builds it the window answers, shows how far it got, and its Cancel stops the
+// build with no PDF written and nothing to answer.
+TEST_F(FromOutside, AReportOfManyPagesShowsItsProgressAndCanBeCancelled)
+{
+    constexpr int kEvents = 40;
+    for (int i = 0; i < kEvents; ++i)
+        manual(float(1 + i * 3), QStringLiteral("Mark %1").arg(i + 1));
+    ASSERT_TRUE(test_->save());
+    include({QStringLiteral("Print_SummaryReport"), QStringLiteral("Print_Stress"), QStringLiteral("Print_Mark")});
+    window_ = std::make_unique<UIReportViewController>(&files, 0.4f);
+    window_->setTest(test_);
+    window_->show();
+    QApplication::processEvents();
+    const QString pdf = documentsPath(test_->exportPDFSuggestFileName());
+
+    // The user's side while Share works: the timer runs only while the window answers.
+    QString shown;
+    int madeWhenCancelled = -1;
+    int total = 0;
+    qint64 longestSilenceMs = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        longestSilenceMs = std::max(longestSilenceMs, sinceTick.restart());
+        auto* progress = window_->findChild<QProgressDialog*>();
+        if (madeWhenCancelled >= 0 || !progress || !progress->isVisible() || progress->value() < 2)
+            return;
+        shown = progress->labelText();
+        madeWhenCancelled = progress->value();
+        total = progress->maximum();
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    user.start(20);
+    QElapsedTimer share;
+    share.start();
+    QTest::mouseClick(window_->shareButton(), Qt::LeftButton);
+    const qint64 shareMs = share.elapsed();
+    longestSilenceMs = std::max(longestSilenceMs, sinceTick.elapsed());
+    user.stop();
+    RecordProperty("share_ms", int(shareMs));
+    RecordProperty("longest_unanswered_ms", int(longestSilenceMs));
+
+    ASSERT_GE(madeWhenCancelled, 0) << "no progress shown while Share built the report for " << shareMs
+                                    << " ms; the window answered nothing for " << longestSilenceMs << " ms";
+    EXPECT_TRUE(shown.contains(QStringLiteral("of %1").arg(total))) << shown.toStdString();
+    EXPECT_GT(total, kEvents);
+    EXPECT_LT(madeWhenCancelled, total);
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "a PDF of a cancelled report";
+    EXPECT_EQ(window_->findChild<QFileDialog*>(), nullptr);
+    EXPECT_TRUE(test::closeAlerts().isEmpty());
+    EXPECT_TRUE(window_->isVisible());
+}
+
+} // namespace
+} // namespace corvana
