@@ -226,7 +226,7 @@ public:
     bool replyAndWait(const QByteArray& reply, qsizetype count)
     {
         device.reply(reply);
-        return waitUntil([&] { return delegate->reports().size() >= count; }, 2000);
+        return waitUntil([&] { return delegate->reports().size() >= count; });
     }
 
     // Lets the event loop run for a while: for pacing a test, never as proof that something

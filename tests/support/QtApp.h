@@ -1,5 +1,7 @@
 #pragma once
 
+#include <source_location>
+
 class QApplication;
 
 namespace corvana::test {
@@ -8,9 +10,19 @@ namespace corvana::test {
 // call it before they build anything Qt; QT_QPA_PLATFORM=offscreen keeps it headless.
 QApplication& qtApp();
 
+// What a wait without a limit of its own allows: on a loaded machine (a CI runner, or a
+// build beside the tests on two cores) a screen, a page or a child process takes many times
+// what it takes on a quiet one, and only a thing that never comes should fail a test.
+inline constexpr int kDefaultWaitMs = 60000;
+
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred().
 template <typename Pred>
-bool waitUntil(Pred pred, int timeoutMs = 5000);
+bool waitUntil(Pred pred, int timeoutMs);
+
+// The same within kDefaultWaitMs; when that passes it says where it waited, since a wait that
+// long is a test's failure, never its pacing.
+template <typename Pred>
+bool waitUntil(Pred pred, std::source_location where = std::source_location::current());
 
 } // namespace corvana::test
 

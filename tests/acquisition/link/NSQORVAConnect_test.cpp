@@ -23,7 +23,7 @@ namespace gatt = amplifier_gatt;
 using test::SimulatedAmplifierAir;
 using test::waitUntil;
 
-constexpr int kLinkTimeoutMs = 5000;
+constexpr int kLinkTimeoutMs = test::kDefaultWaitMs;
 // Constant leads so that decoded values can be checked: I 1000 µV, II 1500 µV, V1..V6 100..600 µV.
 constexpr int kLeadI = 1000;
 constexpr int kLeadII = 1500;

@@ -52,7 +52,7 @@ protected:
     void scanUntilFound(const QStringList& names)
     {
         scan.start_scan();
-        ASSERT_TRUE(waitUntil([&] { return events.found == names; }, 5000)) << events.found.join(", ").toStdString();
+        ASSERT_TRUE(waitUntil([&] { return events.found == names; })) << events.found.join(", ").toStdString();
     }
 
     // The application comes before the Qt objects below.
@@ -83,7 +83,7 @@ TEST_P(NSQORVAScanNameTest, ListsOnlyAmplifierNames)
     const QString after = QStringLiteral("QORVA99999");
     SimulatedAmplifierAir air({advertisingAmplifier(c.name, c.services), advertisingAmplifier(after)});
     scan.start_scan();
-    ASSERT_TRUE(waitUntil([&] { return events.found.contains(after); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return events.found.contains(after); }));
     EXPECT_EQ(events.found, (c.listed ? QStringList {c.name, after} : QStringList {after}));
     EXPECT_EQ(scan.getQORVADeviceWithName(c.name) != nullptr, c.listed);
 }
@@ -128,7 +128,7 @@ TEST_F(NSQORVAScanTest, SilentAmplifierIsLostAfterTheTimeout)
     scanUntilFound({"QORVA12345"});
     const auto device = scan.getQORVADeviceWithName("QORVA12345");
     amplifier->setAdvertising(false);
-    ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }));
     EXPECT_EQ(events.lost, QStringList {"QORVA12345"});
     EXPECT_GE(std::chrono::duration<double>(events.lostAt.front() - device->last_found_date()).count(), 1.0);
     EXPECT_EQ(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
@@ -149,7 +149,7 @@ TEST_F(NSQORVAScanTest, BrieflySilentAmplifierStaysListedWithTheDefaultTimeout)
     const auto now = NSQORVADevice::Clock::now();
     scan.getQORVADeviceWithName("QORVA12345")->setLast_found_date(now - std::chrono::seconds(10));
     scan.getQORVADeviceWithName("QORVA67890")->setLast_found_date(now - std::chrono::seconds(30));
-    ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !events.lost.isEmpty(); }));
     EXPECT_EQ(events.lost, QStringList {"QORVA67890"});
     EXPECT_NE(scan.getQORVADeviceWithName("QORVA12345"), nullptr);
 }
@@ -165,7 +165,7 @@ TEST_F(NSQORVAScanTest, TwoSilentAmplifiersLeaveOnConsecutiveSweeps)
     events.onLost = [&] { secondListedAtLoss.push_back(scan.getQORVADeviceWithName("QORVA22222") != nullptr); };
     first->setAdvertising(false);
     second->setAdvertising(false);
-    ASSERT_TRUE(waitUntil([&] { return events.lost.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return events.lost.size() == 2; }));
     EXPECT_EQ(events.lost, (QStringList {"QORVA11111", "QORVA22222"}));
     EXPECT_EQ(secondListedAtLoss, (std::vector<bool> {true, false})) << "one amplifier per sweep";
 }

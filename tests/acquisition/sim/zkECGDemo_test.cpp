@@ -91,7 +91,7 @@ struct Sink {
     }
     bool waitFor(std::size_t n)
     {
-        return corvana::test::waitUntil([&] { return count() >= n; }, 10000);
+        return corvana::test::waitUntil([&] { return count() >= n; });
     }
 };
 

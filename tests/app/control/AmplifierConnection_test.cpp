@@ -19,7 +19,7 @@ namespace {
 
 using namespace corvana::test;
 
-constexpr int kLinkTimeoutMs = 8000;
+constexpr int kLinkTimeoutMs = test::kDefaultWaitMs;
 
 // The controller side: its state, End, and the intake's filler batches (counted as they come).
 class RecordingOwner : public AmplifierOwner

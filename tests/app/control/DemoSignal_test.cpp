@@ -24,7 +24,7 @@ TEST(SimulatedSpO2, DeliversCappedValuesFromOneProducer)
         ++first;
     }));
     EXPECT_FALSE(source.startWithHandler([&](float) { ++second; })) << "already running";
-    ASSERT_TRUE(test::eventually([&] { return first > 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return first > 0; }));
     EXPECT_EQ(last, 1.0f) << "never above 100 %";
 
     // A stop and a start straight after: the kept callback goes on, from one producer.
@@ -32,7 +32,7 @@ TEST(SimulatedSpO2, DeliversCappedValuesFromOneProducer)
     fraction = 0.95f;
     source.collect_start();
     EXPECT_TRUE(source.isRunning());
-    ASSERT_TRUE(test::eventually([&] { return last == 0.95f; }));
+    ASSERT_TRUE(test::waitUntil([&] { return last == 0.95f; }));
     EXPECT_EQ(second, 0);
     EXPECT_EQ(source.lastResult(), 0.95f);
 }
@@ -50,16 +50,16 @@ TEST_F(DemoTest, PreparedAtOnceOnTheDemoECG)
     EXPECT_TRUE(screen.steps.contains(QStringLiteral("start row")));
     EXPECT_TRUE(demoECG.isRunning());
     EXPECT_FALSE(demoECG.pauseStaticDemoECG()) << "the resting recording plays once the test is prepared";
-    EXPECT_TRUE(test::eventually([&] { return screen.realtimeSamples >= 800; }));
-    EXPECT_TRUE(test::eventually([&] { return screen.shownHR == 72; })) << "the demo's resting rate";
+    EXPECT_TRUE(test::waitUntil([&] { return screen.realtimeSamples >= 800; }));
+    EXPECT_TRUE(test::waitUntil([&] { return screen.shownHR == 72; })) << "the demo's resting rate";
     EXPECT_EQ(controller.st().currentHR(), 72);
-    EXPECT_TRUE(test::eventually([&] { return screen.shownSpO2 == 97; })) << "0.97 shows as 97";
+    EXPECT_TRUE(test::waitUntil([&] { return screen.shownSpO2 == 97; })) << "0.97 shows as 97";
     EXPECT_EQ(controller.run().spO2(), 97);
 
     // Start: the feeding thread now fills the resting collector while the main thread goes on.
     StressTest* test = controller.staticStartWithPatient(patient, shortProtocol(), {}, {});
     ASSERT_NE(test, nullptr);
-    EXPECT_TRUE(test::eventually([&] { return screen.viewed[LiveTestPanels::kPostureButton] >= 1.0f; }));
+    EXPECT_TRUE(test::waitUntil([&] { return screen.viewed[LiveTestPanels::kPostureButton] >= 1.0f; }));
     controller.state().endButtonAction();
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kHome);
     EXPECT_TRUE(demoECG.pauseStaticDemoECG());
@@ -74,7 +74,7 @@ TEST_F(DemoTest, DeviceCheckWaitsForTheScreenOnTop)
     EXPECT_EQ(controller.state().currentState(), MainScreenState::kHome);
 
     screen.deviceCheckFree = true;
-    EXPECT_TRUE(test::eventually([&] { return !screen.steps.filter(QStringLiteral("device check")).isEmpty(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !screen.steps.filter(QStringLiteral("device check")).isEmpty(); }));
     EXPECT_EQ(screen.steps.filter(QStringLiteral("device check")), QStringList({"device check Keller"}))
         << "the earlier choice no longer waits";
 }

@@ -15,9 +15,9 @@
 #include "app/records/StaticLevel.h"
 #include "tests/app/control/ScreenLog.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/QtApp.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -193,16 +193,6 @@ protected:
 private:
     std::size_t position_ = 0;
 };
-
-// Waits, handling the main thread's queued work, until the condition holds or 10 s passed.
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // The controller with the screen, devices and settings it talks to, on its own collector,
 // recording files and buffer, with a simulated source over the demo recordings.

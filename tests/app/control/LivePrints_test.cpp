@@ -66,7 +66,7 @@ protected:
     QStringList receivedPages(int count)
     {
         QStringList files;
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(waitUntil([&] {
             files = QDir(kept.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
             return files.size() >= count;
         }));

@@ -223,7 +223,7 @@ TEST_F(LiveTestRoad, RecordTimerCompletesATwoSecondProtocol)
     protocol.stress = {row(2, 50)};
     ASSERT_NE(toExercise(rest, protocol), nullptr);
     EXPECT_TRUE(controller.run().recordTimerActive());
-    EXPECT_TRUE(test::eventually([&] { return controller.state().currentState() == MainScreenState::kReview; }));
+    EXPECT_TRUE(test::waitUntil([&] { return controller.state().currentState() == MainScreenState::kReview; }));
     EXPECT_FALSE(controller.run().recordTimerActive());
 }
 

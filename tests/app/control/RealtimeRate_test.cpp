@@ -31,7 +31,7 @@ TEST_F(RealtimeRate, FollowsTheRateOfTheBatchesOnce)
         // From the source's own thread, as the amplifier's queue and the demo send.
         std::thread feeder([&] { controller.intake().appendECG(source.next(80), c.rate, false); });
         feeder.join();
-        ASSERT_TRUE(test::eventually([&] { return screen.ecgRates.size() >= c.told.size(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return screen.ecgRates.size() >= c.told.size(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(screen.ecgRates, c.told);
         EXPECT_EQ(screen.realtimeSamples, before + 80) << "the batch is drawn in every case";

@@ -76,7 +76,7 @@ TEST_F(StressRetestRoad, StoredDemoTestGivesTheSameHeartRates)
                                       [](QAbstractButton* b) { return b->text() == QLatin1String("Open Now!"); });
     ASSERT_NE(openNow, buttons.end());
     (*openNow)->click();
-    ASSERT_TRUE(test::eventually([&] { return controller.currentTest() == fresh; }));
+    ASSERT_TRUE(test::waitUntil([&] { return controller.currentTest() == fresh; }));
     EXPECT_EQ(recording.currentStressTest(), fresh);
 }
 

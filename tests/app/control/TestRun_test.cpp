@@ -101,7 +101,7 @@ TEST_F(RecordStep, ABusyMainThreadLosesNoRecordedSecond)
     // Busy as a long paint or a slow disk keeps it: no tick can fire.
     constexpr int kBusySeconds = 3;
     std::this_thread::sleep_for(std::chrono::milliseconds(kBusySeconds * 1000 + 500));
-    ASSERT_TRUE(test::eventually([&] { return recorded() > 1.0f; })) << "the record timer runs again";
+    ASSERT_TRUE(test::waitUntil([&] { return recorded() > 1.0f; })) << "the record timer runs again";
 
     EXPECT_GE(recorded(), float(1 + kBusySeconds)) << "the seconds the main thread was busy are recorded";
     EXPECT_EQ(test->performedRunningSeconds(), recorded()) << "and counted by the stage";

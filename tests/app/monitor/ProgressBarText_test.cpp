@@ -209,6 +209,7 @@ protected:
         ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
         ASSERT_TRUE(waitUntil([&] { return driver->startExercise(); }, kWaitMs)) << "the exercise starts";
         ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= 3; }, kWaitMs)) << "seconds are recorded";
+        ASSERT_NO_FATAL_FAILURE(hold());
     }
 };
 
@@ -229,6 +230,7 @@ TEST_P(ProgressBarText, TextsStayWholeInTheirCellsAndClearOfEachOther)
     }
 
     ASSERT_TRUE(driver->jumpToRecovery()) << "the first recovery stage runs";
+    ASSERT_NO_FATAL_FAILURE(hold());
     const std::size_t atRecovery = driver->recordedSeconds();
     ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= atRecovery + 2; }, kWaitMs));
     expectTextsLaidOut(QStringLiteral("recovery"));

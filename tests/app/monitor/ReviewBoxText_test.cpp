@@ -119,6 +119,13 @@ protected:
         }
     }
 
+    void runIntoHeldRecovery()
+    {
+        ASSERT_NO_FATAL_FAILURE(readyToRun());
+        ASSERT_TRUE(driver->startExercise());
+        ASSERT_NO_FATAL_FAILURE(holdInRecovery());
+    }
+
     // A tap on the recorded part of the bar at `second`; the exercise begins with the first
     // stage's block.
     void tapAt(float second)
@@ -134,11 +141,7 @@ protected:
 
 TEST_P(ReviewBoxText, TimeAndValuesStayWholeWhereverTheCursorStands)
 {
-    readyToRun();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(driver->startExercise());
-    ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(runIntoHeldRecovery());
     const std::size_t atRecovery = recordedSeconds();
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 3; }, kWaitMs));
 
@@ -158,11 +161,7 @@ TEST_P(ReviewBoxText, TimeAndValuesStayWholeWhereverTheCursorStands)
 // panel's controls, for the ergometer the demo drives and for a treadmill's wider panel alike.
 TEST_P(ReviewBoxText, ElapsedTimeTagKeepsClearOfTheLoadControls)
 {
-    readyToRun();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(driver->startExercise());
-    ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(runIntoHeldRecovery());
     const QList<UILevelCellView*> blocks = bar().stageBlocks();
     ASSERT_FALSE(blocks.isEmpty());
     QTest::mouseClick(blocks.first(), Qt::LeftButton, {}, QPoint(2, blocks.first()->height() / 2));
@@ -175,10 +174,13 @@ TEST_P(ReviewBoxText, ElapsedTimeTagKeepsClearOfTheLoadControls)
     } devices[] = {{2, "ergometer"}, {1, "treadmill"}};
     for (const auto& device : devices) {
         bar().currentStressTest()->device_Type = device.device;
+        // Laid out anew for the device, which lets go of the hold.
         top().stressIntoRunningStage();
+        ASSERT_NO_FATAL_FAILURE(hold()) << device.name;
         // The tag moves with the next recorded second.
         const std::size_t now = recordedSeconds();
-        ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= now + 2; }, kWaitMs)) << device.name;
+        ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= now + 2; }, kWaitMs))
+            << device.name << ": no second recorded; state " << state();
         expectTagClearOfControls(device.name);
     }
 }

@@ -6,10 +6,15 @@
 
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/LiveTestController.h"
+#include "app/control/MainScreenState.h"
+#include "app/monitor/UIMainProgressView.h"
+#include "app/monitor/UITopView.h"
 #include "app/records/Patient.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/LiveScreen.h"
 #include "app/shell/ViewController.h"
+#include "ecgtools/controls/StandardStateButton.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tools/demo-run/DemoDriver.h"
@@ -25,6 +30,8 @@ namespace corvana::test {
 class LaunchedProgram : public ShellTest
 {
 protected:
+    static constexpr int kHoldWaitMs = 20000;
+
     ~LaunchedProgram() override
     {
         delegate.stopDemo();
@@ -39,6 +46,24 @@ protected:
         driver = std::make_unique<DemoDriver>(delegate);
         // The demo source outlives the program's screen: a test completed before left it paused.
         zkECGDemo::defaultECG().staticECG_continue();
+    }
+
+    // The running stage held with the screen's hold button: it records on, so a stage of the
+    // short protocol no longer runs out (and its test no longer ends) while a loaded machine is
+    // still at the test's next step. A new stage lets go of the hold.
+    void hold()
+    {
+        click(main->live().top().frozenButton());
+        ASSERT_TRUE(main->live().bar().frozen()) << "hold did nothing";
+        ASSERT_EQ(driver->state(), MainScreenState::kExercise) << "the test ended before it was held";
+    }
+
+    // The started test run into its recovery, and held there.
+    void holdInRecovery()
+    {
+        ASSERT_TRUE(waitUntil([&] { return driver->currentStage() && driver->currentStage()->isRecoveryLevel(); },
+                              kHoldWaitMs));
+        ASSERT_NO_FATAL_FAILURE(hold());
     }
 
     QTemporaryDir noPrograms;
@@ -127,6 +152,23 @@ protected:
     }
 
     static inline const QString kShort = QStringLiteral("Short");
+    // The running stage held with the screen's hold button: it records on, so a stage of the
+    // short protocol no longer runs out (and its test no longer ends) while a loaded machine is
+    // still at the test's next step. A new stage lets go of the hold.
+    void hold()
+    {
+        click(main->live().top().frozenButton());
+        ASSERT_TRUE(main->live().bar().frozen()) << "hold did nothing";
+        ASSERT_EQ(state(), MainScreenState::kExercise) << "the test ended before it was held";
+    }
+
+    // The started test run into its recovery, and held there.
+    void holdInRecovery()
+    {
+        ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(hold());
+    }
+
     static inline const QString kShortRecovery = QStringLiteral("Short recovery");
     std::atomic<int> batches{0};
 };

@@ -100,7 +100,7 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     EXPECT_EQ(left.systolicLabel()->text(), QStringLiteral("150"));
     EXPECT_EQ(left.diastolicLabel()->text(), QStringLiteral("90"));
 
-    ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(holdInRecovery());
     const std::size_t atRecovery = recordedSeconds();
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 2; }, kWaitMs));
     saveScreenshot(main, QStringLiteral("run_recovery"));

@@ -334,6 +334,9 @@ TEST_P(EndsOnAFullDisk, IsToldAsSuch)
         return workingHeartRates(docs.path()) >= kFullAt || child.state() == QProcess::NotRunning;
     }, kChildTimeoutMs));
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the disk was filled";
+    // A loaded machine gets here seconds after the child saved its 14th: the ECG ends where it was
+    // when the disk filled.
+    const qint64 filledAt = workingHeartRates(docs.path());
     disk.fill();
     if (c.roomTaken) {
         ASSERT_TRUE(disk.takeRoomKept()) << "no room was kept for saving the test";
@@ -352,7 +355,7 @@ TEST_P(EndsOnAFullDisk, IsToldAsSuch)
     const QString reason = test->stopReason();
     ASSERT_TRUE(test->recordedUntil.isSet()) << reason.toStdString();
     EXPECT_GE(test->recordedUntil(), kFullAt - 2);
-    EXPECT_LE(test->recordedUntil(), kFullAt + 3);
+    EXPECT_LE(test->recordedUntil(), filledAt + 3);
     EXPECT_TRUE(reason.contains(TestEndNote::savedUntilText(float(test->recordedUntil())))) << reason.toStdString();
     EXPECT_EQ(reason.contains(TestEndNote::kEndNotSaved), c.roomTaken) << reason.toStdString();
     EXPECT_FALSE(reason.contains(TestEndNote::kInterrupted)) << reason.toStdString();

@@ -116,6 +116,7 @@ protected:
         const int exerciseMs = int(main->currentTest()->durationWithReal(false)) * 1000;
         ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); },
                               exerciseMs + kLongWaitMs));
+        ASSERT_NO_FATAL_FAILURE(hold());
         const std::size_t atRecovery = recordedSeconds();
         ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= atRecovery + 3; }, kWaitMs));
         ASSERT_TRUE(driver->endTest(kWaitMs));

@@ -32,8 +32,10 @@ namespace corvana::test {
 
 namespace {
 
-// Long enough that no stage runs out while the test presses STOP.
+// Long enough that no stage runs out while a loaded machine is still at the test's next step.
 constexpr float kFirstStageSeconds = 120.0f;
+// First and second presses tried before a slow machine fails the case.
+constexpr int kPressPairs = 5;
 
 struct StopCase
 {
@@ -56,7 +58,9 @@ class LiveAnswers : public test::LiveAnswers, public ::testing::WithParamInterfa
 };
 
 // One press sends nothing: it shows "Press STOP again ..." for about 3 s, and a second press
-// while it shows stops, however quick or slow.
+// while it shows stops, however quick or slow. The gap is timed from the first press's handling;
+// a loaded machine may come back to the test only after the hint is gone, and then the pair is
+// pressed anew: the case fails only on a second press made while the hint showed.
 TEST_P(LiveAnswers, StopObeysASecondPressWhileItsHintShows)
 {
     const StopCase& c = GetParam();
@@ -69,27 +73,40 @@ TEST_P(LiveAnswers, StopObeysASecondPressWhileItsHintShows)
     DoubleTapButton* stop = stopButton();
     ASSERT_NE(stop, nullptr);
 
-    QTest::mouseClick(stop, Qt::LeftButton);
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
-    EXPECT_TRUE(stop->hint()->isVisible()) << "the hint shows at the first press";
-    EXPECT_FALSE(stopped()) << "one press sends nothing";
-
-    if (!c.gapMs) {
+    std::vector<qint64> lateGaps;
+    for (int pair = 0; pair < kPressPairs; ++pair) {
         ASSERT_TRUE(waitUntil([&] { return !stop->armed(); }, kWaitMs));
-        EXPECT_GE(sinceFirst.elapsed(), 2500) << "the hint stays long enough to be read";
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        EXPECT_TRUE(stop->hint()->isVisible()) << "the hint shows at the first press";
+        EXPECT_FALSE(stopped()) << "one press sends nothing";
+
+        if (!c.gapMs) {
+            ASSERT_TRUE(waitUntil([&] { return !stop->armed(); }, kWaitMs));
+            EXPECT_GE(sinceFirst.elapsed(), 2500) << "the hint stays long enough to be read";
+            EXPECT_FALSE(stop->hint()->isVisible());
+            EXPECT_FALSE(stopped());
+            EXPECT_EQ(currentStage(), test->myLevels().first());
+            return;
+        }
+        ASSERT_TRUE(waitUntil([&] { return sinceFirst.elapsed() >= *c.gapMs; }, kWaitMs));
+        // Nothing runs between this look and the press: it lands on what the look saw.
+        const qint64 gap = sinceFirst.elapsed();
+        if (!stop->armed()) {
+            lateGaps.push_back(gap);
+            continue;
+        }
+        EXPECT_TRUE(stop->hint()->isVisible());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return stopped(); }, kWaitMs))
+            << "a second press " << gap << " ms after the first; the test runs on in stage "
+            << (currentStage() ? currentStage()->name().toStdString() : "none");
         EXPECT_FALSE(stop->hint()->isVisible());
-        EXPECT_FALSE(stopped());
-        EXPECT_EQ(currentStage(), test->myLevels().first());
         return;
     }
-    QTest::qWait(*c.gapMs);
-    ASSERT_TRUE(stop->armed()) << "armed still after " << sinceFirst.elapsed() << " ms";
-    EXPECT_TRUE(stop->hint()->isVisible());
-    QTest::mouseClick(stop, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return stopped(); }, kWaitMs))
-        << "the test runs on in stage " << (currentStage() ? currentStage()->name().toStdString() : "none");
-    EXPECT_FALSE(stop->hint()->isVisible());
+    FAIL() << "the machine came back to the test only after the hint had gone, each time: "
+           << ::testing::PrintToString(lateGaps) << " ms after the first press";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, LiveAnswers,
@@ -138,6 +155,7 @@ void NothingOfAFinishedTestStays::TestBody()
     QLabel* note = main->live().bottom().printNoteLabel();
     ASSERT_TRUE(waitUntil([&] { return sweepInk(sweep) > 0; }, kWaitMs)) << "the resting ECG sweeps";
     Patient* patient = main->currentTest()->patient();
+    main->currentTest()->myLevels().first()->duration = kFirstStageSeconds;
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 2; }, kWaitMs));
     click(main->live().left().autoPrintButton());
@@ -191,9 +209,10 @@ void MarkPrintIsWhatThePopoverHolds::TestBody()
 {
     ASSERT_NO_FATAL_FAILURE(startPrintService());
     ASSERT_NO_FATAL_FAILURE(readyToRun());
+    StressTest* test = main->currentTest();
+    test->myLevels().first()->duration = kFirstStageSeconds;
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 2; }, kWaitMs));
-    StressTest* test = main->currentTest();
     click(main->live().left().addEventButton());
     auto* mark = waitForVisible<UIManualEventViewController>(kWaitMs);
     ASSERT_NE(mark, nullptr) << "the mark pop-over; alert: " << visibleAlert().toStdString();

@@ -200,11 +200,11 @@ TEST(BPDeviceSilentMonitor, CommandsGoOutOneAfterAnotherAfterTimeOuts)
     rig.open();
     rig.driver->startBP();
     rig.driver->clearBP();
-    ASSERT_TRUE(waitUntil([&] { return rig.device.received() == "INIT\n\rCLRR\n\r"; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return rig.device.received() == "INIT\n\rCLRR\n\r"; }));
     // The port writes the next command only after telling of the time-out.
     EXPECT_GE(rig.tap->requestTimeouts(), 1) << "the second command went out before the first timed out";
     // Both time-outs have reached the driver: anything it would report of them is in.
-    ASSERT_TRUE(waitUntil([&] { return rig.tap->requestTimeouts() == 2; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return rig.tap->requestTimeouts() == 2; }));
     EXPECT_TRUE(rig.delegate->reports().isEmpty()) << rig.delegate->reports().join("; ").toStdString();
 }
 

@@ -186,7 +186,7 @@ TEST_F(TrackMasterTest, StopSequenceSwitchesTheBeltOffOnlyAtRest)
 {
     rig.device.setResponder(std::ref(sim));
     rig.driver->stopStressDevice();
-    ASSERT_TRUE(waitUntil([&] { return sim.beltStops == 1; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return sim.beltStops == 1; }));
     EXPECT_FALSE(rig.driver->isStop());
     EXPECT_TRUE(rig.delegate->reports().isEmpty()) << "answers during the stop are not reported";
 
@@ -199,13 +199,13 @@ TEST_F(TrackMasterTest, StopSequenceSwitchesTheBeltOffOnlyAtRest)
     EXPECT_FALSE(rig.driver->isStaticState());
     // Two ticks of the sequence ask for the speed again instead of switching the belt off; a
     // switch-off would have reached the treadmill before the second question.
-    ASSERT_TRUE(waitUntil([&] { return sim.speedQueries >= queriesBefore + 2; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return sim.speedQueries >= queriesBefore + 2; }));
     EXPECT_EQ(sim.beltStops, 1);
     EXPECT_TRUE(rig.driver->isStop());
     sim.beltKeepsMoving = false;
     sim.speedTenthsMph = 0;
     sim.gradeTenths = 0;
-    EXPECT_TRUE(waitUntil([&] { return sim.beltStops == 2; }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return sim.beltStops == 2; }));
 }
 
 } // namespace

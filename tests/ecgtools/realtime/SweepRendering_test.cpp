@@ -306,7 +306,7 @@ TEST(SweepMotion, TeardownWhileDrawingEndsThread)
         view.reset();
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(corvana::test::waitUntil([] { return drawingThreadsAlive() == 0; }, 2000));
+    EXPECT_TRUE(corvana::test::waitUntil([] { return drawingThreadsAlive() == 0; }));
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(SerialPortTest, RequestsGoOutOneAtATimeAndAnswerByPattern)
     EXPECT_EQ(notices->responses.front().toString(), "first");
     // The second is written only after the first was answered, the third only after the time-out.
     ASSERT_TRUE(waitUntil([&] { return device.received() == "INIT\n\rSTRT\n\r"; }));
-    ASSERT_TRUE(waitUntil([&] { return device.received() == "INIT\n\rSTRT\n\rDATA\n\r"; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return device.received() == "INIT\n\rSTRT\n\rDATA\n\r"; }));
     // The time-out is told before the next request is written.
     ASSERT_EQ(notices->timeouts.size(), 1);
     EXPECT_EQ(notices->timeouts.front().toString(), "second");
@@ -260,7 +260,7 @@ TEST_F(SerialPortTest, OpenAndWaitFromAnotherThreadAnswersTheRealResult)
         done = true;
     });
     // The port's thread keeps running its loop while the worker waits.
-    EXPECT_TRUE(waitUntil([&] { return done.load(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_TRUE(opened);
     EXPECT_FALSE(missingOpened);
