@@ -89,7 +89,8 @@ float StressTestLevel::beginSecond() const
         if (state == 0 || state == 1)
             begin += stage->duration();
         else if (state == 2 || state == 3)
-            begin += stage->duration_real();
+            // A stage closed before it began keeps the -1 of one never begun: it ran no time.
+            begin += std::max(stage->duration_real(), 0.0f);
     }
     return 0.0f;
 }
