@@ -371,17 +371,15 @@ float NSStressTestDataManager::recordedSeconds(int type) const
 {
     std::scoped_lock lock(file_mutex);
     int64_t seconds = 0;
-    const auto reach = [&](Kind kind, int64_t recordBytes, int64_t firstSecond) {
+    const auto reach = [&](Kind kind, int64_t recordBytes) {
         const RecordingFile* file = handle(type, kind);
-        const int64_t records = file ? file->size() / recordBytes : 0;
-        if (records > 0)
-            seconds = std::max(seconds, firstSecond + records);
+        seconds = std::max(seconds, file ? file->size() / recordBytes : 0);
     };
-    // Heart rate and ST count from second 0, SpO2 and device values from second 1.
-    reach(kHRFile, int64_t(kValueBytes), 0);
-    reach(kSTIndexFile, int64_t(kIndexEntryBytes), 0);
-    reach(kSpO2File, int64_t(kValueBytes), 1);
-    reach(kDeviceFile, int64_t(NSSpeedObject::objectSize()), 1);
+    // One record step writes record s of every file: its count is the seconds recorded.
+    reach(kHRFile, int64_t(kValueBytes));
+    reach(kSTIndexFile, int64_t(kIndexEntryBytes));
+    reach(kSpO2File, int64_t(kValueBytes));
+    reach(kDeviceFile, int64_t(NSSpeedObject::objectSize()));
     return float(seconds);
 }
 
@@ -392,7 +390,7 @@ uint16_t NSStressTestDataManager::loadHRFor(float second, int type) const
 
 uint16_t NSStressTestDataManager::loadSpO2For(float second, int type) const
 {
-    return valueOrLast(type, kSpO2File, double(second) - 1.0);
+    return valueOrLast(type, kSpO2File, second);
 }
 
 std::optional<NSSpeedObject> NSStressTestDataManager::loadSpeedFor(float second, int type) const
@@ -400,7 +398,7 @@ std::optional<NSSpeedObject> NSStressTestDataManager::loadSpeedFor(float second,
     std::scoped_lock lock(file_mutex);
     const RecordingFile* file = handle(type, kDeviceFile);
     NSSpeedObject::Record record{};
-    const int64_t index = wholeIndex(double(second) - 1.0).value_or(0);
+    const int64_t index = wholeIndex(second).value_or(0);
     if (!file || !file->readAt(index * int64_t(record.size()), record.data(), record.size()))
         return std::nullopt;
     return NSSpeedObject::initWithData(record.data(), record.size());

@@ -91,13 +91,15 @@ public:
     std::optional<EcgBatch> loadECGsWithType(int type, float from, float to);
     std::optional<EcgBatch> loadECGsFrom(float from, float to) { return loadECGsWithType(kWorking, from, to); }
 
-    // Heart rate of second s (record s); past the end the last one, 0 when there is none.
+    // Second s of a phase is record step s (whole seconds, counted from the phase's start): every
+    // reader of a second reads record s of its file, as that step wrote them together.
+    // Heart rate of second s; past the end the last one, 0 when there is none.
     uint16_t loadHRFor(float second, int type) const override;
     uint16_t loadHRFor(float second) const { return loadHRFor(second, kWorking); }
-    // SpO2 of second s (record s - 1); past the end the last one, 0 when there is none.
+    // SpO2 of second s; past the end the last one, 0 when there is none.
     uint16_t loadSpO2For(float second, int type) const override;
     uint16_t loadSpO2For(float second) const { return loadSpO2For(second, kWorking); }
-    // Device values of second s (record s - 1); nothing past the end.
+    // Device values of second s; nothing past the end.
     std::optional<NSSpeedObject> loadSpeedFor(float second, int type) const override;
     std::optional<NSSpeedObject> loadSpeedFor(float second) const { return loadSpeedFor(second, kWorking); }
     // The last second any of the phase's per-second files holds a value of, plus one.

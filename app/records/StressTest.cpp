@@ -28,6 +28,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvana {
 
@@ -789,11 +790,20 @@ float StressTest::durationWithReal(bool real) const
 
 StressTestLevel* StressTest::levelFor(float second) const
 {
+    // Second s is record step s, counted by the stage that ran then: the first whose counted
+    // steps reach past it.
+    const float step = std::floor(second);
     const QList<StressTestLevel*> stages = myLevels();
+    StressTestLevel* lastRun = nullptr;
     for (StressTestLevel* stage : stages) {
-        if (stage == currentLevel_ || stage->beginSecond() + stage->duration_real() >= second)
+        if (stage == currentLevel_ || stage->beginSecond() + stage->duration_real() > step)
             return stage;
+        if (stage->duration_real() > 0.0f)
+            lastRun = stage;
     }
+    // Past the recording: the stage that recorded its last second, not one that never began.
+    if (lastRun)
+        return lastRun;
     return stages.isEmpty() ? nullptr : stages.last();
 }
 

@@ -89,7 +89,8 @@ float StressTestLevel::beginSecond() const
         if (state == 0 || state == 1)
             begin += stage->duration();
         else if (state == 2 || state == 3)
-            begin += stage->duration_real();
+            // A stage closed before it began keeps the -1 of one never begun: it ran no time.
+            begin += std::max(stage->duration_real(), 0.0f);
     }
     return 0.0f;
 }
@@ -152,7 +153,7 @@ QString StressTestLevel::stringShortName() const
 
 QString StressTestLevel::HR(const RecordedValues& recorded) const
 {
-    return QStringLiteral("%1 bpm").arg(recorded.loadHRFor(beginSecond() + duration_real(), kWorkingPhase));
+    return QStringLiteral("%1 bpm").arg(recorded.loadHRFor(endSecond(), kWorkingPhase));
 }
 
 QList<BPResult*> StressTestLevel::myBPs() const
@@ -192,7 +193,7 @@ float StressTestLevel::maximumSTValue(const RecordedValues& recorded) const
     const qint64 lead = test->printSTLead();
     const float begin = beginSecond();
     float highest = kNoST;
-    const float end = std::min(begin + duration_real() - 1.0f, recorded.recordedSeconds(kExercisePhase));
+    const float end = std::min(begin + duration_real(), recorded.recordedSeconds(kExercisePhase));
     for (float second = begin; second < end; second += 1.0f) {
         const auto levels = recorded.loadSTAt(second, kExercisePhase);
         if (levels && lead >= 0 && lead < 12)
@@ -205,7 +206,7 @@ float StressTestLevel::endSecondSTValue(const RecordedValues& recorded) const
 {
     const StressTest* test = stresstest();
     const qint64 lead = test ? test->printSTLead() : -1;
-    const auto levels = recorded.loadSTAt(beginSecond() + duration_real(), kExercisePhase);
+    const auto levels = recorded.loadSTAt(endSecond(), kExercisePhase);
     return levels && lead >= 0 && lead < 12 ? (*levels)[size_t(lead)] / 1000.0f : 0.0f;
 }
 

@@ -114,7 +114,8 @@ void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest
     row.load = page ? QStringLiteral("-") : QStringLiteral("/");
     row.grade = row.load;
     if (!page && &level == test.warmup())
-        fillDevice(row, test, recorded, level.duration(), kWarmUpPhase, test.device_Type() == kTreadmill ? "%.1f" : "%.0f");
+        fillDevice(row, test, recorded, level.duration() - 1.0f, kWarmUpPhase,
+                   test.device_Type() == kTreadmill ? "%.1f" : "%.0f");
     row.met = QString::asprintf("%.1f", double(level.METs()));
     row.hr = QString::asprintf("%.0f", LeadingNumber::of(level.HR()));
     row.bp = level.getBPString();
@@ -126,12 +127,12 @@ void fillStage(TabularRowTexts& row, const StressTestLevel& level, const StressT
                const RecordedValues& recorded, uint32_t stUnit, TabularRowTexts::Form form)
 {
     const bool page = form == TabularRowTexts::Form::Page;
-    const float end = level.beginSecond() + level.duration_real();
     row.phase = ownPhase(&level, test, form);
     row.stage = level.name();
-    row.time = TabularRowTexts::timeText(end);
-    fillDevice(row, test, recorded, end, kExercisePhase, deviceFormat(test, form, true));
-    const uint16_t hr = recorded.loadHRFor(end, kExercisePhase);
+    // The time is the clock at the stage's end; its values are those of its last second.
+    row.time = TabularRowTexts::timeText(level.beginSecond() + level.duration_real());
+    fillDevice(row, test, recorded, level.endSecond(), kExercisePhase, deviceFormat(test, form, true));
+    const uint16_t hr = recorded.loadHRFor(level.endSecond(), kExercisePhase);
     row.hr = page ? countOrDash(hr) : QString::number(hr);
     row.spo2 = level.descriptionSpO2String(recorded);
     row.st = UnitFormatter::stValueText(level.endSecondSTValue(recorded), stUnit);
@@ -179,18 +180,6 @@ bool eventParts(const StoredObject* item, uint32_t stUnit, float& second, float&
     return true;
 }
 
-// The name of the stage that ran through a second: the last begun at or before it, as the rows
-// are ordered; none before the first stage.
-QString stageNameAt(const StressTest& test, float second)
-{
-    QString name;
-    for (const StressTestLevel* stage : test.myLevels()) {
-        if (stage->duration_real() > 0.0f && stage->beginSecond() <= second)
-            name = stage->name();
-    }
-    return name;
-}
-
 void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest& test, const RecordedValues& recorded,
                uint32_t stUnit, TabularRowTexts::Form form)
 {
@@ -201,7 +190,8 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
         return;
     }
     const uint16_t hr = recorded.loadHRFor(second, kExercisePhase);
-    row.stage = stageNameAt(test, second);
+    const StressTestLevel* stage = test.levelFor(second);
+    row.stage = stage ? stage->name() : QString();
     row.time = TabularRowTexts::timeText(second);
     row.hr = countOrDash(hr);
     row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));

@@ -15,10 +15,8 @@ constexpr int64_t kErgometer = 2;
 TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& recorded)
 {
     TestMaximumMET best;
-    // Device second s is stored as record s - 1: the second that ends at s, which the stage
-    // holding s ran.
     const int seconds = int(recorded.readableSeconds(test.runningDurationWithReal(true), kExercisePhase));
-    for (int second = 1; second <= seconds; ++second) {
+    for (int second = 0; second < seconds; ++second) {
         const auto values = recorded.loadSpeedFor(float(second), kExercisePhase);
         if (!values)
             break;

@@ -60,7 +60,7 @@ UIReportSampleCardiacBottomCellView::STData newestOf(const StressTestLevel& stag
     bool have = false;
     // From the stage's last second, but not from past what the phase recorded.
     float t = std::min(begin + stage.duration_real(), files.recordedSeconds(NSStressTestDataManager::kRunning)) - 1;
-    for (; t > 0 && t >= begin; t -= 1)
+    for (; t >= 0 && t >= begin; t -= 1)
         if ((have = files.loadSTAt(t, NSStressTestDataManager::kRunning, found)))
             break;
     if (!have)

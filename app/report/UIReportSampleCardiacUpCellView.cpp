@@ -31,16 +31,16 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
     const bool deep = test && test->deepbreathing() == &level;
     const int type = deep ? NSStressTestDataManager::kDeepBreathing : NSStressTestDataManager::kWarmUp;
     const float duration = level.duration();
-    // The ergometer's deep-breathing power is that of its last recorded second.
-    const float deviceSecond = !treadmill && deep ? duration - 1 : duration;
-    const NSSpeedObject device = resting ? NSSpeedObject() : files.loadSpeedFor(deviceSecond, type).value_or(NSSpeedObject());
+    // The phase's values are those of its last second.
+    const float last = duration - 1;
+    const NSSpeedObject device = resting ? NSSpeedObject() : files.loadSpeedFor(last, type).value_or(NSSpeedObject());
     const BPResult* pressure = level.bpResult();
     const QString mets = QStringLiteral("METs: ") + QString::asprintf("%.1f", double(level.METs()));
     const QString hr = QStringLiteral("HR: ") + QString::asprintf("%.0f bpm", level.HR().remove(QStringLiteral("bpm")).toDouble());
     const QString bp = QStringLiteral("BP: ") + (pressure ? pressure->BPdescription() : QStringLiteral("--/--")) +
                        QStringLiteral(" mmHg");
     const QString spo2 =
-        resting ? QStringLiteral("SpO2: --") : StressTestPages::spO2Item(files.loadSpO2For(duration, type));
+        resting ? QStringLiteral("SpO2: --") : StressTestPages::spO2Item(files.loadSpO2For(last, type));
     QStringList rows{QStringLiteral("PreTest  ") + level.posture(), totalTime(duration)};
     if (treadmill) {
         rows << (resting ? QStringLiteral("Speed: /") : QString::asprintf("Speed: %.1f km/h", double(device.treanmillSpeed)))

@@ -1,6 +1,8 @@
 // demo-run: one whole test through the real program, offscreen, on the demo ECG at its real-time
 // pace: a patient, the resting ECG and its confirmation, a warm-up when asked, a protocol picked
-// by name, its stages, recovery, the review and the full report as PDF. The line before the last
+// by name, its stages, recovery, the review and the full report as PDF. With --end-after N the
+// End button ends the exercise after N recorded seconds, so the test has no recovery, as when a
+// clinician stops it on the screen. The line before the last
 // tells the course as the report reads it (times are minutes:seconds of the exercise time line,
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
@@ -73,6 +75,8 @@ struct Options
     int stressSeconds = 540;
     int recoverySeconds = 180;
     int warmUpSeconds = 0;
+    // Seconds of exercise before End is pressed; 0 for the course through recovery.
+    int endAfterSeconds = 0;
     QString documents;
     QString pdf;
 };
@@ -109,10 +113,14 @@ Options parse(const QStringList& arguments)
     const QCommandLineOption warmUp(QStringLiteral("warm-up-seconds"),
                                     QStringLiteral("Warm-up seconds before the exercise; none when 0."),
                                     QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption endAfter(QStringLiteral("end-after"),
+                                      QStringLiteral("Press End after this many seconds of exercise, with no "
+                                                     "recovery; 0 for the course through recovery."),
+                                      QStringLiteral("SECONDS"), QStringLiteral("0"));
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
-    parser.addOptions({protocol, stress, recovery, warmUp, documents, pdf});
+    parser.addOptions({protocol, stress, recovery, warmUp, endAfter, documents, pdf});
     parser.process(arguments);
 
     Options options;
@@ -127,6 +135,10 @@ Options parse(const QStringList& arguments)
     options.warmUpSeconds = parser.value(warmUp).toInt(&warmUpOk);
     if (!warmUpOk || options.warmUpSeconds < 0)
         fail("--warm-up-seconds takes a number of seconds, 0 for none");
+    bool endAfterOk = false;
+    options.endAfterSeconds = parser.value(endAfter).toInt(&endAfterOk);
+    if (!endAfterOk || options.endAfterSeconds < 0)
+        fail("--end-after takes a number of seconds, 0 for none");
     options.documents = parser.value(documents);
     options.pdf = parser.value(pdf);
     return options;
@@ -251,6 +263,48 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// Exercise and recovery times count recorded seconds, so a busy machine stretches the run
+// rather than shortening what is recorded.
+bool exerciseFor(DemoDriver& driver, int seconds)
+{
+    const bool exercised = test::waitUntil([&] {
+        const StressTestLevel* stage = driver.currentStage();
+        return (stage && stage->isRecoveryLevel()) || driver.state() != MainScreenState::kExercise ||
+               driver.recordedSeconds() >= std::size_t(seconds);
+    }, pacedWaitMs(seconds));
+    // The clinician answers an alert (a disk that refused the recording) before going on.
+    closeDialogs();
+    return exercised;
+}
+
+void exerciseAndRecover(DemoDriver& driver, const Options& options)
+{
+    if (!exerciseFor(driver, options.stressSeconds))
+        fail(qPrintable(shortRecording("exercise", driver.recordedSeconds(), options.stressSeconds)));
+    const StressTestLevel* stage = driver.currentStage();
+    if (!(stage && stage->isRecoveryLevel()) && driver.state() == MainScreenState::kExercise) {
+        if (driver.jumpToRecovery())
+            std::fprintf(stderr, "demo-run: recovery from %d s of exercise\n", exercisedSeconds(*driver.currentStage()));
+        else
+            std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
+    }
+    const std::size_t atRecovery = driver.recordedSeconds();
+    const bool recovered = test::waitUntil([&] {
+        return driver.state() == MainScreenState::kReview ||
+               driver.recordedSeconds() >= atRecovery + std::size_t(options.recoverySeconds);
+    }, pacedWaitMs(options.recoverySeconds));
+    if (!recovered)
+        fail(qPrintable(shortRecording("recovery", driver.recordedSeconds() - atRecovery, options.recoverySeconds)));
+}
+
+// End pressed during the exercise: the test is completed there, with no recovery.
+void exerciseUntilEnd(DemoDriver& driver, int seconds)
+{
+    if (!exerciseFor(driver, seconds))
+        fail(qPrintable(shortRecording("exercise", driver.recordedSeconds(), seconds)));
+    std::fprintf(stderr, "demo-run: End after %zu s of exercise\n", driver.recordedSeconds());
+}
+
 void run(const Options& options)
 {
     using test::waitUntil;
@@ -290,30 +344,10 @@ void run(const Options& options)
     if (driver.state() != MainScreenState::kExercise && !driver.startExercise())
         fail("the exercise did not start");
 
-    // Exercise and recovery times count recorded seconds, so a busy machine stretches the run
-    // rather than shortening what is recorded.
-    const auto inRecovery = [&] { return driver.currentStage() && driver.currentStage()->isRecoveryLevel(); };
-    const bool exercised = waitUntil([&] {
-        return inRecovery() || driver.state() != MainScreenState::kExercise ||
-               driver.recordedSeconds() >= std::size_t(options.stressSeconds);
-    }, pacedWaitMs(options.stressSeconds));
-    if (!exercised)
-        fail(qPrintable(shortRecording("exercise", driver.recordedSeconds(), options.stressSeconds)));
-    // The clinician answers an alert (a disk that refused the recording) before going on.
-    closeDialogs();
-    if (!inRecovery() && driver.state() == MainScreenState::kExercise) {
-        if (driver.jumpToRecovery())
-            std::fprintf(stderr, "demo-run: recovery from %d s of exercise\n", exercisedSeconds(*driver.currentStage()));
-        else
-            std::fprintf(stderr, "demo-run: no recovery stage to move to; the test ends here\n");
-    }
-    const std::size_t atRecovery = driver.recordedSeconds();
-    const bool recovered = waitUntil([&] {
-        return driver.state() == MainScreenState::kReview ||
-               driver.recordedSeconds() >= atRecovery + std::size_t(options.recoverySeconds);
-    }, pacedWaitMs(options.recoverySeconds));
-    if (!recovered)
-        fail(qPrintable(shortRecording("recovery", driver.recordedSeconds() - atRecovery, options.recoverySeconds)));
+    if (options.endAfterSeconds > 0)
+        exerciseUntilEnd(driver, options.endAfterSeconds);
+    else
+        exerciseAndRecover(driver, options);
     closeDialogs();
     if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
         fail("the test did not end in its review");

@@ -136,8 +136,8 @@ public:
         return st.STuv[11] == stOf(recorded, 11) && st.templates[5].size() == std::size_t(kTemplateSamples)
             && st.templates[5][0] == int16_t(recorded) && st.posJ == 40
             && from.loadHRFor(float(s), type) == hrOf(recorded)
-            && from.loadSpO2For(float(s + 1), type) == spo2Of(recorded)
-            && from.loadSpeedFor(float(s + 1), type).value_or(NSSpeedObject()).treanmillSpeed == speedOf(recorded);
+            && from.loadSpO2For(float(s), type) == spo2Of(recorded)
+            && from.loadSpeedFor(float(s), type).value_or(NSSpeedObject()).treanmillSpeed == speedOf(recorded);
     }
 
 protected:

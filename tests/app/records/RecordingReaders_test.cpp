@@ -70,14 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SecondRead{"HeartRateOfAPartSecond", Reader::HeartRate, 3.7f, 3},
                       SecondRead{"HeartRatePastTheEndIsTheLast", Reader::HeartRate, 12.0f, 9},
                       SecondRead{"HeartRateBeforeTheStartIsTheFirst", Reader::HeartRate, -0.5f, 0},
-                      SecondRead{"SpO2OfSecondOneIsTheFirst", Reader::SpO2, 1.0f, 0},
+                      // A second's SpO2 and device values are those its own record step wrote
+                      // with its heart rate.
+                      SecondRead{"SpO2OfSecondOneIsTheSecond", Reader::SpO2, 1.0f, 1},
                       SecondRead{"SpO2OfSecondZeroIsTheFirst", Reader::SpO2, 0.0f, 0},
-                      SecondRead{"SpO2IsOneRecordBehind", Reader::SpO2, 3.7f, 2},
+                      SecondRead{"SpO2OfAPartSecond", Reader::SpO2, 3.7f, 3},
                       SecondRead{"SpO2PastTheEndIsTheLast", Reader::SpO2, 40.0f, 9},
-                      SecondRead{"DeviceIsOneRecordBehind", Reader::Device, 5.0f, 4},
+                      SecondRead{"SpO2BeforeTheStartIsTheFirst", Reader::SpO2, -0.5f, 0},
+                      SecondRead{"DeviceOfAWholeSecond", Reader::Device, 5.0f, 5},
                       SecondRead{"DeviceOfSecondZeroIsTheFirst", Reader::Device, 0.0f, 0},
-                      SecondRead{"DeviceOfTheLastSecond", Reader::Device, 10.0f, 9},
-                      SecondRead{"DevicePastTheEndIsNothing", Reader::Device, 11.0f, std::nullopt}),
+                      SecondRead{"DeviceOfTheLastSecond", Reader::Device, 9.0f, 9},
+                      SecondRead{"DevicePastTheEndIsNothing", Reader::Device, 10.0f, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingFiles, WithoutItsFileAReaderAnswersNothing)
@@ -377,14 +380,14 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         DamagedFile{"DeviceCutInsideARecord", "device.dat", [](QFile& f) { cutTo(f, 4 * 16 + 8); },
                     [](const auto& t, auto& after) {
-                        EXPECT_FLOAT_EQ(after.loadSpeedFor(4.0f, kRunning)->treanmillSpeed, t.speedOf(3));
-                        EXPECT_FALSE(after.loadSpeedFor(5.0f, kRunning).has_value());
+                        EXPECT_FLOAT_EQ(after.loadSpeedFor(3.0f, kRunning)->treanmillSpeed, t.speedOf(3));
+                        EXPECT_FALSE(after.loadSpeedFor(4.0f, kRunning).has_value());
                         EXPECT_EQ(after.existSpeedArrayWithType(kRunning)->size(), 4u);
                     }},
         DamagedFile{"DeviceGarbled", "device.dat", [](QFile& f) { replaceWith(f, kGarbage); },
                     [](const auto&, auto& after) {
-                        EXPECT_TRUE(after.loadSpeedFor(1.0f, kRunning).has_value());
-                        EXPECT_FALSE(after.loadSpeedFor(2.0f, kRunning).has_value());
+                        EXPECT_TRUE(after.loadSpeedFor(0.0f, kRunning).has_value());
+                        EXPECT_FALSE(after.loadSpeedFor(1.0f, kRunning).has_value());
                         EXPECT_EQ(after.existSpeedArrayWithType(kRunning)->size(), 1u);
                     }},
         DamagedFile{"STIndexCutInsideAnEntry", "STIndex.dat", [](QFile& f) { cutTo(f, 4 * 8 + 5); },

@@ -194,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 using TestRecord = test::Records;
 
+class NineMinuteTest : public test::Records
+{
+protected:
+    // Three stages of 3 min and three recovery stages of 1 min, as a 9-minute test runs them.
+    StressTest* nineMinuteTest()
+    {
+        StressTest* test = newTest(readyPatient());
+        for (int i = 1; i <= 3; ++i)
+            stage(test, float(i), QStringLiteral("Stress %1").arg(i), 180.0f);
+        for (int i = 1; i <= 3; ++i)
+            stage(test, float(3 + i), QStringLiteral("Recovery %1").arg(i), 60.0f);
+        return test;
+    }
+};
+
 // A stage begun by a jump is on record as it begins, as one begun by the clock is: a program
 // stopped right after finds the stages as they were.
 TEST_F(TestRecord, AJumpIsOnRecordAtOnce)
@@ -214,7 +229,7 @@ TEST_F(TestRecord, AJumpIsOnRecordAtOnce)
 
 // Each step records one second of the exercise: whatever the clinician does, the stages hold
 // every one of them, so a stage's time, its load and its phase name the same recorded second.
-TEST_F(TestRecord, TheStagesHoldEverySecondRecorded)
+TEST_F(NineMinuteTest, TheStagesHoldEverySecondRecorded)
 {
     struct Course
     {
@@ -222,7 +237,6 @@ TEST_F(TestRecord, TheStagesHoldEverySecondRecorded)
         std::function<void(Clock&)> act;
         int recorded;
     };
-    // Three stages of 3 min and three recovery stages of 1 min, as a 9-minute test runs them.
     const Course courses[] = {
         {"the protocol runs out", [](Clock& c) { c.run(720); }, 720},
         {"a stage held past its plan", [](Clock& c) { c.run(100); c.frozen(130); c.run(200); }, 430},
@@ -232,11 +246,7 @@ TEST_F(TestRecord, TheStagesHoldEverySecondRecorded)
     };
     for (const Course& course : courses) {
         SCOPED_TRACE(course.what);
-        StressTest* test = newTest(readyPatient());
-        for (int i = 1; i <= 3; ++i)
-            stage(test, float(i), QStringLiteral("Stress %1").arg(i), 180.0f);
-        for (int i = 1; i <= 3; ++i)
-            stage(test, float(3 + i), QStringLiteral("Recovery %1").arg(i), 60.0f);
+        StressTest* test = nineMinuteTest();
         Clock clock(test);
         course.act(clock);
         EXPECT_EQ(test->performedRunningSeconds(), float(course.recorded));
@@ -250,6 +260,68 @@ TEST_F(TestRecord, TheStagesHoldEverySecondRecorded)
             EXPECT_EQ(stage->beginSecond(), begin) << stage->name().toStdString();
             begin += stage->duration_real();
         }
+    }
+}
+
+// Every recorded second is one step of the clock, and it belongs to the stage that counted it:
+// the stage of a second is that one, at a stage's first and last second too; a stage that never
+// began (End during the exercise) starts where the ones before it ended, not a second earlier.
+TEST_F(NineMinuteTest, EachSecondIsInTheStageThatCountedIt)
+{
+    struct Segment
+    {
+        std::optional<int> jumpTo; // a jump before the segment's seconds
+        int seconds;
+        bool frozen;
+    };
+    struct Course
+    {
+        const char* what;
+        std::vector<Segment> segments;
+    };
+    const Course courses[] = {
+        {"the protocol runs out", {{std::nullopt, 720, false}}},
+        {"a stop into recovery", {{std::nullopt, 530, false}, {3, 180, false}}},
+        {"End 48 s into the first stage", {{std::nullopt, 48, false}}},
+        {"End after three jumps", {{std::nullopt, 20, false}, {1, 3, false}, {2, 2, false}, {4, 1, false}}},
+        {"a hold, then a jump", {{std::nullopt, 90, false}, {std::nullopt, 100, true}, {2, 70, false}}},
+    };
+    for (const Course& course : courses) {
+        SCOPED_TRACE(course.what);
+        StressTest* test = nineMinuteTest();
+        const QList<StressTestLevel*> stages = test->myLevels();
+        Clock clock(test);
+        std::vector<const StressTestLevel*> counted;
+        for (const Segment& segment : course.segments) {
+            if (segment.jumpTo)
+                ASSERT_TRUE(clock.jumpTo(*segment.jumpTo));
+            for (int i = 0; i < segment.seconds; ++i) {
+                std::vector<float> before;
+                for (const StressTestLevel* stage : stages)
+                    before.push_back(stage->duration_real());
+                clock.run(1, !segment.frozen);
+                for (qsizetype k = 0; k < stages.size(); ++k)
+                    if (stages[k]->duration_real() > before[std::size_t(k)])
+                        counted.push_back(stages[k]);
+                ASSERT_EQ(counted.size(), std::size_t(test->performedRunningSeconds()));
+            }
+        }
+        clock.complete();
+        QStringList elsewhere;
+        for (std::size_t n = 0; n < counted.size(); ++n) {
+            for (const float second : {float(n), float(n) + 0.5f})
+                if (test->levelFor(second) != counted[n])
+                    elsewhere << QStringLiteral("%1 s in %2, counted by %3")
+                                     .arg(second)
+                                     .arg(test->levelFor(second)->name(), counted[n]->name());
+        }
+        EXPECT_TRUE(elsewhere.isEmpty()) << elsewhere.size() << " seconds: " << elsewhere.join(QStringLiteral("; ")).toStdString();
+        float begin = 0.0f;
+        for (const StressTestLevel* stage : stages) {
+            EXPECT_EQ(stage->beginSecond(), begin) << stage->name().toStdString();
+            begin += std::max(stage->duration_real(), 0.0f);
+        }
+        EXPECT_EQ(begin, float(counted.size()));
     }
 }
 

@@ -139,24 +139,31 @@ TEST_F(Stage, EventsOfTheStageLetAHighPressureEventStandForItsMeasurement)
     EXPECT_EQ(a->events(), (QList<StoredObject*>{apart, replacing, separate, mark, low, atBegin}));
 }
 
+// Stage b ran seconds 170 to 189: its values are those of second 189, its last, not those of
+// second 190, the first of the stage after it.
 TEST_F(Stage, ShowsRecordedValuesOfItsLastSecond)
 {
     test::RecordedSeconds recorded;
     test->printSTLead = 10;
-    recorded.hr[{0, 190}] = 151;
+    recorded.hr[{0, 189}] = 151;
+    recorded.hr[{0, 190}] = 160;
     recorded.spo2[{3, 189}] = 97;
-    for (int second = 170; second < 190; ++second) {
+    for (int second = 170; second <= 190; ++second) {
         std::array<int16_t, 12> levels{};
         levels[10] = int16_t(-second);
         recorded.st[{3, second}] = levels;
     }
-    recorded.st[{3, 190}][10] = -50;
+    recorded.st[{3, 189}][10] = -100;
+    recorded.st[{3, 190}][10] = -40;
     EXPECT_EQ(b->HR(recorded), QStringLiteral("151 bpm"));
     EXPECT_EQ(b->descriptionSpO2String(recorded), QStringLiteral("97"));
     EXPECT_EQ(c->descriptionSpO2String(recorded), QStringLiteral("-"));
-    EXPECT_FLOAT_EQ(b->maximumSTValue(recorded), -0.170f);
-    EXPECT_FLOAT_EQ(b->endSecondSTValue(recorded), -0.050f);
+    EXPECT_FLOAT_EQ(b->maximumSTValue(recorded), -0.100f);
+    EXPECT_FLOAT_EQ(b->endSecondSTValue(recorded), -0.100f);
+    // A stage of one second has that second's ST.
     b->duration_real = 1.0f;
+    EXPECT_FLOAT_EQ(b->maximumSTValue(recorded), -0.170f);
+    b->duration_real = 0.0f;
     EXPECT_EQ(b->maximumSTValue(recorded), -10000.0f);
 }
 

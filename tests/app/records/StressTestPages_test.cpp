@@ -143,12 +143,13 @@ TEST_F(TestPages, EventPageShowsTheSecondsBeforeTheEventWithItsValues)
     ASSERT_EQ(renderer.st.uvs.size(), 12);
     EXPECT_EQ(renderer.st.uvs[3], stOf(300, 3));
     ASSERT_EQ(renderer.rows.size(), 2);
-    const QString mets = QString::asprintf("METs: %.1f", double(NSSpeedObject(speedOf(299), 1.0f, -1, -1).MET(64.5f)));
+    // Every value of the event's second is that of record 300, as the record step wrote them.
+    const QString mets = QString::asprintf("METs: %.1f", double(NSSpeedObject(speedOf(300), 1.0f, -1, -1).MET(64.5f)));
     EXPECT_EQ(renderer.rows[0], QStringList({"Mark", "Time: 05:00", "Grade: 1.0%",
-                                             QString::asprintf("Speed: %.1f km/h", double(speedOf(299))), mets}));
+                                             QString::asprintf("Speed: %.1f km/h", double(speedOf(300))), mets}));
     EXPECT_EQ(renderer.rows[1],
               QStringList({"Stress 2", QStringLiteral("HR: %1 bpm").arg(hrOf(300)), "BP: 160/85 mmHg",
-                           QStringLiteral("SpO2: %1%").arg(spo2Of(299)), "Comment: Dyspnoea"}));
+                           QStringLiteral("SpO2: %1%").arg(spo2Of(300)), "Comment: Dyspnoea"}));
 }
 
 TEST_F(TestPages, ReportPageTakesTheSTOfItsLastReadableSecond)

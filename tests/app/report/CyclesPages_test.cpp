@@ -168,9 +168,11 @@ TEST_F(CyclesPages, StageSTSearchStaysInsideTheStage)
             EXPECT_EQ(data.uvs[11], c.level);
         }
     }
-    // A stage of one second at second 0 has no second to search.
+    // A stage of one second at second 0 shows the ST of that second.
     StressTest* brief = recorded({10, 0, 0, {1}, false, 1, false});
-    EXPECT_TRUE(UIReportSampleCardiacBottomCellView::stDataFor(brief->myLevels().first(), files).uvs.isEmpty());
+    const auto only = UIReportSampleCardiacBottomCellView::stDataFor(brief->myLevels().first(), files);
+    ASSERT_FALSE(only.uvs.isEmpty());
+    EXPECT_EQ(only.uvs[11], test::RecordedTestMaker::stAt(0, 11));
 }
 
 TEST_F(CyclesPages, PretestColumnWithoutReferenceHasNoValues)

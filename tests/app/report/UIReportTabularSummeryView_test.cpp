@@ -225,8 +225,9 @@ TEST_F(Tabular, RowsOfPhasesStagesAndEvents)
 // shows "-" in both.
 TEST_F(Tabular, AMissingHeartRateReadsZeroForAStageAndDashForAnEvent)
 {
+    // The stage's last second is the one without a heart rate.
     StressTestLevel* first = test_->myLevels().first();
-    first->duration_real = float(test::RecordedTest::kNoHeartRate);
+    first->duration_real = float(test::RecordedTest::kNoHeartRate + 1);
     ManualEvent* mark = manual(test::RecordedTest::kNoHeartRate, QStringLiteral("Dizzy"));
     EXPECT_EQ(screen(first).hr, QStringLiteral("0"));
     EXPECT_EQ(page(first).hr, QStringLiteral("-"));

@@ -5,7 +5,10 @@
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
+#include <QtEndian>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,80 @@ TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }
 
+// End pressed 20 s into the first of two 30-s stages: the test has no recovery, and the summary's
+// stress time is every second the exercise recorded, the stages never begun adding nothing.
+TEST_F(DemoRun, EndDuringTheExerciseKeepsEveryRecordedSecondAsStressTime)
+{
+    constexpr int kEndAfter = 20;
+    const QString pdf = docs.filePath(QStringLiteral("ended.pdf"));
+    const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--end-after"),
+                                QString::number(kEndAfter), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral(R"(^demo-run seconds (\d+) )")).match(result.lastLine);
+    ASSERT_TRUE(figures.hasMatch()) << result.lastLine.toStdString();
+    const int seconds = figures.captured(1).toInt();
+    EXPECT_GE(seconds, kEndAfter);
+    EXPECT_LT(seconds, kStageSeconds) << "End came before the second stage";
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QRegularExpressionMatch stress =
+        QRegularExpression(QStringLiteral(R"(Total stress time:\s*(\d\d):(\d\d))")).match(text);
+    ASSERT_TRUE(stress.hasMatch()) << text.left(3000).toStdString();
+    EXPECT_EQ(stress.captured(1).toInt() * 60 + stress.captured(2).toInt(), seconds);
+}
+
+namespace {
+
+// Record `index` of a recording file the run kept in its test folder, `size` bytes a record.
+QByteArray keptRecord(const QString& documents, const QString& name, int index, int size)
+{
+    QDirIterator files(documents, {name}, QDir::Files, QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        return {};
+    QFile file(files.next());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(index) * size))
+        return {};
+    return file.read(size);
+}
+
+} // namespace
+
+// Bruce for 40 s, then one second of recovery: the heart rate peaks at the end, so the maximum
+// heart rate falls on recovery's first second or just before it. Its page names the stage that
+// ran in that second and gives the heart rate and load that second's record step wrote.
+TEST_F(DemoRun, TheMaximumHeartRatePageShowsTheRecordOfItsOwnSecond)
+{
+    const QString pdf = docs.filePath(QStringLiteral("peak.pdf"));
+    const ToolRun result = run({QStringLiteral("--stress-seconds"), QStringLiteral("40"),
+                                QStringLiteral("--recovery-seconds"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QRegularExpressionMatch jump =
+        QRegularExpression(QStringLiteral(R"(recovery from (\d+) s of exercise)")).match(result.errors);
+    ASSERT_TRUE(jump.hasMatch()) << result.errors.toStdString();
+    const int exercise = jump.captured(1).toInt();
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QRegularExpressionMatch page = QRegularExpression(QStringLiteral(
+        R"(Max HR Time: (\d\d):(\d\d) Grade: (\d+\.\d)% Speed: (\d+\.\d) km/h METs:\s*\n(\w+ \d) HR: (\d+) bpm)"))
+                                                .match(text);
+    ASSERT_TRUE(page.hasMatch()) << text.toStdString();
+    const int second = page.captured(1).toInt() * 60 + page.captured(2).toInt();
+    EXPECT_GE(second, exercise - 1) << "the peak is at the end of the run";
+    EXPECT_EQ(page.captured(5).toStdString(), second < exercise ? "Stress 1" : "Recovery 1");
+
+    const QByteArray device = keptRecord(docs.path(), QStringLiteral("running_device.dat"), second, 16);
+    const QByteArray rate = keptRecord(docs.path(), QStringLiteral("running_hr.dat"), second, 2);
+    ASSERT_EQ(device.size(), 16);
+    ASSERT_EQ(rate.size(), 2);
+    const auto recorded = [&](int offset) {
+        return QString::number(double(qFromLittleEndian<float>(device.constData() + offset)), 'f', 1).toStdString();
+    };
+    EXPECT_EQ(page.captured(4).toStdString(), recorded(0)) << "speed";
+    EXPECT_EQ(page.captured(3).toStdString(), recorded(4)) << "grade";
+    EXPECT_EQ(page.captured(6).toInt(), qFromLittleEndian<int16_t>(rate.constData()));
+}
+
 TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
 {
     const ToolRun result = run({QStringLiteral("--protocol"), QStringLiteral("No such protocol")});
@@ -149,9 +226,11 @@ TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
 
 TEST_F(DemoRun, ABadNumberOfSecondsIsRefused)
 {
-    const ToolRun result = run({QStringLiteral("--stress-seconds"), QStringLiteral("soon")});
-    EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.errors.contains(QStringLiteral("--stress-seconds"))) << result.errors.toStdString();
+    for (const QString& option : {QStringLiteral("--stress-seconds"), QStringLiteral("--end-after")}) {
+        const ToolRun result = run({option, QStringLiteral("soon")});
+        EXPECT_NE(result.exitCode, 0) << option.toStdString();
+        EXPECT_TRUE(result.errors.contains(option)) << result.errors.toStdString();
+    }
 }
 
 } // namespace test
