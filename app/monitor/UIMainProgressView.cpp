@@ -613,6 +613,11 @@ bool UIMainProgressView::needsBoundTest(const char* what) const
     return false;
 }
 
+float UIMainProgressView::newestStep() const
+{
+    return std::max(recordedSeconds() - 1.0f, 0.0f);
+}
+
 float UIMainProgressView::secondNow(bool whileReviewing) const
 {
     return whileReviewing && reviewingInRecording_ ? reviewTo_ : recordedSeconds();
@@ -626,7 +631,7 @@ STEvent* UIMainProgressView::addAutoSTEvent(const QString& note, float continued
     stopSTEvent();
     STEvent* event = Patient::createSTEvent();
     event->test = currentStressTest_;
-    const float n = recordedSeconds();
+    const float n = newestStep();
     event->startSecond = std::max(n - continuedSeconds, 0.0f);
     event->atSecond = n;
     event->stopSecond = 0.0f;
@@ -641,7 +646,7 @@ void UIMainProgressView::stopSTEvent()
 {
     if (!currentSTEvent_)
         return;
-    currentSTEvent_->stopSecond = recordedSeconds();
+    currentSTEvent_->stopSecond = newestStep();
     currentSTEvent_->save();
     currentSTEvent_ = nullptr;
 }
@@ -652,7 +657,7 @@ SpO2Event* UIMainProgressView::addAutoSpO2EventAction(float spo2)
         return nullptr;
     SpO2Event* event = Patient::createSpo2Event();
     event->test = currentStressTest_;
-    event->second = recordedSeconds();
+    event->second = newestStep();
     event->spo2 = spo2;
     event->save();
     if (!reDrawSpO2Event(event))

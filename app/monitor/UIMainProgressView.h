@@ -238,6 +238,10 @@ private:
                      ProgressMarker* (UIMainProgressView::*placeOne)(Record*));
     bool deleteRecordOf(ProgressMarker* marker);
     float recordedSeconds() const { return float(heartRates_.size()); }
+    // The record step raises its automatic events from its own values, just after writing them:
+    // they belong to that step, the newest one. What happens between steps (a mark, a pressure)
+    // belongs to the second under way, the next step's.
+    float newestStep() const;
     // Second and heart rate for a record added now: while reviewing, the review's last second.
     float secondNow(bool whileReviewing) const;
     bool needsBoundTest(const char* what) const;

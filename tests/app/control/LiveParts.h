@@ -9,6 +9,7 @@
 #include "app/control/StressECGSwapCollection.h"
 #include "app/control/zkCatalystWindowControl.h"
 #include "app/control/zkECGBuffer.h"
+#include "app/monitor/UIMainProgressView.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/settings/EventDecider.h"
 #include "ecgtools/util/EcgRecord.h"
@@ -48,27 +49,45 @@ public:
     void showSpO2(int percent) override { shownSpO2 = percent; }
     bool progressFrozen() const override { return frozen; }
     bool showingRecordingECGView() const override { return true; }
-    void appendProgressPoint(int64_t, int, const std::array<int16_t, 12>&, const DeviceControl::Values&) override
+    void appendProgressPoint(int64_t heartRate, int spo2, const std::array<int16_t, 12>& st,
+                             const DeviceControl::Values& device) override
     {
         ++progressPoints;
+        if (bar)
+            bar->appendHR(heartRate, spo2, std::vector<int16_t>(st.begin(), st.end()), device.treadmillSpeed,
+                          device.treadmillGrade, device.ergometerPower, device.ergometerRPM);
     }
     void showCurrentTemplates(const STSecond&) override {}
     void addAutoSTEvent(const QString& note, float continuedSeconds) override
     {
         steps << QStringLiteral("ST event ") + note;
         stEventSeconds = continuedSeconds;
+        if (bar)
+            bar->addAutoSTEvent(note, continuedSeconds);
     }
-    void stopSTEvent() override { steps << QStringLiteral("ST event stop"); }
+    void stopSTEvent() override
+    {
+        steps << QStringLiteral("ST event stop");
+        if (bar)
+            bar->stopSTEvent();
+    }
     void addAutoSpO2Event(float spo2) override
     {
         steps << QStringLiteral("SpO2 event");
         spO2EventValue = spo2;
+        if (bar)
+            bar->addAutoSpO2EventAction(spo2);
     }
     void redrawLevels() override {}
     void livePrint() override { steps << QStringLiteral("print"); }
     void enableAddEvent(bool) override {}
     void resetRealtimeView() override {}
-    void enterExercise(StressTest*) override { steps << QStringLiteral("exercise view"); }
+    void enterExercise(StressTest* test) override
+    {
+        steps << QStringLiteral("exercise view");
+        if (bar)
+            bar->setCurrentStressTest(test);
+    }
     void showStoredTest(StressTest*) override { steps << QStringLiteral("stored view"); }
     void enableBPEntry(bool on) override { ScreenLog::enableBPEntry(on); }
     void showStaticConfirm(StaticLevel* level) override { ScreenLog::showStaticConfirm(level); }
@@ -89,6 +108,9 @@ public:
     int progressPoints = 0;
     float stEventSeconds = -1.0f;
     float spO2EventValue = -1.0f;
+    // The program's own progress bar, when a test wants the events stamped as the live screen
+    // stamps them: it gets every point and event the screen is told of.
+    UIMainProgressView* bar = nullptr;
 };
 
 // The orders the device controller got, and the load it reports back.

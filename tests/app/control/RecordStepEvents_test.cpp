@@ -2,6 +2,9 @@
 // the ST the library measures has stayed past a threshold for the set seconds and closes when
 // it is back, and a low-SpO2 event comes from the SpO2 shown.
 #include "app/control/zkStressTestSoundObject.h"
+#include "app/records/STEvent.h"
+#include "app/records/SpO2Event.h"
+#include "app/records/StressTestLevel.h"
 #include "tests/app/control/LiveParts.h"
 #include "tests/app/control/STEpisodeEcg.h"
 #include "tests/support/QtApp.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace corvana {
 namespace {
@@ -170,6 +174,110 @@ TEST_F(RecordStepEvents, LowSpO2EventCarriesTheShownValue)
         EXPECT_EQ(screen.spO2EventValue, s.event ? s.reading : -1.0f) << "the event keeps the SpO2 shown";
         EXPECT_EQ(recording.loadSpO2For(float(lastSecond() + 1)), uint16_t(s.reading));
     }
+}
+
+// The events the record step raises, stamped by the program's own progress bar and read back as
+// the event pages read them, raised at the last step of a stage: the step whose values raised an
+// event is the second it keeps, so its page shows those values and its own stage.
+class EventSeconds : public RecordStepEvents
+{
+protected:
+    void SetUp() override
+    {
+        RecordStepEvents::SetUp();
+        settings.thresholds.spo2On = true;
+        settings.thresholds.spo2Value = 90;
+        settings.thresholds.spo2Duration = 3;
+        test::qtApp();
+        bar = std::make_unique<UIMainProgressView>(QRectF(0, 0, 1000, 600), 1.0f);
+        bar->setRecordings(&recording);
+        screen.bar = bar.get();
+    }
+    void TearDown() override
+    {
+        screen.bar = nullptr;
+        bar.reset();
+        RecordStepEvents::TearDown();
+    }
+
+    // Where and in which stage the record step told the screen of something.
+    struct Told
+    {
+        int step = -1;
+        StressTestLevel* stage = nullptr;
+        bool stageEnded = false;
+    };
+
+    static std::string nameOf(const StressTestLevel* stage)
+    {
+        return stage ? stage->name().toStdString() : std::string("no stage");
+    }
+
+    std::unique_ptr<UIMainProgressView> bar;
+};
+
+TEST_F(EventSeconds, AnEventKeepsTheStepWhoseValuesRaisedIt)
+{
+    // Two 10-s stages, a long recovery; the ST episode starts after the first stage.
+    StressTestCreator::Protocol protocol = shortProtocol();
+    protocol.defaultRecovery = {row(60, 25)};
+    constexpr int kMostSteps = 70;
+    test::DemoRecording ecg(test::STEpisodeEcg::make(kRate, kRestingSeconds + kMostSteps + 5, kRestingSeconds + 22,
+                                                     kRestingSeconds + 32, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -400, 0}));
+    StressTest* test = toExercise(ecg, protocol);
+    ASSERT_NE(test, nullptr);
+    controller.run().stopRecordTimer();
+    StressTestLevel* first = test->currentLevel();
+    ASSERT_NE(first, nullptr);
+
+    const QString spO2 = QStringLiteral("SpO2 event");
+    const QString opening = QStringLiteral("ST event ST depression, in V5");
+    const QString closing = QStringLiteral("ST event stop");
+    std::map<QString, Told> told;
+    int heldBeyond = 0;
+    for (int step = 1; step < kMostSteps && !told.count(closing); ++step) {
+        StressTestLevel* stage = test->currentLevel();
+        ASSERT_NE(stage, nullptr) << "step " << step;
+        const float stepsLeft = stage->duration() - stage->duration_real();
+        // SpO2 low in the first stage's last three steps: its event comes at the stage's last.
+        devices.spO2(stage == first && stepsLeft <= 3.0f ? 83.0f + stepsLeft : 97.0f);
+        // The clinician holds the second stage until ST is past the threshold for two seconds:
+        // the episode then opens at the stage's last step.
+        screen.frozen = stage != first && !told.count(opening) && heldBeyond < 2;
+        QCoreApplication::processEvents();
+        const qsizetype before = screen.steps.size();
+        recordSecond(ecg);
+        ASSERT_EQ(lastSecond(), step);
+        heldBeyond = beyondThreshold(step) ? heldBeyond + 1 : 0;
+        for (qsizetype i = before; i < screen.steps.size(); ++i)
+            told[screen.steps[i]] = {step, stage, test->currentLevel() != stage};
+    }
+    ASSERT_EQ(told.count(spO2), 1u) << screen.steps.join(u'|').toStdString();
+    ASSERT_EQ(told.count(opening), 1u) << screen.steps.join(u'|').toStdString();
+    ASSERT_EQ(told.count(closing), 1u) << screen.steps.join(u'|').toStdString();
+    EXPECT_TRUE(told[spO2].stageEnded) << "the SpO2 event comes at the last step of " << nameOf(told[spO2].stage);
+    EXPECT_TRUE(told[opening].stageEnded) << "the episode opens at the last step of " << nameOf(told[opening].stage);
+
+    const QList<SpO2Event*> lows = test->mySpO2s();
+    ASSERT_EQ(lows.size(), 1);
+    const float lowAt = lows.first()->second();
+    EXPECT_EQ(lowAt, float(told[spO2].step)) << "the event keeps the step that raised it";
+    EXPECT_EQ(recording.loadSpO2For(lowAt), uint16_t(lows.first()->spo2())) << "its page shows the SpO2 that raised it";
+    EXPECT_EQ(test->levelFor(lowAt), told[spO2].stage)
+        << "its page names " << nameOf(test->levelFor(lowAt)) << ", not " << nameOf(told[spO2].stage);
+
+    const QList<STEvent*> episodes = test->STEvents();
+    ASSERT_EQ(episodes.size(), 1);
+    const STEvent* episode = episodes.first();
+    EXPECT_EQ(episode->atSecond(), float(told[opening].step)) << "the episode keeps the step that opened it";
+    EXPECT_TRUE(beyondThreshold(int(episode->atSecond()))) << "its page shows the ST that opened it";
+    EXPECT_EQ(test->levelFor(episode->atSecond()), told[opening].stage)
+        << "its page names " << nameOf(test->levelFor(episode->atSecond())) << ", not "
+        << nameOf(told[opening].stage);
+    EXPECT_EQ(episode->startSecond(), episode->atSecond() - float(kHeldSeconds));
+    EXPECT_EQ(episode->stopSecond(), float(told[closing].step)) << "it ends on the first second back";
+    EXPECT_FALSE(beyondThreshold(int(episode->stopSecond())));
+    EXPECT_TRUE(beyondThreshold(int(episode->stopSecond()) - 1));
 }
 
 } // namespace

@@ -33,7 +33,8 @@ TEST_F(Events, STEpisodeReachesBackItsContinuedSeconds)
     } cases[] = {{95, 65.0f}, {20, 0.0f}};
     for (const auto& c : cases) {
         bar->setCurrentStressTest(test);
-        appendSeconds(c.raisedAt);
+        // The step that raises it is the newest one recorded.
+        appendSeconds(c.raisedAt + 1);
         STEvent* event = bar->addAutoSTEvent(QStringLiteral("ST elevation"), 30.0f);
         ASSERT_NE(event, nullptr);
         EXPECT_EQ(event->startSecond(), c.start);
@@ -48,15 +49,16 @@ TEST_F(Events, STEpisodeReachesBackItsContinuedSeconds)
 
 TEST_F(Events, AnOpenEpisodeEndsWhenANewOneBegins)
 {
-    appendSeconds(40);
+    appendSeconds(41);
     STEvent* first = bar->addAutoSTEvent(QStringLiteral("ST depression"), 30.0f);
     appendSeconds(20);
     STEvent* second = bar->addAutoSTEvent(QStringLiteral("ST elevation"), 30.0f);
     EXPECT_EQ(first->stopSecond(), 60.0f) << "no stored episode may stay open";
+    EXPECT_EQ(second->atSecond(), 60.0f);
     EXPECT_EQ(bar->currentSTEvent(), second);
     appendSeconds(10);
     bar->stopSTEvent();
-    EXPECT_EQ(second->stopSecond(), 70.0f);
+    EXPECT_EQ(second->stopSecond(), 70.0f) << "the step that ended it";
     EXPECT_EQ(bar->currentSTEvent(), nullptr);
     bar->stopSTEvent(); // nothing open: nothing happens
     EXPECT_EQ(second->stopSecond(), 70.0f);
@@ -154,16 +156,18 @@ TEST_F(Events, OneResultPerMeasurementAndTheCheckDecidesOnlyTheEvent)
     EXPECT_EQ(bar->markers(ProgressMarker::Kind::BPResult).size(), 2);
 }
 
-TEST_F(Events, SpO2AndHighPressureEventsAtTheRecordedSecond)
+// A low SpO2 comes from the newest step's value and keeps that step; a pressure arrives between
+// steps, in the second under way.
+TEST_F(Events, SpO2AtTheNewestStepAndHighPressureAtTheSecondUnderWay)
 {
     appendSeconds(42, 133);
     SpO2Event* low = bar->addAutoSpO2EventAction(86.0f);
     BPEvent* high = bar->addAutoBPEventSystolic(230.0f, 95.0f);
-    EXPECT_EQ(low->second(), 42.0f);
+    EXPECT_EQ(low->second(), 41.0f);
     EXPECT_EQ(low->spo2(), 86.0f);
     EXPECT_EQ(high->second(), 42.0f);
     EXPECT_EQ(high->heartRate(), 133.0f);
-    EXPECT_NEAR(centreOf(bar->markers(ProgressMarker::Kind::SpO2Event).first()), bar->xOfSecond(42), 1.0);
+    EXPECT_NEAR(centreOf(bar->markers(ProgressMarker::Kind::SpO2Event).first()), bar->xOfSecond(41), 1.0);
 
     // Placing a record again only moves its marker.
     bar->reDrawSpO2Event(low);

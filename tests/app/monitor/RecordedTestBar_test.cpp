@@ -269,13 +269,13 @@ TEST_F(LiveRescale, OverrunningStageShrinksTheScale)
     startExercise();
     stress1->duration_real = 200.0f; // 20 s past its plan
     appendSeconds(200);
-    bar->addAutoSpO2EventAction(88.0f);
+    const SpO2Event* low = bar->addAutoSpO2EventAction(88.0f);
     const float before = bar->widthPerSecond();
     bar->reDrawLevelsViewWithAnimated(false);
     EXPECT_LT(bar->widthPerSecond(), before);
     EXPECT_NEAR(bar->widthPerSecond(), kBarWidth / (180.0 + 200 + 180 + 150), 1e-5);
     EXPECT_NEAR(bar->markers(ProgressMarker::Kind::SpO2Event).first()->geometry().center().x() + 0.5,
-                bar->xOfSecond(200), 1.0);
+                bar->xOfSecond(low->second()), 1.0);
     EXPECT_NEAR(bar->stageBlocks().last()->geometry().right() + 1, kBarWidth, 1.0);
 }
 
