@@ -370,6 +370,10 @@ std::optional<QLineF> cutTo(const QLineF& segment, const QRectF& rect)
     return QLineF(segment.pointAt(from), segment.pointAt(to));
 }
 
+// A segment this many times taller than wide is drawn column by column: each piece's rectangle
+// then lies within a pixel of its stroke.
+constexpr qreal kSteepness = 8;
+
 // The segments of the points: each upright one filled as its stroke's rectangle, cut to `area`
 // when given, the others stroked with round caps, their ink cut to `area` too.
 void drawSegments(QPainter& painter, const QPolygonF& points, const QColor& color, qreal width, const QRectF* area)
@@ -380,7 +384,12 @@ void drawSegments(QPainter& painter, const QPolygonF& points, const QColor& colo
     QList<QRect> spans;
     segments.reserve(points.size() - 1);
     for (qsizetype k = 1; k < points.size(); ++k) {
-        const QLineF segment(points[k - 1], points[k]);
+        const QLineF whole(points[k - 1], points[k]);
+        // A steep segment over several columns: its pieces of half a column each are upright.
+        const bool steep = std::abs(whole.dy()) > kSteepness * std::abs(whole.dx()) && std::abs(whole.dy()) > width;
+        const int pieces = steep ? std::max(1, int(std::ceil(2 * std::abs(whole.dx())))) : 1;
+        for (int i = 0; i < pieces; ++i) {
+        const QLineF segment(whole.pointAt(qreal(i) / pieces), whole.pointAt(qreal(i + 1) / pieces));
         if (!upright(segment, width)) {
             // A pen's width around the area, so that the round caps at its edges stay whole.
             const std::optional<QLineF> inside =
@@ -389,6 +398,7 @@ void drawSegments(QPainter& painter, const QPolygonF& points, const QColor& colo
                 segments.append(*inside);
         } else
             addSpan(spans, onPixels(area ? strokeBounds(segment, width).intersected(*area) : strokeBounds(segment, width)));
+        }
     }
     painter.save();
     if (area)

@@ -301,8 +301,8 @@ TEST_F(DemoReportPages, NoDashedLineCrossesALeadChartsTimeLabels)
     }
 }
 
-// The deepest ink drawn for a sample, to within 0.3 mm: the pen's round end under a trough.
-constexpr double kDepthPixels = 3.5;
+// The deepest ink drawn for a sample, to within 0.4 mm: the pen's end under a trough, on whole pixels.
+constexpr double kDepthPixels = 5;
 
 // The deepest sample of `lead` over the span's samples from `share` of them on to the end, in µV.
 int deepestUv(const EcgBatch& span, std::size_t lead, double share)
