@@ -46,9 +46,10 @@ zkTextAttributes textStyle(const char* face, qreal size, Qt::Alignment alignment
                             alignment);
 }
 
-// The twelve leads cut to the shortest of them, so that no lead is read past its end, and each
-// sample held within `limitUv` of the baseline; all empty when fewer than twelve are given.
-LeadCopies equalLeads(const zkECGLeads& ecgs, float limitUv)
+// The twelve leads cut to the shortest of them, so that no lead is read past its end; all empty
+// when fewer than twelve are given. Every sample keeps its value: a wave is drawn at its true
+// height wherever it runs.
+LeadCopies equalLeads(const zkECGLeads& ecgs)
 {
     LeadCopies copies;
     if (ecgs.count() < copies.size())
@@ -60,19 +61,9 @@ LeadCopies equalLeads(const zkECGLeads& ecgs, float limitUv)
         const zkECGLead lead = ecgs.lead(i);
         copies[i].resize(samples);
         for (std::size_t k = 0; k < samples; ++k)
-            copies[i][k] = std::clamp(float(lead[k]), -limitUv, limitUv);
+            copies[i][k] = float(lead[k]);
     }
     return copies;
-}
-
-// The largest sample, in µV, that stays inside its row's strip.
-float stripLimitUv(int64_t layout, qreal height, float yrate)
-{
-    const float pixPerUv = yrate * NSMarkerReport::kPixelsPerMm / 1000.0f;
-    // A gain that is not positive draws every sample on the baseline anyway.
-    if (!(pixPerUv > 0) || !std::isfinite(pixPerUv))
-        return std::numeric_limits<float>::max();
-    return NSMarkerReport::traceReach(layout, height, yrate) / pixPerUv;
 }
 
 // The first sample of the short leads, moved back on a short record so that a column
@@ -155,14 +146,9 @@ float NSMarkerReport::rowSpacing(int64_t layout, qreal height)
     return (float(height) - kZeroY) / rows;
 }
 
-float NSMarkerReport::traceReach(int64_t layout, qreal height, float yrate)
+QRectF NSMarkerReport::captionRect(const QSizeF& size)
 {
-    return float(ReportDrawing::traceStrip(0, 0, 0, rowSpacing(layout, height), yrate * kPixelsPerMm).bottom());
-}
-
-QRectF NSMarkerReport::traceArea(const QSizeF& size)
-{
-    return QRectF(0, 0, size.width(), size.height() - kCaptionBottom);
+    return QRectF(kZeroX, size.height() - kCaptionBottom, 800, 40);
 }
 
 QString NSMarkerReport::captionText(float xspeed, float yrate, const QString& deviceInfo)
@@ -187,11 +173,9 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     // incomplete: grid and caption only.
     const bool drawable = ecgs.count() >= 12 && std::isfinite(rate) && rate > 0 && std::isfinite(xspeed) && xspeed > 0;
     const float pointPerPoint = drawable ? xspeed * kPixelsPerMm / rate : 0;
-    const float limitUv = stripLimitUv(settings_.layout, size.height(), yrate);
-    LeadCopies copies = drawable ? equalLeads(ecgs, limitUv) : LeadCopies{};
+    LeadCopies copies = drawable ? equalLeads(ecgs) : LeadCopies{};
     const LeadCopies templates =
-        drawable && st && settings_.layout == PrintPageSettings::kLayout12x1 ? equalLeads(st->templates, limitUv)
-                                                                             : LeadCopies{};
+        drawable && st && settings_.layout == PrintPageSettings::kLayout12x1 ? equalLeads(st->templates) : LeadCopies{};
     const std::optional<STColumn> column =
         templates[0].empty() ? std::nullopt : std::optional(stColumn(*st, templates[0].size(), rate, size));
     // The rhythm gives way to the values' column: its latest seconds, up to the page's second, stay.
@@ -199,14 +183,14 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
         const float room = column->valuesLeft - kZeroX - zkECGPath::kPulseWidthMm * kPixelsPerMm;
         keepLast(copies, std::size_t(std::max(0.0f, room / pointPerPoint)) + 1);
     }
+    // The caption first: a deep wave of the last row runs on over it, as over a lead's name,
+    // rather than stopping short of it.
+    const zkTextAttributes caption = textStyle("PingFangSC-Regular", kCaptionFontSize, Qt::AlignLeft);
+    caption.draw(painter, captionRect(size), captionText(xspeed, yrate, deviceInfo));
     if (drawable)
         drawTraces(painter, zkECGLeads(copies), pointPerPoint, yrate, size);
     if (column)
         drawSTOverlay(painter, *st, templates, *column, rate, pointPerPoint, yrate, size);
-
-    const zkTextAttributes caption = textStyle("PingFangSC-Regular", kCaptionFontSize, Qt::AlignLeft);
-    caption.draw(painter, QRectF(kZeroX, size.height() - kCaptionBottom, 800, 40),
-                 captionText(xspeed, yrate, deviceInfo));
     return image;
 }
 
@@ -245,11 +229,12 @@ void NSMarkerReport::drawTraces(QPainter& painter, const zkECGLeads& leads, floa
     const float spacing = rowSpacing(layout, size.height());
     // Names first: where a wave runs through a name's box the wave is drawn over it, never hidden.
     drawLeadNames(painter, leads.length(0), pointPerPoint, spacing);
-    // Every sample is already within its row's strip; the page's strip keeps the last rows off
-    // the caption.
+    // Each row at its true depth: a wave runs into its neighbours' room as on paper, and only the
+    // paper's edge cuts it.
+    const QRectF paper(QPointF(0, 0), size);
     const QList<QPolygonF> pieces = tracePath(leads, pointPerPoint, yrate, spacing).toSubpathPolygons();
     for (const QPolygonF& piece : pieces)
-        ReportDrawing::strokeSegments(painter, piece, ReportDrawing::hex("1f3b4d"), 3, traceArea(size));
+        ReportDrawing::strokeWhole(painter, piece, ReportDrawing::hex("1f3b4d"), 3, paper);
 
     if (layout == PrintPageSettings::kLayout12x1 || settings_.continuous || !marksColumnStretch_)
         return;
@@ -326,11 +311,9 @@ void NSMarkerReport::drawSTOverlay(QPainter& painter, const STOverlay& st, const
     const QPainterPath path = zkECGPath::build12x1STPath(zkECGLeads(templates), st.posZ, st.posJ, jms,
                                                          column.templateLeft, kZeroY, yrate, pointPerPoint, spacing,
                                                          kPixelsPerMm);
-    // The templates are held in their rows' strips already: only the caption is kept clear.
-    painter.save();
-    painter.setClipRect(traceArea(size));
-    strokePath(painter, path, ReportDrawing::hex("1f3b4d"), 2.8);
-    painter.restore();
+    // At their true heights, as the traces: only the paper's edge cuts them.
+    for (const QPolygonF& piece : path.toSubpathPolygons())
+        ReportDrawing::strokeWhole(painter, piece, ReportDrawing::hex("1f3b4d"), 2.8, QRectF(QPointF(0, 0), size));
     drawSTValues(painter, st, column, spacing);
 }
 

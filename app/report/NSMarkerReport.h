@@ -65,10 +65,8 @@ public:
 
     // Rows spacing of a layout on an image of that height.
     static float rowSpacing(int64_t layout, qreal height);
-    // How far a trace may reach from its row's baseline, in pixels: the half height of its strip.
-    static float traceReach(int64_t layout, qreal height, float yrate);
-    // Where traces may put ink: the image above the caption.
-    static QRectF traceArea(const QSizeF& size);
+    // Where the caption under the last row stands.
+    static QRectF captionRect(const QSizeF& size);
     // The caption under the traces.
     static QString captionText(float xspeed, float yrate, const QString& deviceInfo);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvana {
 
@@ -164,6 +165,48 @@ bool keepsPoint(const QPolygonF& line, qsizetype k, const QRectF& strip)
            (k + 1 < line.size() && alongStrip(line[k + 1], strip));
 }
 
+// The points of the line along the strip, held between its top and bottom or left at their
+// heights; a point at an infinite height has no place unless it is held.
+QPolygonF alongWidth(const QPolygonF& line, const QRectF& strip, bool hold)
+{
+    QPolygonF kept;
+    kept.reserve(line.size());
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        if (!keepsPoint(line, k, strip))
+            continue;
+        if (hold)
+            kept.append(heldIn(line[k], strip));
+        else if (std::isfinite(line[k].y()))
+            kept.append(line[k]);
+    }
+    return kept;
+}
+
+// Each run of points in one pixel column cut to its first, lowest, highest and last.
+QPolygonF fourAColumn(const QPolygonF& points)
+{
+    QPolygonF kept;
+    qsizetype k = 0;
+    while (k < points.size()) {
+        const qreal column = std::floor(points[k].x());
+        qsizetype low = k, high = k, end = k + 1;
+        for (; end < points.size() && std::floor(points[end].x()) == column; ++end) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+        }
+        kept.append(points[k]);
+        for (qsizetype inner : {std::min(low, high), std::max(low, high)})
+            if (inner != k && inner != end - 1)
+                kept.append(points[inner]);
+        if (end - 1 != k)
+            kept.append(points[end - 1]);
+        k = end;
+    }
+    return kept;
+}
+
 } // namespace
 
 bool ReportDrawing::crosses(const QLineF& line, const QRectF& rect)
@@ -181,31 +224,12 @@ bool ReportDrawing::crosses(const QLineF& line, const QRectF& rect)
 
 QPolygonF ReportDrawing::inStrip(const QPolygonF& line, const QRectF& strip)
 {
-    QPolygonF held;
-    held.reserve(line.size());
-    for (qsizetype k = 0; k < line.size(); ++k)
-        if (keepsPoint(line, k, strip))
-            held.append(heldIn(line[k], strip));
-    QPolygonF kept;
-    qsizetype k = 0;
-    while (k < held.size()) {
-        const qreal column = std::floor(held[k].x());
-        qsizetype low = k, high = k, end = k + 1;
-        for (; end < held.size() && std::floor(held[end].x()) == column; ++end) {
-            if (held[end].y() < held[low].y())
-                low = end;
-            if (held[end].y() > held[high].y())
-                high = end;
-        }
-        kept.append(held[k]);
-        for (qsizetype inner : {std::min(low, high), std::max(low, high)})
-            if (inner != k && inner != end - 1)
-                kept.append(held[inner]);
-        if (end - 1 != k)
-            kept.append(held[end - 1]);
-        k = end;
-    }
-    return kept;
+    return fourAColumn(alongWidth(line, strip, true));
+}
+
+QPolygonF ReportDrawing::alongColumns(const QPolygonF& line, const QRectF& strip)
+{
+    return fourAColumn(alongWidth(line, strip, false));
 }
 
 QPolygonF ReportDrawing::traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
@@ -293,33 +317,120 @@ QRectF strokeBounds(const QLineF& segment, qreal width)
     return QRectF(segment.p1(), segment.p2()).normalized().adjusted(-half, -half, half, half);
 }
 
+// The stroke's rectangle on whole pixels, each edge at the pixel nearest to it: no wider than
+// the pen and a pixel, and filled without blending, many times faster than its anti-aliased
+// outline.
+QRect onPixels(const QRectF& bounds)
+{
+    return QRect(QPoint(int(std::lround(bounds.left())), int(std::lround(bounds.top()))),
+                 QPoint(int(std::lround(bounds.right())) - 1, int(std::lround(bounds.bottom())) - 1));
+}
+
+// A column's span beside the one before it with the same top and bottom widens that one: a line
+// that leaves the area in column after column is one rectangle, not thousands.
+void addSpan(QList<QRect>& spans, const QRect& span)
+{
+    if (span.isEmpty())
+        return;
+    if (!spans.isEmpty()) {
+        QRect& last = spans.last();
+        if (last.top() == span.top() && last.bottom() == span.bottom() && span.left() <= last.right() + 1 &&
+            span.right() >= last.left() - 1) {
+            last = last.united(span);
+            return;
+        }
+    }
+    spans.append(span);
+}
+
+// The part of the segment inside the rectangle, or nothing: the pixels inside stay as they are,
+// and the rasterizer is spared the thousands of pixels a full-scale stroke runs outside.
+std::optional<QLineF> cutTo(const QLineF& segment, const QRectF& rect)
+{
+    qreal from = 0, to = 1;
+    const qreal d[2] = {segment.dx(), segment.dy()};
+    const qreal p0[2] = {segment.x1(), segment.y1()};
+    const qreal low[2] = {rect.left(), rect.top()};
+    const qreal high[2] = {rect.right(), rect.bottom()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (p0[axis] < low[axis] || p0[axis] > high[axis])
+                return std::nullopt;
+            continue;
+        }
+        qreal a = (low[axis] - p0[axis]) / d[axis];
+        qreal b = (high[axis] - p0[axis]) / d[axis];
+        if (a > b)
+            std::swap(a, b);
+        from = std::max(from, a);
+        to = std::min(to, b);
+        if (from > to)
+            return std::nullopt;
+    }
+    return QLineF(segment.pointAt(from), segment.pointAt(to));
+}
+
+// A segment this many times taller than wide is drawn column by column: each piece's rectangle
+// then lies within a pixel of its stroke.
+constexpr qreal kSteepness = 8;
+
+// The segments of the points: each upright one filled as its stroke's rectangle, cut to `area`
+// when given, the others stroked with round caps, their ink cut to `area` too.
+void drawSegments(QPainter& painter, const QPolygonF& points, const QColor& color, qreal width, const QRectF* area)
+{
+    if (points.size() < 2)
+        return;
+    QList<QLineF> segments;
+    QList<QRect> spans;
+    segments.reserve(points.size() - 1);
+    for (qsizetype k = 1; k < points.size(); ++k) {
+        const QLineF whole(points[k - 1], points[k]);
+        // A steep segment over several columns: its pieces of half a column each are upright.
+        const bool steep = std::abs(whole.dy()) > kSteepness * std::abs(whole.dx()) && std::abs(whole.dy()) > width;
+        const int pieces = steep ? std::max(1, int(std::ceil(2 * std::abs(whole.dx())))) : 1;
+        for (int i = 0; i < pieces; ++i) {
+        const QLineF segment(whole.pointAt(qreal(i) / pieces), whole.pointAt(qreal(i + 1) / pieces));
+        if (!upright(segment, width)) {
+            // A pen's width around the area, so that the round caps at its edges stay whole.
+            const std::optional<QLineF> inside =
+                area ? cutTo(segment, area->adjusted(-width, -width, width, width)) : std::optional(segment);
+            if (inside)
+                segments.append(*inside);
+        } else
+            addSpan(spans, onPixels(area ? strokeBounds(segment, width).intersected(*area) : strokeBounds(segment, width)));
+        }
+    }
+    painter.save();
+    if (area)
+        painter.setClipRect(*area, Qt::IntersectClip);
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // One stroke each: a tall one among many in one outline makes the rasterizer cross all the
+    // others' edges on every row it spans.
+    for (const QLineF& segment : segments)
+        painter.drawLine(segment);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRect& rect : spans)
+        painter.fillRect(rect, color);
+    painter.restore();
+}
+
+constexpr qreal kQuarterPixel = 0.25;
+
 } // namespace
 
 void ReportDrawing::strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
                                    const QRectF& strip)
 {
-    constexpr qreal kQuarterPixel = 0.25;
     // The pen's half width inside top and bottom, so that the ink stays in the strip's height.
     const qreal half = width / 2;
-    const QPolygonF points = simplified(inStrip(line, strip.adjusted(0, half, 0, -half)), kQuarterPixel);
-    if (points.size() < 2)
-        return;
-    QList<QLineF> segments;
-    QList<QRectF> uprights;
-    segments.reserve(points.size() - 1);
-    for (qsizetype k = 1; k < points.size(); ++k) {
-        const QLineF segment(points[k - 1], points[k]);
-        if (upright(segment, width))
-            uprights.append(strokeBounds(segment, width));
-        else
-            segments.append(segment);
-    }
-    painter.save();
-    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLines(segments);
-    for (const QRectF& rect : uprights)
-        painter.fillRect(rect, color);
-    painter.restore();
+    drawSegments(painter, simplified(inStrip(line, strip.adjusted(0, half, 0, -half)), kQuarterPixel), color, width,
+                 nullptr);
+}
+
+void ReportDrawing::strokeWhole(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
+                                const QRectF& area)
+{
+    drawSegments(painter, simplified(alongColumns(line, area), kQuarterPixel), color, width, &area);
 }
 
 QImage ReportDrawing::canvas(const QSizeF& size, const QColor& fill)

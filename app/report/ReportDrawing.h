@@ -56,10 +56,12 @@ public:
     // kTallestWaveMv either side, so close rows still show a normal QRS whole.
     static QRectF traceStrip(qreal left, qreal right, qreal baseline, qreal rowPitch, qreal pixPerMv);
     // The line cut to the strip's width (one point past each side stays, so that it runs on to
-    // the side), every point held between its top and bottom (a pen at the paper's edge draws
-    // flat) and each run of points in one pixel column cut to its first, lowest, highest and
+    // the side) and each run of points in one pixel column cut to its first, lowest, highest and
     // last: the same picture, at most four points per column whatever the samples. Points that
-    // are not numbers are left out.
+    // are not numbers, or lie at an infinite height, are left out.
+    static QPolygonF alongColumns(const QPolygonF& line, const QRectF& strip);
+    // The same with every point held between the strip's top and bottom (a pen at the paper's
+    // edge draws flat); infinite heights are held too.
     static QPolygonF inStrip(const QPolygonF& line, const QRectF& strip);
     // Whether the line ends in the rectangle or cuts one of its edges.
     static bool crosses(const QLineF& line, const QRectF& rect);
@@ -82,6 +84,12 @@ public:
     // stroke covers, which has the stroke's pixels to within a pixel.
     static void strokeSegments(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
                                const QRectF& strip);
+    // The same stroke at the line's true heights, never held: where the line leaves `area` its
+    // ink is cut at the area's edge as paper cuts it, and where it comes back it is drawn on.
+    // A column's many points are the one upright span their line covers, and spans cut alike
+    // in neighbouring columns are filled as one.
+    static void strokeWhole(QPainter& painter, const QPolygonF& line, const QColor& color, qreal width,
+                            const QRectF& area);
     // A transparent ARGB canvas of the size rounded up.
     static QImage canvas(const QSizeF& size, const QColor& fill = Qt::transparent);
 };

@@ -114,7 +114,7 @@ UIReportSampleCardiacBottomCellView::STData UIReportSampleCardiacBottomCellView:
 QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView::rows(const QSizeF& size,
                                                                                        const STData& all,
                                                                                        bool showLeadName,
-                                                                                       uint32_t stUnit)
+                                                                                       uint32_t stUnit, float gain)
 {
     const STData data = oneBeat(all);
     QList<UIReportSampleCardiacBottomSTCellView> made;
@@ -133,6 +133,7 @@ QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView
         if (data.templates.size() > k)
             row.setStTemplate(data.templates[k]);
         row.setShowLeadName(showLeadName);
+        row.setGain(gain);
         made.append(row);
     }
     placeValues(made, rowTops(size));
@@ -140,6 +141,31 @@ QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView
         for (UIReportSampleCardiacBottomSTCellView& row : made)
             placeName(row);
     return made;
+}
+
+float UIReportSampleCardiacBottomCellView::fittingGain(const QList<STData>& columns, const QSizeF& columnSize)
+{
+    constexpr float kPaperGain = 10;
+    constexpr float kSmallerGains[] = {5, 2.5f, 1, 0.5f, 0.25f, 0.1f};
+    constexpr float kPixelsPerMm = 11.811f;
+    // Only beats that are drawn count: a column without a rate draws none.
+    int reachUv = 0;
+    for (const STData& data : columns)
+        if (data.rate > 0)
+            for (const QList<int16_t>& beat : oneBeat(data).templates.mid(0, 12))
+                for (int16_t uv : beat)
+                    reachUv = std::max(reachUv, std::abs(int(uv)));
+    const float reachMv = float(reachUv) / 1000.0f;
+    // Half the row, less the gap to the neighbours' beats and half the pen.
+    const auto room = float(columnSize.height() / 24 - UIReportSampleCardiacBottomSTCellView::kBandGap -
+                            UIReportSampleCardiacBottomSTCellView::kTracePen / 2);
+    const auto fits = [&](float gain) { return reachMv * gain * kPixelsPerMm <= room; };
+    if (fits(kPaperGain))
+        return kPaperGain;
+    for (float gain : kSmallerGains)
+        if (fits(gain))
+            return gain;
+    return room / (reachMv * kPixelsPerMm);
 }
 
 QList<float> UIReportSampleCardiacBottomCellView::rowTops(const QSizeF& size)

@@ -36,10 +36,15 @@ public:
     // so above about 100 /min it also holds the end of the beat before and the start of the next.
     static STData oneBeat(const STData& data);
 
-    // The twelve rows of a column of `size`, each template cut to its one beat, each with its values placed where no trace of
-    // the column runs; where every place is crossed, the one crossed least.
+    // The twelve rows of a column of `size`, each template cut to its one beat and drawn at
+    // `gain` mm/mV, each with its values placed where no trace of the column runs; where every
+    // place is crossed, the one crossed least.
     static QList<UIReportSampleCardiacBottomSTCellView> rows(const QSizeF& size, const STData& data,
-                                                              bool showLeadName, uint32_t stUnit);
+                                                              bool showLeadName, uint32_t stUnit, float gain);
+    // The gain at which every beat of the columns, each cut to its one beat, keeps to its row
+    // whole: the paper's 10 mm/mV where they fit, else the largest of the usual smaller gains
+    // that fits, else the one that just fits.
+    static float fittingGain(const QList<STData>& columns, const QSizeF& columnSize);
     // The top of each row in the column.
     static QList<float> rowTops(const QSizeF& size);
 

@@ -15,7 +15,7 @@ namespace corvana {
 
 namespace {
 
-constexpr float kPixelsPerMv = 10.0f * 11.811f; // 10 mm/mV
+constexpr float kPixelsPerMm = 11.811f;
 
 } // namespace
 
@@ -66,8 +66,9 @@ QPolygonF UIReportSampleCardiacBottomSTCellView::traceLine() const
     if (!x0)
         return beat;
     const float y0 = baseline();
+    const float pixelsPerMv = gain_ * kPixelsPerMm;
     for (qsizetype i = 0; i < template_.size(); ++i)
-        beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) / 1000.0f * kPixelsPerMv);
+        beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) / 1000.0f * pixelsPerMv);
     return beat;
 }
 
@@ -78,8 +79,7 @@ QRectF UIReportSampleCardiacBottomSTCellView::traceStrip() const
 
 QPolygonF UIReportSampleCardiacBottomSTCellView::drawnLine() const
 {
-    const qreal half = kTracePen / 2;
-    return ReportDrawing::inStrip(traceLine(), traceStrip().adjusted(0, half, 0, -half));
+    return ReportDrawing::alongColumns(traceLine(), traceStrip());
 }
 
 QList<QLineF> UIReportSampleCardiacBottomSTCellView::markLines() const
@@ -125,7 +125,7 @@ void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
         marks.lineTo(line.p2());
     }
     ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
-    ReportDrawing::strokeSegments(painter, traceLine(), ReportDrawing::hex("1f3b4d"), kTracePen, traceStrip());
+    ReportDrawing::strokeWhole(painter, traceLine(), ReportDrawing::hex("1f3b4d"), kTracePen, traceStrip());
     // On a white box, as on the ECG pages, so that no grid line runs through it.
     if (showLeadName_)
         zkTextAttributes(nameFont(), text, Qt::AlignLeft, Qt::white)

@@ -42,6 +42,9 @@ public:
     void setJ(int64_t j) { j_ = j; }
     void setJMS(int64_t jms) { jms_ = jms; }
     void setShowLeadName(bool show) { showLeadName_ = show; }
+    // The beat's gain in mm/mV; 10, the paper's, unless the page states a smaller one.
+    void setGain(float mmPerMv) { gain_ = mmPerMv; }
+    float gain() const { return gain_; }
 
     const QSizeF& size() const { return size_; }
     QString uvText() const { return uvText_; }
@@ -62,10 +65,10 @@ public:
     // The drawn beat and the marks' lines, in row pixels; empty when there is nothing to draw.
     QPolygonF traceLine() const;
     QList<QLineF> markLines() const;
-    // Where the beat may put ink, in row pixels: its own row only. A wave too tall for it is cut
-    // at the row's edge rather than drawn smaller, so that the paper's 10 mm/mV stays true.
+    // Where the beat may put ink, in row pixels: its own row only. The page's gain keeps every
+    // beat inside it; were one taller still, its ink would be cut at the edge, never held flat.
     QRectF traceStrip() const;
-    // The beat's line as its ink runs, held within the strip.
+    // The beat's line as its ink runs: cut to the strip's width, four points a pixel column.
     QPolygonF drawnLine() const;
 
     bool showsLeadName() const { return showLeadName_; }
@@ -95,6 +98,7 @@ private:
     QList<int16_t> template_;
     int64_t z_ = 0, j_ = 0, jms_ = 0;
     bool showLeadName_ = false;
+    float gain_ = 10;
     float shift_ = 0;
     QString uvText_, slopeText_;
     QString uvUnit_ = QStringLiteral("mm");

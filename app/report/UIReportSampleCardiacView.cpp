@@ -3,6 +3,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/report/PageText.h"
 #include "app/report/ReportDrawing.h"
 #include "app/report/ReportRecordLists.h"
 #include "app/report/UIReportBaseObject.h"
@@ -73,16 +74,49 @@ QList<QRectF> UIReportSampleCardiacView::lowerColumnFrames(int page) const
     return frames;
 }
 
+QList<UIReportSampleCardiacBottomCellView::STData> UIReportSampleCardiacView::columnData(int page) const
+{
+    QList<UIReportSampleCardiacBottomCellView::STData> data;
+    if (files_)
+        for (const StoredObject* item : phasesOfPage(page))
+            data.append(UIReportSampleCardiacBottomCellView::stDataFor(item, *files_));
+    return data;
+}
+
+namespace {
+
+// One gain for the page, so that its phases compare beat for beat.
+float pageGain(const QList<UIReportSampleCardiacBottomCellView::STData>& data, const QList<QRectF>& frames)
+{
+    return frames.isEmpty() ? 10.0f : UIReportSampleCardiacBottomCellView::fittingGain(data, frames[0].size());
+}
+
+} // namespace
+
+float UIReportSampleCardiacView::gain(int page) const
+{
+    return pageGain(columnData(page), lowerColumnFrames(page));
+}
+
+QString UIReportSampleCardiacView::scaleText(float gain)
+{
+    return QStringLiteral("25 mm/s  %1 mm/mV").arg(QString::number(double(gain), 'g', 3));
+}
+
+QRectF UIReportSampleCardiacView::scaleRect() const
+{
+    return QRectF(0, kUpperHeight, paperSize_.width() - kLowerRightMargin, kLowerTop - kUpperHeight);
+}
+
 QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacView::lowerRows(int page, int column) const
 {
-    const QList<StoredObject*> items = phasesOfPage(page);
+    const QList<UIReportSampleCardiacBottomCellView::STData> data = columnData(page);
     const QList<QRectF> frames = lowerColumnFrames(page);
-    if (!files_ || column < 0 || column >= items.size())
+    if (column < 0 || column >= data.size())
         return {};
     // Every column names its leads: a reader follows a lead across the phases.
-    return UIReportSampleCardiacBottomCellView::rows(
-        frames[column].size(), UIReportSampleCardiacBottomCellView::stDataFor(items[column], *files_), true,
-        settings_.stUnit);
+    return UIReportSampleCardiacBottomCellView::rows(frames[column].size(), data[column], true, settings_.stUnit,
+                                                     pageGain(data, frames));
 }
 
 QImage UIReportSampleCardiacView::contentImage(int page) const
@@ -91,8 +125,10 @@ QImage UIReportSampleCardiacView::contentImage(int page) const
     if (!test_ || !files_)
         return canvas;
     QPainter painter(&canvas);
-    paintLower(painter, page);
+    const PageText::Item scale = paintLower(painter, page);
     paintUpper(painter, phasesOfPage(page));
+    painter.end();
+    PageText::attach(canvas, {scale});
     return canvas;
 }
 
@@ -115,7 +151,7 @@ void UIReportSampleCardiacView::paintUpper(QPainter& painter, const QList<Stored
     painter.strokePath(border, QPen(ReportDrawing::hex("52b6b8"), 1));
 }
 
-void UIReportSampleCardiacView::paintLower(QPainter& painter, int page) const
+PageText::Item UIReportSampleCardiacView::paintLower(QPainter& painter, int page) const
 {
     const QSizeF block(paperSize_.width(), paperSize_.height() - kLowerTop);
     painter.save();
@@ -126,12 +162,20 @@ void UIReportSampleCardiacView::paintLower(QPainter& painter, int page) const
     ReportDrawing::stroke(painter, zkECGPath::buildBg_10mmLinesIn(area, 11.811f), ReportDrawing::hex("67babd"), 2);
     painter.restore();
     const QList<QRectF> frames = lowerColumnFrames(page);
-    for (int i = 0; i < int(frames.size()); ++i) {
+    const QList<UIReportSampleCardiacBottomCellView::STData> data = columnData(page);
+    // The page says the gain its beats are drawn at.
+    const float gain = pageGain(data, frames);
+    const PageText::Item scale{scaleRect(), scaleText(gain)};
+    ReportDrawing::label(painter, scale.rect, ReportDrawing::font("PingFangSC-Regular", 26),
+                         ReportDrawing::hex("294559"), Qt::AlignRight, scale.text);
+    for (int i = 0; i < int(frames.size()) && i < int(data.size()); ++i) {
         painter.save();
         painter.translate(frames[i].topLeft());
-        UIReportSampleCardiacBottomCellView::paint(painter, lowerRows(page, i));
+        UIReportSampleCardiacBottomCellView::paint(
+            painter, UIReportSampleCardiacBottomCellView::rows(frames[i].size(), data[i], true, settings_.stUnit, gain));
         painter.restore();
     }
+    return scale;
 }
 
 QImage UIReportSampleCardiacView::buildReportWithBaseImage(const QImage& base, int page, int number, int total) const

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/UIReportSampleCardiacBottomCellView.h"
 #include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 namespace corvana {
 
@@ -43,6 +46,9 @@ public:
     // The ST columns of page p in content pixels, and the rows drawn in column i.
     QList<QRectF> lowerColumnFrames(int page) const;
     QList<UIReportSampleCardiacBottomSTCellView> lowerRows(int page, int column) const;
+    // The gain page p draws its beats at, in mm/mV, and the scale it states above them.
+    float gain(int page) const;
+    static QString scaleText(float gain);
 
     QImage contentImage(int page) const;
     QImage buildReportWithBaseImage(const QImage& base, int page, int number = 0, int total = 0) const;
@@ -53,7 +59,12 @@ public:
 
 private:
     void paintUpper(QPainter& painter, const QList<StoredObject*>& items) const;
-    void paintLower(QPainter& painter, int page) const;
+    // The lower block with its beats, and the scale it states.
+    PageText::Item paintLower(QPainter& painter, int page) const;
+    // The ST data of each column of page p.
+    QList<UIReportSampleCardiacBottomCellView::STData> columnData(int page) const;
+    // Where the scale stands: right-aligned between the upper and the lower block.
+    QRectF scaleRect() const;
 
     PrintPageSettings settings_;
     QSizeF paperSize_;

@@ -107,7 +107,7 @@ protected:
 TEST_P(CyclesColumnValues, ValuesLieWhereNoTraceRuns)
 {
     for (uint32_t unit : {2u, 3u}) {
-        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(GetParam().column, measuredBeats(), true, unit);
+        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(GetParam().column, measuredBeats(), true, unit, 10);
         ASSERT_EQ(rows.size(), 12);
         expectValuesClear(rows, std::string(GetParam().name) + (unit == 2 ? " mm" : " mV"));
     }
@@ -192,7 +192,7 @@ TEST_P(CyclesColumnBeats, EachTemplateShowsOneBeatInsideItsColumn)
 {
     const float heartRate = GetParam();
     for (const QSizeF& column : {QSizeF((2267.4 - 35.433) / 6, 2923.5 - 590), QSizeF((3413.5 - 35.433) / 6, 1857.4 - 590)}) {
-        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(column, beatsAt(heartRate), true, 2);
+        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(column, beatsAt(heartRate), true, 2, 10);
         ASSERT_EQ(rows.size(), 12);
         for (qsizetype k = 0; k < rows.size(); ++k) {
             const Row& row = rows[k];

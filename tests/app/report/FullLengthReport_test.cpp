@@ -1,6 +1,9 @@
 // The whole report of the nine-minute demo test, completed by the real record step and built as
 // print and PDF build it, at 300 dpi: no trace on any page is drawn as a box, and no page tells a
 // reading the test did not take.
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/StressTestPages.h"
+#include "app/report/NSMarkerReport.h"
 #include "app/report/PageText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
@@ -20,7 +23,9 @@
 #include "tests/app/control/DemoBruceRun.h"
 #include "tests/app/report/InkClusters.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/RecordedReportTest.h"
 #include "tests/app/report/PrintSettingsRecords.h"
+#include "ecgtools/review/zkECGPath.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QHash>
@@ -293,6 +298,83 @@ TEST_F(DemoReportPages, NoDashedLineCrossesALeadChartsTimeLabels)
             for (int x = cells.left(); x <= cells.right(); ++x)
                 inked += dash(x, y) ? 1 : 0;
         EXPECT_EQ(inked, 0) << "lead " << lead + 1 << ": " << inked << " pixels of dash ink among its time labels";
+    }
+}
+
+// The deepest ink drawn for a sample, to within 0.4 mm: the pen's end under a trough, on whole pixels.
+constexpr double kDepthPixels = 5;
+
+// The deepest sample of `lead` over the span's samples from `share` of them on to the end, in µV.
+int deepestUv(const EcgBatch& span, std::size_t lead, double share)
+{
+    const std::vector<int16_t>& samples = span[lead];
+    const auto from = samples.begin() + std::ptrdiff_t(double(samples.size()) * share);
+    return from == samples.end() ? 0 : int(*std::min_element(from, samples.end()));
+}
+
+// The last row of every stage page of the demo is drawn down to its deepest sample, whatever the
+// layout and orientation: its S waves and ST segments are never held flat above the caption.
+// The 12x1 rhythm gives way to the ST column at its start, so there the deepest ink lies between
+// the deepest sample of the span's second half and that of the whole span.
+using DemoStagePages = test::DemoBruceRun;
+
+TEST_F(DemoStagePages, TheLastRowOfEveryStagePageIsDrawnToItsDeepestSample)
+{
+    StressTest* test = toReviewOnTheDemo();
+    ASSERT_NE(test, nullptr);
+    const struct
+    {
+        const char* name;
+        int64_t layout;
+        bool landscape;
+    } cases[] = {{"12x1 landscape", PrintPageSettings::kLayout12x1, true},
+                 {"12x1 portrait", PrintPageSettings::kLayout12x1, false},
+                 {"6x2 landscape", PrintPageSettings::kLayout6x2, true},
+                 {"3x4 landscape", PrintPageSettings::kLayout3x4, true}};
+    for (const auto& c : cases) {
+        const QSizeF paperMm = c.landscape ? QSizeF(289.01025, 191.97357) : QSizeF(191.97357, 289.01025);
+        const PrintPageSettings settings = test::paperSettings(paperMm, c.layout);
+        const QImage base = UIReportBaseObject::buildBaseImage({}, QStringLiteral("ECG Report"), paperMm);
+        const QSizeF content = UIReportBaseObject::ecgContentSize(base.size());
+        const qreal top = UIReportBaseObject::contentTop(base.size());
+        const qreal lastBaseline = top + NSMarkerReport::kZeroY +
+            (zkECGPath::kRowBaseline + (c.layout == PrintPageSettings::kLayout12x1 ? 11 : c.layout == PrintPageSettings::kLayout6x2 ? 6 : 3)) *
+                NSMarkerReport::rowSpacing(c.layout, content.height());
+        const std::size_t lead = c.layout == PrintPageSettings::kLayout12x1 ? 11 : std::size_t(settings.fullLead);
+        const double pixPerUv = NSMarkerReport::kGain * NSMarkerReport::kPixelsPerMm / 1000;
+        UIReportECGView stages(settings);
+        stages.setTest(test, &recording);
+        int deepPages = 0;
+        for (const StoredObject* level : UIReportECGView::levels(*test)) {
+            const auto* stage = dynamic_cast<const StressTestLevel*>(level);
+            if (!stage)
+                continue;
+            float from = 0;
+            const float to = StressTestPages::reportSpan(stage->endSecond(), content.width(), NSMarkerReport::kPaperSpeed,
+                                                         c.layout, from);
+            const std::optional<EcgBatch> span = recording.loadECGsWithType(NSStressTestDataManager::kRunning, from, to);
+            ASSERT_TRUE(span.has_value()) << c.name << ", " << stage->name().toStdString();
+            const QImage page = stages.buildPaperFor(level, base).convertToFormat(QImage::Format_ARGB32);
+            test::keepForLooking(page, QStringLiteral("depth %1 %2").arg(QLatin1String(c.name), stage->name()));
+            int lowest = -1;
+            for (int y = int(top + content.height()) - 1; y > int(lastBaseline) && lowest < 0; --y)
+                for (int x = int(NSMarkerReport::kZeroX + 6 * NSMarkerReport::kPixelsPerMm); x < page.width(); ++x)
+                    if (traceInk(page.pixel(x, y))) {
+                        lowest = y;
+                        break;
+                    }
+            const double half = c.layout == PrintPageSettings::kLayout12x1 ? 0.5 : 0.0;
+            // The pen's half width under the trough, less the partly inked pixel at its edge.
+            const double shallow = lastBaseline - deepestUv(*span, lead, half) * pixPerUv + 0.5;
+            const double deep = lastBaseline - deepestUv(*span, lead, 0.0) * pixPerUv + 0.5;
+            deepPages += deep - lastBaseline > 40 ? 1 : 0;
+            EXPECT_GE(lowest, shallow - kDepthPixels) << c.name << ", " << stage->name().toStdString() << ": "
+                                             << (lowest - lastBaseline) / NSMarkerReport::kPixelsPerMm
+                                             << " mm below the baseline, the samples reach "
+                                             << (deep - lastBaseline) / NSMarkerReport::kPixelsPerMm << " mm";
+            EXPECT_LE(lowest, deep + kDepthPixels) << c.name << ", " << stage->name().toStdString();
+        }
+        EXPECT_GT(deepPages, 0) << c.name << ": no stage page reaches 3.4 mm below its last row's baseline";
     }
 }
 

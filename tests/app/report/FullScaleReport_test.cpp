@@ -103,8 +103,9 @@ class FullScaleEcgPage : public ::testing::TestWithParam<RendererCase>
 };
 
 // Ten seconds of every lead at full scale with full-scale ST templates, on the portrait content
-// area of the default paper.
-TEST_P(FullScaleEcgPage, InkStaysInTheRowsStrips)
+// area of the default paper: every trace runs its whole swing, far past its neighbours, and only
+// the paper's edges cut it. Nothing is held flat inside the page.
+TEST_P(FullScaleEcgPage, TracesRunTheirWholeSwingToThePapersEdges)
 {
     test::qtApp();
     PrintPageSettings settings = test::paperSettings(QSizeF(191.97357, 289.01025), GetParam().layout);
@@ -126,18 +127,14 @@ TEST_P(FullScaleEcgPage, InkStaysInTheRowsStrips)
                                                      NSMarkerReport::kPaperSpeed, NSMarkerReport::kGain, size, st);
     ASSERT_EQ(page.size(), QSize(2268, 2924));
     test::keepForLooking(page, QStringLiteral("fullscale_renderer_%1").arg(QLatin1String(GetParam().name)));
-    const float spacing = NSMarkerReport::rowSpacing(settings.layout, size.height());
-    const float reach = NSMarkerReport::traceReach(settings.layout, size.height(), NSMarkerReport::kGain);
-    const QRectF area = NSMarkerReport::traceArea(size);
-    constexpr qreal kHalfPen = 1.5;
-    QList<QRectF> strips;
-    for (int row = 0; row < 12; ++row) {
-        const qreal baseline = NSMarkerReport::kZeroY + (row + zkECGPath::kRowBaseline) * spacing;
-        const QRectF strip(QPointF(0, baseline - reach - kHalfPen), QPointF(size.width(), baseline + reach + kHalfPen));
-        strips.append(strip.intersected(area));
+    // Right of the pulses, where every row's samples run: ink in the paper's first and last rows
+    // of pixels along most of the width.
+    const int left = int(NSMarkerReport::kZeroX + 6 * NSMarkerReport::kPixelsPerMm);
+    const int across = page.width() - left - int(NSMarkerReport::kZeroX);
+    for (int y : {0, page.height() - 1}) {
+        const int inked = test::countColor(page, QRect(left, y, across, 1), kTrace, 8);
+        EXPECT_GT(inked, across / 2) << "pixel row " << y << ": " << inked << " of " << across << " inked";
     }
-    EXPECT_GT(test::countColor(page, strips.first().toAlignedRect(), kTrace, 8), 0);
-    EXPECT_EQ(inkOutside(page, page.rect(), kTrace, strips), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,25 +183,19 @@ protected:
         return QStringLiteral("fullscale_%1_%2_%3").arg(QLatin1String(GetParam().name), QLatin1String(kind)).arg(k);
     }
 
-    // The band of the ECG rows' strips on a page whose ECG image of `content` size sits at the
-    // content top.
-    static QRectF ecgStrips(const QSizeF& page, const QSizeF& content)
+    // The ECG area of a page whose ECG image of `content` size sits at the content top.
+    static QRectF ecgArea(const QSizeF& page, const QSizeF& content)
     {
-        const int64_t layout = PrintPageSettings::current().layout;
-        const float spacing = NSMarkerReport::rowSpacing(layout, content.height());
-        const float reach = NSMarkerReport::traceReach(layout, content.height(), NSMarkerReport::kGain);
-        constexpr qreal kHalfPen = 1.5;
-        const qreal top = UIReportBaseObject::contentTop(page);
-        const qreal firstBaseline = NSMarkerReport::kZeroY + zkECGPath::kRowBaseline * spacing;
-        return QRectF(QPointF(0, top + firstBaseline - reach - kHalfPen),
-                      QPointF(page.width(), top + NSMarkerReport::traceArea(content).bottom()));
+        return QRectF(QPointF(0, UIReportBaseObject::contentTop(page)), content);
     }
 
     NSStressTestDataManager files;
     StressTest* stress = nullptr;
 };
 
-TEST_P(FullScaleReport, StageAndEventPagesKeepTheirTracesInTheirStrips)
+// The traces run their whole swing over the ECG area and stop at its edges: the sheet's header
+// and the room under the area stay clean.
+TEST_P(FullScaleReport, StageAndEventPagesKeepTheirTracesOnTheirECGArea)
 {
     const QList<QImage> stages = UIReportECGView::pages(*stress, files, 1, 1);
     const QList<QImage> events = UIReportMarkView::pages(*stress, files, 1, 1);
@@ -220,9 +211,9 @@ TEST_P(FullScaleReport, StageAndEventPagesKeepTheirTracesInTheirStrips)
         const QSizeF size = page.size();
         const qreal reserve = stage ? size.height() - UIReportBaseObject::ecgContentSize(size).height()
                                     : UIReportBaseObject::contentTop(size) + UIReportMarkView::kCaptionReserve;
-        const QRectF strips = ecgStrips(size, QSizeF(size.width(), size.height() - reserve));
-        EXPECT_GT(test::countColor(page, strips.toAlignedRect(), kTrace, 8), 0) << "page " << k;
-        EXPECT_EQ(inkOutside(page, page.rect(), kTrace, {strips}), 0) << "page " << k;
+        const QRectF area = ecgArea(size, QSizeF(size.width(), size.height() - reserve));
+        EXPECT_GT(test::countColor(page, area.toAlignedRect(), kTrace, 8), 0) << "page " << k;
+        EXPECT_EQ(inkOutside(page, page.rect(), kTrace, {area}), 0) << "page " << k;
     }
 }
 

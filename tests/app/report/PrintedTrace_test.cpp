@@ -6,6 +6,8 @@
 #include "tests/support/QtApp.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -26,36 +28,53 @@ constexpr int kInkGray = 105;
 constexpr qreal kSteepPixels = 4;
 constexpr qreal kAroundQrs = 2 * NSMarkerReport::kPixelsPerMm;
 
+// The QRS of a beat in µV: Q, R and S at −16, 0 and 24 ms, straight strokes between them, as
+// most downstrokes nearly are.
+struct Qrs
+{
+    double q, r, s;
+};
+
+// R and S `swingUv` apart.
+Qrs ofSwing(double swingUv)
+{
+    return {-0.08 * swingUv, 0.7 * swingUv, -0.3 * swingUv};
+}
+
 // One beat at `ms` from its R peak, in µV: Gaussian P and T waves that have faded by ±400 ms,
-// and a QRS of straight strokes, as most downstrokes nearly are: Q at −16 ms, R at 0 and S at
-// 24 ms, R and S `swingUv` apart.
-double beatUv(double ms, double swingUv)
+// and the QRS.
+double beatUv(double ms, const Qrs& qrs)
 {
     struct Knot
     {
-        double ms, share;
+        double ms, uv;
     };
-    constexpr Knot kQrs[] = {{-40, 0}, {-16, -0.08}, {0, 0.7}, {24, -0.3}, {44, 0}};
+    const Knot knots[] = {{-40, 0}, {-16, qrs.q}, {0, qrs.r}, {24, qrs.s}, {44, 0}};
     double uv = 150 * std::exp(-0.5 * std::pow((ms + 170) / 25, 2)) + 300 * std::exp(-0.5 * std::pow((ms - 250) / 35, 2));
-    for (std::size_t i = 1; i < std::size(kQrs); ++i)
-        if (ms >= kQrs[i - 1].ms && ms < kQrs[i].ms) {
-            const double t = (ms - kQrs[i - 1].ms) / (kQrs[i].ms - kQrs[i - 1].ms);
-            uv += swingUv * (kQrs[i - 1].share + t * (kQrs[i].share - kQrs[i - 1].share));
+    for (std::size_t i = 1; i < std::size(knots); ++i)
+        if (ms >= knots[i - 1].ms && ms < knots[i].ms) {
+            const double t = (ms - knots[i - 1].ms) / (knots[i].ms - knots[i - 1].ms);
+            uv += knots[i - 1].uv + t * (knots[i].uv - knots[i - 1].uv);
         }
     return uv;
 }
 
-// Ten seconds of that beat every 0.8 s on every lead, the R peaks at samples firstR + 400 n;
-// by default clear of the pulses and lead names.
-EcgBatch beats(double swingMv, int firstR = 100)
+// Ten seconds of that beat every 0.8 s on every lead, the R peaks at samples firstR + 400 n.
+EcgBatch beats(const Qrs& qrs, int firstR)
 {
     EcgBatch batch;
     for (std::vector<int16_t>& lead : batch)
         for (int k = 0; k < 10 * kRate; ++k) {
             const double ms = std::fmod(2.0 * (k - firstR + 200) + 800.0, 800.0) - 400.0;
-            lead.push_back(int16_t(std::lround(beatUv(ms, swingMv * 1000))));
+            lead.push_back(int16_t(std::lround(beatUv(ms, qrs))));
         }
     return batch;
+}
+
+// By default clear of the pulses and lead names.
+EcgBatch beats(double swingMv, int firstR = 100)
+{
+    return beats(ofSwing(swingMv * 1000), firstR);
 }
 
 // The same samples at the places the 3x4 page puts them, as plain polylines: pen 3 px wide,
@@ -135,30 +154,51 @@ QList<QRect> qrsRegions(const QList<QPolygonF>& pieces)
     return regions;
 }
 
-// The samples of `batch` on a landscape 3x4 page, and as plain polylines.
-struct ThreeByFour
+// The samples of `batch` on a page of a layout, and as plain polylines.
+struct Printed
 {
     QImage page;
     QList<QPolygonF> pieces;
     QImage plain;
 };
 
-ThreeByFour threeByFour(const EcgBatch& batch)
+// Where each layout puts the samples: its rows, the rhythm lead and the pulses, the short leads
+// from the renderer's start index.
+QList<QPolygonF> samplesPlaced(const zkECGLeads& leads, const PrintPageSettings& settings, const QSizeF& content)
+{
+    const float spacing = NSMarkerReport::rowSpacing(settings.layout, content.height());
+    constexpr float x0 = NSMarkerReport::kZeroX, y0 = NSMarkerReport::kZeroY, gain = NSMarkerReport::kGain;
+    constexpr float pix = NSMarkerReport::kPixelsPerMm;
+    constexpr int32_t from = NSMarkerReport::kColumnStartIndex;
+    const int64_t full = settings.fullLead;
+    QPainterPath path;
+    if (settings.layout == PrintPageSettings::kLayout12x1)
+        path = zkECGPath::build12x1Path(leads, x0, kStep, y0, gain, spacing, pix);
+    else if (settings.layout == PrintPageSettings::kLayout6x2)
+        path = settings.continuous ? zkECGPath::build6x2ContinuncePath(leads, full, x0, kStep, y0, gain, spacing, pix)
+                                   : zkECGPath::build6x2Path(leads, full, from, x0, kStep, y0, gain, spacing, pix);
+    else
+        path = settings.continuous ? zkECGPath::build3x4ContinuncePath(leads, full, x0, kStep, y0, gain, spacing, pix)
+                                   : zkECGPath::build3x4Path(leads, full, from, x0, kStep, y0, gain, spacing, pix)
+                                         .value_or(QPainterPath());
+    return path.toSubpathPolygons();
+}
+
+Printed printed(const EcgBatch& batch, const PrintPageSettings& settings, const QSizeF& content)
 {
     test::qtApp();
-    const PrintPageSettings settings = test::paperSettings(QSizeF(289.01025, 191.97357), PrintPageSettings::kLayout3x4);
     const zkECGLeads leads(batch);
-    ThreeByFour drawn;
+    Printed drawn;
     drawn.page = onWhite(NSMarkerReport::forReportPages(settings).createImageWithECGs(
-        leads, float(kRate), QString(), NSMarkerReport::kPaperSpeed, NSMarkerReport::kGain, kContent, nullptr));
-    drawn.pieces =
-        zkECGPath::build3x4Path(leads, settings.fullLead, NSMarkerReport::kColumnStartIndex, NSMarkerReport::kZeroX,
-                                kStep, NSMarkerReport::kZeroY, NSMarkerReport::kGain,
-                                NSMarkerReport::rowSpacing(settings.layout, kContent.height()),
-                                NSMarkerReport::kPixelsPerMm)
-            ->toSubpathPolygons();
+        leads, float(kRate), QString(), NSMarkerReport::kPaperSpeed, NSMarkerReport::kGain, content, nullptr));
+    drawn.pieces = samplesPlaced(leads, settings, content);
     drawn.plain = plainPolylines(drawn.pieces, drawn.page.size());
     return drawn;
+}
+
+Printed threeByFour(const EcgBatch& batch)
+{
+    return printed(batch, test::paperSettings(QSizeF(289.01025, 191.97357), PrintPageSettings::kLayout3x4), kContent);
 }
 
 class PrintedTrace : public ::testing::TestWithParam<double>
@@ -195,6 +235,75 @@ TEST(PrintedLeadNames, HideNoWaveRunningThroughThem)
     for (const QRect& region : regions)
         EXPECT_EQ(inkNotIn(plain, page, region), 0) << "wave hidden around " << region.x() << "," << region.y();
 }
+
+struct RowsCase
+{
+    const char* name;
+    int64_t layout;
+    bool continuous;
+    bool landscape;
+};
+
+class PrintedRows : public ::testing::TestWithParam<RowsCase>
+{
+};
+
+// A tall R and a deep S in every lead, so in the first and the last row of the layout: each row
+// is drawn at its true depth, its waves running into its neighbours' room or down to the
+// paper's edge under the last row, never held flat at a limit. The caption under the last row
+// is the page's own ink.
+TEST_P(PrintedRows, EveryRowIsThePlainPolylineOfItsSamples)
+{
+    const RowsCase& c = GetParam();
+    const QSizeF paperMm = c.landscape ? QSizeF(289.01025, 191.97357) : QSizeF(191.97357, 289.01025);
+    const QSizeF content = c.landscape ? kContent : QSizeF(2267.4, 2923.5);
+    PrintPageSettings settings = test::paperSettings(paperMm, c.layout);
+    settings.continuous = c.continuous;
+    // R 2.1 mV, S −0.75 mV; the first R clear of the names at the columns' starts.
+    const auto [page, pieces, plain] = printed(beats(Qrs{-100, 2100, -750}, 400), settings, content);
+    const QString name = QStringLiteral("rows_%1").arg(QLatin1String(c.name));
+    test::keepForLooking(page, name);
+    test::keepForLooking(plain, name + QStringLiteral("_plain"));
+
+    const QRect caption = NSMarkerReport::captionRect(content).toAlignedRect();
+    const QList<QRect> regions = qrsRegions(pieces);
+    ASSERT_GE(regions.size(), 12 * 3) << "QRS regions";
+    // Not where a column starts: its lead names stand there, over the pulses or the marks.
+    const int columns = c.layout == PrintPageSettings::kLayout3x4 ? 4 : c.layout == PrintPageSettings::kLayout6x2 ? 2 : 1;
+    const qreal columnWidth = 10.0 * kRate / columns * kStep;
+    const qreal named = zkECGPath::kPulseWidthMm * NSMarkerReport::kPixelsPerMm;
+    const auto byAName = [&](const QRect& region) {
+        for (int j = 0; j < columns; ++j) {
+            const qreal start = NSMarkerReport::kZeroX + j * columnWidth;
+            if (region.left() < start + named && region.right() > start)
+                return true;
+        }
+        return false;
+    };
+    for (const QRect& region : regions) {
+        if (byAName(region))
+            continue;
+        int off = 0;
+        for (const QRect& part : QRegion(region).subtracted(QRegion(caption)))
+            off += inkNotIn(page, plain, part);
+        EXPECT_EQ(off, 0) << "ink off the line around " << region.x() << "," << region.y();
+        EXPECT_EQ(inkNotIn(plain, page, region), 0) << "line not drawn around " << region.x() << "," << region.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PrintedRows,
+    ::testing::Values(RowsCase{"TwelveByOneLandscape", PrintPageSettings::kLayout12x1, false, true},
+                      RowsCase{"TwelveByOnePortrait", PrintPageSettings::kLayout12x1, false, false},
+                      RowsCase{"SixByTwoLandscape", PrintPageSettings::kLayout6x2, false, true},
+                      RowsCase{"SixByTwoPortrait", PrintPageSettings::kLayout6x2, false, false},
+                      RowsCase{"SixByTwoContinuousLandscape", PrintPageSettings::kLayout6x2, true, true},
+                      RowsCase{"SixByTwoContinuousPortrait", PrintPageSettings::kLayout6x2, true, false},
+                      RowsCase{"ThreeByFourLandscape", PrintPageSettings::kLayout3x4, false, true},
+                      RowsCase{"ThreeByFourPortrait", PrintPageSettings::kLayout3x4, false, false},
+                      RowsCase{"ThreeByFourContinuousLandscape", PrintPageSettings::kLayout3x4, true, true},
+                      RowsCase{"ThreeByFourContinuousPortrait", PrintPageSettings::kLayout3x4, true, false}),
+    [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RSwings, PrintedTrace, ::testing::Values(1.0, 1.5, 2.0, 2.5, 3.0),
                          [](const ::testing::TestParamInfo<double>& info) {

@@ -77,7 +77,7 @@ QStringList valueFaults(const PrintedPage& printed)
     const qreal firstRow = top + NSMarkerReport::kZeroY;
     // Right of the lead names and their pulses, above the caption.
     const int left = int(NSMarkerReport::kZeroX + 6 * NSMarkerReport::kPixelsPerMm);
-    const int bottom = top + int(NSMarkerReport::traceArea(QSizeF(page.width(), printed.contentHeight)).bottom());
+    const int bottom = top + int(NSMarkerReport::captionRect(QSizeF(page.width(), printed.contentHeight)).top());
     const QRect rows(left, int(firstRow), page.width() - left, bottom - int(firstRow));
     const auto text = [&](int x, int y) {
         return test::near(page.pixel(x, y), kText, kTextTolerance) && !traceWithin(page, x, y, 2);
