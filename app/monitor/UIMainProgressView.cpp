@@ -687,7 +687,8 @@ ManualEvent* UIMainProgressView::addManualEventAction()
         return nullptr;
     ManualEvent* event = Patient::createManualEvent();
     event->test = currentStressTest_;
-    event->second = secondNow(true);
+    // A mark is printed at once: it holds what the screen showed when it was pressed, the newest step.
+    event->second = reviewingInRecording_ ? reviewTo_ : newestStep();
     event->print = true;
     event->save();
     if (ProgressMarker* marker = reDrawManualEvent(event))

@@ -239,8 +239,8 @@ private:
     bool deleteRecordOf(ProgressMarker* marker);
     float recordedSeconds() const { return float(heartRates_.size()); }
     // The record step raises its automatic events from its own values, just after writing them:
-    // they belong to that step, the newest one. What happens between steps (a mark, a pressure)
-    // belongs to the second under way, the next step's.
+    // they belong to that step, the newest one, as does a mark. A pressure that arrives between
+    // steps belongs to the second under way, the next step's.
     float newestStep() const;
     // Second and heart rate for a record added now: while reviewing, the review's last second.
     float secondNow(bool whileReviewing) const;

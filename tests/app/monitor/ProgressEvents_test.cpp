@@ -129,7 +129,8 @@ TEST_F(Events, TypedWhileReviewingTakesTheReviewedSecond)
     ManualEvent* mark = bar->addManualEventAction();
     EXPECT_EQ(mark->second(), 200.0f);
     bar->reviewClosed();
-    EXPECT_EQ(bar->addManualEventAction()->second(), 250.0f);
+    // Outside review a mark holds the newest step, the one its printed page shows.
+    EXPECT_EQ(bar->addManualEventAction()->second(), 249.0f);
 }
 
 TEST_F(Events, OneResultPerMeasurementAndTheCheckDecidesOnlyTheEvent)
