@@ -16,9 +16,10 @@ using test::countColor;
 
 constexpr QRgb kTrace = 0x1f3b4d;
 constexpr QRgb kText = 0x294559;
-// The pixels a glyph covers whole: the text's colour exactly. A trace's fringe never comes
-// that close to it.
+// The pixels a glyph covers whole: the text's colour exactly. A trace's anti-aliased fringe may
+// hit it in a lone pixel, never in the several that even a full stop covers.
 constexpr int kTextCore = 1;
+constexpr int kGlyphPixels = 4;
 // The middle of a stroked trace: its colour within a few steps.
 constexpr int kTraceCore = 3;
 // Lines of text closer than this are one line; words further apart are two boxes.
@@ -29,6 +30,10 @@ constexpr int kWordGap = 30;
 QList<QRect> textBoxes(const QImage& page, const QRect& region)
 {
     QList<QRect> boxes;
+    const auto keepText = [&](const QRect& box) {
+        if (countColor(page, box, kText, kTextCore) >= kGlyphPixels)
+            boxes.append(box);
+    };
     int y = region.top();
     while (y <= region.bottom()) {
         if (countColor(page, QRect(region.left(), y, region.width(), 1), kText, kTextCore) == 0) {
@@ -48,12 +53,12 @@ QList<QRect> textBoxes(const QImage& page, const QRect& region)
             if (inked)
                 box |= QRect(x, band.top(), 1, band.height());
             if (!box.isNull() && gap > kWordGap) {
-                boxes.append(box);
+                keepText(box);
                 box = QRect();
             }
         }
         if (!box.isNull())
-            boxes.append(box);
+            keepText(box);
         y = bottom + 1;
     }
     return boxes;
