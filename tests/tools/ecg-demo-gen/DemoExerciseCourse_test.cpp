@@ -15,7 +15,6 @@
 #include "tools/ecg-demo-gen/DemoEcgModel.h"
 #include "tools/qrs-eval/LiveLeadChain.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QVariantMap>
 
@@ -407,14 +406,11 @@ TEST(DemoEcgModel, CourseClimbsHoldsAndReturnsToRest)
     }
 }
 
-TEST(DemoEcgModel, MakesHalfAnHourOfExerciseQuickly)
+// Its speed is measured in bench/demo_model_bench.
+TEST(DemoEcgModel, MakesHalfAnHourOfExercise)
 {
     demo::DemoEcgModel model(plainDemo());
-    QElapsedTimer clock;
-    clock.start();
     const demo::ExerciseRecording exercise = model.exercise();
-    // About a second on an idle machine; a loaded one has room.
-    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(exercise.samples.size(), std::size_t(30 * 60 * kRateHz));
 }
 
