@@ -59,22 +59,18 @@ constexpr std::array<TextLimit, 11> kPatientTextLimits{{{"firstname", Patient::k
 constexpr std::array<TextLimit, 2> kEventTextLimits{{{"note", StressTest::kMaxFreeTextLength},
                                                      {"sympton", StressTest::kMaxFreeTextLength}}};
 constexpr std::array<TextLimit, 1> kStageTextLimits{{{"name", ProtocolRules::kMaxNameLength}}};
-const std::array<QString, 6> kEventLists{QStringLiteral("bp_results"),  QStringLiteral("bp_events"),
-                                         QStringLiteral("spo2_events"), QStringLiteral("st_evnets"),
-                                         QStringLiteral("st_manual_events"), QStringLiteral("st_top_events")};
-
-// The keys of a record that hold a second of the exercise's time line.
-struct SecondKeys
+// Each list's name, and the keys of its records that hold a second of the exercise's time line.
+struct EventList
 {
-    const char* record;
-    std::array<const char*, 3> keys;
+    const char* name;
+    std::array<const char*, 3> secondKeys;
 };
-constexpr std::array<SecondKeys, 6> kEventSeconds{{{"bp_results", {"time"}},
-                                                   {"bp_events", {"time"}},
-                                                   {"spo2_events", {"time"}},
-                                                   {"st_evnets", {"start", "at_second", "stop"}},
-                                                   {"st_manual_events", {"time"}},
-                                                   {"st_top_events", {"second"}}}};
+constexpr std::array<EventList, 6> kEventLists{{{"bp_results", {"time"}},
+                                                {"bp_events", {"time"}},
+                                                {"spo2_events", {"time"}},
+                                                {"st_evnets", {"start", "at_second", "stop"}},
+                                                {"st_manual_events", {"time"}},
+                                                {"st_top_events", {"second"}}}};
 constexpr std::array<const char*, 7> kSecondRecords{"max_hr_event",
                                                     "stResultMaximumSTDepression",
                                                     "stResultMaximumDeltaSTDepression",
@@ -208,7 +204,8 @@ QString pretestProblem(const QVariantMap& info)
 
 QString eventProblem(const QVariantMap& info)
 {
-    for (const QString& key : kEventLists) {
+    for (const EventList& list : kEventLists) {
+        const QString key = QString::fromLatin1(list.name);
         const QVariantList events = info.value(key).toList();
         if (events.size() > TestArchivePlan::kMaxEventsPerKind)
             return QStringLiteral("It has %1 %2, more than the %3 allowed.")
@@ -244,11 +241,11 @@ QString secondsProblem(const QVariantMap& record, const std::array<const char*, 
 
 QString eventSecondsProblem(const QVariantMap& info, double exerciseSeconds)
 {
-    for (const SecondKeys& kind : kEventSeconds) {
-        const QVariantList events = info.value(QString::fromLatin1(kind.record)).toList();
+    for (const EventList& list : kEventLists) {
+        const QVariantList events = info.value(QString::fromLatin1(list.name)).toList();
         for (qsizetype index = 0; index < events.size(); ++index) {
-            const QString problem = secondsProblem(events[index].toMap(), kind.keys, exerciseSeconds,
-                                                   QStringLiteral("Its %1 %2's").arg(kind.record).arg(index + 1));
+            const QString problem = secondsProblem(events[index].toMap(), list.secondKeys, exerciseSeconds,
+                                                   QStringLiteral("Its %1 %2's").arg(list.name).arg(index + 1));
             if (!problem.isEmpty())
                 return problem;
         }

@@ -374,8 +374,23 @@ std::optional<QLineF> cutTo(const QLineF& segment, const QRectF& rect)
 // then lies within a pixel of its stroke.
 constexpr qreal kSteepness = 8;
 
-// The segments of the points: each upright one filled as its stroke's rectangle, cut to `area`
-// when given, the others stroked with round caps, their ink cut to `area` too.
+// Where one segment's ink goes: an upright one as its stroke's rectangle on whole pixels, cut to
+// `area` when given; the others as a stroke, cut to a pen's width around the area so that the
+// round caps at its edges stay whole.
+void sortSegment(const QLineF& segment, qreal width, const QRectF* area, QList<QLineF>& strokes, QList<QRect>& spans)
+{
+    if (upright(segment, width)) {
+        const QRectF bounds = strokeBounds(segment, width);
+        addSpan(spans, onPixels(area ? bounds.intersected(*area) : bounds));
+        return;
+    }
+    const std::optional<QLineF> inside =
+        area ? cutTo(segment, area->adjusted(-width, -width, width, width)) : std::optional(segment);
+    if (inside)
+        strokes.append(*inside);
+}
+
+// The segments of the points, each upright one filled, the others stroked with round caps.
 void drawSegments(QPainter& painter, const QPolygonF& points, const QColor& color, qreal width, const QRectF* area)
 {
     if (points.size() < 2)
@@ -388,17 +403,9 @@ void drawSegments(QPainter& painter, const QPolygonF& points, const QColor& colo
         // A steep segment over several columns: its pieces of half a column each are upright.
         const bool steep = std::abs(whole.dy()) > kSteepness * std::abs(whole.dx()) && std::abs(whole.dy()) > width;
         const int pieces = steep ? std::max(1, int(std::ceil(2 * std::abs(whole.dx())))) : 1;
-        for (int i = 0; i < pieces; ++i) {
-        const QLineF segment(whole.pointAt(qreal(i) / pieces), whole.pointAt(qreal(i + 1) / pieces));
-        if (!upright(segment, width)) {
-            // A pen's width around the area, so that the round caps at its edges stay whole.
-            const std::optional<QLineF> inside =
-                area ? cutTo(segment, area->adjusted(-width, -width, width, width)) : std::optional(segment);
-            if (inside)
-                segments.append(*inside);
-        } else
-            addSpan(spans, onPixels(area ? strokeBounds(segment, width).intersected(*area) : strokeBounds(segment, width)));
-        }
+        for (int i = 0; i < pieces; ++i)
+            sortSegment(QLineF(whole.pointAt(qreal(i) / pieces), whole.pointAt(qreal(i + 1) / pieces)), width, area,
+                        segments, spans);
     }
     painter.save();
     if (area)

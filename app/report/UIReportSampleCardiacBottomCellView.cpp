@@ -4,6 +4,7 @@
 #include "app/records/STSecond.h"
 #include "app/records/StaticLevel.h"
 #include "app/report/ReportDrawing.h"
+#include "app/report/UIReportBaseObject.h"
 #include "app/records/StaticSTResult.h"
 #include "app/records/StaticSTResultLead.h"
 #include "app/records/StressTest.h"
@@ -147,7 +148,6 @@ float UIReportSampleCardiacBottomCellView::fittingGain(const QList<STData>& colu
 {
     constexpr float kPaperGain = 10;
     constexpr float kSmallerGains[] = {5, 2.5f, 1, 0.5f, 0.25f, 0.1f};
-    constexpr float kPixelsPerMm = 11.811f;
     // Only beats that are drawn count: a column without a rate draws none.
     int reachUv = 0;
     for (const STData& data : columns)
@@ -159,13 +159,13 @@ float UIReportSampleCardiacBottomCellView::fittingGain(const QList<STData>& colu
     // Half the row, less the gap to the neighbours' beats and half the pen.
     const auto room = float(columnSize.height() / 24 - UIReportSampleCardiacBottomSTCellView::kBandGap -
                             UIReportSampleCardiacBottomSTCellView::kTracePen / 2);
-    const auto fits = [&](float gain) { return reachMv * gain * kPixelsPerMm <= room; };
+    const auto fits = [&](float gain) { return reachMv * gain * UIReportBaseObject::kPixelsPerMm <= room; };
     if (fits(kPaperGain))
         return kPaperGain;
     for (float gain : kSmallerGains)
         if (fits(gain))
             return gain;
-    return room / (reachMv * kPixelsPerMm);
+    return room / (reachMv * UIReportBaseObject::kPixelsPerMm);
 }
 
 QList<float> UIReportSampleCardiacBottomCellView::rowTops(const QSizeF& size)

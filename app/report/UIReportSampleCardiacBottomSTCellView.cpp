@@ -1,6 +1,7 @@
 #include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 
 #include "app/report/ReportDrawing.h"
+#include "app/report/UIReportBaseObject.h"
 #include "app/settings/UnitFormatter.h"
 #include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
@@ -12,12 +13,6 @@
 #include <algorithm>
 
 namespace corvana {
-
-namespace {
-
-constexpr float kPixelsPerMm = 11.811f;
-
-} // namespace
 
 UIReportSampleCardiacBottomSTCellView::UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit)
     : size_(size)
@@ -66,7 +61,7 @@ QPolygonF UIReportSampleCardiacBottomSTCellView::traceLine() const
     if (!x0)
         return beat;
     const float y0 = baseline();
-    const float pixelsPerMv = gain_ * kPixelsPerMm;
+    const float pixelsPerMv = gain_ * UIReportBaseObject::kPixelsPerMm;
     for (qsizetype i = 0; i < template_.size(); ++i)
         beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) / 1000.0f * pixelsPerMv);
     return beat;
