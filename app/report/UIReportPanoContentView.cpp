@@ -3,10 +3,12 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/report/PageText.h"
 #include "app/report/ReportDrawing.h"
 #include "app/report/UIReportBaseObject.h"
 #include "ecgtools/util/Tolvane.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +40,14 @@ int linesOf(float seconds, bool roundedUp)
 bool drawnPhase(const StaticLevel* level)
 {
     return level && level->isAvailableLevle();
+}
+
+// Where a line of text centred in `rect` is drawn.
+QRectF centredLine(const QRectF& rect, const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    const QSizeF size(std::min(metrics.horizontalAdvance(text), rect.width()), metrics.height());
+    return QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
 QString timeText(int second)
@@ -206,12 +216,14 @@ QImage UIReportPanoContentView::image() const
     QImage canvas = ReportDrawing::canvas(size_);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
+    QList<PageText::Item> texts;
     if (forPrinter_) {
         const QRectF band(0, 0, size_.width(), kTitleHeight);
+        const QFont font = ReportDrawing::font("PingFangSC-Regular", 48);
         painter.fillRect(band, ReportDrawing::hex("e4f4f4"));
-        ReportDrawing::label(painter, band, ReportDrawing::font("PingFangSC-Regular", 48), ReportDrawing::hex("294559"),
-                             Qt::AlignHCenter, title());
+        ReportDrawing::label(painter, band, font, ReportDrawing::hex("294559"), Qt::AlignHCenter, title());
         painter.fillRect(QRectF(0, kTitleHeight, size_.width(), 1), ReportDrawing::hex("c5e5e7"));
+        texts.append({centredLine(band, font, title()), title()});
     }
     const Geometry g = geometry();
     ReportDrawing::label(painter, QRectF(0, 0, size_.width() - kRightSpace, kTitleHeight),
@@ -227,6 +239,9 @@ QImage UIReportPanoContentView::image() const
     painter.setPen(QPen(ReportDrawing::hex("52b6b8"), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(0.5, 0.5, size_.width() - 1, size_.height() - 1));
+    painter.end();
+    // The printed title is the page's text in a PDF, found by a search as the other pages' titles are.
+    PageText::attach(canvas, texts);
     return canvas;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace corvana {
 
 UIReportPreviewPane::UIReportPreviewPane(const QRectF& frame, float scale, QWidget* parent)
@@ -54,7 +56,7 @@ void UIReportPreviewPane::usePageControl(int pages)
     showEntry(1);
 }
 
-void UIReportPreviewPane::setEntries(const NSItemObjects& items)
+void UIReportPreviewPane::setEntries(const NSItemObjects& items, int shown)
 {
     selector_->setAvailableItems(items);
     if (items.isEmpty()) {
@@ -63,9 +65,12 @@ void UIReportPreviewPane::setEntries(const NSItemObjects& items)
         preview_->clear();
         return;
     }
-    selector_->setTitle(items.constFirst().str());
-    selector_->setInner(items.constFirst().inner());
-    showEntry(int(items.constFirst().inner()));
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [shown](const NSItemObject& item) { return int(item.inner()) == shown; });
+    const NSItemObject& item = found == items.cend() ? items.constFirst() : *found;
+    selector_->setTitle(item.str());
+    selector_->setInner(item.inner());
+    showEntry(int(item.inner()));
 }
 
 void UIReportPreviewPane::showEntry(int entry)

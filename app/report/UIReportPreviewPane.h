@@ -33,8 +33,9 @@ public:
     void setSource(Source source) { source_ = std::move(source); }
     // Told of every entry chosen, shown or not.
     void onEntryChosen(std::function<void(int entry)> chosen) { chosen_ = std::move(chosen); }
-    // Offers the entries and shows the first; an empty list leaves an empty pull-down.
-    void setEntries(const NSItemObjects& items);
+    // Offers the entries and shows the one whose number is `shown`, else the first; an empty
+    // list leaves an empty pull-down.
+    void setEntries(const NSItemObjects& items, int shown = -1);
     // Chooses the entry; its page is made now when the pane is shown, else when it is.
     void showEntry(int entry);
     int currentEntry() const { return entry_; }

@@ -223,8 +223,6 @@ void UIReportViewController::setTest(StressTest* test)
     cardiacView_.setTest(test, files_);
     briefView_->setTest(test);
     tabularView_->setTest(test);
-    if (test)
-        panoView_.changeToLead(test->panoLead() > 0 ? test->panoLead() : panoView_.currentECGLead());
     bindPreviews();
     keepConfirmedSummary();
 }
@@ -246,10 +244,8 @@ void UIReportViewController::bindPreviews()
     pane(kCycles)->usePageControl(cardiacView_.pageCount());
     pane(kStages)->setEntries(ecgView_.items());
     pane(kEvents)->setEntries(markView_.items());
-    pane(kDisclosure)->setEntries(leadItems());
-    pane(kDisclosure)->selector()->setTitle(Tolvane::leadName(panoView_.currentECGLead()));
-    pane(kDisclosure)->selector()->setInner(float(panoView_.currentECGLead()));
-    pane(kDisclosure)->showEntry(int(panoView_.currentECGLead()));
+    // The lead the viewer took from the print settings; the test's own is only saved to.
+    pane(kDisclosure)->setEntries(leadItems(), int(panoView_.currentECGLead()));
 }
 
 void UIReportViewController::eventsChanged()

@@ -1,6 +1,8 @@
 // The demo-run tool end to end: a short protocol made for it in a fresh Documents folder, the
 // whole test through the real program at the demo's pace, then the PDF and the last line.
 #include "libs/stagora/ProtocolDBManager.h"
+#include "platform/plist/PropertyList.h"
+#include "tests/app/report/DisclosureTraces.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace corvana {
 namespace test {
@@ -166,16 +169,25 @@ TEST_F(DemoRun, EndDuringTheExerciseKeepsEveryRecordedSecondAsStressTime)
 
 namespace {
 
-// Record `index` of a recording file the run kept in its test folder, `size` bytes a record.
+// A recording file the run kept in its test folder, opened for reading; closed when there is none.
+std::unique_ptr<QFile> keptFile(const QString& documents, const QString& name)
+{
+    auto file = std::make_unique<QFile>();
+    QDirIterator files(documents, {name}, QDir::Files, QDirIterator::Subdirectories);
+    if (files.hasNext()) {
+        file->setFileName(files.next());
+        file->open(QIODevice::ReadOnly);
+    }
+    return file;
+}
+
+// Record `index` of a recording file the run kept, `size` bytes a record.
 QByteArray keptRecord(const QString& documents, const QString& name, int index, int size)
 {
-    QDirIterator files(documents, {name}, QDir::Files, QDirIterator::Subdirectories);
-    if (!files.hasNext())
+    const std::unique_ptr<QFile> file = keptFile(documents, name);
+    if (!file->isOpen() || !file->seek(qint64(index) * size))
         return {};
-    QFile file(files.next());
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(index) * size))
-        return {};
-    return file.read(size);
+    return file->read(size);
 }
 
 } // namespace
@@ -213,6 +225,78 @@ TEST_F(DemoRun, TheMaximumHeartRatePageShowsTheRecordOfItsOwnSecond)
     EXPECT_EQ(page.captured(4).toStdString(), recorded(0)) << "speed";
     EXPECT_EQ(page.captured(3).toStdString(), recorded(4)) << "grade";
     EXPECT_EQ(page.captured(6).toInt(), qFromLittleEndian<int16_t>(rate.constData()));
+}
+
+namespace {
+
+// A kept ECG record holds I, II, V1 … V6, two bytes each.
+constexpr int kEcgRecordBytes = 16;
+constexpr int kFieldOfI = 0;
+constexpr int kFieldOfV2 = 3;
+constexpr qint64 kLeadV2 = 7;
+
+// One lead of the exercise ECG the run kept, in µV.
+std::vector<int16_t> keptExerciseLead(const QString& documents, int field)
+{
+    const QByteArray records = keptFile(documents, QStringLiteral("running_ecg.dat"))->readAll();
+    std::vector<int16_t> lead;
+    for (qsizetype at = 0; at + kEcgRecordBytes <= records.size(); at += kEcgRecordBytes)
+        lead.push_back(qFromLittleEndian<int16_t>(records.constData() + at + 2 * field));
+    return lead;
+}
+
+class PagesAsReadDisclosure : public DemoRun
+{
+protected:
+    // The shipped settings with the full disclosure printed in `lead`, where the run finds them.
+    void printDisclosureIn(qint64 lead)
+    {
+        QVariantMap shipped =
+            PropertyList::readFile(QString::fromUtf8(sourceDir()) + QStringLiteral("/resources/settings_default.plist"))
+                .toMap();
+        ASSERT_FALSE(shipped.isEmpty());
+        shipped.insert(QStringLiteral("Print_PanoReport"), true);
+        shipped.insert(QStringLiteral("Print_Pano_Lead"), lead);
+        ASSERT_TRUE(PropertyList::writeFile(docs.filePath(QStringLiteral("zkStressTestSettings.plist")), shipped));
+    }
+};
+
+} // namespace
+
+// The print settings' lead V2 on the full-disclosure page of a run: named in its title, which
+// the PDF's text holds, and drawn, its largest wave pointing down as in V2 of the demo's
+// recording, where lead I's points up.
+TEST_F(PagesAsReadDisclosure, DemoRunPrintsTheLeadOfThePrintSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(printDisclosureIn(kLeadV2));
+    const QString pdf = docs.filePath(QStringLiteral("disclosure.pdf"));
+    const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--end-after"),
+                                QStringLiteral("30"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(runTool(QStringLiteral("pdfinfo"), {pdf}));
+    ASSERT_TRUE(pages.hasMatch());
+    // The full disclosure is the report's last page.
+    const QString last = pages.captured(1);
+    const QString text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-f"), last, QStringLiteral("-l"), last, pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Full Disclosure (V2)"))) << text.toStdString();
+
+    const QString prefix = docs.filePath(QStringLiteral("disclosure"));
+    runTool(QStringLiteral("pdfimages"),
+            {QStringLiteral("-f"), last, QStringLiteral("-l"), last, QStringLiteral("-png"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral("-000.png"));
+    ASSERT_FALSE(page.isNull()) << "the page's picture";
+    const Reach v2 = reachOf(keptExerciseLead(docs.path(), kFieldOfV2));
+    const Reach i = reachOf(keptExerciseLead(docs.path(), kFieldOfI));
+    ASSERT_GT(v2.downwardness(), 0.5) << "V2 of the demo points down";
+    ASSERT_LT(i.downwardness(), -0.5) << "lead I of the demo points up";
+    // The resting line and the exercise's whole 20 seconds; a label is far narrower.
+    const QList<Reach> drawn = traceReaches(page, page.width() / 4);
+    ASSERT_GE(drawn.size(), 2);
+    for (const Reach& line : drawn)
+        EXPECT_TRUE(line.nearer(v2, i)) << "a line reaching " << line.above << " px up and " << line.below
+                                        << " px down";
 }
 
 TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
