@@ -23,14 +23,25 @@ class InterruptedTestRecovery
 public:
     InterruptedTestRecovery() = delete;
 
-    // Completes every such test of the store; one line per test for the user ("<patient>,
-    // <date>: mm:ss recorded"). Leaves `files` bound to no test.
-    static QStringList recoverAll(NSStressTestDataManager& files);
+    // What a start did: one line per test for the user, "<patient>, <date>: mm:ss recorded" for
+    // each test completed, "<patient>, <date>: <why>" for each whose folder refused the moving of
+    // its files and that waits for a start with write access.
+    struct Outcome
+    {
+        QStringList recovered;
+        QStringList refused;
+    };
+
+    // Completes every such test of the store, and gives back the room any test's folder still
+    // keeps for saving: no test runs. Leaves `files` bound to no test.
+    static Outcome recoverAll(NSStressTestDataManager& files);
     // Whether a stored test began its exercise, never had its stages closed and has a recording,
     // or left a deep-breathing or warm-up recording in its working files.
     static bool isInterrupted(const StressTest& test);
-    // Completes one; the seconds of exercise recorded (of the pre-test phase, for one killed there).
-    static float recover(StressTest& test, NSStressTestDataManager& files);
+    // Completes one; the seconds of exercise recorded (of the pre-test phase, for one killed
+    // there). When its folder refuses the moving of its files, nothing is worked out or saved but
+    // the line the test ended with, and `notKept` says which files and why.
+    static float recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept);
 
 private:
     // A deep-breathing or warm-up phase killed while it recorded: kept as its own end keeps it.
