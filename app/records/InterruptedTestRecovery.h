@@ -9,7 +9,8 @@ class StaticLevel;
 class StressTest;
 
 // Tests whose exercise began but whose completion never ran or never finished, because the
-// program was killed or the power went: their recording lies whole on disk, in the working files
+// program was killed or the power went, or because the test's folder refused the moving of its
+// files (read-only): their recording lies whole on disk, in the working files
 // or, for a kill during the completion, partly or wholly in the exercise files. At the next start
 // each is completed from what was recorded: the files become its exercise files (a file the
 // completion had already moved stays where it is), its stages get the recorded seconds,
@@ -17,6 +18,7 @@ class StressTest;
 // the stop or refused by the disk; and where the ECG ends), and its results are worked out, so
 // that the review and the report show every recorded second. A test killed in its deep
 // breathing or warm-up keeps what that phase recorded as the phase's own end would have kept it.
+// A test whose folder still refuses the move waits, nothing worked out, for a start that can make it.
 // Main thread, at launch, before any test runs.
 class InterruptedTestRecovery
 {
