@@ -1,5 +1,5 @@
-// The test's folder changed under a running test: moved away with the Documents folder, replaced
-// by a copy, or on a disk the kernel turned read-only after an error. The room kept for saving
+// The test's folder changed under a running test: moved away with the Documents folder and a
+// copy put in its place, or on a disk the kernel turned read-only after an error. The room kept for saving
 // goes back to the disk in the folder the test was recorded in; a completion that cannot keep the
 // recording saves no results, says why on the screen and leaves the test to the next start with
 // write access, which completes it whole.
@@ -24,7 +24,7 @@ namespace corvana {
 namespace {
 
 constexpr int kCommandWaitMs = 60000;
-// The course: 60 s of exercise and 20 s of recovery, the folder changed 20 s in.
+// 60 s of exercise and 20 s of recovery, the folder changed 20 s in.
 constexpr int kChangedAt = 20;
 
 StressTestCreator::Protocol sixtyAndTwenty()

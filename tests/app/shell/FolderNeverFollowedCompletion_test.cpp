@@ -7,6 +7,7 @@
 #include "app/records/STStressResult.h"
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/OpenAlerts.h"
@@ -109,6 +110,8 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
         });
     }, 30000)) << "the user is told the test was completed";
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded)) << "every recorded second is the test's";
+    EXPECT_TRUE(test->stopReason().contains(TestEndNote::kEndNotKept)) << test->stopReason().toStdString();
+    EXPECT_FALSE(test->stopReason().contains(TestEndNote::kInterrupted)) << test->stopReason().toStdString();
     for (const StressTestLevel* stage : test->myLevels())
         EXPECT_EQ(stage->state(), StressTestLevel::kClosed);
     const MaxHREvent* peak = test->maxHREvent();
