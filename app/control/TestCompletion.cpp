@@ -16,6 +16,9 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
 #include "ecgtools/util/Tolvane.h"
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QDir>
 
 namespace corvana {
 
@@ -35,16 +38,37 @@ void TestCompletion::completedStressTest(StressTest* test)
 
     // Kept first: a stop of the program from here on leaves the recording as an ended test's.
     const std::optional<float> savedUntil = parts_.recording.savingStoppedAt();
-    parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
-    test->cauculateTopST(parts_.recording);
+    const QStringList notKept = parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
     if (savedUntil) {
         TestEndNote::markSavedUntil(*test, *savedUntil);
         MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));
     }
+    if (!notKept.isEmpty()) {
+        leaveToNextStart(*test, notKept);
+        return;
+    }
+    test->cauculateTopST(parts_.recording);
     CompletedTestResults::compute(*test, parts_.recording);
-    StoreReserve::drop(*test);
+    StoreReserve::drop(parts_.recording.reachedFolder());
     qCInfo(lcControl) << "This Test completed.";
     open(test);
+}
+
+// Results worked out from files that are not where they belong would be saved as the test's
+// and never be worked out again: its stages stay open, so that a start that can move the files
+// completes it from its recording.
+void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKept)
+{
+    StoreReserve::drop(parts_.recording.reachedFolder());
+    // Nothing holds the folder: the disk under it may be taken away and repaired.
+    parts_.recording.setCurrentStressTest(nullptr);
+    TestEndNote::add(test, TestEndNote::kEndNotKept);
+    test.save();
+    const QString text =
+        kNotCompletedText.arg(QDir::toNativeSeparators(documentsPath(test.folder())), notKept.join(u'\n'));
+    qCWarning(lcControl).noquote() << text;
+    parts_.panels.alert(text);
+    parts_.state.systemInitOrHomeState();
 }
 
 bool TestCompletion::showExistStressTest(StressTest* test)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace corvana {
 
@@ -15,6 +16,11 @@ class TestRun;
 class TestCompletion
 {
 public:
+    static inline const QString kNotCompletedText = QStringLiteral(
+        "The test could not be completed: its recording could not be kept in its folder %1.\n%2\n"
+        "Nothing recorded is lost, and no results were saved. Once the folder can be written again, start the "
+        "program again: it completes the test from its recording.");
+
     struct Parts
     {
         MainScreenState& state;
@@ -26,8 +32,9 @@ public:
 
     explicit TestCompletion(const Parts& parts);
 
-    // Stops everything, computes the results, keeps the exercise as the test's files and opens
-    // the test for review.
+    // Stops everything, keeps the exercise as the test's files, computes the results and opens
+    // the test for review. When the files cannot be kept, nothing is worked out: the user is told
+    // why, and the next start completes the test.
     void completedStressTest(StressTest* test);
     // False, and nothing changes, while a test records: opening would abandon it.
     bool showExistStressTest(StressTest* test);
@@ -35,6 +42,7 @@ public:
     StressTest* openStressTestWithURI(const QString& uri);
 
 private:
+    void leaveToNextStart(StressTest& test, const QStringList& notKept);
     void open(StressTest* test);
     static void tellWhereRecordingEnds(const StressTest& test);
 

@@ -74,14 +74,14 @@ void TestRun::runningStart()
         commandLoad(*first);
         parts_.demo.followStage(*first);
     }
+    parts_.recording.reStart();
+    parts_.recording.setCurrentStressTest(test);
     // Before anything of the exercise is saved: the disk may fill up from here on.
-    if (!StoreReserve::keepFor(*test))
+    if (!StoreReserve::keepFor(*test, parts_.recording.reachedFolder()))
         Tolvane::alertWith(StoreReserve::noRoomText());
     // On record at once: should the program stop before the completion, the next start finds the
     // begun exercise by it and completes the test from its recording.
     test->save();
-    parts_.recording.reStart();
-    parts_.recording.setCurrentStressTest(test);
     startDevicesCollection(true, false);
     parts_.state.setPhaseState(MainScreenState::kExercise);
     startRecordTimer();

@@ -88,36 +88,46 @@ bool InterruptedTestRecovery::isInterrupted(const StressTest& test)
     return (exerciseBegun(test) && hasRecording(test)) || cutShortPhase(test).level;
 }
 
-QStringList InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
+InterruptedTestRecovery::Outcome InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
 {
-    QStringList recovered;
+    Outcome outcome;
     for (Patient* patient : Patient::myPatients().value_or(QList<Patient*>{})) {
         for (StressTest* test : patient->myStressTests()) {
-            if (!isInterrupted(*test))
+            if (!isInterrupted(*test)) {
+                // Left by a run whose completion could not reach it.
+                if (!test->folder().isEmpty())
+                    StoreReserve::drop(folderOf(*test).path());
                 continue;
-            const float seconds = recover(*test, files);
-            recovered.append(QStringLiteral("%1, %2: %3 recorded")
-                                 .arg(patient->name(), test->dateString(), TestEndNote::clockText(seconds)));
+            }
+            QStringList notKept;
+            const float seconds = recover(*test, files, notKept);
+            const QString which = QStringLiteral("%1, %2: ").arg(patient->name(), test->dateString());
+            if (notKept.isEmpty())
+                outcome.recovered.append(which + TestEndNote::clockText(seconds) + QStringLiteral(" recorded"));
+            else
+                outcome.refused.append(which + notKept.join(QStringLiteral("; ")));
         }
     }
     files.setCurrentStressTest(nullptr);
-    return recovered;
+    return outcome;
 }
 
-float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files)
+float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept)
 {
-    // The room kept for its saves is the room they need now.
-    StoreReserve::drop(test);
     // The ECG was recorded at the resting ECG's rate, as a review reads it.
     if (const StaticLevel* resting = test.staticECG())
         files.setRate(resting->rate());
     files.setCurrentStressTest(&test);
+    // The room kept for its saves is the room they need now.
+    StoreReserve::drop(files.reachedFolder());
     if (const PretestPhase phase = cutShortPhase(test); phase.level)
         return keepPhase(test, files, *phase.level, phase.type);
     // No working heart rates left: the completion had kept the files, so the test ran to its end;
     // unless an earlier recovery, stopped on its way, had found it interrupted and moved them.
-    const bool ended = !QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates))
-                       && !test.stopReason().contains(TestEndNote::kInterrupted);
+    // A completion its folder refused said so itself.
+    const bool ended = test.stopReason().contains(TestEndNote::kEndNotKept)
+                       || (!QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates))
+                           && !test.stopReason().contains(TestEndNote::kInterrupted));
     if (!ended) {
         // On record before any file moves: a recovery stopped after the move must not take the
         // moved files for the completion's.
@@ -126,7 +136,11 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     }
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.
-    files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    notKept = files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    if (!notKept.isEmpty()) {
+        qCWarning(lcRecords) << "Test" << test.folder() << "cannot be completed yet:" << notKept;
+        return 0.0f;
+    }
     const std::size_t heartRates =
         files.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning).value_or(std::vector<int16_t>{}).size();
     // The record step wrote one heart rate a second, as the stage clock counted them.
@@ -175,7 +189,8 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
         qCWarning(lcRecords) << "Test" << test.folder() << "has ECG up to" << ecg << "s of its" << seconds << "s.";
         TestEndNote::markSavedUntil(test, ecg);
     }
-    TestEndNote::add(test, endNote(ended, ecgCutShort));
+    if (!test.stopReason().contains(TestEndNote::kEndNotKept))
+        TestEndNote::add(test, endNote(ended, ecgCutShort));
 }
 
 const QString& InterruptedTestRecovery::endNote(bool ended, bool ecgCutShort)

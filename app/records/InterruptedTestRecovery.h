@@ -9,7 +9,8 @@ class StaticLevel;
 class StressTest;
 
 // Tests whose exercise began but whose completion never ran or never finished, because the
-// program was killed or the power went: their recording lies whole on disk, in the working files
+// program was killed or the power went, or because the test's folder refused the moving of its
+// files (read-only): their recording lies whole on disk, in the working files
 // or, for a kill during the completion, partly or wholly in the exercise files. At the next start
 // each is completed from what was recorded: the files become its exercise files (a file the
 // completion had already moved stays where it is), its stages get the recorded seconds,
@@ -17,20 +18,32 @@ class StressTest;
 // the stop or refused by the disk; and where the ECG ends), and its results are worked out, so
 // that the review and the report show every recorded second. A test killed in its deep
 // breathing or warm-up keeps what that phase recorded as the phase's own end would have kept it.
+// A test whose folder still refuses the move waits, nothing worked out, for a start that can make it.
 // Main thread, at launch, before any test runs.
 class InterruptedTestRecovery
 {
 public:
     InterruptedTestRecovery() = delete;
 
-    // Completes every such test of the store; one line per test for the user ("<patient>,
-    // <date>: mm:ss recorded"). Leaves `files` bound to no test.
-    static QStringList recoverAll(NSStressTestDataManager& files);
+    // What a start did: one line per test for the user, "<patient>, <date>: mm:ss recorded" for
+    // each test completed, "<patient>, <date>: <why>" for each whose folder refused the moving of
+    // its files and that waits for a start with write access.
+    struct Outcome
+    {
+        QStringList recovered;
+        QStringList refused;
+    };
+
+    // Completes every such test of the store, and gives back the room any test's folder still
+    // keeps for saving: no test runs. Leaves `files` bound to no test.
+    static Outcome recoverAll(NSStressTestDataManager& files);
     // Whether a stored test began its exercise, never had its stages closed and has a recording,
     // or left a deep-breathing or warm-up recording in its working files.
     static bool isInterrupted(const StressTest& test);
-    // Completes one; the seconds of exercise recorded (of the pre-test phase, for one killed there).
-    static float recover(StressTest& test, NSStressTestDataManager& files);
+    // Completes one; the seconds of exercise recorded (of the pre-test phase, for one killed
+    // there). When its folder refuses the moving of its files, nothing is worked out or saved but
+    // the line the test ended with, and `notKept` says which files and why.
+    static float recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept);
 
 private:
     // A deep-breathing or warm-up phase killed while it recorded: kept as its own end keeps it.

@@ -11,13 +11,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace corvana {
@@ -116,6 +119,16 @@ bool replaceBy(const QString& source, const QString& target)
     return QFile::rename(source, target);
 }
 
+// Why `source` could not be renamed to `target`, which is never replaced; empty when it was.
+QString renamed(const QString& source, const QString& target)
+{
+    if (QFile::exists(target))
+        return QStringLiteral("%1 is there already").arg(QFileInfo(target).fileName());
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return QString();
+    return qt_error_string(errno);
+}
+
 template <typename Value>
 std::vector<Value> valuesOf(const std::vector<uint8_t>& bytes, std::size_t recordBytes,
                             Value (*decode)(const uint8_t*))
@@ -156,6 +169,12 @@ QString NSStressTestDataManager::targetFileForType(int type, const QString& base
 {
     std::scoped_lock lock(file_mutex);
     return namedPath_.isEmpty() ? QString() : namedPath_ + u'/' + fileNameFor(type, baseName);
+}
+
+QString NSStressTestDataManager::reachedFolder() const
+{
+    std::scoped_lock lock(file_mutex);
+    return folderPath_;
 }
 
 QString NSStressTestDataManager::fileNameFor(int type, const QString& baseName)
@@ -573,37 +592,48 @@ void NSStressTestDataManager::openAllFilesForType(int type, bool logMissing)
     indexNum_[std::size_t(type)] = ecg ? uint64_t(ecg->size()) / EcgRecord::kBytes : 0;
 }
 
-void NSStressTestDataManager::completedECGsWithDuration(float seconds, int type)
+QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, int type)
 {
     if (!isPhase(type)) {
         qCWarning(lcRecords) << "Must set available tpye for result.";
-        return;
+        return {};
     }
+    QStringList notKept;
     QStringList problems;
     {
         std::scoped_lock lock(file_mutex);
         closeWorkingFiles();
         if (folderPath_.isEmpty())
-            return;
+            return {};
         files_[std::size_t(type)] = Handles{};
         if (seconds < 0.0f)
-            renameWorkingFiles(type);
+            notKept = renameWorkingFiles(type);
         else
             problems = keepNewest(type, seconds);
         openAllFilesForType(type, true);
     }
     for (const QString& problem : problems)
         Tolvane::alertWith(problem);
+    return notKept;
 }
 
-void NSStressTestDataManager::renameWorkingFiles(int type)
+QStringList NSStressTestDataManager::renameWorkingFiles(int type)
 {
+    QStringList notKept;
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString working = pathFor(kWorking, Kind(kind));
+        const QString target = pathFor(type, Kind(kind));
         // A phase file already there is never replaced: it holds another recording.
-        if (!QFile::rename(working, pathFor(type, Kind(kind))))
-            qCWarning(lcRecords) << "文件改名失败." << working;
+        const QString why = renamed(working, target);
+        if (!why.isEmpty())
+            qCWarning(lcRecords) << "文件改名失败." << working << why;
+        // A working file the phase never wrote is nothing lost.
+        if (!why.isEmpty() && QFile::exists(working))
+            notKept.append(QStringLiteral("%1: %2").arg(fileNameFor(kWorking, QString::fromLatin1(kBaseNames[kind])), why));
+        else if (why.isEmpty() && !RecordingFile::openForReading(target))
+            notKept.append(QStringLiteral("%1: cannot be read").arg(QFileInfo(target).fileName()));
     }
+    return notKept;
 }
 
 QStringList NSStressTestDataManager::keepNewest(int type, float seconds)

@@ -68,6 +68,8 @@ public:
     // for the working files, "<folder>/<prefix>_<base>" for the others. The files themselves are
     // reached through the test's folder as it was when the test was bound, wherever it went since.
     QString targetFileForType(int type, const QString& baseName) const;
+    // The bound test's folder as its files are reached; empty without a test.
+    QString reachedFolder() const;
 
     // Writers: always the working files, each created by its first append.
     void appendECGs(const EcgBatch& batch);
@@ -123,8 +125,10 @@ public:
     // is read and written on in that folder as it was bound, wherever it went since.
     void setCurrentStressTest(StressTest* test);
     // Turns the working files into the files of phase `type` (1 to 3): all of them when
-    // `seconds` is below 0 (by renaming), else the newest `seconds`.
-    void completedECGsWithDuration(float seconds, int type);
+    // `seconds` is below 0 (by renaming), else the newest `seconds`. For a renaming, the working
+    // files that could not be made the phase's readable files, each with why (a folder that
+    // refuses writing); empty when every one was. Such a file stays where it was recorded.
+    QStringList completedECGsWithDuration(float seconds, int type);
 
 private:
     // The six files of a phase, in the order whole-set operations walk them.
@@ -151,7 +155,7 @@ private:
     std::optional<std::vector<uint8_t>> readSTBlock(float second, int type) const;
     void closeWorkingFiles();
     void openAllFilesForType(int type, bool logMissing);
-    void renameWorkingFiles(int type);
+    QStringList renameWorkingFiles(int type);
     QStringList keepNewest(int type, float seconds);
     QString keepRecords(int type, Kind kind, float seconds, double recordsPerSecond);
     QString keepST(int type, float seconds);

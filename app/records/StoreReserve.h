@@ -10,7 +10,9 @@ class StressTest;
 // test stops the recording, and the test goes on on screen; the store must still save the stage
 // changes and the completion, or the next start would count the recovery as exercise. A file in
 // the test's folder holds the room from Run on; a save refused for a full disk gives it back a
-// portion at a time and tries again, and the completion gives back the rest. Main thread.
+// portion at a time and tries again, and the completion gives back the rest. The room is reached
+// through the folder as the test's recording reaches it, wherever that folder went since.
+// Main thread.
 class StoreReserve
 {
 public:
@@ -26,19 +28,21 @@ public:
 
     StoreReserve() = delete;
 
-    // Takes the room in the test's folder, in place of any kept before; false, logged, when the
-    // disk has not that much room.
-    static bool keepFor(const StressTest& test);
+    // Takes the room in `folder`, the test's folder as its recording reaches it, in place of any
+    // kept before; false, logged, when the disk has not that much room.
+    static bool keepFor(const StressTest& test, const QString& folder);
     // What the user is told when keepFor() found no room.
     static QString noRoomText();
     // Gives one portion of the room kept back to the disk; false when there is none left.
     static bool release();
-    // Gives back all the room kept in the test's folder, by this run or by one that was stopped.
-    static void drop(const StressTest& test);
+    // Gives back all the room kept in a test's folder, by this run or by one that was stopped;
+    // room this run kept there is let go of even when the folder refuses the removal.
+    static void drop(const QString& folder);
 
 private:
-    static QString pathFor(const StressTest& test);
-    static QString& kept();
+    // The folder the room is kept in, held open; -1 while none is kept.
+    static int& keptIn();
+    static void letGo();
 };
 
 } // namespace corvana

@@ -16,6 +16,8 @@ public:
         QStringLiteral("Interrupted: the program stopped during the test; recovered from its recording at the next start.");
     static inline const QString kEndNotSaved =
         QStringLiteral("Ended, but the disk refused to save its end; completed from its recording at the next start.");
+    static inline const QString kEndNotKept =
+        QStringLiteral("Ended, but its folder refused the completion; completed from its recording at a later start.");
     static inline const QString kEndNotCompleted =
         QStringLiteral("Ended, but the program stopped while completing it; completed from its recording at the next start.");
 

@@ -156,7 +156,13 @@ void AppDelegate::recoverInterruptedTests()
     // in memory only, at every start.
     if (!RecordStore::shared().canSave())
         return;
-    const QStringList recovered = InterruptedTestRecovery::recoverAll(NSStressTestDataManager::shared());
+    const InterruptedTestRecovery::Outcome outcome = InterruptedTestRecovery::recoverAll(NSStressTestDataManager::shared());
+    if (!outcome.refused.isEmpty()) {
+        MainLog::shared().logWith(QStringLiteral("Interrupted tests not yet completed: ")
+                                  + outcome.refused.join(QStringLiteral("; ")));
+        showWarningLater(kNotRecoveredTitle, kNotRecoveredMessage + outcome.refused.join(u'\n'));
+    }
+    const QStringList& recovered = outcome.recovered;
     if (recovered.isEmpty())
         return;
     if (!RecordStore::shared().canSave()) {

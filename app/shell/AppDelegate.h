@@ -42,6 +42,11 @@ public:
     static inline const QString kRecoveredMessage =
         QStringLiteral("These tests were left uncompleted when the program stopped and have been completed from "
                        "their recordings; review and report show what was recorded:\n");
+    static inline const QString kNotRecoveredTitle = QStringLiteral("Tests not yet completed");
+    static inline const QString kNotRecoveredMessage =
+        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders refuse "
+                       "the moving of their recording files. Nothing recorded is lost. Once the folders can be "
+                       "written again, start the program again: it completes them from their recordings.\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kFolderInUseMessage =
         QStringLiteral("The Documents folder %1 is in use by another running program (process id %2). This "

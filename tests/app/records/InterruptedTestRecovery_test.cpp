@@ -52,7 +52,7 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
     for (const QString& name : c.moved)
         ASSERT_TRUE(QFile::rename(fileOf(name), fileOf(QStringLiteral("running_") + name))) << name.toStdString();
     NSStressTestDataManager next;
-    const QStringList told = InterruptedTestRecovery::recoverAll(next);
+    const QStringList told = InterruptedTestRecovery::recoverAll(next).recovered;
     StressTest* test = Patient::myPatients().value().first()->myStressTests().first();
     ASSERT_EQ(test->folder(), folder);
     ASSERT_EQ(told.size(), c.recovered ? 1 : 0);
@@ -85,7 +85,7 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
     next.setRate(kRate);
     next.setCurrentStressTest(test);
     EXPECT_TRUE(readsSecond(next, NSStressTestDataManager::kRunning, c.recordedSeconds - 2));
-    EXPECT_TRUE(InterruptedTestRecovery::recoverAll(next).isEmpty()) << "recovered once";
+    EXPECT_TRUE(InterruptedTestRecovery::recoverAll(next).recovered.isEmpty()) << "recovered once";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,10 +25,8 @@ protected:
     }
 
     qint64 free() const { return QStorageInfo(disk.path()).bytesFree(); }
-    bool kept() const
-    {
-        return QFile::exists(QDir(disk.path()).filePath(test_->folder() + u'/' + StoreReserve::kFileName));
-    }
+    QString folder() const { return QDir(disk.path()).filePath(test_->folder()); }
+    bool kept() const { return QFile::exists(folder() + u'/' + StoreReserve::kFileName); }
 
     MountedTmpfs disk{8 * 1024};
     StressTest* test_ = nullptr;
@@ -37,7 +35,7 @@ protected:
 TEST_F(StoreReserveOnDisk, HoldsItsRoomAndGivesItBackAPortionAtATime)
 {
     const qint64 before = free();
-    ASSERT_TRUE(StoreReserve::keepFor(*test_));
+    ASSERT_TRUE(StoreReserve::keepFor(*test_, folder()));
     EXPECT_LE(free(), before - StoreReserve::kBytes) << "the room is the disk's no more";
     qint64 portions = 0;
     for (qint64 last = free(); StoreReserve::release(); last = free()) {
@@ -51,14 +49,14 @@ TEST_F(StoreReserveOnDisk, HoldsItsRoomAndGivesItBackAPortionAtATime)
 
 TEST_F(StoreReserveOnDisk, IsGivenBackWholeByTheTestItWasKeptFor)
 {
-    ASSERT_TRUE(StoreReserve::keepFor(*test_));
+    ASSERT_TRUE(StoreReserve::keepFor(*test_, folder()));
     // A later start reads the test again and drops what a stopped run left.
-    const QString folder = test_->folder();
+    const QString name = test_->folder();
     restart();
     StressTest* again = Patient::myPatients().value().first()->myStressTests().first();
-    ASSERT_EQ(again->folder(), folder);
-    StoreReserve::drop(*again);
+    ASSERT_EQ(again->folder(), name);
     test_ = again;
+    StoreReserve::drop(folder());
     EXPECT_FALSE(kept());
     EXPECT_FALSE(StoreReserve::release());
 }
@@ -66,7 +64,7 @@ TEST_F(StoreReserveOnDisk, IsGivenBackWholeByTheTestItWasKeptFor)
 TEST_F(StoreReserveOnDisk, ADiskWithoutThatMuchRoomKeepsNone)
 {
     ASSERT_TRUE(disk.fill());
-    EXPECT_FALSE(StoreReserve::keepFor(*test_));
+    EXPECT_FALSE(StoreReserve::keepFor(*test_, folder()));
     EXPECT_FALSE(kept());
     EXPECT_FALSE(StoreReserve::release());
 }

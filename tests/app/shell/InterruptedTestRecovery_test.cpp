@@ -250,7 +250,7 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Interrupted")));
 
     // Once recovered, a later start has nothing left to recover.
-    EXPECT_TRUE(InterruptedTestRecovery::recoverAll(files).isEmpty());
+    EXPECT_TRUE(InterruptedTestRecovery::recoverAll(files).recovered.isEmpty());
 }
 
 // A small tmpfs mounted over a folder for the life of the object.

@@ -1,0 +1,233 @@
+// The test's folder changed under a running test: moved away with the Documents folder and a
+// copy put in its place, or on a disk the kernel turned read-only after an error. The room kept for saving
+// goes back to the disk in the folder the test was recorded in; a completion that cannot keep the
+// recording saves no results, says why on the screen and leaves the test to the next start with
+// write access, which completes it whole.
+#include "app/control/MainLog.h"
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/STStressResult.h"
+#include "app/records/StoreReserve.h"
+#include "app/records/StressTest.h"
+#include "tests/app/control/LiveParts.h"
+#include "tests/support/OpenAlerts.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace corvana {
+namespace {
+
+constexpr int kCommandWaitMs = 60000;
+// 60 s of exercise and 20 s of recovery, the folder changed 20 s in.
+constexpr int kChangedAt = 20;
+
+StressTestCreator::Protocol sixtyAndTwenty()
+{
+    StressTestCreator::Protocol protocol = test::LiveParts::shortProtocol();
+    protocol.stress = {test::LiveParts::row(30, 50), test::LiveParts::row(30, 100)};
+    protocol.defaultRecovery = {test::LiveParts::row(20, 25)};
+    return protocol;
+}
+
+bool run(const QString& program, const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool done = process.waitForFinished(kCommandWaitMs) && process.exitStatus() == QProcess::NormalExit;
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return done && process.exitCode() == 0;
+}
+
+// Every room kept for saving under a folder, however deep.
+QStringList roomsKeptUnder(const QString& folder)
+{
+    QStringList kept;
+    QDirIterator found(folder, {StoreReserve::kFileName}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        kept.append(found.next());
+    return kept;
+}
+
+class FolderNeverFollowedCompletion : public test::LiveParts
+{
+protected:
+    ~FolderNeverFollowedCompletion() override { test::closeAlerts(); }
+
+    // Runs the test to `kChangedAt` s of exercise, lets `change` act on the disk, and records on
+    // until the stage clock ends the test.
+    StressTest* exerciseWith(const std::function<void()>& change)
+    {
+        test::DemoRecording ecg(QStringLiteral("StaticECG.dat"));
+        StressTest* test = toExercise(ecg, sixtyAndTwenty());
+        if (!test)
+            return nullptr;
+        controller.run().stopRecordTimer();
+        for (; recorded_ < kChangedAt; ++recorded_)
+            recordSecond(ecg);
+        change();
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        for (; controller.state().currentState() == MainScreenState::kExercise && recorded_ < 200; ++recorded_)
+            recordSecond(ecg);
+        return test;
+    }
+
+    int recorded_ = 1;
+};
+
+TEST_F(FolderNeverFollowedCompletion, TheRoomKeptIsGivenBackInTheFolderTheTestWasRecordedIn)
+{
+    // Another process moves the Documents folder away and puts a copy in its place.
+    const QString away = docs.path() + QStringLiteral(".away");
+    const QString script = QStringLiteral(R"(cp -a "$1" "$1.copy" && mv "$1" "$1.away" && mv "$1.copy" "$1")");
+    StressTest* test = exerciseWith([&] {
+        ASSERT_EQ(roomsKeptUnder(docs.path()).size(), 1) << "no room was kept for saving the test";
+        QString output;
+        ASSERT_TRUE(run(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), docs.path()}, &output))
+            << output.toStdString();
+    });
+    const QStringList left = roomsKeptUnder(away);
+    QDir(away).removeRecursively();
+    ASSERT_NE(test, nullptr);
+    ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
+    EXPECT_NE(test->maxHREvent(), nullptr) << "the test completed whole where it began";
+    EXPECT_TRUE(left.isEmpty()) << "room kept for good in " << left.join(u' ').toStdString();
+}
+
+// A small ext4 disk on a loop device that the kernel turns read-only at its first error, as it
+// does with a failing disk: a plain read-only remount is refused while the test's files are open
+// for writing. Mounting takes root; a test without it skips.
+class ErrorRemountedDisk
+{
+public:
+    ErrorRemountedDisk()
+    {
+        mounted_ = dir_.isValid() && images_.isValid()
+                   && run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image()})
+                   && run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image()}) && mount();
+    }
+    ~ErrorRemountedDisk()
+    {
+        if (mounted_)
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
+    }
+    ErrorRemountedDisk(const ErrorRemountedDisk&) = delete;
+    ErrorRemountedDisk& operator=(const ErrorRemountedDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+    // What was written so far reaches the disk; then the kernel takes the disk for failing.
+    bool failAndTurnReadOnly() const
+    {
+        QString device;
+        if (!run(QStringLiteral("sync"), {QStringLiteral("-f"), dir_.path()})
+            || !run(QStringLiteral("findmnt"), {QStringLiteral("-n"), QStringLiteral("-o"), QStringLiteral("SOURCE"),
+                                                dir_.path()},
+                    &device))
+            return false;
+        QFile trigger(QStringLiteral("/sys/fs/ext4/%1/trigger_fs_error").arg(QFileInfo(device).fileName()));
+        return trigger.open(QIODevice::WriteOnly) && trigger.write("1") == 1;
+    }
+    // Repaired and mounted again, writable; false, with the files this process still holds on it,
+    // when it cannot be let go.
+    bool repairAndRemount(QString& why)
+    {
+        const QStringList held = heldOpen();
+        if (!held.isEmpty() || !run(QStringLiteral("umount"), {dir_.path()}, &why)) {
+            why += held.join(u'\n');
+            return false;
+        }
+        mounted_ = false;
+        // 1: errors were corrected, as the kernel's error mark asks.
+        QProcess check;
+        check.start(QStringLiteral("e2fsck"), {QStringLiteral("-fy"), image()});
+        if (!check.waitForFinished(kCommandWaitMs) || check.exitCode() > 1) {
+            why = QString::fromLocal8Bit(check.readAll());
+            return false;
+        }
+        mounted_ = mount();
+        return mounted_;
+    }
+
+private:
+    QString image() const { return images_.filePath(QStringLiteral("disk.img")); }
+    bool mount() const
+    {
+        return run(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("loop,errors=remount-ro"), image(), dir_.path()});
+    }
+    QStringList heldOpen() const
+    {
+        QStringList held;
+        QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System);
+        while (fds.hasNext()) {
+            const QString target = QFileInfo(fds.next()).symLinkTarget();
+            if (target.startsWith(dir_.path()))
+                held.append(target);
+        }
+        return held;
+    }
+
+    QTemporaryDir dir_;
+    QTemporaryDir images_;
+    bool mounted_ = false;
+};
+
+bool closed(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    return !stages.isEmpty() && std::all_of(stages.begin(), stages.end(), [](const StressTestLevel* stage) {
+        return stage->state() == StressTestLevel::kClosed;
+    });
+}
+
+TEST_F(FolderNeverFollowedCompletion, ADiskTurnedReadOnlyLeavesTheTestToTheNextStartWithWriteAccess)
+{
+    ErrorRemountedDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no ext4 disk can be loop-mounted here (it takes root)";
+    // The program's log stays in the test's own folder, which the disk must not hold open.
+    MainLog::shared();
+    qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
+    StressTest* test = exerciseWith([&] { ASSERT_TRUE(disk.failAndTurnReadOnly()); });
+    ASSERT_NE(test, nullptr);
+    EXPECT_GE(recorded_, 80) << "the stage clock ran the whole protocol";
+    const QStringList alerts = test::closeAlerts() + screen.steps.filter(QStringLiteral("alert "));
+    const QStringList told = alerts.filter(QStringLiteral("could not be completed"));
+    RecordProperty("told", told.join(u'\n').toStdString());
+    ASSERT_EQ(told.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Read-only file system"))) << told[0].toStdString();
+    EXPECT_NE(controller.state().currentState(), MainScreenState::kReview) << "a test with no results is shown";
+    EXPECT_FALSE(closed(*test)) << "stages closed as for a completed test";
+    EXPECT_TRUE(test->stResults().isEmpty()) << "results worked out from no recording";
+
+    // Write access back, and the next start.
+    const QString folder = test->folder();
+    restart();
+    QString why;
+    ASSERT_TRUE(disk.repairAndRemount(why)) << why.toStdString();
+    NSStressTestDataManager next;
+    InterruptedTestRecovery::recoverAll(next);
+    StressTest* again = Patient::myPatients().value().first()->myStressTests().first();
+    ASSERT_EQ(again->folder(), folder);
+    EXPECT_TRUE(closed(*again));
+    EXPECT_NE(again->maxHREvent(), nullptr);
+    const QList<STStressResult*> results = again->stResults();
+    EXPECT_FALSE(results.isEmpty());
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(), [](const STStressResult* r) { return r->st() != 0.0f; }))
+        << "every ST result is 0";
+    const QStringList left = roomsKeptUnder(disk.path());
+    EXPECT_TRUE(left.isEmpty()) << "room kept for good in " << left.join(u' ').toStdString();
+}
+
+} // namespace
+} // namespace corvana

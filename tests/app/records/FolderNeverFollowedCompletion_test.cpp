@@ -1,0 +1,89 @@
+// A start whose Documents folder cannot be written (its small disk mounted read-only) cannot move
+// an interrupted test's recording: it saves no results, says which test waits and why, and a
+// later start with write access completes the test from its recording.
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/MaxHREvent.h"
+#include "app/records/STStressResult.h"
+#include "tests/app/records/RecordingFilesTestSupport.h"
+#include "tests/support/MountedTmpfs.h"
+
+#include <QProcess>
+
+namespace corvana::test {
+namespace {
+
+class FolderNeverFollowedCompletion : public RecordingFiles
+{
+protected:
+    void SetUp() override
+    {
+        // The whole Documents folder, store included, on a disk of its own.
+        mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), QStringLiteral("size=32m"),
+                                                               QStringLiteral("tmpfs"), docs.path()})
+                   == 0;
+        if (!mounted_)
+            GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+        RecordingFiles::SetUp();
+    }
+    void TearDown() override
+    {
+        RecordingFiles::TearDown();
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), docs.path()});
+    }
+    bool setReadOnly(bool readOnly) const
+    {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
+                                  docs.path()})
+               == 0;
+    }
+    StressTest* storedTest() const { return Patient::myPatients().value().first()->myStressTests().first(); }
+
+    bool mounted_ = false;
+};
+
+TEST_F(FolderNeverFollowedCompletion, AStartWithoutWriteAccessLeavesTheTestToALaterOne)
+{
+    constexpr int kRecorded = 40;
+    StressTestLevel* running = stage(test_, 1.0f, QStringLiteral("Stress 1"), 60.0f);
+    running->setState(StressTestLevel::kRunning);
+    ASSERT_TRUE(test_->save());
+    {
+        // Recorded by a run that stopped mid-test: nothing holds the disk open for writing.
+        NSStressTestDataManager run;
+        run.setRate(kRate);
+        run.setCurrentStressTest(test_);
+        for (int s = 0; s < kRecorded; ++s)
+            recordSecond(run, s);
+    }
+    files.setCurrentStressTest(nullptr);
+    restart();
+    ASSERT_TRUE(setReadOnly(true));
+
+    NSStressTestDataManager next;
+    const InterruptedTestRecovery::Outcome refused = InterruptedTestRecovery::recoverAll(next);
+    RecordProperty("told", refused.refused.join(u'\n').toStdString());
+    EXPECT_TRUE(refused.recovered.isEmpty());
+    ASSERT_EQ(refused.refused.size(), 1);
+    EXPECT_TRUE(refused.refused[0].contains(QStringLiteral("Anna Keller"))) << refused.refused[0].toStdString();
+    EXPECT_TRUE(refused.refused[0].contains(QStringLiteral("hr.dat: Read-only file system")))
+        << refused.refused[0].toStdString();
+    EXPECT_TRUE(InterruptedTestRecovery::isInterrupted(*storedTest())) << "left as the recording has it";
+    EXPECT_TRUE(storedTest()->stResults().isEmpty()) << "results worked out from no recording";
+
+    restart();
+    ASSERT_TRUE(setReadOnly(false));
+    const InterruptedTestRecovery::Outcome later = InterruptedTestRecovery::recoverAll(next);
+    EXPECT_TRUE(later.refused.isEmpty());
+    ASSERT_EQ(later.recovered.size(), 1);
+    StressTest* test = storedTest();
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
+    EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(kRecorded));
+    EXPECT_NE(test->maxHREvent(), nullptr);
+    EXPECT_FALSE(test->stResults().isEmpty());
+}
+
+} // namespace
+} // namespace corvana::test
