@@ -1,0 +1,18 @@
+#include "app/records/StoredValueText.h"
+
+namespace corvana {
+
+QString StoredValueText::clock(double seconds, const char* format)
+{
+    if (!within(seconds, 0.0, kLongestSeconds))
+        return kOutOfRange;
+    const long whole = long(seconds);
+    return QString::asprintf(format, whole / 60, whole % 60);
+}
+
+QString StoredValueText::number(double value, double lowest, double highest, int decimals, const QString& unit)
+{
+    return within(value, lowest, highest) ? QString::number(value, 'f', decimals) + unit : kOutOfRange;
+}
+
+} // namespace corvana
