@@ -1,5 +1,7 @@
 #include "app/records/StoredValueText.h"
 
+#include "app/records/NSSpeedObject.h"
+
 namespace corvana {
 
 QString StoredValueText::clock(double seconds, const char* format)
@@ -13,6 +15,16 @@ QString StoredValueText::clock(double seconds, const char* format)
 QString StoredValueText::number(double value, double lowest, double highest, int decimals, const QString& unit)
 {
     return within(value, lowest, highest) ? QString::number(value, 'f', decimals) + unit : kOutOfRange;
+}
+
+QString StoredValueText::treadmillValue(double value, int decimals, const QString& unit)
+{
+    return number(value, 0.0, NSSpeedObject::kMaxTreadmillValue, decimals, unit);
+}
+
+QString StoredValueText::ergometerValue(double value, int decimals, const QString& unit)
+{
+    return number(value, 0.0, NSSpeedObject::kMaxErgometerValue, decimals, unit);
 }
 
 } // namespace corvana

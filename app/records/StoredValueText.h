@@ -16,16 +16,25 @@ class StoredValueText
 public:
     static inline const QString kOutOfRange = QStringLiteral("--");
     // The longest a test's clock runs: every stage and every pre-test level at its longest.
-    static constexpr double kLongestSeconds = double(ProtocolRules::kMaxStageCount + 3) * ProtocolRules::kMaxStageSeconds;
+    static constexpr double kLongestSeconds =
+        double(ProtocolRules::kMaxStageCount + 3) * ProtocolRules::kMaxStageSeconds;
 
     // Minutes and seconds of a time of the test, the seconds truncated, by a format taking two
     // longs; "--" for a time below 0 or beyond kLongestSeconds.
     static QString clock(double seconds, const char* format = "%02ld:%02ld");
-    // Any finite value from 0: the bound of what has no tighter one, as METs.
-    static constexpr double kLargestFinite = std::numeric_limits<float>::max();
-
     // The value with its decimals and unit when it lies from lowest to highest.
     static QString number(double value, double lowest, double highest, int decimals, const QString& unit = {});
+    // A treadmill's speed or grade, an ergometer's power or pedal rate, as a device reports them.
+    static QString treadmillValue(double value, int decimals, const QString& unit = {});
+    static QString ergometerValue(double value, int decimals, const QString& unit = {});
+    // A value bound by nothing tighter than being a finite number from 0, as METs.
+    static QString nonNegative(double value, int decimals)
+    {
+        return number(value, 0.0, std::numeric_limits<float>::max(), decimals);
+    }
+
+private:
+    // False for NaN too.
     static bool within(double value, double lowest, double highest) { return value >= lowest && value <= highest; }
 };
 

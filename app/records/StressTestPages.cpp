@@ -181,12 +181,11 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
 
 QStringList StressTestPages::loadItems(float speed, float grade, float power, int decimals)
 {
-    const double highest = NSSpeedObject::kMaxTreadmillValue;
     if (power >= 0.0f)
-        return {QStringLiteral("Power: ") + StoredValueText::number(power, 0.0, NSSpeedObject::kMaxErgometerValue, 0, QStringLiteral(" W"))};
+        return {QStringLiteral("Power: ") + StoredValueText::ergometerValue(power, 0, QStringLiteral(" W"))};
     if (speed >= 0.0f && grade >= 0.0f)
-        return {QStringLiteral("Grade: ") + StoredValueText::number(grade, 0.0, highest, decimals, QStringLiteral("%")),
-                QStringLiteral("Speed: ") + StoredValueText::number(speed, 0.0, highest, decimals, QStringLiteral(" km/h"))};
+        return {QStringLiteral("Grade: ") + StoredValueText::treadmillValue(grade, decimals, QStringLiteral("%")),
+                QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, decimals, QStringLiteral(" km/h"))};
     return {};
 }
 
@@ -207,7 +206,7 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
     const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
     QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power, 1);
     items << QStringLiteral("METs: ")
-                 + StoredValueText::number(recorded ? values.MET(test_.weight()) : 0.0f, 0.0, StoredValueText::kLargestFinite, 1);
+                 + StoredValueText::nonNegative(recorded ? values.MET(test_.weight()) : 0.0f, 1);
     return items;
 }
 

@@ -39,14 +39,17 @@ QString tr(const char* text)
 }
 
 // "-" for nothing reported, "--" for what no device reports.
-QString positive(float value, float highest, int decimals)
+QString positive(float value, bool treadmill, int decimals)
 {
-    return value <= 0.0f ? QStringLiteral("-") : StoredValueText::number(value, 0.0, highest, decimals);
+    if (value <= 0.0f)
+        return QStringLiteral("-");
+    return treadmill ? StoredValueText::treadmillValue(value, decimals)
+                     : StoredValueText::ergometerValue(value, decimals);
 }
 
 QString metsText(float mets)
 {
-    return StoredValueText::number(mets, 0.0, StoredValueText::kLargestFinite, 1);
+    return StoredValueText::nonNegative(mets, 1);
 }
 
 QString countOrDash(uint16_t value)
@@ -61,9 +64,8 @@ void fillDevice(TabularRowTexts& row, const StressTest& test, const RecordedValu
 {
     const NSSpeedObject values = recorded.loadSpeedFor(second, type).value_or(NSSpeedObject());
     const bool treadmill = test.device_Type() == kTreadmill;
-    const float highest = treadmill ? NSSpeedObject::kMaxTreadmillValue : NSSpeedObject::kMaxErgometerValue;
-    row.load = positive(treadmill ? values.treanmillSpeed : values.power, highest, decimals);
-    row.grade = positive(treadmill ? values.treanmillSlope : values.rpm, highest, decimals);
+    row.load = positive(treadmill ? values.treanmillSpeed : values.power, treadmill, decimals);
+    row.grade = positive(treadmill ? values.treanmillSlope : values.rpm, treadmill, decimals);
     row.met = metsText(values.MET(test.weight()));
 }
 
@@ -122,7 +124,8 @@ void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest
     row.load = page ? QStringLiteral("-") : QStringLiteral("/");
     row.grade = row.load;
     if (!page && &level == test.warmup())
-        fillDevice(row, test, recorded, level.duration() - 1.0f, kWarmUpPhase, test.device_Type() == kTreadmill ? 1 : 0);
+        fillDevice(row, test, recorded, level.duration() - 1.0f, kWarmUpPhase,
+                   test.device_Type() == kTreadmill ? 1 : 0);
     row.met = metsText(level.METs());
     row.hr = QString::asprintf("%.0f", LeadingNumber::of(level.HR()));
     row.bp = level.getBPString();

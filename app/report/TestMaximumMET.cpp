@@ -34,16 +34,15 @@ TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& 
 QString TestMaximumMET::loadText(int64_t deviceType) const
 {
     if (deviceType == kErgometer)
-        return StoredValueText::number(load.power, 0.0, NSSpeedObject::kMaxErgometerValue, 0, QStringLiteral(" W"));
-    return StoredValueText::number(load.treanmillSpeed, 0.0, NSSpeedObject::kMaxTreadmillValue, 0, QStringLiteral(" km/h  "))
-         + StoredValueText::number(load.treanmillSlope, 0.0, NSSpeedObject::kMaxTreadmillValue, 0, QStringLiteral("%"));
+        return StoredValueText::ergometerValue(load.power, 0, QStringLiteral(" W"));
+    return StoredValueText::treadmillValue(load.treanmillSpeed, 0, QStringLiteral(" km/h  "))
+         + StoredValueText::treadmillValue(load.treanmillSlope, 0, QStringLiteral("%"));
 }
 
 QString TestMaximumMET::metWithStage(const StressTest& test) const
 {
     const StressTestLevel* level = test.levelFor(atSecond);
-    return QStringLiteral("%1 (%2)").arg(StoredValueText::number(met, 0.0, StoredValueText::kLargestFinite, 1),
-                                         level ? level->name() : QString());
+    return QStringLiteral("%1 (%2)").arg(StoredValueText::nonNegative(met, 1), level ? level->name() : QString());
 }
 
 } // namespace corvana

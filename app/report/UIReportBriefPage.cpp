@@ -516,13 +516,12 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
         {tr("PWC 130:"), pwc(test_.pwc130(), "%.2f  W/kg"), 0.32,
          device == kErgometer ? tr("Max. Load:") : tr("Max. Speed:"),
          device == kErgometer
-             ? StoredValueText::number(test_.printMaxLoad(), 0.0, NSSpeedObject::kMaxErgometerValue, 0, QStringLiteral(" W"))
-             : StoredValueText::number(test_.printMaxSpeed(), 0.0, NSSpeedObject::kMaxTreadmillValue, 1,
-                                       QStringLiteral("km/h")),
+             ? StoredValueText::ergometerValue(test_.printMaxLoad(), 0, QStringLiteral(" W"))
+             : StoredValueText::treadmillValue(test_.printMaxSpeed(), 1, QStringLiteral("km/h")),
          0.45},
         {tr("PWC 150:"), pwc(test_.pwc150(), "%.2f W/kg"), 0.32, device == kTreadmill ? tr("Max. Grade:") : QString(),
          device == kTreadmill
-             ? StoredValueText::number(test_.printMaxGrade(), 0.0, NSSpeedObject::kMaxTreadmillValue, 1, QStringLiteral("%"))
+             ? StoredValueText::treadmillValue(test_.printMaxGrade(), 1, QStringLiteral("%"))
              : QString(),
          0.45},
         {tr("PWC 170:"), pwc(test_.pwc170(), "%.2f  W/kg"), 0.32, QString(), QString(), 0.45},

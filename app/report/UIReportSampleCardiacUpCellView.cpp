@@ -25,25 +25,22 @@ QString totalTime(float seconds)
 
 QString metsItem(float mets)
 {
-    return QStringLiteral("METs: ") + StoredValueText::number(mets, 0.0, StoredValueText::kLargestFinite, 1);
+    return QStringLiteral("METs: ") + StoredValueText::nonNegative(mets, 1);
 }
 
 QString speedItem(float speed)
 {
-    return QStringLiteral("Speed: ")
-         + StoredValueText::number(speed, 0.0, NSSpeedObject::kMaxTreadmillValue, 1, QStringLiteral(" km/h"));
+    return QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, 1, QStringLiteral(" km/h"));
 }
 
 QString gradeItem(float grade)
 {
-    return QStringLiteral("Grade: ")
-         + StoredValueText::number(grade, 0.0, NSSpeedObject::kMaxTreadmillValue, 1, QStringLiteral(" %"));
+    return QStringLiteral("Grade: ") + StoredValueText::treadmillValue(grade, 1, QStringLiteral(" %"));
 }
 
 QString powerItem(float power)
 {
-    return QStringLiteral("Power: ")
-         + StoredValueText::number(power, 0.0, NSSpeedObject::kMaxErgometerValue, 0, QStringLiteral(" W"));
+    return QStringLiteral("Power: ") + StoredValueText::ergometerValue(power, 0, QStringLiteral(" W"));
 }
 
 QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager& files)
@@ -82,8 +79,9 @@ QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManage
     const bool treadmill = test && test->deviceType() == kTreadmill;
     const float t = stage.beginSecond() + stage.duration_real() - 1;
     const std::optional<NSSpeedObject> device = files.loadSpeedFor(t, NSStressTestDataManager::kRunning);
-    const QString mets = device ? metsItem(LoadMETs::of(test, device->treanmillSpeed, device->treanmillSlope, device->power))
-                                : QStringLiteral("METs: --");
+    const QString mets =
+        device ? metsItem(LoadMETs::of(test, device->treanmillSpeed, device->treanmillSlope, device->power))
+               : QStringLiteral("METs: --");
     const QString hr = QString::asprintf("HR: %d bpm", int(files.loadHRFor(t, NSStressTestDataManager::kRunning)));
     const QString bp = StressTestPages::pressureItem(stage);
     const QString spo2 = StressTestPages::spO2Item(files.loadSpO2For(t, NSStressTestDataManager::kRunning));
