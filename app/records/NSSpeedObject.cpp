@@ -6,6 +6,12 @@
 
 namespace corvana {
 
+const std::array<NSSpeedObject::Field, 4> NSSpeedObject::kFields{
+    {{"speed", "km/h", &NSSpeedObject::treanmillSpeed, kMaxTreadmillValue},
+     {"grade", "%", &NSSpeedObject::treanmillSlope, kMaxTreadmillValue},
+     {"power", "W", &NSSpeedObject::power, kMaxErgometerValue},
+     {"pedal rate", "1/min", &NSSpeedObject::rpm, kMaxErgometerValue}}};
+
 std::optional<NSSpeedObject> NSSpeedObject::initWithData(const uint8_t* bytes, std::size_t length)
 {
     if (!bytes || length < objectSize())
@@ -22,6 +28,16 @@ NSSpeedObject::Record NSSpeedObject::convertData() const
     qToLittleEndian(power, record.data() + 8);
     qToLittleEndian(rpm, record.data() + 12);
     return record;
+}
+
+std::optional<NSSpeedObject::Field> NSSpeedObject::unreportedField() const
+{
+    for (const Field& field : kFields) {
+        const float value = this->*field.value;
+        if (!(value >= kNotReported && value <= field.highest))
+            return field;
+    }
+    return std::nullopt;
 }
 
 float NSSpeedObject::MET(float bodyWeightKg) const

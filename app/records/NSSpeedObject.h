@@ -18,6 +18,24 @@ public:
     static constexpr std::size_t objectSize() { return kObjectSize; }
     using Record = std::array<uint8_t, kObjectSize>;
 
+    // What a second may hold: the mark of the kind that did not report, or what a device
+    // reports. A treadmill answers with an unsigned 16-bit number (passed on unscaled by some),
+    // an ergometer with three digits.
+    static constexpr float kNotReported = -1.0f;
+    static constexpr float kMaxTreadmillValue = 65535.0f;
+    static constexpr float kMaxErgometerValue = 999.0f;
+    struct Field
+    {
+        const char* name;
+        const char* unit;
+        float NSSpeedObject::*value;
+        float highest;
+    };
+    static const std::array<Field, 4> kFields;
+    // The first field holding what no device reports: no finite number, or outside kNotReported
+    // to its highest. Nothing when every field holds a value the record step can have written.
+    std::optional<Field> unreportedField() const;
+
     NSSpeedObject() = default;
     NSSpeedObject(float speed, float slope, float watts, float pedalRate)
         : treanmillSpeed(speed)

@@ -16,6 +16,11 @@ class RecordedValues
 {
 public:
     virtual ~RecordedValues() = default;
+    // The range of a recorded heart rate (0: none counted) and SpO2 (0: none reported). No
+    // rate counted here is faster: the beat detector takes no beat within 0.2 s of the last,
+    // the amplifier's and the demo's rates stop at 400 /min.
+    static constexpr int kMaxHeartRate = 400;
+    static constexpr int kMaxSpO2 = 100;
     virtual uint16_t loadHRFor(float second, int type) const = 0;
     virtual uint16_t loadSpO2For(float second, int type) const = 0;
     // The twelve ST levels in µV, lead order; nothing when the second's block cannot be read.

@@ -1,6 +1,7 @@
 #include "app/records/STTopEvent.h"
 
 #include "app/records/Patient.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/DecimalText.h"
@@ -44,9 +45,8 @@ QString STTopEvent::descriptionWithUnit(int unit) const
 {
     const StressTest* owner = test();
     const StressTestLevel* stage = owner ? owner->levelFor(second()) : nullptr;
-    const int whole = int(second());
     const QString place = Tolvane::leadName(lead()) + QStringLiteral(",\n") + (stage ? stage->name() : QString());
-    const QString time = QString::asprintf("%02d:%02d", whole / 60, whole % 60);
+    const QString time = StoredValueText::clock(second());
     if (unit == kUnitMillivolts)
         return QStringLiteral("%1mV, %2mV/s in %3 %4")
             .arg(DecimalText::of(st(), 2), DecimalText::of(slope(), 2), place, time);

@@ -83,6 +83,16 @@ QString identityProblem(const QVariantMap& patient)
         .arg(namedAndBorn(first, last, birthday), namedAndBorn(known->firstname(), known->lastname(), known->birthday()));
 }
 
+// The archive's recordings unpacked into folder, every value one a recording here can hold: a
+// page would print the others as they stand.
+bool unpackRecordings(const QString& path, const QVariantMap& info, const QString& folder, QString* reason)
+{
+    if (!ZipArchive::extract(path, folder, TestArchivePlan::recordings(info), reason))
+        return false;
+    *reason = TestArchivePlan::recordedValuesProblem(folder);
+    return reason->isEmpty();
+}
+
 } // namespace
 
 void StressImportExportObject::insertFilesSub(const QString& prefix, const QString& folder, QStringList& into)
@@ -131,8 +141,7 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
     }
     QString reason;
     const QVariantMap info = checkedInfo(path, unpacked.path(), &reason);
-    if (info.isEmpty()
-        || !ZipArchive::extract(path, unpacked.path(), TestArchivePlan::recordings(info), &reason)) {
+    if (info.isEmpty() || !unpackRecordings(path, info, unpacked.path(), &reason)) {
         fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
         return nullptr;
     }

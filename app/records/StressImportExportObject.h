@@ -19,8 +19,9 @@ public:
     // A new, saved test with its own recording folder; nullptr, with the reason in *error,
     // for an archive that is damaged, holds anything but the expected files, has no readable
     // "info" or one without a patient or with a level duration that is no number, holds more
-    // than the durations in "info" can have recorded, names a patient other than the stored one
-    // with its internal identifier, or whose test could not be saved.
+    // than the durations in "info" can have recorded, has a recorded value no recording here can
+    // hold, names a patient other than the stored one with its internal identifier, or whose
+    // test could not be saved.
     // Nothing is written outside a fresh folder until the archive passed, and nothing is left
     // when the save fails. Files of a phase "info" does not have are left out.
     static StressTest* importStressTestFromFile(const QString& path, QString* error = nullptr);

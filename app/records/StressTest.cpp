@@ -17,6 +17,7 @@
 #include "app/records/SpO2Event.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StaticSTResult.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTestDictionary.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
@@ -248,9 +249,8 @@ QString StressTest::dateString() const
 
 QString StressTest::durationString() const
 {
-    const int seconds = int(recordedLevelDuration(staticECG()) + recordedLevelDuration(deepbreathing())
-                            + recordedLevelDuration(warmup()) + performedRunningSeconds());
-    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+    return StoredValueText::clock(recordedLevelDuration(staticECG()) + recordedLevelDuration(deepbreathing())
+                                  + recordedLevelDuration(warmup()) + performedRunningSeconds());
 }
 
 QString StressTest::summery() const

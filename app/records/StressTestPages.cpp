@@ -11,6 +11,7 @@
 #include "app/records/STTopEvent.h"
 #include "app/records/SpO2Event.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
@@ -124,8 +125,7 @@ float StressTestPages::reportSpan(float second, double pageWidthPx, float xspeed
 QString StressTestPages::clockText(float seconds)
 {
     // Rounded as a whole, so that 59.6 s reads 01:00, never 00:60.
-    const long total = std::max(0L, std::lround(seconds));
-    return QString::asprintf("%02ld:%02ld", total / 60, total % 60);
+    return StoredValueText::clock(seconds < 0.0f ? 0.0 : std::round(double(seconds)));
 }
 
 QString StressTestPages::timeText(float seconds)
@@ -182,10 +182,10 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
 QStringList StressTestPages::loadItems(float speed, float grade, float power, int decimals)
 {
     if (power >= 0.0f)
-        return {QString::asprintf("Power: %.0f W", double(power))};
+        return {QStringLiteral("Power: ") + StoredValueText::ergometerValue(power, 0, QStringLiteral(" W"))};
     if (speed >= 0.0f && grade >= 0.0f)
-        return {QStringLiteral("Grade: %1%").arg(double(grade), 0, 'f', decimals),
-                QStringLiteral("Speed: %1 km/h").arg(double(speed), 0, 'f', decimals)};
+        return {QStringLiteral("Grade: ") + StoredValueText::treadmillValue(grade, decimals, QStringLiteral("%")),
+                QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, decimals, QStringLiteral(" km/h"))};
     return {};
 }
 
@@ -205,7 +205,8 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
     const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
     const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
     QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power, 1);
-    items << QString::asprintf("METs: %.1f", recorded ? double(values.MET(test_.weight())) : 0.0);
+    items << QStringLiteral("METs: ")
+                 + StoredValueText::nonNegative(recorded ? values.MET(test_.weight()) : 0.0f, 1);
     return items;
 }
 

@@ -8,7 +8,10 @@
 #include "ecgtools/util/EcgRecord.h"
 #include "libs/stagora/ProtocolRules.h"
 
+#include <QDir>
+#include <QFile>
 #include <QVariantList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +87,17 @@ constexpr double kNoSecond = -1.0;
 constexpr qint64 kValueBytes = 2;      // a heart rate or SpO2 second
 constexpr qint64 kIndexEntryBytes = 8; // an ST block's offset and length
 constexpr qint64 kMaxSamplesPerSecond = AmplifierHeader::kMaxSampleRate;
+
+// A recording file of one 16-bit value a second, and the most each value may be.
+struct ValueFile
+{
+    const char* baseName;
+    const char* field;
+    int highest;
+};
+constexpr std::array<ValueFile, 2> kValueFiles{{{"hr.dat", "heart rate", RecordedValues::kMaxHeartRate},
+                                               {"spO2.dat", "SpO2", RecordedValues::kMaxSpO2}}};
+const QString kDeviceFile = QStringLiteral("device.dat");
 
 // The value under key when the dictionary has one that no duration (a 32-bit float) can hold:
 // NaN, infinite, or beyond the float's range, which would turn infinite when stored.
@@ -283,7 +297,63 @@ QString recordedUntilProblem(const QVariantMap& info, double exerciseSeconds)
         .arg(exerciseSeconds);
 }
 
+// The bytes of an unpacked recording file; none when the archive had none.
+QByteArray contentOf(const QString& folder, const QString& name)
+{
+    QFile file(QDir(folder).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString deviceProblem(const QString& name, const QByteArray& bytes)
+{
+    const qsizetype recordBytes = qsizetype(NSSpeedObject::objectSize());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    for (qsizetype at = 0; at + recordBytes <= bytes.size(); at += recordBytes) {
+        const NSSpeedObject values = *NSSpeedObject::initWithData(data + at, std::size_t(recordBytes));
+        if (const std::optional<NSSpeedObject::Field> field = values.unreportedField())
+            return QStringLiteral("Its %1 holds at second %2 a %3 of %4 %5, not one a device reports (%6 to %7).")
+                .arg(name)
+                .arg(at / recordBytes)
+                .arg(QString::fromLatin1(field->name))
+                .arg(double(values.*field->value))
+                .arg(QString::fromLatin1(field->unit))
+                .arg(double(NSSpeedObject::kNotReported))
+                .arg(double(field->highest));
+    }
+    return {};
+}
+
+QString valueProblem(const QString& name, const QByteArray& bytes, const ValueFile& file)
+{
+    for (qsizetype at = 0; at + kValueBytes <= bytes.size(); at += kValueBytes) {
+        const int value = qFromLittleEndian<int16_t>(bytes.constData() + at);
+        if (value < 0 || value > file.highest)
+            return QStringLiteral("Its %1 holds at second %2 a %3 of %4, outside 0 to %5.")
+                .arg(name)
+                .arg(at / kValueBytes)
+                .arg(QString::fromLatin1(file.field))
+                .arg(value)
+                .arg(file.highest);
+    }
+    return {};
+}
+
 } // namespace
+
+QString TestArchivePlan::recordedValuesProblem(const QString& folder)
+{
+    for (const QString& prefix : kPrefixes) {
+        const QString device = prefix + kDeviceFile;
+        if (QString problem = deviceProblem(device, contentOf(folder, device)); !problem.isEmpty())
+            return problem;
+        for (const ValueFile& file : kValueFiles) {
+            const QString name = prefix + QString::fromLatin1(file.baseName);
+            if (QString problem = valueProblem(name, contentOf(folder, name), file); !problem.isEmpty())
+                return problem;
+        }
+    }
+    return {};
+}
 
 ZipArchive::Limits TestArchivePlan::infoOnly()
 {

@@ -56,6 +56,10 @@ public:
     // text longer than the above, more events of a kind than kMaxEventsPerKind, an event or result
     // at a second that is no number or lies outside what the exercise recorded. Empty when one can.
     static QString problemOf(const QVariantMap& info);
+    // Why a recording file unpacked into folder holds a value no recording here has: a device
+    // value that is no finite number or lies outside what a device reports, a heart rate or
+    // SpO2 outside its range. Names the file, the second and the field; empty when there is none.
+    static QString recordedValuesProblem(const QString& folder);
     // The recording files of the phases the record has, each held to what its phase's seconds
     // can have recorded at the sample rate the record states, and to its packed size; the
     // other phases' files and "info" stay packed.

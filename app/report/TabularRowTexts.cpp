@@ -9,6 +9,7 @@
 #include "app/records/STTopEvent.h"
 #include "app/records/SpO2Event.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/settings/UnitFormatter.h"
@@ -37,9 +38,18 @@ QString tr(const char* text)
     return QCoreApplication::translate("TabularRowTexts", text);
 }
 
-QString positive(float value, const char* format)
+// "-" for nothing reported, "--" for what no device reports.
+QString positive(float value, bool treadmill, int decimals)
 {
-    return value > 0.0f ? QString::asprintf(format, double(value)) : QStringLiteral("-");
+    if (value <= 0.0f)
+        return QStringLiteral("-");
+    return treadmill ? StoredValueText::treadmillValue(value, decimals)
+                     : StoredValueText::ergometerValue(value, decimals);
+}
+
+QString metsText(float mets)
+{
+    return StoredValueText::nonNegative(mets, 1);
 }
 
 QString countOrDash(uint16_t value)
@@ -50,23 +60,23 @@ QString countOrDash(uint16_t value)
 // Load, grade (or pedal rate) and METs of the device record at a second; a missing record
 // reads as zeros.
 void fillDevice(TabularRowTexts& row, const StressTest& test, const RecordedValues& recorded, float second, int type,
-                const char* format)
+                int decimals)
 {
     const NSSpeedObject values = recorded.loadSpeedFor(second, type).value_or(NSSpeedObject());
     const bool treadmill = test.device_Type() == kTreadmill;
-    row.load = positive(treadmill ? values.treanmillSpeed : values.power, format);
-    row.grade = positive(treadmill ? values.treanmillSlope : values.rpm, format);
-    row.met = QString::asprintf("%.1f", double(values.MET(test.weight())));
+    row.load = positive(treadmill ? values.treanmillSpeed : values.power, treadmill, decimals);
+    row.grade = positive(treadmill ? values.treanmillSlope : values.rpm, treadmill, decimals);
+    row.met = metsText(values.MET(test.weight()));
 }
 
 // On screen an ergometer's load and pedal rate are whole numbers; printed, one decimal.
-const char* deviceFormat(const StressTest& test, TabularRowTexts::Form form, bool stage)
+int deviceDecimals(const StressTest& test, TabularRowTexts::Form form, bool stage)
 {
     if (form == TabularRowTexts::Form::Page || test.device_Type() == kTreadmill)
-        return "%.1f";
+        return 1;
     if (stage && test.device_Type() != kErgometer)
-        return "%.1f";
-    return "%.0f";
+        return 1;
+    return 0;
 }
 
 // The phase name a pre-test phase or stage row carries of its own: "PreTest" on the resting
@@ -115,8 +125,8 @@ void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest
     row.grade = row.load;
     if (!page && &level == test.warmup())
         fillDevice(row, test, recorded, level.duration() - 1.0f, kWarmUpPhase,
-                   test.device_Type() == kTreadmill ? "%.1f" : "%.0f");
-    row.met = QString::asprintf("%.1f", double(level.METs()));
+                   test.device_Type() == kTreadmill ? 1 : 0);
+    row.met = metsText(level.METs());
     row.hr = QString::asprintf("%.0f", LeadingNumber::of(level.HR()));
     row.bp = level.getBPString();
     row.rpp = level.getBPHRString();
@@ -131,7 +141,7 @@ void fillStage(TabularRowTexts& row, const StressTestLevel& level, const StressT
     row.stage = level.name();
     // The time is the clock at the stage's end; its values are those of its last second.
     row.time = TabularRowTexts::timeText(level.beginSecond() + level.duration_real());
-    fillDevice(row, test, recorded, level.endSecond(), kExercisePhase, deviceFormat(test, form, true));
+    fillDevice(row, test, recorded, level.endSecond(), kExercisePhase, deviceDecimals(test, form, true));
     const uint16_t hr = recorded.loadHRFor(level.endSecond(), kExercisePhase);
     row.hr = page ? countOrDash(hr) : QString::number(hr);
     row.spo2 = level.descriptionSpO2String(recorded);
@@ -195,7 +205,7 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
     row.time = TabularRowTexts::timeText(second);
     row.hr = countOrDash(hr);
     row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));
-    fillDevice(row, test, recorded, second, kExercisePhase, deviceFormat(test, form, false));
+    fillDevice(row, test, recorded, second, kExercisePhase, deviceDecimals(test, form, false));
     if (systolic > 0.0f) {
         // A measured pressure without a heart rate counts 80 /min on the page, as its stored
         // product does.
@@ -259,8 +269,7 @@ QStringList TabularRowTexts::phaseColumn(const QList<StoredObject*>& rows, const
 
 QString TabularRowTexts::timeText(float second)
 {
-    const long whole = long(second);
-    return QString::asprintf("%02ld:%02ld", whole / 60, whole % 60);
+    return StoredValueText::clock(second);
 }
 
 TabularRowTexts TabularRowTexts::of(const StoredObject* item, const StressTest& test, const RecordedValues& recorded,

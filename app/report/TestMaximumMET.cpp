@@ -2,6 +2,7 @@
 
 #include "app/records/LoadMETs.h"
 #include "app/records/RecordedValues.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 
@@ -33,14 +34,15 @@ TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& 
 QString TestMaximumMET::loadText(int64_t deviceType) const
 {
     if (deviceType == kErgometer)
-        return QString::asprintf("%.0f W", double(load.power));
-    return QString::asprintf("%.0f km/h  %.0f%%", double(load.treanmillSpeed), double(load.treanmillSlope));
+        return StoredValueText::ergometerValue(load.power, 0, QStringLiteral(" W"));
+    return StoredValueText::treadmillValue(load.treanmillSpeed, 0, QStringLiteral(" km/h  "))
+         + StoredValueText::treadmillValue(load.treanmillSlope, 0, QStringLiteral("%"));
 }
 
 QString TestMaximumMET::metWithStage(const StressTest& test) const
 {
     const StressTestLevel* level = test.levelFor(atSecond);
-    return QStringLiteral("%1 (%2)").arg(QString::asprintf("%.1f", double(met)), level ? level->name() : QString());
+    return QStringLiteral("%1 (%2)").arg(StoredValueText::nonNegative(met, 1), level ? level->name() : QString());
 }
 
 } // namespace corvana

@@ -5,6 +5,7 @@
 #include "app/records/Patient.h"
 #include "app/records/RecordedValues.h"
 #include "app/records/STStressResult.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/report/PageText.h"
@@ -218,8 +219,7 @@ float UIReportBriefPage::exerciseSeconds(const StressTest& test)
 
 QString UIReportBriefPage::exerciseTime(const StressTest& test)
 {
-    const int seconds = int(exerciseSeconds(test));
-    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+    return StoredValueText::clock(exerciseSeconds(test));
 }
 
 int UIReportBriefPage::pageCount(const QSizeF& page) const
@@ -515,11 +515,15 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
         {tr("% of Max. Pred. HR:"), shareOfPredicted(), 0.32, tr("Max METs:"), maxMETs(), 0.45},
         {tr("PWC 130:"), pwc(test_.pwc130(), "%.2f  W/kg"), 0.32,
          device == kErgometer ? tr("Max. Load:") : tr("Max. Speed:"),
-         device == kErgometer ? QString::asprintf("%.0f W", double(test_.printMaxLoad()))
-                              : QString::asprintf("%.1fkm/h", double(test_.printMaxSpeed())),
+         device == kErgometer
+             ? StoredValueText::ergometerValue(test_.printMaxLoad(), 0, QStringLiteral(" W"))
+             : StoredValueText::treadmillValue(test_.printMaxSpeed(), 1, QStringLiteral("km/h")),
          0.45},
         {tr("PWC 150:"), pwc(test_.pwc150(), "%.2f W/kg"), 0.32, device == kTreadmill ? tr("Max. Grade:") : QString(),
-         device == kTreadmill ? QString::asprintf("%.1f%%", double(test_.printMaxGrade())) : QString(), 0.45},
+         device == kTreadmill
+             ? StoredValueText::treadmillValue(test_.printMaxGrade(), 1, QStringLiteral("%"))
+             : QString(),
+         0.45},
         {tr("PWC 170:"), pwc(test_.pwc170(), "%.2f  W/kg"), 0.32, QString(), QString(), 0.45},
     };
     return fieldRowsBlock(std::move(rows), [](qreal half) { return 0.5 * half; });

@@ -4,6 +4,7 @@
 #include "app/records/LoadMETs.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/StressTestPages.h"
@@ -19,8 +20,27 @@ constexpr int64_t kTreadmill = 1;
 
 QString totalTime(float seconds)
 {
-    const long whole = long(seconds);
-    return QStringLiteral("Total time: ") + QString::asprintf("%ld:%02ld", whole / 60, whole % 60);
+    return QStringLiteral("Total time: ") + StoredValueText::clock(seconds, "%ld:%02ld");
+}
+
+QString metsItem(float mets)
+{
+    return QStringLiteral("METs: ") + StoredValueText::nonNegative(mets, 1);
+}
+
+QString speedItem(float speed)
+{
+    return QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, 1, QStringLiteral(" km/h"));
+}
+
+QString gradeItem(float grade)
+{
+    return QStringLiteral("Grade: ") + StoredValueText::treadmillValue(grade, 1, QStringLiteral(" %"));
+}
+
+QString powerItem(float power)
+{
+    return QStringLiteral("Power: ") + StoredValueText::ergometerValue(power, 0, QStringLiteral(" W"));
 }
 
 QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager& files)
@@ -35,7 +55,7 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
     const float last = duration - 1;
     const NSSpeedObject device = resting ? NSSpeedObject() : files.loadSpeedFor(last, type).value_or(NSSpeedObject());
     const BPResult* pressure = level.bpResult();
-    const QString mets = QStringLiteral("METs: ") + QString::asprintf("%.1f", double(level.METs()));
+    const QString mets = metsItem(level.METs());
     const QString hr = QStringLiteral("HR: ") + QString::asprintf("%.0f bpm", level.HR().remove(QStringLiteral("bpm")).toDouble());
     const QString bp = QStringLiteral("BP: ") + (pressure ? pressure->BPdescription() : QStringLiteral("--/--")) +
                        QStringLiteral(" mmHg");
@@ -43,11 +63,11 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
         resting ? QStringLiteral("SpO2: --") : StressTestPages::spO2Item(files.loadSpO2For(last, type));
     QStringList rows{QStringLiteral("PreTest  ") + level.posture(), totalTime(duration)};
     if (treadmill) {
-        rows << (resting ? QStringLiteral("Speed: /") : QString::asprintf("Speed: %.1f km/h", double(device.treanmillSpeed)))
-             << (resting ? QStringLiteral("Grade: /") : QString::asprintf("Grade: %.1f %%", double(device.treanmillSlope)))
+        rows << (resting ? QStringLiteral("Speed: /") : speedItem(device.treanmillSpeed))
+             << (resting ? QStringLiteral("Grade: /") : gradeItem(device.treanmillSlope))
              << mets << hr << bp << spo2;
     } else {
-        rows << (resting ? QStringLiteral("Power: /") : QString::asprintf("Power: %.0f W", double(device.power))) << mets
+        rows << (resting ? QStringLiteral("Power: /") : powerItem(device.power)) << mets
              << hr << bp << spo2;
     }
     return rows;
@@ -59,19 +79,19 @@ QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManage
     const bool treadmill = test && test->deviceType() == kTreadmill;
     const float t = stage.beginSecond() + stage.duration_real() - 1;
     const std::optional<NSSpeedObject> device = files.loadSpeedFor(t, NSStressTestDataManager::kRunning);
-    const QString mets = device ? QString::asprintf("METs: %.1f", double(LoadMETs::of(test, device->treanmillSpeed,
-                                                                                      device->treanmillSlope, device->power)))
-                                : QStringLiteral("METs: --");
+    const QString mets =
+        device ? metsItem(LoadMETs::of(test, device->treanmillSpeed, device->treanmillSlope, device->power))
+               : QStringLiteral("METs: --");
     const QString hr = QString::asprintf("HR: %d bpm", int(files.loadHRFor(t, NSStressTestDataManager::kRunning)));
     const QString bp = StressTestPages::pressureItem(stage);
     const QString spo2 = StressTestPages::spO2Item(files.loadSpO2For(t, NSStressTestDataManager::kRunning));
     QStringList rows{stage.name(), totalTime(stage.duration_real())};
     if (treadmill) {
-        rows << (device ? QString::asprintf("Speed: %.1f km/h", double(device->treanmillSpeed)) : QStringLiteral("Speed: --"))
-             << (device ? QString::asprintf("Grade: %.1f %%", double(device->treanmillSlope)) : QStringLiteral("Grade: --"))
+        rows << (device ? speedItem(device->treanmillSpeed) : QStringLiteral("Speed: --"))
+             << (device ? gradeItem(device->treanmillSlope) : QStringLiteral("Grade: --"))
              << mets << hr << bp << spo2;
     } else {
-        rows << (device ? QString::asprintf("Power: %.0f W", double(device->power)) : QStringLiteral("Power: --")) << mets
+        rows << (device ? powerItem(device->power) : QStringLiteral("Power: --")) << mets
              << hr << bp << spo2;
     }
     return rows;

@@ -76,6 +76,14 @@ inline void alterInfo(const QString& path, const std::function<void(QVariantMap&
     writeArchive(path, entries);
 }
 
+// The test folders in the Documents folder, the store and the import area aside.
+inline QStringList testFolders(const QString& documents)
+{
+    QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.removeAll(QStringLiteral("Import"));
+    return folders;
+}
+
 // Every file and folder in the Documents folder but the store's own files and the import area:
 // what an import may leave behind.
 inline QStringList importLeftovers(const QString& documents)

@@ -39,6 +39,9 @@ QVariantMap infoWithStages(std::initializer_list<double> seconds)
             {"st_evnets", QVariantList{QVariantMap{{"start", 4.0}}}}};
 }
 
+// One recorded second of heart rate: 72 /min.
+const QByteArray kHeartRateSecond("\x48\x00", 2);
+
 // Bytes that do not pack: a recorded signal's noise.
 QByteArray noise(qint64 bytes)
 {
@@ -141,9 +144,9 @@ TEST_F(HostileArchive, ARecordingLargerThanItsDurationsAllowIsRefused)
 TEST_F(HostileArchive, FilesOfAPhaseTheRecordDoesNotHaveStayPacked)
 {
     writeArchive(archive(), {{"info", PropertyList::toXml(infoWithStages({10}))},
-                             {"running_hr.dat", "HRHR"},
+                             {"running_hr.dat", kHeartRateSecond.repeated(2)},
                              {"deepbreathing_ecg.dat", QByteArray(4096, 'x')},
-                             {"warnup_hr.dat", "HR"}});
+                             {"warnup_hr.dat", kHeartRateSecond}});
     QString error;
     StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
     ASSERT_NE(imported, nullptr) << error.toStdString();
@@ -194,7 +197,7 @@ TEST_F(HostileArchive, TheLongestTestAProtocolAllowsIsImported)
     info.insert("test_stop_reason", QString(StressTest::kMaxFreeTextLength, u'S'));
     info.insert("pretest_static_key",
                 QVariantMap{{"duration", double(ProtocolRules::kMaxStageSeconds)}, {"rate", 500.0}});
-    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_hr.dat", "HR"}});
+    writeArchive(archive(), {{"info", PropertyList::toXml(info)}, {"running_hr.dat", kHeartRateSecond}});
     QString error;
     StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
     ASSERT_NE(imported, nullptr) << error.toStdString();
@@ -220,7 +223,7 @@ class RefusedInfo : public HostileArchive, public ::testing::WithParamInterface<
 
 TEST_P(RefusedInfo, GivesNoTestAndAClearReason)
 {
-    writeArchive(archive(), {{"info", PropertyList::toXml(GetParam().info)}, {"running_hr.dat", "HR"}});
+    writeArchive(archive(), {{"info", PropertyList::toXml(GetParam().info)}, {"running_hr.dat", kHeartRateSecond}});
     expectRefused(GetParam().reason);
 }
 
@@ -325,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostileArchive, AnImportThatCannotBeSavedIsReportedAndLeavesNothing)
 {
-    writeArchive(archive(), {{"info", PropertyList::toXml(infoWithStages({10, 20}))}, {"running_hr.dat", "HR"}});
+    writeArchive(archive(), {{"info", PropertyList::toXml(infoWithStages({10, 20}))}, {"running_hr.dat", kHeartRateSecond}});
     const qsizetype stages = count(StressTestLevel::kEntity);
     RecordStore::shared().setBusyTimeoutMs(0);
     {

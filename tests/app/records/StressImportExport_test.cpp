@@ -66,13 +66,7 @@ protected:
         ASSERT_TRUE(test_->save());
     }
     QString archive() const { return docs.filePath("Keller.trevan"); }
-    // The test folders in Documents, the store and the import area aside.
-    QStringList testFolders() const
-    {
-        QStringList folders = QDir(docs.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        folders.removeAll(QStringLiteral("Import"));
-        return folders;
-    }
+    QStringList testFolders() const { return test::testFolders(docs.path()); }
 };
 
 TEST_F(TestArchive, RoundTripMakesANewTestWithTheRecordAndTheRecordingFiles)

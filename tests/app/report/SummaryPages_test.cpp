@@ -16,6 +16,7 @@
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedReportTest.h"
 #include "tests/app/report/ReportWindowRecords.h"
+#include "tests/app/report/SummaryPageTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,6 +28,8 @@
 
 namespace corvana {
 namespace {
+
+using test::valueAfter;
 
 // `count` numbered words of one field ("med1 med2 …"), with a line break now and then, so that
 // every word can be traced to its field on the printed page.
@@ -80,13 +83,6 @@ protected:
     QList<UIReportBriefPage::Placed> placed(const QSizeF& page) const
     {
         return UIReportBriefPage(*stress, files, PrintPageSettings::current().stUnit).placedTexts(page);
-    }
-    static QString valueAfter(const QList<UIReportBriefPage::Placed>& texts, const QString& label)
-    {
-        for (qsizetype i = 0; i + 1 < texts.size(); ++i)
-            if (texts[i].text == label)
-                return texts[i + 1].text;
-        return {};
     }
 };
 
