@@ -236,8 +236,9 @@ void UIReportSampleCardiacBottomCellView::placeName(UIReportSampleCardiacBottomS
     const QRectF box = row.nameBox();
     const QPointF text = row.nameRect().topLeft() - box.topLeft();
     const qreal bottom = row.size().height() - box.height() - kNameMargin;
-    for (qreal x = row.nameX(); x + box.width() <= row.size().width(); x += kNameStep)
-        for (qreal y : {kNameMargin, bottom}) {
+    // Along the top first: a name at the row's foot would read as the next lead's.
+    for (qreal y : {kNameMargin, bottom})
+        for (qreal x = row.nameX(); x + box.width() <= row.size().width(); x += kNameStep) {
             const QRectF place(QPointF(x, y), box.size());
             const QRectF clear = place.adjusted(-kClearance, -kClearance, kClearance, kClearance);
             if (!clear.intersects(row.valueRect()) && crossings(lines, clear.translated(0, top)) == 0) {

@@ -62,8 +62,9 @@ private:
     static void makeRoomBesideBeats(QList<UIReportSampleCardiacBottomSTCellView>& rows);
     static void placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<QLineF>& lines,
                             const QList<float>& tops);
-    // Puts the lead name at the first place along the row's top or bottom, from the beat's start
-    // on, that the column's beats and marks (`lines`, in column pixels) and its values leave free.
+    // Puts the lead name at the first place along the row's top, else along its bottom, from the
+    // beat's start on, that the column's beats and marks (`lines`, in column pixels) and its
+    // values leave free.
     static void placeName(UIReportSampleCardiacBottomSTCellView& row, const QList<QLineF>& lines, float top);
 };
 
