@@ -50,7 +50,7 @@ void PrintTo(const MedianCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// The whole report chosen in the case's orientation and layout.
+// The print settings choose the whole report, in the case's orientation and layout.
 class PagesAsReadMedians : public test::PrintSettingsKept<test::DemoBruceRun>,
                            public ::testing::WithParamInterface<MedianCase>
 {
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-// The template's samples per second, its Z and J points, and where its R and S stand.
+// The templates' Z and J points, and the samples of their R peak and S trough.
 constexpr int kZ = 140;
 constexpr int kJ = 175;
 constexpr int kRPeak = 150;
