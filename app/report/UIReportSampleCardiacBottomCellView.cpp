@@ -4,7 +4,6 @@
 #include "app/records/STSecond.h"
 #include "app/records/StaticLevel.h"
 #include "app/report/ReportDrawing.h"
-#include "app/report/UIReportBaseObject.h"
 #include "app/records/StaticSTResult.h"
 #include "app/records/StaticSTResultLead.h"
 #include "app/records/StressTest.h"
@@ -112,62 +111,6 @@ UIReportSampleCardiacBottomCellView::STData UIReportSampleCardiacBottomCellView:
     return cut;
 }
 
-QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView::rows(const QSizeF& size,
-                                                                                       const STData& all,
-                                                                                       bool showLeadName,
-                                                                                       uint32_t stUnit, float gain)
-{
-    const STData data = oneBeat(all);
-    QList<UIReportSampleCardiacBottomSTCellView> made;
-    const float rowHeight = float(size.height()) / 12;
-    for (int k = 0; k < 12; ++k) {
-        UIReportSampleCardiacBottomSTCellView row(QSizeF(size.width(), rowHeight), stUnit);
-        row.setRate(data.rate);
-        if (data.uvs.size() > k)
-            row.setUv(float(data.uvs[k]));
-        if (data.slopes.size() > k)
-            row.setSlope(data.slopes[k]);
-        row.setZ(data.z);
-        row.setJ(data.j);
-        row.setJMS(data.jms);
-        row.setLead(k);
-        if (data.templates.size() > k)
-            row.setStTemplate(data.templates[k]);
-        row.setShowLeadName(showLeadName);
-        row.setGain(gain);
-        made.append(row);
-    }
-    placeValues(made, rowTops(size));
-    if (showLeadName)
-        for (UIReportSampleCardiacBottomSTCellView& row : made)
-            placeName(row);
-    return made;
-}
-
-float UIReportSampleCardiacBottomCellView::fittingGain(const QList<STData>& columns, const QSizeF& columnSize)
-{
-    constexpr float kPaperGain = 10;
-    constexpr float kSmallerGains[] = {5, 2.5f, 1, 0.5f, 0.25f, 0.1f};
-    // Only beats that are drawn count: a column without a rate draws none.
-    int reachUv = 0;
-    for (const STData& data : columns)
-        if (data.rate > 0)
-            for (const QList<int16_t>& beat : oneBeat(data).templates.mid(0, 12))
-                for (int16_t uv : beat)
-                    reachUv = std::max(reachUv, std::abs(int(uv)));
-    const float reachMv = float(reachUv) / 1000.0f;
-    // Half the row, less the gap to the neighbours' beats and half the pen.
-    const auto room = float(columnSize.height() / 24 - UIReportSampleCardiacBottomSTCellView::kBandGap -
-                            UIReportSampleCardiacBottomSTCellView::kTracePen / 2);
-    const auto fits = [&](float gain) { return reachMv * gain * UIReportBaseObject::kPixelsPerMm <= room; };
-    if (fits(kPaperGain))
-        return kPaperGain;
-    for (float gain : kSmallerGains)
-        if (fits(gain))
-            return gain;
-    return room / (reachMv * UIReportBaseObject::kPixelsPerMm);
-}
-
 QList<float> UIReportSampleCardiacBottomCellView::rowTops(const QSizeF& size)
 {
     const float rowHeight = float(size.height()) / 12;
@@ -188,7 +131,7 @@ void appendLines(QList<QLineF>& lines, const QPolygonF& beat, const QList<QLineF
         lines.append(mark.translated(shift));
 }
 
-// The values keep clear of every row's whole wave, also where a tall one is cut at its row.
+// Every row's whole beat and marks in column pixels: a tall wave runs through its neighbours' rows.
 QList<QLineF> columnLines(const QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<float>& tops)
 {
     QList<QLineF> lines;
@@ -203,6 +146,40 @@ int crossings(const QList<QLineF>& lines, const QRectF& rect)
 }
 
 } // namespace
+
+QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacBottomCellView::rows(const QSizeF& size,
+                                                                                       const STData& all,
+                                                                                       bool showLeadName,
+                                                                                       uint32_t stUnit)
+{
+    const STData data = oneBeat(all);
+    QList<UIReportSampleCardiacBottomSTCellView> made;
+    const float rowHeight = float(size.height()) / 12;
+    for (int k = 0; k < 12; ++k) {
+        UIReportSampleCardiacBottomSTCellView row(QSizeF(size.width(), rowHeight), stUnit);
+        row.setRate(data.rate);
+        if (data.uvs.size() > k)
+            row.setUv(float(data.uvs[k]));
+        if (data.slopes.size() > k)
+            row.setSlope(data.slopes[k]);
+        row.setZ(data.z);
+        row.setJ(data.j);
+        row.setJMS(data.jms);
+        row.setLead(k);
+        if (data.templates.size() > k)
+            row.setStTemplate(data.templates[k]);
+        row.setShowLeadName(showLeadName);
+        made.append(row);
+    }
+    const QList<float> tops = rowTops(size);
+    makeRoomBesideBeats(made);
+    const QList<QLineF> lines = columnLines(made, tops);
+    placeValues(made, lines, tops);
+    if (showLeadName)
+        for (qsizetype k = 0; k < made.size(); ++k)
+            placeName(made[k], lines, tops[k]);
+    return made;
+}
 
 void UIReportSampleCardiacBottomCellView::makeRoomBesideBeats(QList<UIReportSampleCardiacBottomSTCellView>& rows)
 {
@@ -222,10 +199,8 @@ void UIReportSampleCardiacBottomCellView::makeRoomBesideBeats(QList<UIReportSamp
 }
 
 void UIReportSampleCardiacBottomCellView::placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows,
-                                                      const QList<float>& tops)
+                                                      const QList<QLineF>& lines, const QList<float>& tops)
 {
-    makeRoomBesideBeats(rows);
-    const QList<QLineF> lines = columnLines(rows, tops);
     for (qsizetype k = 0; k < rows.size(); ++k) {
         UIReportSampleCardiacBottomSTCellView& row = rows[k];
         const QSizeF block = row.valueBlockSize();
@@ -255,18 +230,18 @@ void UIReportSampleCardiacBottomCellView::placeValues(QList<UIReportSampleCardia
     }
 }
 
-void UIReportSampleCardiacBottomCellView::placeName(UIReportSampleCardiacBottomSTCellView& row)
+void UIReportSampleCardiacBottomCellView::placeName(UIReportSampleCardiacBottomSTCellView& row,
+                                                    const QList<QLineF>& lines, float top)
 {
-    QList<QLineF> lines;
-    appendLines(lines, row.drawnLine(), row.markLines(), QPointF());
     const QRectF box = row.nameBox();
     const QPointF text = row.nameRect().topLeft() - box.topLeft();
     const qreal bottom = row.size().height() - box.height() - kNameMargin;
-    for (qreal x = row.nameX(); x + box.width() <= row.size().width(); x += kNameStep)
-        for (qreal y : {kNameMargin, bottom}) {
+    // Along the top first: a name at the row's foot would read as the next lead's.
+    for (qreal y : {kNameMargin, bottom})
+        for (qreal x = row.nameX(); x + box.width() <= row.size().width(); x += kNameStep) {
             const QRectF place(QPointF(x, y), box.size());
             const QRectF clear = place.adjusted(-kClearance, -kClearance, kClearance, kClearance);
-            if (!clear.intersects(row.valueRect()) && crossings(lines, clear) == 0) {
+            if (!clear.intersects(row.valueRect()) && crossings(lines, clear.translated(0, top)) == 0) {
                 row.setNamePlace(place.topLeft() + text);
                 return;
             }
@@ -274,16 +249,20 @@ void UIReportSampleCardiacBottomCellView::placeName(UIReportSampleCardiacBottomS
 }
 
 void UIReportSampleCardiacBottomCellView::paint(QPainter& painter,
-                                                const QList<UIReportSampleCardiacBottomSTCellView>& rows)
+                                                const QList<UIReportSampleCardiacBottomSTCellView>& rows,
+                                                UIReportSampleCardiacBottomSTCellView::Layer layer, const QRectF& paper)
 {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     float y = 0;
     for (const UIReportSampleCardiacBottomSTCellView& row : rows) {
         painter.save();
         painter.translate(0, y);
-        row.paint(painter);
+        row.paint(painter, layer, paper.translated(0, -y));
         painter.restore();
         y += float(row.size().height());
     }
+    painter.restore();
 }
 
 } // namespace corvana

@@ -3,7 +3,9 @@
 #include "app/records/LevelPageRenderer.h"
 #include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 
+#include <QLineF>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 
 #include <cstdint>
@@ -37,19 +39,17 @@ public:
     static STData oneBeat(const STData& data);
 
     // The twelve rows of a column of `size`, each template cut to its one beat and drawn at
-    // `gain` mm/mV, each with its values placed where no trace of the column runs; where every
-    // place is crossed, the one crossed least.
+    // 10 mm/mV, each with its values and lead name placed where no beat or mark of the column
+    // runs; where every place is crossed, the values take the one crossed least.
     static QList<UIReportSampleCardiacBottomSTCellView> rows(const QSizeF& size, const STData& data,
-                                                              bool showLeadName, uint32_t stUnit, float gain);
-    // The gain at which every beat of the columns, each cut to its one beat, keeps to its row
-    // whole: the paper's 10 mm/mV where they fit, else the largest of the usual smaller gains
-    // that fits, else the one that just fits.
-    static float fittingGain(const QList<STData>& columns, const QSizeF& columnSize);
+                                                              bool showLeadName, uint32_t stUnit);
     // The top of each row in the column.
     static QList<float> rowTops(const QSizeF& size);
 
-    // The rows one under the other from the column's top.
-    static void paint(QPainter& painter, const QList<UIReportSampleCardiacBottomSTCellView>& rows);
+    // One layer of the rows one under the other from the column's top. `paper` is where a beat
+    // may put ink, in column pixels: it runs on into its neighbours' rows and stops only there.
+    static void paint(QPainter& painter, const QList<UIReportSampleCardiacBottomSTCellView>& rows,
+                      UIReportSampleCardiacBottomSTCellView::Layer layer, const QRectF& paper);
 
 private:
     static constexpr qreal kValueMargin = 6;
@@ -60,10 +60,12 @@ private:
 
     // Moves the beats left where that makes room for the values beside them.
     static void makeRoomBesideBeats(QList<UIReportSampleCardiacBottomSTCellView>& rows);
-    static void placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<float>& tops);
-    // Puts the lead name at the first place along the row's top or bottom, from the beat's start
-    // on, that its beat, marks and values leave free.
-    static void placeName(UIReportSampleCardiacBottomSTCellView& row);
+    static void placeValues(QList<UIReportSampleCardiacBottomSTCellView>& rows, const QList<QLineF>& lines,
+                            const QList<float>& tops);
+    // Puts the lead name at the first place along the row's top, else along its bottom, from the
+    // beat's start on, that the column's beats and marks (`lines`, in column pixels) and its
+    // values leave free.
+    static void placeName(UIReportSampleCardiacBottomSTCellView& row, const QList<QLineF>& lines, float top);
 };
 
 } // namespace corvana

@@ -14,6 +14,13 @@
 
 namespace corvana {
 
+namespace {
+
+// The lead names and values; the beat's ink, 1f3b4d, stands apart from it.
+const char* const kTextInk = "294559";
+
+} // namespace
+
 UIReportSampleCardiacBottomSTCellView::UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit)
     : size_(size)
     , stUnit_(stUnit)
@@ -61,20 +68,10 @@ QPolygonF UIReportSampleCardiacBottomSTCellView::traceLine() const
     if (!x0)
         return beat;
     const float y0 = baseline();
-    const float pixelsPerMv = gain_ * UIReportBaseObject::kPixelsPerMm;
+    const float pixelsPerMv = kMillimetresPerMv * UIReportBaseObject::kPixelsPerMm;
     for (qsizetype i = 0; i < template_.size(); ++i)
         beat << QPointF(*x0 + float(i) * sampleStep(), y0 - float(template_[i]) / 1000.0f * pixelsPerMv);
     return beat;
-}
-
-QRectF UIReportSampleCardiacBottomSTCellView::traceStrip() const
-{
-    return QRectF(0, kBandGap, size_.width(), size_.height() - 2 * kBandGap);
-}
-
-QPolygonF UIReportSampleCardiacBottomSTCellView::drawnLine() const
-{
-    return ReportDrawing::alongColumns(traceLine(), traceStrip());
 }
 
 QList<QLineF> UIReportSampleCardiacBottomSTCellView::markLines() const
@@ -109,29 +106,40 @@ QSizeF UIReportSampleCardiacBottomSTCellView::valueBlockSize() const
     return QSizeF(wider(uvText_, slopeText_) + kValueUnitGap + wider(uvUnit_, slopeUnit_), 2 * kValueLineHeight);
 }
 
-void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter) const
+void UIReportSampleCardiacBottomSTCellView::paint(QPainter& painter, Layer layer, const QRectF& paper) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor text = ReportDrawing::hex("294559");
+    switch (layer) {
+    case Layer::Marks: paintMarks(painter); break;
+    case Layer::Name: paintName(painter); break;
+    case Layer::Beat:
+        ReportDrawing::strokeWhole(painter, traceLine(), ReportDrawing::hex("1f3b4d"), kTracePen, paper);
+        break;
+    case Layer::Values: paintValues(painter); break;
+    }
+}
+
+void UIReportSampleCardiacBottomSTCellView::paintMarks(QPainter& painter) const
+{
     QPainterPath marks;
     for (const QLineF& line : markLines()) {
         marks.moveTo(line.p1());
         marks.lineTo(line.p2());
     }
     ReportDrawing::stroke(painter, marks, ReportDrawing::hex("1d2023"), 1);
-    ReportDrawing::strokeWhole(painter, traceLine(), ReportDrawing::hex("1f3b4d"), kTracePen, traceStrip());
-    // On a white box, as on the ECG pages, so that no grid line runs through it.
+}
+
+// On a white box, as on the ECG pages, so that no grid line runs through it.
+void UIReportSampleCardiacBottomSTCellView::paintName(QPainter& painter) const
+{
     if (showLeadName_)
-        zkTextAttributes(nameFont(), text, Qt::AlignLeft, Qt::white)
+        zkTextAttributes(nameFont(), ReportDrawing::hex(kTextInk), Qt::AlignLeft, Qt::white)
             .draw(painter, nameRect(), Tolvane::leadName(lead_));
-    paintValues(painter, text);
-    painter.restore();
 }
 
 // Values right-aligned over units left-aligned, so that the two lines line up at the unit.
-void UIReportSampleCardiacBottomSTCellView::paintValues(QPainter& painter, const QColor& color) const
+void UIReportSampleCardiacBottomSTCellView::paintValues(QPainter& painter) const
 {
+    const QColor color = ReportDrawing::hex(kTextInk);
     const QFont font = valueFont();
     const QFontMetricsF metrics(font);
     const qreal unitWidth = std::max(metrics.horizontalAdvance(uvUnit_), metrics.horizontalAdvance(slopeUnit_));

@@ -12,24 +12,29 @@
 #include <cstdint>
 #include <optional>
 
-class QColor;
 class QFont;
 class QPainter;
 
 namespace corvana {
 
 // One lead's row of a cycles column: the ST template centred at 25 mm/s and 10 mm/mV, marks
-// at its Z, J and J+ms points, the ST level and slope in the ST unit, and the lead name.
+// at its Z, J and J+ms points, the ST level and slope in the ST unit, and the lead name. The
+// row does not clip: a beat taller than the row runs into its neighbours' rows, as on paper.
 class UIReportSampleCardiacBottomSTCellView
 {
 public:
     static constexpr float kPixelsPerSecond = 295.275f; // 25 mm/s at 11.811 px/mm
+    static constexpr float kMillimetresPerMv = 10;       // the gain of the paper's millimetre grid
     static constexpr float kMarkHalfHeight = 35.433f;    // 3 mm
     static constexpr qreal kValueLineHeight = 34;
     static constexpr qreal kValueUnitGap = 8;
     static constexpr qreal kTracePen = 3;
-    // Between a row's beat and its neighbours', so that no two leads' ink ever meets.
-    static constexpr qreal kBandGap = 2;
+
+    // What a row draws, in the order a column paints them across all its rows: the marks, the
+    // lead names, the beats over them, and the values over everything, so that no neighbour's
+    // beat ever covers a value.
+    enum class Layer { Marks, Name, Beat, Values };
+    static constexpr Layer kLayers[] = {Layer::Marks, Layer::Name, Layer::Beat, Layer::Values};
 
     explicit UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit);
 
@@ -42,9 +47,6 @@ public:
     void setJ(int64_t j) { j_ = j; }
     void setJMS(int64_t jms) { jms_ = jms; }
     void setShowLeadName(bool show) { showLeadName_ = show; }
-    // The beat's gain in mm/mV; 10, the paper's, unless the page states a smaller one.
-    void setGain(float mmPerMv) { gain_ = mmPerMv; }
-    float gain() const { return gain_; }
 
     const QSizeF& size() const { return size_; }
     QString uvText() const { return uvText_; }
@@ -65,11 +67,6 @@ public:
     // The drawn beat and the marks' lines, in row pixels; empty when there is nothing to draw.
     QPolygonF traceLine() const;
     QList<QLineF> markLines() const;
-    // Where the beat may put ink, in row pixels: its own row only. The page's gain keeps every
-    // beat inside it; were one taller still, its ink would be cut at the edge, never held flat.
-    QRectF traceStrip() const;
-    // The beat's line as its ink runs: cut to the strip's width, four points a pixel column.
-    QPolygonF drawnLine() const;
 
     bool showsLeadName() const { return showLeadName_; }
     QRectF nameRect() const;
@@ -83,11 +80,15 @@ public:
     const QRectF& valueRect() const { return valueRect_; }
     void setValueRect(const QRectF& rect) { valueRect_ = rect; }
 
-    void paint(QPainter& painter) const;
+    // One layer of the row. `paper` is where the beat may put ink, in row pixels: only its edge
+    // cuts the beat, never the row's.
+    void paint(QPainter& painter, Layer layer, const QRectF& paper) const;
 
 private:
     float baseline() const { return float(size_.height()) * 0.5f; }
-    void paintValues(QPainter& painter, const QColor& color) const;
+    void paintMarks(QPainter& painter) const;
+    void paintName(QPainter& painter) const;
+    void paintValues(QPainter& painter) const;
     static QFont valueFont();
     static QFont nameFont();
 
@@ -98,7 +99,6 @@ private:
     QList<int16_t> template_;
     int64_t z_ = 0, j_ = 0, jms_ = 0;
     bool showLeadName_ = false;
-    float gain_ = 10;
     float shift_ = 0;
     QString uvText_, slopeText_;
     QString uvUnit_ = QStringLiteral("mm");

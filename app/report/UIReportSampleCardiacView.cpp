@@ -85,50 +85,50 @@ QList<UIReportSampleCardiacBottomCellView::STData> UIReportSampleCardiacView::co
 
 namespace {
 
-// One gain for the page, so that its phases compare beat for beat.
-float pageGain(const QList<UIReportSampleCardiacBottomCellView::STData>& data, const QList<QRectF>& frames)
-{
-    return frames.isEmpty() ? 10.0f : UIReportSampleCardiacBottomCellView::fittingGain(data, frames[0].size());
-}
+// The paper speed and the gain every beat of the page is drawn at, those of the grid under them.
+const QString kScaleText = QStringLiteral("25 mm/s 10 mm/mV");
 
 } // namespace
-
-float UIReportSampleCardiacView::gain(int page) const
-{
-    return pageGain(columnData(page), lowerColumnFrames(page));
-}
-
-QString UIReportSampleCardiacView::scaleText(float gain)
-{
-    return QStringLiteral("25 mm/s  %1 mm/mV").arg(QString::number(double(gain), 'g', 3));
-}
 
 QRectF UIReportSampleCardiacView::scaleRect() const
 {
     return QRectF(0, kUpperHeight, paperSize_.width() - kLowerRightMargin, kLowerTop - kUpperHeight);
 }
 
-QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacView::lowerRows(int page, int column) const
+QList<QList<UIReportSampleCardiacBottomSTCellView>> UIReportSampleCardiacView::columns(int page) const
 {
     const QList<UIReportSampleCardiacBottomCellView::STData> data = columnData(page);
     const QList<QRectF> frames = lowerColumnFrames(page);
-    if (column < 0 || column >= data.size())
-        return {};
+    QList<QList<UIReportSampleCardiacBottomSTCellView>> made;
     // Every column names its leads: a reader follows a lead across the phases.
-    return UIReportSampleCardiacBottomCellView::rows(frames[column].size(), data[column], true, settings_.stUnit,
-                                                     pageGain(data, frames));
+    for (qsizetype i = 0; i < frames.size() && i < data.size(); ++i)
+        made.append(UIReportSampleCardiacBottomCellView::rows(frames[i].size(), data[i], true, settings_.stUnit));
+    return made;
 }
 
-QImage UIReportSampleCardiacView::contentImage(int page) const
+QList<UIReportSampleCardiacBottomSTCellView> UIReportSampleCardiacView::lowerRows(int page, int column) const
+{
+    return columns(page).value(column);
+}
+
+QImage UIReportSampleCardiacView::blocksImage(int page) const
 {
     QImage canvas = ReportDrawing::canvas(paperSize_);
     if (!test_ || !files_)
         return canvas;
     QPainter painter(&canvas);
-    const PageText::Item scale = paintLower(painter, page);
     paintUpper(painter, phasesOfPage(page));
+    const PageText::Item scale = paintLower(painter);
     painter.end();
     PageText::attach(canvas, {scale});
+    return canvas;
+}
+
+QImage UIReportSampleCardiacView::contentImage(int page) const
+{
+    QImage canvas = blocksImage(page);
+    QPainter painter(&canvas);
+    paintColumns(painter, page, QRectF(QPointF(0, 0), paperSize_));
     return canvas;
 }
 
@@ -151,7 +151,7 @@ void UIReportSampleCardiacView::paintUpper(QPainter& painter, const QList<Stored
     painter.strokePath(border, QPen(ReportDrawing::hex("52b6b8"), 1));
 }
 
-PageText::Item UIReportSampleCardiacView::paintLower(QPainter& painter, int page) const
+PageText::Item UIReportSampleCardiacView::paintLower(QPainter& painter) const
 {
     const QSizeF block(paperSize_.width(), paperSize_.height() - kLowerTop);
     painter.save();
@@ -161,26 +161,37 @@ PageText::Item UIReportSampleCardiacView::paintLower(QPainter& painter, int page
     ReportDrawing::stroke(painter, zkECGPath::buildBg_5mmLinesIn(area, 11.811f), ReportDrawing::hex("c2c8da"), 2);
     ReportDrawing::stroke(painter, zkECGPath::buildBg_10mmLinesIn(area, 11.811f), ReportDrawing::hex("67babd"), 2);
     painter.restore();
-    const QList<QRectF> frames = lowerColumnFrames(page);
-    const QList<UIReportSampleCardiacBottomCellView::STData> data = columnData(page);
-    // The page says the gain its beats are drawn at.
-    const float gain = pageGain(data, frames);
-    const PageText::Item scale{scaleRect(), scaleText(gain)};
+    const PageText::Item scale{scaleRect(), kScaleText};
     ReportDrawing::label(painter, scale.rect, ReportDrawing::font("PingFangSC-Regular", 26),
                          ReportDrawing::hex("294559"), Qt::AlignRight, scale.text);
-    for (int i = 0; i < int(frames.size()) && i < int(data.size()); ++i) {
-        painter.save();
-        painter.translate(frames[i].topLeft());
-        UIReportSampleCardiacBottomCellView::paint(
-            painter, UIReportSampleCardiacBottomCellView::rows(frames[i].size(), data[i], true, settings_.stUnit, gain));
-        painter.restore();
-    }
     return scale;
+}
+
+void UIReportSampleCardiacView::paintColumns(QPainter& painter, int page, const QRectF& paper) const
+{
+    const QList<QRectF> frames = lowerColumnFrames(page);
+    const QList<QList<UIReportSampleCardiacBottomSTCellView>> columns = this->columns(page);
+    // A beat of one column may run into the next one's room, as into its neighbours' rows.
+    for (UIReportSampleCardiacBottomSTCellView::Layer layer : UIReportSampleCardiacBottomSTCellView::kLayers)
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            painter.save();
+            painter.translate(frames[i].topLeft());
+            UIReportSampleCardiacBottomCellView::paint(painter, columns[i], layer, paper.translated(-frames[i].topLeft()));
+            painter.restore();
+        }
 }
 
 QImage UIReportSampleCardiacView::buildReportWithBaseImage(const QImage& base, int page, int number, int total) const
 {
-    return UIReportBaseObject::composePage(base, contentImage(page), number, total);
+    QImage printed = UIReportBaseObject::composePage(base, blocksImage(page), number, total);
+    if (printed.isNull())
+        return printed;
+    const qreal top = UIReportBaseObject::contentTop(printed.size());
+    QPainter painter(&printed);
+    painter.translate(0, top);
+    // Down to the sheet's foot, as on paper, but never over the patient's header.
+    paintColumns(painter, page, QRectF(0, 0, printed.width(), printed.height() - top));
+    return printed;
 }
 
 QList<QImage> UIReportSampleCardiacView::pages(const StressTest& test, const NSStressTestDataManager& files,

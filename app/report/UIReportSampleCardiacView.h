@@ -46,11 +46,11 @@ public:
     // The ST columns of page p in content pixels, and the rows drawn in column i.
     QList<QRectF> lowerColumnFrames(int page) const;
     QList<UIReportSampleCardiacBottomSTCellView> lowerRows(int page, int column) const;
-    // The gain page p draws its beats at, in mm/mV, and the scale it states above them.
-    float gain(int page) const;
-    static QString scaleText(float gain);
 
+    // Page p's content, its beats cut at the content's edges: the picture on screen.
     QImage contentImage(int page) const;
+    // The printed page: a beat taller than its row runs whole over the upper table and into the
+    // room under the lower block, as on paper; only the header's and the sheet's edges cut it.
     QImage buildReportWithBaseImage(const QImage& base, int page, int number = 0, int total = 0) const;
 
     // Every cycles page of a test from the current settings, numbered from `firstNumber`.
@@ -58,11 +58,16 @@ public:
                                int total = 0);
 
 private:
+    // The upper table, then the lower block's grid and the scale under it: all but the beats.
+    QImage blocksImage(int page) const;
     void paintUpper(QPainter& painter, const QList<StoredObject*>& items) const;
-    // The lower block with its beats, and the scale it states.
-    PageText::Item paintLower(QPainter& painter, int page) const;
-    // The ST data of each column of page p.
+    PageText::Item paintLower(QPainter& painter) const;
+    // The ST columns of page p, layer by layer across them all, so that no beat covers a value;
+    // `paper` is where beats may put ink, in content pixels.
+    void paintColumns(QPainter& painter, int page, const QRectF& paper) const;
+    // The ST data of each column of page p, and the rows each column draws.
     QList<UIReportSampleCardiacBottomCellView::STData> columnData(int page) const;
+    QList<QList<UIReportSampleCardiacBottomSTCellView>> columns(int page) const;
     // Where the scale stands: right-aligned between the upper and the lower block.
     QRectF scaleRect() const;
 

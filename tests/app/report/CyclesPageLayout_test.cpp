@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -107,7 +106,7 @@ protected:
 TEST_P(CyclesColumnValues, ValuesLieWhereNoTraceRuns)
 {
     for (uint32_t unit : {2u, 3u}) {
-        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(GetParam().column, measuredBeats(), true, unit, 10);
+        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(GetParam().column, measuredBeats(), true, unit);
         ASSERT_EQ(rows.size(), 12);
         expectValuesClear(rows, std::string(GetParam().name) + (unit == 2 ? " mm" : " mV"));
     }
@@ -192,7 +191,7 @@ TEST_P(CyclesColumnBeats, EachTemplateShowsOneBeatInsideItsColumn)
 {
     const float heartRate = GetParam();
     for (const QSizeF& column : {QSizeF((2267.4 - 35.433) / 6, 2923.5 - 590), QSizeF((3413.5 - 35.433) / 6, 1857.4 - 590)}) {
-        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(column, beatsAt(heartRate), true, 2, 10);
+        const QList<Row> rows = UIReportSampleCardiacBottomCellView::rows(column, beatsAt(heartRate), true, 2);
         ASSERT_EQ(rows.size(), 12);
         for (qsizetype k = 0; k < rows.size(); ++k) {
             const Row& row = rows[k];
@@ -231,7 +230,8 @@ protected:
     {
         QImage image = ReportDrawing::canvas(kSize, paper);
         QPainter painter(&image);
-        row.paint(painter);
+        for (Row::Layer layer : Row::kLayers)
+            UIReportSampleCardiacBottomCellView::paint(painter, {row}, layer, QRectF(image.rect()));
         return image;
     }
 
@@ -241,27 +241,28 @@ protected:
 using CyclesLeadName = CyclesRow;
 using CyclesValues = CyclesRow;
 
-// The lead name stands on a white box: a beat running through it leaves the name as it is.
-TEST_F(CyclesLeadName, StandsOnWhiteOverTheBeat)
+// The lead name stands on a white box over the grid, under the beat: a beat that must run through
+// it is drawn whole over it, as on paper, and the box hides none of its line.
+TEST_F(CyclesLeadName, StandsOnWhiteUnderTheBeat)
 {
-    Row crossed = flatRow();
-    Row flat = flatRow();
+    Row named = flatRow();
     QList<int16_t> high(300, 0);
     for (int i = 0; i < 80; ++i)
         high[i] = 600; // 6 mm up: through the name
-    crossed.setShowLeadName(true);
-    flat.setShowLeadName(true);
-    crossed.setStTemplate(high);
-    ASSERT_TRUE(crossed.traceLine().boundingRect().intersects(crossed.nameRect()));
-    const QFont font = ReportDrawing::font("PingFangSC-Regular", 30);
-    const QRect name = QFontMetricsF(font)
-                           .boundingRect(crossed.nameRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                                         QStringLiteral("aVF"))
-                           .toAlignedRect()
-                           .adjusted(1, 1, -1, -1);
-    const QImage withBeat = painted(crossed);
-    test::keepForLooking(withBeat, QStringLiteral("cycles_lead_name_box"));
-    EXPECT_EQ(withBeat.copy(name), painted(flat).copy(name)) << "the beat runs through the lead name";
+    named.setStTemplate(high);
+    Row unnamed = named;
+    named.setShowLeadName(true);
+    ASSERT_TRUE(named.traceLine().boundingRect().intersects(named.nameRect()));
+    const QRect name = named.nameBox().toAlignedRect();
+    const QColor grid = ReportDrawing::hex("67babd");
+    const QImage withName = painted(named, grid);
+    test::keepForLooking(withName, QStringLiteral("cycles_lead_name_box"));
+    const QRgb beat = qRgb(0x1f, 0x3b, 0x4d);
+    const int beatInk = test::countColor(painted(unnamed, grid), name, beat, 4);
+    ASSERT_GT(beatInk, 0);
+    // The name's dark text beside the line may darken a fringe pixel to the line's colour.
+    EXPECT_GE(test::countColor(withName, name, beat, 4), beatInk) << "the name hides the beat";
+    EXPECT_GT(test::countColor(withName, name, qRgb(255, 255, 255), 0), 0) << "no white box under the name";
 }
 
 // The level and slope stand on white: painted over the grid's 10 mm line colour everywhere, the

@@ -1,8 +1,9 @@
 // The cycles page's template rows draw their beats at the gain the page states: 10 mm/mV, the
-// gain of the millimetre paper they stand on, where every beat of the page fits its row, else
-// a smaller one, so that no beat is cut. Rendered as printed, at 300 dpi.
+// gain of the millimetre paper they stand on, whatever their height; a beat taller than its row
+// runs on into its neighbours' rows, never cut there. Rendered as printed, at 300 dpi.
 #include "app/records/StaticSTResult.h"
 #include "app/report/PageText.h"
+#include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportSampleCardiacBottomCellView.h"
 #include "app/report/UIReportSampleCardiacBottomSTCellView.h"
 #include "app/report/UIReportSampleCardiacView.h"
@@ -56,7 +57,8 @@ TEST(CyclesTemplateGain, ARowDrawsItsBeatAtThePapersGain)
         QImage printed(372, 240, QImage::Format_RGB32);
         printed.fill(Qt::white);
         QPainter painter(&printed);
-        row.paint(painter);
+        for (UIReportSampleCardiacBottomSTCellView::Layer layer : UIReportSampleCardiacBottomSTCellView::kLayers)
+            UIReportSampleCardiacBottomCellView::paint(painter, {row}, layer, QRectF(printed.rect()));
         painter.end();
         const int drawnPx = test::plateauHeightPx(printed, kTraceInk);
         EXPECT_NEAR(drawnPx, 0.5 * kPaperGain * kPixelsPerMm, 1.5)
@@ -103,8 +105,9 @@ int inkEdge(const QImage& page, const QRect& band, bool topmost)
     return -1;
 }
 
-// The page states one gain, and every R and S of its first and last rows stands as high and as
-// deep as that gain puts it: the whole beat, never cut at its row.
+// The page states one gain, and the R of its first row and the S of its last row stand as high
+// and as deep as that gain puts them: the whole beat, never cut at its row, only at the patient's
+// header and the sheet's foot.
 TEST_P(CyclesPageGain, EveryBeatStandsWholeAtTheStatedGain)
 {
     const PageCase& c = GetParam();
@@ -127,7 +130,10 @@ TEST_P(CyclesPageGain, EveryBeatStandsWholeAtTheStatedGain)
     UIReportSampleCardiacView view(test::paperSettings(paperMm));
     view.setTest(stress, &files);
     ASSERT_EQ(view.pageCount(), 1);
-    QImage page = view.contentImage(1);
+    const QImage base = UIReportBaseObject::buildBaseImage(UIReportBaseObject::PageHeader::fromTest(*stress),
+                                                           QStringLiteral("ECG Report"), paperMm);
+    const QImage page = view.buildReportWithBaseImage(base, 1);
+    const double top = UIReportBaseObject::contentTop(page.size());
     test::keepForLooking(page, QStringLiteral("cycles_gain_%1").arg(QLatin1String(c.name)));
 
     static const QRegularExpression kGain(QStringLiteral("([0-9.]+) mm/mV"));
@@ -142,22 +148,19 @@ TEST_P(CyclesPageGain, EveryBeatStandsWholeAtTheStatedGain)
     for (int column = 0; column < 3; ++column) {
         const QList<UIReportSampleCardiacBottomSTCellView> rows = view.lowerRows(1, column);
         const QList<float> tops = UIReportSampleCardiacBottomCellView::rowTops(frames[column].size());
-        for (int k : {0, 11}) {
+        // The R peak of the first row and the S trough of the last, 3 px wide about their
+        // samples, from the baseline up to the header or down to the sheet's foot.
+        for (const auto& [k, sample, uv, topmost] : {std::tuple{0, 150, c.rUv, true}, std::tuple{11, 162, c.sUv, false}}) {
             const UIReportSampleCardiacBottomSTCellView& row = rows[k];
             ASSERT_TRUE(row.templateLeft().has_value());
-            const double baseline = frames[column].y() + tops[k] + row.size().height() / 2;
+            const double baseline = top + frames[column].y() + tops[k] + row.size().height() / 2;
             const std::string where = QStringLiteral("column %1 row %2 at %3 mm/mV")
                                           .arg(column + 1).arg(k + 1).arg(stated.first()).toStdString();
-            // The R peak above the baseline and the S trough below it, 3 px wide about their
-            // samples, each in its half of the row.
-            const int rowTop = int(frames[column].y() + tops[k]);
-            const int half = int(row.size().height() / 2);
-            for (const auto& [sample, uv, topmost] : {std::tuple{150, c.rUv, true}, std::tuple{162, c.sUv, false}}) {
-                const double x = frames[column].x() + *row.templateLeft() + sample * row.sampleStep();
-                const double y = baseline - uv * pixPerUv;
-                const int edge = inkEdge(page, QRect(int(x) - 1, topmost ? rowTop : rowTop + half, 3, half), topmost);
-                EXPECT_NEAR(edge, topmost ? y - 1.5 : y + 1.5, 2.0) << where << (topmost ? ": R" : ": S");
-            }
+            const double x = frames[column].x() + *row.templateLeft() + sample * row.sampleStep();
+            const double y = std::clamp(baseline - uv * pixPerUv + (topmost ? -1.5 : 1.5), top, page.height() - 1.0);
+            const QRect band = topmost ? QRect(QPoint(int(x) - 1, int(top)), QPoint(int(x) + 1, int(baseline)))
+                                       : QRect(QPoint(int(x) - 1, int(baseline)), QPoint(int(x) + 1, page.height() - 1));
+            EXPECT_NEAR(inkEdge(page, band, topmost), y, 2.0) << where << (topmost ? ": R" : ": S");
         }
     }
 }

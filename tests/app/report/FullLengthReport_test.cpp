@@ -423,9 +423,9 @@ TEST_P(FullLengthReport, NoTraceOnAnyPageIsDrawnAsABox)
     }
 }
 
-// Each lead's median beat keeps to its own row of the cycles page: no ink on the line between two
-// rows. No lead name's white box stands where a beat's line runs.
-TEST_P(FullLengthReport, EachMedianKeepsToItsRowAndNoLeadNameHidesOne)
+// Each lead's median beat is drawn whole and may run into its neighbours' rows of the cycles page;
+// no lead name stands where a beat of its column runs, so that every name reads clear.
+TEST_P(FullLengthReport, NoLeadNameStandsWhereAMedianRuns)
 {
     StressTest* test = toReviewOnTheDemo();
     ASSERT_NE(test, nullptr);
@@ -446,23 +446,17 @@ TEST_P(FullLengthReport, EachMedianKeepsToItsRowAndNoLeadNameHidesOne)
             const QList<float> tops = UIReportSampleCardiacBottomCellView::rowTops(frames[c].size());
             QList<QLineF> lines;
             for (qsizetype k = 0; k < rows.size(); ++k) {
-                const QPolygonF beat = rows[k].drawnLine().translated(origin + frames[c].topLeft() + QPointF(0, tops[k]));
+                const QPolygonF beat = rows[k].traceLine().translated(origin + frames[c].topLeft() + QPointF(0, tops[k]));
                 for (qsizetype i = 1; i < beat.size(); ++i)
                     lines.append(QLineF(beat[i - 1], beat[i]));
             }
             for (qsizetype k = 0; k < rows.size(); ++k) {
                 const std::string where = QStringLiteral("cycles page %1 column %2 lead %3")
                                               .arg(p).arg(c + 1).arg(Tolvane::leadName(int(k))).toStdString();
-                const QPointF rowOrigin = origin + frames[c].topLeft() + QPointF(0, tops[k]);
-                if (k > 0) {
-                    const QRect between(int(frames[c].x()), int(rowOrigin.y()), int(frames[c].width()), 1);
-                    EXPECT_EQ(test::countColor(page, between, kTrace, kTraceTolerance), 0)
-                        << where << ": trace ink on the line to the row above";
-                }
-                const QRectF name = rows[k].nameBox().translated(rowOrigin);
+                const QRectF name = rows[k].nameBox().translated(origin + frames[c].topLeft() + QPointF(0, tops[k]));
                 const auto through = std::count_if(lines.begin(), lines.end(),
                                                    [&name](const QLineF& line) { return ReportDrawing::crosses(line, name); });
-                EXPECT_EQ(through, 0) << where << ": the name's box hides " << through << " pieces of a beat";
+                EXPECT_EQ(through, 0) << where << ": " << through << " pieces of a beat run through the name";
             }
         }
     }

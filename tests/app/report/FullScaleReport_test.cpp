@@ -7,6 +7,7 @@
 #include "app/report/UIReportMarkView.h"
 #include "app/report/UIReportPanoContentView.h"
 #include "app/report/UIReportPanoView.h"
+#include "app/report/UIReportSampleCardiacBottomCellView.h"
 #include "app/report/UIReportSampleCardiacView.h"
 #include "app/report/UIReportTrendsView.h"
 #include "ecgtools/review/zkECGPath.h"
@@ -236,17 +237,31 @@ TEST_P(FullScaleReport, FullDisclosureKeepsEachLineInItsStrip)
     EXPECT_EQ(inkOutside(page, page.rect(), kTrace, strips), 0);
 }
 
-TEST_P(FullScaleReport, CyclesBeatsStayUnderTheValuesTable)
+// A beat at full scale runs on over the upper table and down the page, as on paper, but never
+// over the patient's header, and every lead's values stand over it.
+TEST_P(FullScaleReport, CyclesBeatsLeaveTheHeaderAndTheValuesClear)
 {
     const QList<QImage> pages = UIReportSampleCardiacView::pages(*stress, files, 1, 1);
     ASSERT_EQ(pages.size(), UIReportSampleCardiacView::pageCount(*stress));
     ASSERT_FALSE(pages.isEmpty());
+    UIReportSampleCardiacView view;
+    view.setTest(stress, &files);
     for (qsizetype k = 0; k < pages.size(); ++k) {
         ASSERT_FALSE(pages[k].isNull()) << "page " << k;
         test::keepForLooking(pages[k], name("cycles", k));
         const qreal top = UIReportBaseObject::contentTop(pages[k].size());
-        const QRect table(0, 0, pages[k].width(), int(top + UIReportSampleCardiacView::kUpperHeight));
-        EXPECT_EQ(test::countColor(pages[k], table, kTrace, 8), 0) << "page " << k;
+        EXPECT_EQ(test::countColor(pages[k], QRect(0, 0, pages[k].width(), int(top)), kTrace, 8), 0) << "page " << k;
+        const QList<QRectF> frames = view.lowerColumnFrames(int(k) + 1);
+        for (int c = 0; c < int(frames.size()); ++c) {
+            const QList<float> tops = UIReportSampleCardiacBottomCellView::rowTops(frames[c].size());
+            const QList<UIReportSampleCardiacBottomSTCellView> rows = view.lowerRows(int(k) + 1, c);
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const QRect values = rows[r].valueRect().translated(frames[c].topLeft() + QPointF(0, top + tops[r]))
+                                         .toAlignedRect().adjusted(1, 1, -1, -1);
+                EXPECT_EQ(test::countColor(pages[k], values, kTrace, 8), 0) << "page " << k << " column " << c
+                                                                             << " lead " << r;
+            }
+        }
     }
 }
 
