@@ -179,14 +179,18 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
     return column;
 }
 
-QStringList StressTestPages::loadItems(float speed, float grade, float power, int decimals)
+QStringList StressTestPages::loadItems(float speed, float grade, float power)
 {
     if (power >= 0.0f)
         return {QString::asprintf("Power: %.0f W", double(power))};
     if (speed >= 0.0f && grade >= 0.0f)
-        return {QStringLiteral("Grade: %1%").arg(double(grade), 0, 'f', decimals),
-                QStringLiteral("Speed: %1 km/h").arg(double(speed), 0, 'f', decimals)};
+        return gradeAndSpeedItems(speed, grade);
     return {};
+}
+
+QStringList StressTestPages::gradeAndSpeedItems(float speed, float grade)
+{
+    return {QString::asprintf("Grade: %.1f%%", double(grade)), QString::asprintf("Speed: %.1f km/h", double(speed))};
 }
 
 QImage StressTestPages::renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
@@ -204,7 +208,7 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
 {
     const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
     const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
-    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power, 1);
+    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power);
     items << QString::asprintf("METs: %.1f", recorded ? double(values.MET(test_.weight())) : 0.0);
     return items;
 }

@@ -34,7 +34,7 @@ QString TestMaximumMET::loadText(int64_t deviceType) const
 {
     if (deviceType == kErgometer)
         return QString::asprintf("%.0f W", double(load.power));
-    return QString::asprintf("%.0f km/h  %.0f%%", double(load.treanmillSpeed), double(load.treanmillSlope));
+    return QString::asprintf("%.1f km/h  %.1f%%", double(load.treanmillSpeed), double(load.treanmillSlope));
 }
 
 QString TestMaximumMET::metWithStage(const StressTest& test) const

@@ -5,13 +5,17 @@
 #include "app/records/Patient.h"
 #include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
+#include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportViewController.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "tests/app/control/LiveParts.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/support/LogWatch.h"
 #include "tools/printservice/PrintService.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -208,6 +212,96 @@ TEST_F(LivePrintsTest, HomeScreenPrintsNothing)
     prints().autoPrintButtonAction(false);
     EXPECT_TRUE(wrong.seen());
     EXPECT_EQ(poster.task(), nullptr) << "no upload started";
+}
+
+// A treadmill test as the clinician reads its pages: a warm-up and a first stage at 2.7 km/h and
+// 2.5 %, a second stage that peaks at 5.5 km/h, then the review.
+class PagesAsReadText : public PrintSettingsKept<LivePrintsTest>
+{
+protected:
+    static constexpr float kStageSpeed = 2.7f;
+    static constexpr float kGrade = 2.5f;
+    static constexpr float kPeakSpeed = 5.5f;
+    static constexpr float kLiveStripSecond = 5.0f;
+
+    static StressTestCreator::Protocol treadmillProtocol()
+    {
+        StressTestCreator::Protocol protocol = shortProtocol();
+        protocol.loadKind = DeviceType::Treadmill;
+        return protocol;
+    }
+
+    // Through warm-up and both stages to the review; the live strip is printed as the first page.
+    StressTest* treadmillTestToReview(DemoRecording& rest)
+    {
+        recordingDevice = 1;
+        devices.values = {kStageSpeed, kGrade, -1.0f, -1.0f};
+        StressTest* test = toRestingStored(rest, treadmillProtocol());
+        if (!test)
+            return nullptr;
+        controller.phases().warmupStart(test);
+        for (int second = 0; second < 25; ++second)
+            recordSecond(rest);
+        controller.phases().warmupCompleted(test);
+        controller.runningStart();
+        controller.run().stopRecordTimer();
+        while (recording.existStressDuration() < kLiveStripSecond)
+            recordSecond(rest);
+        prints().autoPrintButtonAction(false);
+        const StressTestLevel* first = test->levelFor(0.0f);
+        for (int second = 0; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second) {
+            if (test->levelFor(recording.existStressDuration()) != first)
+                devices.values = {kPeakSpeed, kGrade, -1.0f, -1.0f};
+            recordSecond(rest);
+        }
+        EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+        return test;
+    }
+};
+
+// Every printed speed and grade keeps its decimal: a 2.7 km/h stage at 2.5 % printed as 3 km/h at
+// 2 % is another load, and so is a 5.5 km/h peak printed as 6 km/h.
+TEST_F(PagesAsReadText, EveryPrintedLoadKeepsItsDecimal)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = treadmillTestToReview(rest);
+    ASSERT_NE(test, nullptr);
+    ASSERT_NE(test->warmup(), nullptr);
+    const QStringList stageLoad{QStringLiteral("Speed: 2.7 km/h"), QStringLiteral("Grade: 2.5%")};
+    const QRegularExpression wholeLoad(QStringLiteral("^(Speed: \\d+ km/h|Grade: \\d+%)$"));
+
+    panels.endReviewing = 8.0f;
+    prints().autoPrintButtonAction(true);
+    panels.viewing = test->warmup();
+    panels.endReviewing = 10.0f;
+    prints().autoPrintButtonAction(true);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList captions;
+    const QList<QImage> report = window.buildFullReport(&captions);
+    const qsizetype warmUp = captions.indexOf(test->warmup()->posture());
+    ASSERT_GE(warmUp, 0) << captions.join(u'|').toStdString();
+    keepForLooking(report[warmUp], QStringLiteral("pages_as_read_warm_up"));
+    QStringList warmUpPage;
+    for (const PageText::Item& item : PageText::of(report[warmUp]))
+        warmUpPage << item.text;
+
+    const struct
+    {
+        const char* page;
+        QStringList texts;
+    } printed[] = {{"live strip", printedTexts(1)},
+                   {"left column's review of a stage", printedTexts(2)},
+                   {"left column's review of the warm-up", printedTexts(3)},
+                   {"report's warm-up page", warmUpPage}};
+    for (const auto& c : printed) {
+        for (const QString& load : stageLoad)
+            EXPECT_TRUE(c.texts.contains(load)) << c.page << ": no \"" << load.toStdString() << "\" in "
+                                                << joined(c.texts);
+        EXPECT_TRUE(c.texts.filter(wholeLoad).isEmpty()) << c.page << ": " << joined(c.texts.filter(wholeLoad));
+    }
+    EXPECT_EQ(TestMaximumMET::of(*test, recording).loadText(test->device_Type()).toStdString(), "5.5 km/h  2.5%")
+        << "the summary's maximum load";
 }
 
 struct DispatchCase

@@ -1,5 +1,8 @@
 #include "app/monitor/ProgressCurves.h"
+#include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "tests/app/monitor/ProgressTestSupport.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -111,9 +114,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadCase{1,
                                {{2.7f, 10.0f, -1, -1}, {5.4f, 12.0f, -1, -1}, {5.4f, 12.0f, -1, -1}, {4.0f, 0, -1, -1}},
                                1.0f,
-                               "5 km/h  12%"},
+                               "5.4 km/h  12.0%"},
                       LoadCase{2, {{-1, -1, 100.0f, 60}, {-1, -1, 150.0f, 60}, {-1, -1, 150.0f, 60}}, 1.0f,
                                "150 W"}));
+
+class PagesAsReadText : public Series
+{
+};
+
+// The live bar gives a treadmill's load as the pages do: a 2.7 km/h stage at 2.5 % is not 3 km/h
+// at 2 %, and a 5.5 km/h peak is not 6 km/h.
+TEST_F(PagesAsReadText, LiveBarGivesTheLoadWithItsDecimal)
+{
+    test->device_Type = 1;
+    keepRecording({{2.7f, 2.5f, -1, -1}, {5.5f, 2.5f, -1, -1}, {2.7f, 2.5f, -1, -1}});
+    bar->setCurrentStressTest(test);
+    EXPECT_EQ(bar->maximumLoad().toStdString(), "5.5 km/h  2.5%");
+
+    host.speed = 2.7f;
+    host.grade = 2.5f;
+    startExercise();
+    bar->appendHR(110, 97, std::vector<int16_t>(12, 0), host.speed, host.grade, -1.0f, -1.0f);
+    ASSERT_NE(bar->metArrowLabel(), nullptr);
+    EXPECT_EQ(bar->metArrowLabel()->textLabel()->text().toStdString(), "2.7km/h 2.5%");
+    EXPECT_TRUE(test::saveArtefact(bar->grab().toImage(), QStringLiteral("PagesAsReadLoadTag")));
+}
 
 TEST_F(Series, ErgometerMETsUseTheTestsStoredWeightLiveAndOnReload)
 {
