@@ -2,9 +2,13 @@
 #include "app/control/LivePrintPanels.h"
 #include "app/control/LivePrints.h"
 #include "app/records/BPResult.h"
+#include "app/monitor/EventPagePrinter.h"
+#include "app/patients/UIPatientInformationView.h"
+#include "app/records/ManualEvent.h"
 #include "app/records/Patient.h"
 #include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
+#include "app/report/ReportOutput.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportViewController.h"
@@ -302,6 +306,143 @@ TEST_F(PagesAsReadText, EveryPrintedLoadKeepsItsDecimal)
     }
     EXPECT_EQ(TestMaximumMET::of(*test, recording).loadText(test->device_Type()).toStdString(), "5.5 km/h  2.5%")
         << "the summary's maximum load";
+}
+
+struct NameCase
+{
+    const char* script;
+    const char* first;
+    const char* last;
+};
+
+// Both names at the patient form's limit of 20 characters.
+constexpr NameCase kNamesAtTheirLimit[] = {
+    {"Latin", "Anne-Sophie Mariette", "Wojciechowska-Müller"},
+    {"Latin capitals", "ANNE-SOPHIE MARIETTE", "WOJCIECHOWSKA-MÜLLER"},
+    {"Greek", "Αικατερίνη-Μαργαρίτα", "Παπαδοπούλου-Βλαχάκη"},
+    {"Cyrillic", "Александра-Валентина", "Щербакова-Шереметева"},
+    {"CJK", "司马慕容欧阳上官诸葛东方皇甫尉迟公孙长孙", "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗"},
+};
+
+// Where the name may ink: its own column, a margin before the next item, down to the content.
+QRect nameRoom(const QSize& sheet)
+{
+    const bool landscape = sheet.width() > sheet.height();
+    const qreal unit = (sheet.width() - 48) / (landscape ? 6.0 : 3.0);
+    const qreal left = 24 + (landscape ? 3.2 * unit : 0.0);
+    const qreal top = landscape ? 222 : 310;
+    return QRectF(left, top, unit - 24, UIReportBaseObject::contentTop(QSizeF(sheet)) - top).toAlignedRect();
+}
+
+// The pixels where two pictures of one size differ.
+QRect changed(const QImage& a, const QImage& b)
+{
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage other = b.convertToFormat(QImage::Format_RGB32);
+    QRect found;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            if (one.pixel(x, y) != other.pixel(x, y))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+std::string rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The page shows the sheet's header and carries its texts: the whole name, nothing shortened,
+// no item over another.
+void expectHeaderWhole(const QImage& page, const QImage& sheet, const QString& nameItem, const std::string& what)
+{
+    const int top = int(UIReportBaseObject::contentTop(QSizeF(page.size())));
+    ASSERT_EQ(page.size(), sheet.size()) << what;
+    // A table's frame at the content top may shade the pixel row above it.
+    const int band = top - 1;
+    const QRect differs = changed(page.copy(0, 0, page.width(), band), sheet.copy(0, 0, sheet.width(), band));
+    EXPECT_TRUE(differs.isEmpty()) << what << ": the header is not the sheet's at " << rectText(differs);
+    QList<PageText::Item> header;
+    for (const PageText::Item& item : PageText::of(page))
+        if (item.rect.top() < top)
+            header.append(item);
+    QStringList texts;
+    for (const PageText::Item& item : header)
+        texts << item.text;
+    EXPECT_TRUE(texts.contains(nameItem)) << what << ": \"" << nameItem.toStdString() << "\" not in "
+                                          << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter(QChar(0x2026)).isEmpty()) << what << ": " << texts.join(u'|').toStdString();
+    for (qsizetype i = 0; i < header.size(); ++i)
+        for (qsizetype j = i + 1; j < header.size(); ++j)
+            EXPECT_FALSE(header[i].rect.intersects(header[j].rect))
+                << what << ": \"" << header[i].text.toStdString() << "\" " << rectText(header[i].rect) << " over \""
+                << header[j].text.toStdString() << "\" " << rectText(header[j].rect);
+}
+
+// A strip goes into the chart: every printed page names the patient whole, in any script, both
+// names at their limit, in either orientation.
+TEST_F(PagesAsReadText, EveryPrintedPageCarriesTheWholeName)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = treadmillTestToReview(rest);
+    ASSERT_NE(test, nullptr);
+    Patient* patient = test->patient();
+    ASSERT_NE(patient, nullptr);
+    ManualEvent* mark = Patient::createManualEvent();
+    mark->second = 8.0f;
+    mark->symptom = QStringLiteral("Dyspnoea");
+    mark->test = test;
+    QStringList sections;
+    for (const char* key : kSectionKeys)
+        sections << QString::fromLatin1(key);
+    include(sections);
+    QTemporaryDir pdfs;
+    int printed = 1; // the live strip
+    for (const bool landscape : {false, true}) {
+        orientation(landscape);
+        for (const NameCase& c : kNamesAtTheirLimit) {
+            patient->firstname = QString::fromUtf8(c.first);
+            patient->lastname = QString::fromUtf8(c.last);
+            ASSERT_EQ(patient->firstname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
+            ASSERT_EQ(patient->lastname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
+            const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.first), QString::fromUtf8(c.last));
+            const QString nameItem = QStringLiteral("Name: ") + name;
+            const std::string kind = std::string(c.script) + (landscape ? " landscape" : " portrait");
+
+            const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
+            keepForLooking(sheet.copy(0, 0, sheet.width(), int(UIReportBaseObject::contentTop(QSizeF(sheet.size())))),
+                           QStringLiteral("pages_as_read_header_%1").arg(QString::fromStdString(kind).replace(u' ', u'_')));
+            patient->firstname = QString();
+            patient->lastname = QString();
+            const QImage unnamed = UIReportBaseObject::buildBaseImageWithStress(*test);
+            patient->firstname = QString::fromUtf8(c.first);
+            patient->lastname = QString::fromUtf8(c.last);
+            const QRect ink = changed(sheet, unnamed);
+            EXPECT_TRUE(nameRoom(sheet.size()).contains(ink))
+                << kind << ": the name inks " << rectText(ink) << " beyond its room " << rectText(nameRoom(sheet.size()));
+
+            panels.viewing = nullptr;
+            panels.endReviewing = 8.0f;
+            prints().autoPrintButtonAction(true);
+            const QStringList received = receivedPages(++printed);
+            ASSERT_EQ(received.size(), printed);
+            UIReportViewController window(&recording);
+            window.setTest(test);
+            QStringList captions;
+            QList<QImage> pages = window.buildFullReport(&captions);
+            pages << EventPagePrinter::page(*test, recording, NSStressTestDataManager::kRunning, *mark)
+                  << page(received.last());
+            captions << QStringLiteral("mark page") << QStringLiteral("left column's review page");
+            for (qsizetype k = 0; k < pages.size(); ++k)
+                expectHeaderWhole(pages[k], sheet, nameItem, kind + ", " + captions[k].toStdString());
+
+            const QString pdf = pdfs.filePath(QStringLiteral("pages.pdf"));
+            QString error;
+            ASSERT_TRUE(ReportOutput::writePdf(pages, captions, pdf, landscape, &error)) << error.toStdString();
+            const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            EXPECT_EQ(text.count(nameItem), pages.size()) << kind << ": the PDF's pages name the patient whole";
+        }
+    }
 }
 
 struct DispatchCase
