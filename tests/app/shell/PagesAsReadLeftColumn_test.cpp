@@ -43,11 +43,7 @@ protected:
     void toReview(const Patient* patient)
     {
         ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
-        ASSERT_TRUE(driver->startResting());
-        StaticECGConfirmViewController* confirm = driver->finishResting(kRestingWaitMs, kWaitMs);
-        ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
-        ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
-        ASSERT_TRUE(waitUntil([&] { return driver->startExercise(); }, kWaitMs)) << "the exercise starts";
+        ASSERT_NO_FATAL_FAILURE(restThenExercise(kRestingWaitMs, kWaitMs));
         ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= kSecondsOfExercise; }, kWaitMs));
         ASSERT_TRUE(driver->endTest(kWaitMs)) << "the test ends";
     }
