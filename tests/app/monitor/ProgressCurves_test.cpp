@@ -1,10 +1,13 @@
 #include "app/monitor/ProgressCurves.h"
+#include "app/monitor/UILevelCellView.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "tests/app/monitor/ProgressTestSupport.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace corvana {
 namespace {
@@ -127,9 +130,15 @@ class PagesAsReadText : public Series
 TEST_F(PagesAsReadText, LiveBarGivesTheLoadWithItsDecimal)
 {
     test->device_Type = 1;
+    stress1->targetSpeed = 2.7f;
+    stress1->targetGrade = 2.5f;
     keepRecording({{2.7f, 2.5f, -1, -1}, {5.5f, 2.5f, -1, -1}, {2.7f, 2.5f, -1, -1}});
     bar->setCurrentStressTest(test);
     EXPECT_EQ(bar->maximumLoad().toStdString(), "5.5 km/h  2.5%");
+    const auto stage = std::find_if(bar->stageBlocks().begin(), bar->stageBlocks().end(),
+                                    [&](const UILevelCellView* block) { return block->sLevel() == stress1; });
+    ASSERT_NE(stage, bar->stageBlocks().end());
+    EXPECT_EQ((*stage)->nameLabel()->toolTip().toStdString(), "Stress 1 (2.7km/h 2.5%)") << "the stage's name";
 
     host.speed = 2.7f;
     host.grade = 2.5f;
