@@ -148,8 +148,8 @@ QStringList LivePrints::liveLoadItems(const StressTest& test) const
                 QString::asprintf("METs: %.1f",
                                   double(Tolvane::METwithErgometerPower(values.ergometerPower, bodyWeight(test))))};
     if (values.treadmillSpeed >= 0.0f && values.treadmillGrade >= 0.0f)
-        return {QString::asprintf("Speed: %.0f km/h", double(values.treadmillSpeed)),
-                QString::asprintf("Grade: %.0f%%", double(values.treadmillGrade)),
+        return {QString::asprintf("Speed: %.1f km/h", double(values.treadmillSpeed)),
+                QString::asprintf("Grade: %.1f%%", double(values.treadmillGrade)),
                 QString::asprintf("METs: %.1f",
                                   double(Tolvane::METwithTreanmillSpeed(values.treadmillSpeed, values.treadmillGrade)))};
     return {QString(), QString(), QString()};
@@ -297,7 +297,7 @@ bool LivePrints::printSinglePageAt(float second, int type)
     first << StressTestPages::timeText(second);
     const std::optional<NSSpeedObject> values = parts_.recording.loadSpeedFor(second, type);
     const NSSpeedObject device = values.value_or(NSSpeedObject{});
-    first << StressTestPages::loadItems(device.treanmillSpeed, device.treanmillSlope, device.power, 0);
+    first << StressTestPages::loadItems(device.treanmillSpeed, device.treanmillSlope, device.power);
     first << QString::asprintf("METs: %.1f", values ? double(device.MET(test->weight())) : 0.0);
 
     const QStringList vitals{QString::asprintf("HR: %d bpm", int(parts_.recording.loadHRFor(second, type))),

@@ -69,6 +69,13 @@ QColor hex(const char* code, float alpha = 1.0f)
     return Tolvane::colorFromHEXString(QString::fromLatin1(code), alpha);
 }
 
+// A load tag's text: speed and grade each with its decimal, as the printed pages give them.
+QString loadTagText(bool treadmill, float speed, float grade, float power)
+{
+    return treadmill ? QString::asprintf("%.1fkm/h %.1f%%", double(speed), double(grade))
+                     : QString::asprintf("%.0fW", double(power));
+}
+
 QPen dashedPen(const QColor& colour, qreal width, qreal on, qreal off)
 {
     QPen pen(colour, width);
@@ -383,9 +390,8 @@ void UIMainProgressView::controlRecordingViews()
     if (hostState() != ProgressBarHost::kExerciseState || mets_.empty())
         return;
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
-    const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(host_->currentTreanmillSpeed()),
-                                                       double(host_->currentTreanmillGrade()))
-                                   : QString::asprintf("%.0fW", double(host_->currentErgometerPower()));
+    const QString text = loadTagText(treadmill, host_->currentTreanmillSpeed(), host_->currentTreanmillGrade(),
+                                     host_->currentErgometerPower());
     const bool moving = host_->currentTreanmillSpeed() > 0 || host_->currentErgometerPower() > 0;
     indicators_.placeRecording(float(ProgressCurves::heartRate(heartRates_, curveAxis()).last.x()),
                                float(heartRates_.size()), currentStressTest_ ? currentStressTest_->deviceType() : 0,
@@ -403,9 +409,7 @@ void UIMainProgressView::controlMETBlockForReviewing()
     const NSSpeedObject load =
         recordings().loadSpeedFor(reviewed->second, NSStressTestDataManager::kRunning).value_or(NSSpeedObject());
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
-    const QString text = treadmill ? QString::asprintf("%.1fkm/h %.0f%%", double(load.treanmillSpeed),
-                                                       double(load.treanmillSlope))
-                                   : QString::asprintf("%.0fW", double(load.power));
+    const QString text = loadTagText(treadmill, load.treanmillSpeed, load.treanmillSlope, load.power);
     placeLoadLabel(reviewed->metCentre, text, treadmill);
 }
 
@@ -506,7 +510,7 @@ QString UIMainProgressView::maximumLoad() const
 {
     if (currentStressTest_ && currentStressTest_->device_Type() == kErgometer)
         return QString::asprintf("%.0f W", double(maximumPower_));
-    return QString::asprintf("%.0f km/h  %.0f%%", double(maximumSpeed_), double(maximumSlope_));
+    return QString::asprintf("%.1f km/h  %.1f%%", double(maximumSpeed_), double(maximumSlope_));
 }
 
 ProgressCurves::Axis UIMainProgressView::curveAxis() const

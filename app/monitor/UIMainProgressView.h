@@ -128,7 +128,7 @@ public:
     bool isRecording() const { return isRecording_; }
     float maximumMET() const { return maximumMET_; }
     float maximumMETAtSecond() const { return maximumMETAtSecond_; }
-    // The load at the highest METs: "150 W" or "5 km/h  12%".
+    // The load at the highest METs: "150 W" or "5.4 km/h  12.0%".
     QString maximumLoad() const;
     ProgressCurves::Axis curveAxis() const;
     // The load label beside the newest METs point while the exercise records; none otherwise.

@@ -86,7 +86,7 @@ void UIProtocalLevelView::setGradualBg(bool gradual)
 void UIProtocalLevelView::refreshNameLabel()
 {
     nameLabel()->setToolTip(name_);
-    const QString load = speed_ >= 0.0f ? QString::asprintf("(%.1fkm/h %.0f%%)", double(speed_), double(grade_))
+    const QString load = speed_ >= 0.0f ? QString::asprintf("(%.1fkm/h %.1f%%)", double(speed_), double(grade_))
                                         : QString::asprintf("(%.0fW)", double(power_));
     // The longest text the line paints whole: a narrow recovery block still shows its number,
     // as it does once the test runs.

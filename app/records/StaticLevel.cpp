@@ -347,8 +347,7 @@ QList<QStringList> StaticLevel::pageHeaderRows(const PhaseReadings& readings) co
             if (ergometer)
                 first.append(QString::asprintf("Power: %.0f W", double(device->power)));
             else if (device->speed >= 0.0f && device->grade >= 0.0f)
-                first << QString::asprintf("Grade: %.0f%%", double(device->grade))
-                      << QString::asprintf("Speed: %.0f km/h", double(device->speed));
+                first << StressTestPages::gradeAndSpeedItems(device->speed, device->grade);
             first.append(QString::asprintf("METs: %.1f", double(LoadMETs::of(owner, device->speed, device->grade, device->power))));
         }
         second.append(StressTestPages::spO2Item(readings.loadSpO2For(last, type)));

@@ -141,7 +141,7 @@ QString StressTestLevel::stringName() const
 {
     const StressTest* test = stresstest();
     if (test && test->deviceType() == kTreadmill)
-        return name() + QString::asprintf(" (%.1fkm/h %.0f%%)", double(targetSpeed()), double(targetGrade()));
+        return name() + QString::asprintf(" (%.1fkm/h %.1f%%)", double(targetSpeed()), double(targetGrade()));
     return name() + QString::asprintf(" (%.0fW)", double(targetPower()));
 }
 

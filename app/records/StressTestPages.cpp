@@ -179,14 +179,19 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
     return column;
 }
 
-QStringList StressTestPages::loadItems(float speed, float grade, float power, int decimals)
+QStringList StressTestPages::loadItems(float speed, float grade, float power)
 {
     if (power >= 0.0f)
         return {QStringLiteral("Power: ") + StoredValueText::ergometerValue(power, 0, QStringLiteral(" W"))};
     if (speed >= 0.0f && grade >= 0.0f)
-        return {QStringLiteral("Grade: ") + StoredValueText::treadmillValue(grade, decimals, QStringLiteral("%")),
-                QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, decimals, QStringLiteral(" km/h"))};
+        return gradeAndSpeedItems(speed, grade);
     return {};
+}
+
+QStringList StressTestPages::gradeAndSpeedItems(float speed, float grade)
+{
+    return {QStringLiteral("Grade: ") + StoredValueText::treadmillValue(grade, 1, QStringLiteral("%")),
+            QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, 1, QStringLiteral(" km/h"))};
 }
 
 QImage StressTestPages::renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
@@ -204,7 +209,7 @@ QStringList StressTestPages::loadAndMETs(float second, int type) const
 {
     const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
     const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
-    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power, 1);
+    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power);
     items << QStringLiteral("METs: ")
                  + StoredValueText::nonNegative(recorded ? values.MET(test_.weight()) : 0.0f, 1);
     return items;

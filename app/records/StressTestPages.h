@@ -80,8 +80,10 @@ public:
     // The seconds of ECG the stage and event pages show before their second.
     static float reportSpan(float second, double pageWidthPx, float xspeed, int64_t style, float& from);
     static LevelPageRenderer::StColumn stColumnOf(const STSecond& st);
-    // The load items of a device record: power, or grade then speed with that many decimals.
-    static QStringList loadItems(float speed, float grade, float power, int decimals);
+    // The load items of a device record: power, or grade then speed. A speed or grade is given
+    // with its decimal: 2.7 km/h at 2.5 % is not 3 km/h at 2 %.
+    static QStringList loadItems(float speed, float grade, float power);
+    static QStringList gradeAndSpeedItems(float speed, float grade);
     // "mm:ss" of a second, and "Time: mm:ss": the moment where a strip ends and its values are read.
     static QString clockText(float seconds);
     static QString timeText(float seconds);

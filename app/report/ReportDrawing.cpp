@@ -106,6 +106,7 @@ ReportDrawing::Fitted ReportDrawing::fit(const QString& text, const QFont& font,
             const QString rest = QStringList(fitted.lines.mid(room - 1)).join(QLatin1Char(' '));
             fitted.lines = fitted.lines.mid(0, room - 1);
             fitted.lines.append(metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, box.width()));
+            fitted.cut = true;
             return fitted;
         }
     }

@@ -44,6 +44,7 @@ public:
         QFont font;
         QStringList lines;
         qreal lineHeight = 0;
+        bool cut = false; // the text did not fit whole
     };
     static Fitted fit(const QString& text, const QFont& font, const QSizeF& box, qreal smallest);
     // The fitted lines one under the other from the box's top left.

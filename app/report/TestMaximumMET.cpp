@@ -35,8 +35,8 @@ QString TestMaximumMET::loadText(int64_t deviceType) const
 {
     if (deviceType == kErgometer)
         return StoredValueText::ergometerValue(load.power, 0, QStringLiteral(" W"));
-    return StoredValueText::treadmillValue(load.treanmillSpeed, 0, QStringLiteral(" km/h  "))
-         + StoredValueText::treadmillValue(load.treanmillSlope, 0, QStringLiteral("%"));
+    return StoredValueText::treadmillValue(load.treanmillSpeed, 1, QStringLiteral(" km/h  "))
+         + StoredValueText::treadmillValue(load.treanmillSlope, 1, QStringLiteral("%"));
 }
 
 QString TestMaximumMET::metWithStage(const StressTest& test) const

@@ -5,6 +5,7 @@
 #include "app/records/StressTest.h"
 #include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
+#include "app/report/ReportDrawing.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -32,6 +33,9 @@ constexpr qreal kHeaderMargin = 24;
 constexpr qreal kFirstLineTop = 222;
 constexpr qreal kSecondLineTop = 310;
 constexpr qreal kPageLabelFontSize = 42;
+// The least size a long name is set in: a name longer than that holds is shortened.
+constexpr qreal kSmallestNameFontSize = 16;
+constexpr std::size_t kNameItem = 3;
 
 struct HeaderItem
 {
@@ -90,6 +94,11 @@ QFont pageFont(const char* face, qreal size)
     return StandardFonts::font(QString::fromLatin1(face), size);
 }
 
+QFont headerFont(qreal size)
+{
+    return pageFont("PingFangSC-Thin", size);
+}
+
 } // namespace
 
 UIReportBaseObject::PageHeader UIReportBaseObject::PageHeader::fromTest(const StressTest& test)
@@ -142,7 +151,9 @@ QImage UIReportBaseObject::buildBaseImage(const PageHeader& header, const QStrin
     painter.setFont(pageFont("PingFangSC-Semibold", kTitleFontSize));
     painter.drawText(QRectF(0, kTitleTop, page.width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      title);
-    drawHeader(painter, header, page);
+    const QList<PageText::Item> texts = drawHeader(painter, header, page);
+    painter.end();
+    PageText::attach(sheet, texts);
     return sheet;
 }
 
@@ -162,7 +173,7 @@ void UIReportBaseObject::drawCorners(QPainter& painter, const QSizeF& page)
     draw("bottom_right", true, true);
 }
 
-void UIReportBaseObject::drawHeader(QPainter& painter, const PageHeader& header, const QSizeF& page)
+QList<PageText::Item> UIReportBaseObject::drawHeader(QPainter& painter, const PageHeader& header, const QSizeF& page)
 {
     const bool landscape = isLandscape(page);
     // Single precision, as the column unit has always been computed.
@@ -176,19 +187,49 @@ void UIReportBaseObject::drawHeader(QPainter& painter, const PageHeader& header,
         QCoreApplication::translate("UIReportBaseObject", "Gender: ") + header.gender,
         QCoreApplication::translate("UIReportBaseObject", "Age: ") + header.age,
     };
-    painter.setFont(pageFont("PingFangSC-Thin", kHeaderFontSize));
+    QList<PageText::Item> drawn;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QRectF rect(kHeaderMargin + items[i].x * unit, items[i].y, items[i].width * unit, kHeaderLineHeight);
+        drawn.append(i == kNameItem ? drawName(painter, texts[i], rect, contentTop(page))
+                                    : drawItem(painter, texts[i], rect));
+    }
+    return drawn;
+}
+
+PageText::Item UIReportBaseObject::drawItem(QPainter& painter, const QString& text, const QRectF& rect)
+{
+    painter.setFont(headerFont(kHeaderFontSize));
+    const QFontMetricsF metrics = painter.fontMetrics();
     // Clipped at the item's width; downwards the line keeps its descenders, which the CJK
     // face sets lower than the 55 px line allows. A text too long for its item ends in "…",
     // a margin before the next item.
-    const qreal clipHeight = std::max(kHeaderLineHeight, qreal(painter.fontMetrics().height()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const QRectF rect(kHeaderMargin + items[i].x * unit, items[i].y, items[i].width * unit, kHeaderLineHeight);
-        const QString shown = painter.fontMetrics().elidedText(texts[i], Qt::ElideRight, int(rect.width() - kHeaderMargin));
-        painter.save();
-        painter.setClipRect(QRectF(rect.topLeft(), QSizeF(rect.width(), clipHeight)));
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
-        painter.restore();
-    }
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width() - kHeaderMargin);
+    painter.save();
+    painter.setClipRect(QRectF(rect.topLeft(), QSizeF(rect.width(), std::max(kHeaderLineHeight, metrics.height()))));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    painter.restore();
+    return {QRectF(rect.topLeft(), QSizeF(metrics.horizontalAdvance(shown), kHeaderLineHeight)), shown};
+}
+
+// The patient's name is printed whole: it tells one patient's strip from another's in the chart.
+// Smaller, and on further lines down to the content, when the header's line cannot hold it; only
+// a name too long for the smallest size is shortened.
+PageText::Item UIReportBaseObject::drawName(QPainter& painter, const QString& text, const QRectF& rect, qreal bottom)
+{
+    const QRectF room(rect.topLeft(), QSizeF(rect.width() - kHeaderMargin, bottom - rect.top()));
+    const ReportDrawing::Fitted fit =
+        ReportDrawing::fit(text, headerFont(kHeaderFontSize), room.size(), kSmallestNameFontSize);
+    painter.save();
+    painter.setClipRect(QRectF(room.topLeft(), QSizeF(rect.width(), room.height())));
+    ReportDrawing::drawFitted(painter, room, fit, painter.pen().color());
+    painter.restore();
+    const QFontMetricsF metrics(fit.font);
+    qreal widest = 0;
+    for (const QString& line : fit.lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const qreal height = std::max(kHeaderLineHeight, qreal(fit.lines.size()) * fit.lineHeight);
+    return {QRectF(room.topLeft(), QSizeF(widest, std::min(height, room.height()))),
+            fit.cut ? fit.lines.join(u' ') : text};
 }
 
 qreal UIReportBaseObject::contentTop(const QSizeF& page)

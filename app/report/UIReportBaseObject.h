@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/report/PageText.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -76,7 +78,10 @@ public:
 
 private:
     static void drawCorners(QPainter& painter, const QSizeF& page);
-    static void drawHeader(QPainter& painter, const PageHeader& header, const QSizeF& page);
+    // The header's items as drawn, for the page's text.
+    static QList<PageText::Item> drawHeader(QPainter& painter, const PageHeader& header, const QSizeF& page);
+    static PageText::Item drawItem(QPainter& painter, const QString& text, const QRectF& rect);
+    static PageText::Item drawName(QPainter& painter, const QString& text, const QRectF& rect, qreal bottom);
 };
 
 } // namespace corvana

@@ -242,7 +242,8 @@ QImage UIReportBriefPage::build(const QImage& sheet, int index, int number, int 
         UIReportBaseObject::drawPageNumber(painter, size, number, total);
     drawPage(painter, all, pages[std::size_t(index)], size.width());
     painter.end();
-    QList<PageText::Item> texts;
+    // The sheet's header texts first, then the page's own.
+    QList<PageText::Item> texts = PageText::of(page);
     placePage(all, pages[std::size_t(index)], size.width(),
               [&texts](const QRectF& rect, const QString& text) { texts.append({rect, text}); });
     PageText::attach(page, texts);

@@ -73,6 +73,7 @@ QImage UIReportECGView::contentFor(const StoredObject* level, const QSizeF& size
     QPainter painter(&page);
     painter.drawImage(QPointF(0, 0), caption);
     painter.end();
+    PageText::carry(page, caption, QRectF(QPointF(0, 0), caption.size()));
     return page;
 }
 

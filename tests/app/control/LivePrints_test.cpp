@@ -2,16 +2,24 @@
 #include "app/control/LivePrintPanels.h"
 #include "app/control/LivePrints.h"
 #include "app/records/BPResult.h"
+#include "app/monitor/EventPagePrinter.h"
+#include "app/patients/UIPatientInformationView.h"
+#include "app/records/ManualEvent.h"
 #include "app/records/Patient.h"
 #include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
+#include "app/report/ReportOutput.h"
+#include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportViewController.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "tests/app/control/LiveParts.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/app/report/PrintSettingsRecords.h"
 #include "tests/support/LogWatch.h"
 #include "tools/printservice/PrintService.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -208,6 +216,233 @@ TEST_F(LivePrintsTest, HomeScreenPrintsNothing)
     prints().autoPrintButtonAction(false);
     EXPECT_TRUE(wrong.seen());
     EXPECT_EQ(poster.task(), nullptr) << "no upload started";
+}
+
+// A treadmill test as the clinician reads its pages: a warm-up and a first stage at 2.7 km/h and
+// 2.5 %, a second stage that peaks at 5.5 km/h, then the review.
+class PagesAsReadText : public PrintSettingsKept<LivePrintsTest>
+{
+protected:
+    static constexpr float kStageSpeed = 2.7f;
+    static constexpr float kGrade = 2.5f;
+    static constexpr float kPeakSpeed = 5.5f;
+    static constexpr float kLiveStripSecond = 5.0f;
+
+    static StressTestCreator::Protocol treadmillProtocol()
+    {
+        StressTestCreator::Protocol protocol = shortProtocol();
+        protocol.loadKind = DeviceType::Treadmill;
+        return protocol;
+    }
+
+    // Through warm-up and both stages to the review; the live strip is printed as the first page.
+    StressTest* treadmillTestToReview(DemoRecording& rest)
+    {
+        recordingDevice = 1;
+        devices.values = {kStageSpeed, kGrade, -1.0f, -1.0f};
+        StressTest* test = toRestingStored(rest, treadmillProtocol());
+        if (!test)
+            return nullptr;
+        controller.phases().warmupStart(test);
+        for (int second = 0; second < 25; ++second)
+            recordSecond(rest);
+        controller.phases().warmupCompleted(test);
+        controller.runningStart();
+        controller.run().stopRecordTimer();
+        while (recording.existStressDuration() < kLiveStripSecond)
+            recordSecond(rest);
+        prints().autoPrintButtonAction(false);
+        const StressTestLevel* first = test->levelFor(0.0f);
+        for (int second = 0; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second) {
+            if (test->levelFor(recording.existStressDuration()) != first)
+                devices.values = {kPeakSpeed, kGrade, -1.0f, -1.0f};
+            recordSecond(rest);
+        }
+        EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
+        return test;
+    }
+};
+
+// Every printed speed and grade keeps its decimal: a 2.7 km/h stage at 2.5 % printed as 3 km/h at
+// 2 % is another load, and so is a 5.5 km/h peak printed as 6 km/h.
+TEST_F(PagesAsReadText, EveryPrintedLoadKeepsItsDecimal)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = treadmillTestToReview(rest);
+    ASSERT_NE(test, nullptr);
+    ASSERT_NE(test->warmup(), nullptr);
+    const QStringList stageLoad{QStringLiteral("Speed: 2.7 km/h"), QStringLiteral("Grade: 2.5%")};
+    const QRegularExpression wholeLoad(QStringLiteral("^(Speed: \\d+ km/h|Grade: \\d+%)$"));
+
+    panels.endReviewing = 8.0f;
+    prints().autoPrintButtonAction(true);
+    panels.viewing = test->warmup();
+    panels.endReviewing = 10.0f;
+    prints().autoPrintButtonAction(true);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList captions;
+    const QList<QImage> report = window.buildFullReport(&captions);
+    const qsizetype warmUp = captions.indexOf(test->warmup()->posture());
+    ASSERT_GE(warmUp, 0) << captions.join(u'|').toStdString();
+    keepForLooking(report[warmUp], QStringLiteral("pages_as_read_warm_up"));
+    QStringList warmUpPage;
+    for (const PageText::Item& item : PageText::of(report[warmUp]))
+        warmUpPage << item.text;
+
+    const struct
+    {
+        const char* page;
+        QStringList texts;
+    } printed[] = {{"live strip", printedTexts(1)},
+                   {"left column's review of a stage", printedTexts(2)},
+                   {"left column's review of the warm-up", printedTexts(3)},
+                   {"report's warm-up page", warmUpPage}};
+    for (const auto& c : printed) {
+        for (const QString& load : stageLoad)
+            EXPECT_TRUE(c.texts.contains(load)) << c.page << ": no \"" << load.toStdString() << "\" in "
+                                                << joined(c.texts);
+        EXPECT_TRUE(c.texts.filter(wholeLoad).isEmpty()) << c.page << ": " << joined(c.texts.filter(wholeLoad));
+    }
+    EXPECT_EQ(TestMaximumMET::of(*test, recording).loadText(test->device_Type()).toStdString(), "5.5 km/h  2.5%")
+        << "the summary's maximum load";
+}
+
+struct NameCase
+{
+    const char* script;
+    const char* first;
+    const char* last;
+};
+
+// Both names at the patient form's limit of 20 characters.
+constexpr NameCase kNamesAtTheirLimit[] = {
+    {"Latin", "Anne-Sophie Mariette", "Wojciechowska-Müller"},
+    {"Latin capitals", "ANNE-SOPHIE MARIETTE", "WOJCIECHOWSKA-MÜLLER"},
+    {"Greek", "Αικατερίνη-Μαργαρίτα", "Παπαδοπούλου-Βλαχάκη"},
+    {"Cyrillic", "Александра-Валентина", "Щербакова-Шереметева"},
+    {"CJK", "司马慕容欧阳上官诸葛东方皇甫尉迟公孙长孙", "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗"},
+};
+
+// Where the name may ink: its own column, a margin before the next item, down to the content.
+QRect nameRoom(const QSize& sheet)
+{
+    const bool landscape = sheet.width() > sheet.height();
+    const qreal unit = (sheet.width() - 48) / (landscape ? 6.0 : 3.0);
+    const qreal left = 24 + (landscape ? 3.2 * unit : 0.0);
+    const qreal top = landscape ? 222 : 310;
+    return QRectF(left, top, unit - 24, UIReportBaseObject::contentTop(QSizeF(sheet)) - top).toAlignedRect();
+}
+
+// The pixels where two pictures of one size differ.
+QRect changed(const QImage& a, const QImage& b)
+{
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage other = b.convertToFormat(QImage::Format_RGB32);
+    QRect found;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            if (one.pixel(x, y) != other.pixel(x, y))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+std::string rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The page shows the sheet's header and carries its texts: the whole name, nothing shortened,
+// no item over another.
+void expectHeaderWhole(const QImage& page, const QImage& sheet, const QString& nameItem, const std::string& what)
+{
+    const int top = int(UIReportBaseObject::contentTop(QSizeF(page.size())));
+    ASSERT_EQ(page.size(), sheet.size()) << what;
+    // A table's frame at the content top may shade the pixel row above it.
+    const int band = top - 1;
+    const QRect differs = changed(page.copy(0, 0, page.width(), band), sheet.copy(0, 0, sheet.width(), band));
+    EXPECT_TRUE(differs.isEmpty()) << what << ": the header is not the sheet's at " << rectText(differs);
+    QList<PageText::Item> header;
+    for (const PageText::Item& item : PageText::of(page))
+        if (item.rect.top() < top)
+            header.append(item);
+    QStringList texts;
+    for (const PageText::Item& item : header)
+        texts << item.text;
+    EXPECT_TRUE(texts.contains(nameItem)) << what << ": \"" << nameItem.toStdString() << "\" not in "
+                                          << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter(QChar(0x2026)).isEmpty()) << what << ": " << texts.join(u'|').toStdString();
+    for (qsizetype i = 0; i < header.size(); ++i)
+        for (qsizetype j = i + 1; j < header.size(); ++j)
+            EXPECT_FALSE(header[i].rect.intersects(header[j].rect))
+                << what << ": \"" << header[i].text.toStdString() << "\" " << rectText(header[i].rect) << " over \""
+                << header[j].text.toStdString() << "\" " << rectText(header[j].rect);
+}
+
+// A strip goes into the chart: every printed page names the patient whole, in any script, both
+// names at their limit, in either orientation.
+TEST_F(PagesAsReadText, EveryPrintedPageCarriesTheWholeName)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = treadmillTestToReview(rest);
+    ASSERT_NE(test, nullptr);
+    Patient* patient = test->patient();
+    ASSERT_NE(patient, nullptr);
+    ManualEvent* mark = Patient::createManualEvent();
+    mark->second = 8.0f;
+    mark->symptom = QStringLiteral("Dyspnoea");
+    mark->test = test;
+    QStringList sections;
+    for (const char* key : kSectionKeys)
+        sections << QString::fromLatin1(key);
+    include(sections);
+    QTemporaryDir pdfs;
+    int printed = 1; // the live strip
+    for (const bool landscape : {false, true}) {
+        orientation(landscape);
+        for (const NameCase& c : kNamesAtTheirLimit) {
+            patient->firstname = QString::fromUtf8(c.first);
+            patient->lastname = QString::fromUtf8(c.last);
+            ASSERT_EQ(patient->firstname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
+            ASSERT_EQ(patient->lastname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
+            const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.first), QString::fromUtf8(c.last));
+            const QString nameItem = QStringLiteral("Name: ") + name;
+            const std::string kind = std::string(c.script) + (landscape ? " landscape" : " portrait");
+
+            const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
+            keepForLooking(sheet.copy(0, 0, sheet.width(), int(UIReportBaseObject::contentTop(QSizeF(sheet.size())))),
+                           QStringLiteral("pages_as_read_header_%1").arg(QString::fromStdString(kind).replace(u' ', u'_')));
+            patient->firstname = QString();
+            patient->lastname = QString();
+            const QImage unnamed = UIReportBaseObject::buildBaseImageWithStress(*test);
+            patient->firstname = QString::fromUtf8(c.first);
+            patient->lastname = QString::fromUtf8(c.last);
+            const QRect ink = changed(sheet, unnamed);
+            EXPECT_TRUE(nameRoom(sheet.size()).contains(ink))
+                << kind << ": the name inks " << rectText(ink) << " beyond its room " << rectText(nameRoom(sheet.size()));
+
+            panels.viewing = nullptr;
+            panels.endReviewing = 8.0f;
+            prints().autoPrintButtonAction(true);
+            const QStringList received = receivedPages(++printed);
+            ASSERT_EQ(received.size(), printed);
+            UIReportViewController window(&recording);
+            window.setTest(test);
+            QStringList captions;
+            QList<QImage> pages = window.buildFullReport(&captions);
+            pages << EventPagePrinter::page(*test, recording, NSStressTestDataManager::kRunning, *mark)
+                  << page(received.last());
+            captions << QStringLiteral("mark page") << QStringLiteral("left column's review page");
+            for (qsizetype k = 0; k < pages.size(); ++k)
+                expectHeaderWhole(pages[k], sheet, nameItem, kind + ", " + captions[k].toStdString());
+
+            const QString pdf = pdfs.filePath(QStringLiteral("pages.pdf"));
+            QString error;
+            ASSERT_TRUE(ReportOutput::writePdf(pages, captions, pdf, landscape, &error)) << error.toStdString();
+            const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            EXPECT_EQ(text.count(nameItem), pages.size()) << kind << ": the PDF's pages name the patient whole";
+        }
+    }
 }
 
 struct DispatchCase

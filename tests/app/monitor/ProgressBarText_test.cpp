@@ -203,11 +203,7 @@ protected:
             EXPECT_FALSE(block->nameLabel()->text().isEmpty())
                 << block->nameLabel()->toolTip().toStdString() << ", " << block->width()
                 << " px wide, shows no name before the test";
-        ASSERT_TRUE(driver->startResting());
-        StaticECGConfirmViewController* confirm = driver->finishResting(kRestingWaitMs, kWaitMs);
-        ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
-        ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
-        ASSERT_TRUE(waitUntil([&] { return driver->startExercise(); }, kWaitMs)) << "the exercise starts";
+        ASSERT_NO_FATAL_FAILURE(restThenExercise(kRestingWaitMs, kWaitMs));
         ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= 3; }, kWaitMs)) << "seconds are recorded";
         ASSERT_NO_FATAL_FAILURE(hold());
     }

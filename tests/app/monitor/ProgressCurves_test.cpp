@@ -1,7 +1,13 @@
 #include "app/monitor/ProgressCurves.h"
+#include "app/monitor/UILevelCellView.h"
+#include "ecgtools/controls/UIStandardArrowLabel.h"
 #include "tests/app/monitor/ProgressTestSupport.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace corvana {
 namespace {
@@ -111,9 +117,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadCase{1,
                                {{2.7f, 10.0f, -1, -1}, {5.4f, 12.0f, -1, -1}, {5.4f, 12.0f, -1, -1}, {4.0f, 0, -1, -1}},
                                1.0f,
-                               "5 km/h  12%"},
+                               "5.4 km/h  12.0%"},
                       LoadCase{2, {{-1, -1, 100.0f, 60}, {-1, -1, 150.0f, 60}, {-1, -1, 150.0f, 60}}, 1.0f,
                                "150 W"}));
+
+class PagesAsReadText : public Series
+{
+};
+
+// The live bar gives a treadmill's load as the pages do: a 2.7 km/h stage at 2.5 % is not 3 km/h
+// at 2 %, and a 5.5 km/h peak is not 6 km/h.
+TEST_F(PagesAsReadText, LiveBarGivesTheLoadWithItsDecimal)
+{
+    test->device_Type = 1;
+    stress1->targetSpeed = 2.7f;
+    stress1->targetGrade = 2.5f;
+    keepRecording({{2.7f, 2.5f, -1, -1}, {5.5f, 2.5f, -1, -1}, {2.7f, 2.5f, -1, -1}});
+    bar->setCurrentStressTest(test);
+    EXPECT_EQ(bar->maximumLoad().toStdString(), "5.5 km/h  2.5%");
+    const auto stage = std::find_if(bar->stageBlocks().begin(), bar->stageBlocks().end(),
+                                    [&](const UILevelCellView* block) { return block->sLevel() == stress1; });
+    ASSERT_NE(stage, bar->stageBlocks().end());
+    EXPECT_EQ((*stage)->nameLabel()->toolTip().toStdString(), "Stress 1 (2.7km/h 2.5%)") << "the stage's name";
+
+    host.speed = 2.7f;
+    host.grade = 2.5f;
+    startExercise();
+    bar->appendHR(110, 97, std::vector<int16_t>(12, 0), host.speed, host.grade, -1.0f, -1.0f);
+    ASSERT_NE(bar->metArrowLabel(), nullptr);
+    EXPECT_EQ(bar->metArrowLabel()->textLabel()->text().toStdString(), "2.7km/h 2.5%");
+    EXPECT_TRUE(test::saveArtefact(bar->grab().toImage(), QStringLiteral("PagesAsReadLoadTag")));
+}
 
 TEST_F(Series, ErgometerMETsUseTheTestsStoredWeightLiveAndOnReload)
 {

@@ -147,7 +147,7 @@ TEST_F(ReviewWindow, LoadLabelStandsAtTheCursorsMETsDotInReview)
     window->showAtSecond(10.0f, nullptr);
     UIStandardArrowLabel* label = bar->metArrowLabel();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->textLabel()->text(), "2.7km/h 10%");
+    EXPECT_EQ(label->textLabel()->text(), "2.7km/h 10.0%");
     const ProgressReviewWindow::ReviewedSecond reviewed = *window->reviewedSecond();
     EXPECT_EQ(reviewed.second, 10.0f);
     EXPECT_NEAR(label->geometry().right() + 1, reviewed.metCentre.x() - 17 * bar->scale(), 1.5);

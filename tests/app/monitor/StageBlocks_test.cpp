@@ -57,7 +57,7 @@ TEST(ProtocolBlock, NameShrinksToWhatFits)
     wide.setSpeed(2.7f);
     wide.setGrade(10.0f);
     wide.setName(QStringLiteral("Stress 1"));
-    EXPECT_EQ(wide.nameLabel()->text(), QStringLiteral("Stress 1(2.7km/h 10%)"));
+    EXPECT_EQ(wide.nameLabel()->text(), QStringLiteral("Stress 1(2.7km/h 10.0%)"));
     EXPECT_EQ(wide.metLabel()->text(), wide.stringMETsVO2()) << "fitted before the block is first shown";
     UIProtocalLevelView ergometer(QRectF(0, 0, 2000, 600), 1.0f);
     ergometer.setSpeed(-1.0f);
@@ -150,7 +150,7 @@ TEST_F(StageBlock, TextsShrinkWithTheBlockAndDoNotGrowBack)
     EXPECT_EQ(cell->metLabel()->text(), stress2->stringMETsVO2());
     cell->resize(60, 600);
     EXPECT_EQ(cell->metLabel()->text(), stress2->stringShortMETsVO2());
-    // The part after the first blank, "2 (5.4km/h 12%)", is still too wide to be painted whole.
+    // The part after the first blank, "2 (5.4km/h 12.0%)", is still too wide to be painted whole.
     EXPECT_EQ(cell->nameLabel()->text(), QStringLiteral("2")) << "the stage's number, which fits";
     cell->resize(2000, 600);
     EXPECT_EQ(cell->metLabel()->text(), stress2->stringShortMETsVO2());

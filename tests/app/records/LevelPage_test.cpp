@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         Header{"resting on an ergometer, shorter than the strip", Which::Resting, 2, 10.0f, std::nullopt, true,
                {kSit, "Stage end: 00:10", "Power: -- W", "METs: 1.0"}, {"HR: 72 bpm", "BP: 120/80 mmHg", "SpO2: --%"}},
         Header{"warm-up on a treadmill", Which::WarmUp, 1, 120.0f, PhaseReadings::DeviceValues{5.4f, 12.0f, -1.0f}, false,
-               {kSit, "Stage end: 02:00", "Grade: 12%", "Speed: 5 km/h"}, {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: 97%"}},
+               {kSit, "Stage end: 02:00", "Grade: 12.0%", "Speed: 5.4 km/h"}, {"HR: 72 bpm", "BP: --/-- mmHg", "SpO2: 97%"}},
         Header{"deep breathing on an ergometer", Which::DeepBreathing, 2, 30.0f,
                PhaseReadings::DeviceValues{-1.0f, -1.0f, 60.0f}, true, {kSit, "Stage end: 00:30", "Power: 60 W"},
                {"HR: 72 bpm", "BP: 120/80 mmHg", "SpO2: 97%"}},

@@ -89,7 +89,7 @@ TEST_F(Stage, LoadAndMETsFollowTheDeviceOfTheTest)
     a->targetGrade = 10.0f;
     a->targetPower = 100.0f;
     test->device_Type = 1;
-    EXPECT_EQ(a->stringName(), QStringLiteral("Stress 1 (2.7km/h 10%)"));
+    EXPECT_EQ(a->stringName(), QStringLiteral("Stress 1 (2.7km/h 10.0%)"));
     const float treadmill = a->METs();
 
     test->device_Type = 2;

@@ -69,7 +69,7 @@ protected:
     QString loadItem(int step) const
     {
         const NSSpeedObject& d = devices[std::size_t(step)];
-        return StressTestPages::loadItems(d.treanmillSpeed, d.treanmillSlope, d.power, 1).last();
+        return StressTestPages::loadItems(d.treanmillSpeed, d.treanmillSlope, d.power).last();
     }
     QString loadCell(int step) const
     {

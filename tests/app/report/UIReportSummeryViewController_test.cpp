@@ -46,7 +46,7 @@ TEST_F(TestSummaryEditor, ShowsTheTestsOwnValues)
     EXPECT_EQ(shown->pwc130Input()->text(), QStringLiteral("/"));
     EXPECT_EQ(shown->pwc150Input()->text(), QStringLiteral("0.8123"));
     // The load and METs of the last recorded second, the highest of this test.
-    EXPECT_EQ(shown->loadMaxInput()->text(), QStringLiteral("7 km/h  20%"));
+    EXPECT_EQ(shown->loadMaxInput()->text(), QStringLiteral("7.0 km/h  19.9%"));
     const double mets = Tolvane::METwithTreanmillSpeed(2.0f + 149.0f / 30.0f, 10.0f + 149.0f / 15.0f);
     EXPECT_EQ(shown->metMaxInput()->text(), QString::asprintf("%.1f", mets));
     EXPECT_FALSE(shown->maxHRInput()->isEnabled());

@@ -129,9 +129,11 @@ TEST_F(Tabular, PrintedEventsStopAtTheirLimitAndTheLastRowSaysHowManyWereLeftOut
     EXPECT_EQ(view->totalPages(), TabularSummaryPage::pageCount(int(printed.size()) + 1, perPage));
     const QImage last = view->buildReportWithBaseImage(sheet(), view->totalPages(), view->totalPages(), view->totalPages());
     test::keepForLooking(last, QStringLiteral("tabular_last_page_events_left_out"));
+    // The page's own texts, below the sheet's header.
     QStringList notes;
     for (const PageText::Item& item : PageText::of(last))
-        notes.append(item.text);
+        if (item.rect.top() >= UIReportBaseObject::contentTop(QSizeF(last.size())))
+            notes.append(item.text);
     EXPECT_EQ(notes, QStringList{QStringLiteral("… %1 more events not printed").arg(events - kLimit)});
 }
 

@@ -48,6 +48,17 @@ protected:
         zkECGDemo::defaultECG().staticECG_continue();
     }
 
+    // From the prepared test through the resting ECG and its confirmation to the running
+    // exercise, with the screen's own buttons.
+    void restThenExercise(int restingWaitMs, int waitMs)
+    {
+        ASSERT_TRUE(driver->startResting());
+        StaticECGConfirmViewController* confirm = driver->finishResting(restingWaitMs, waitMs);
+        ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
+        ASSERT_TRUE(driver->confirmResting(confirm, waitMs));
+        ASSERT_TRUE(waitUntil([&] { return driver->startExercise(); }, waitMs)) << "the exercise starts";
+    }
+
     // The running stage held with the screen's hold button: it records on, so a stage of the
     // short protocol no longer runs out (and its test no longer ends) while a loaded machine is
     // still at the test's next step. A new stage lets go of the hold.

@@ -296,11 +296,7 @@ TEST_F(DemoDeviceStatus, IconShowsTheSimulatedTreadmillTheDemoTestDrives)
     Patient* patient = readyPatient();
     ASSERT_TRUE(patient->save());
     ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
-    ASSERT_TRUE(driver->startResting());
-    StaticECGConfirmViewController* confirm = driver->finishResting(kRestingWaitMs, kWaitMs);
-    ASSERT_NE(confirm, nullptr) << "the resting ECG's confirm screen";
-    ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
-    ASSERT_TRUE(waitUntil([&] { return driver->startExercise(); }, kWaitMs)) << "the exercise starts";
+    ASSERT_NO_FATAL_FAILURE(restThenExercise(kRestingWaitMs, kWaitMs));
 
     ASSERT_TRUE(waitUntil([&] { return devices.currentTreanmillSpeed() > 0; }, kWaitMs))
         << "the simulated treadmill answers the stage's order";
