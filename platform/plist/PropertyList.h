@@ -29,12 +29,14 @@ public:
 
     static QVariant fromBytes(const QByteArray& bytes, QString* error = nullptr,
                               Dictionaries dictionaries = Dictionaries::AsMap);
+    // Reads only a regular file of this user's own, never through a link or from a pipe.
     static QVariant readFile(const QString& path, QString* error = nullptr,
                              Dictionaries dictionaries = Dictionaries::AsMap);
 
     // An empty result means the value holds something a plist cannot (see *error).
     static QByteArray toXml(const QVariant& value, QString* error = nullptr);
-    // Replaces the file atomically: a failed write leaves the old file as it was.
+    // Replaces the file atomically: a failed write leaves the old file as it was. Whatever stands at
+    // the name (a link, a pipe) is replaced itself, never written through.
     static bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr);
     // Replaces the file atomically with bytes that already hold a property list.
     static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
