@@ -12,14 +12,17 @@
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -29,7 +32,9 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr int kOtherUserWaitMs = 120000;
 // demo-run's resting ECG runs at real time; a loaded machine takes minutes for the whole test.
-constexpr int kChildTimeoutMs = 10 * 60 * 1000;
+constexpr int kChildTimeoutMs = 6 * 60 * 1000;
+// The main thread is taken for stopped once it has not run its events for this long.
+constexpr qint64 kStalledMs = 15000;
 // How far ahead the names made by the time of a start are put in place.
 constexpr int kSecondsAhead = 600;
 
@@ -246,6 +251,55 @@ void freePipes(const QString& folder, std::vector<int>& opened)
     }
 }
 
+// Frees the main thread stopped in an open() of a named pipe in the folder: the test then fails
+// with the seconds it stood still rather than at its time limit.
+class StallWatch
+{
+public:
+    explicit StallWatch(const QString& folder)
+        : folder_(folder)
+    {
+        clock_.start();
+        QObject::connect(&beat_, &QTimer::timeout, [this] { lastBeatMs_ = clock_.elapsed(); });
+        beat_.start(100);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~StallWatch()
+    {
+        done_ = true;
+        watcher_.join();
+        for (const int fd : freed_)
+            ::close(fd);
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    // The longest the main thread stood still before it was freed, 0 when it never had to be.
+    qint64 stoodStillMs() const { return stoodStillMs_; }
+
+private:
+    void watch()
+    {
+        while (!done_) {
+            const qint64 still = clock_.elapsed() - lastBeatMs_;
+            if (still > kStalledMs && stoodStillMs_ == 0) {
+                stoodStillMs_ = still;
+                freePipes(folder_, freed_);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    QString folder_;
+    QElapsedTimer clock_;
+    QTimer beat_;
+    std::atomic<qint64> lastBeatMs_{0};
+    std::atomic<qint64> stoodStillMs_{0};
+    std::atomic<bool> done_{false};
+    std::vector<int> freed_;
+    std::thread watcher_;
+};
+
 // Whether a regular file of this user's own in the folder, named from `prefix`, holds `text`.
 bool ownFileHolds(const QString& folder, const QString& prefix, const QByteArray& text)
 {
@@ -261,6 +315,8 @@ bool ownFileHolds(const QString& folder, const QString& prefix, const QByteArray
     }
     return false;
 }
+
+constexpr char kError[] = "packet checksum wrong";
 
 class FolderNeverFollowedDuringATest : public DemoTestRun, public ::testing::WithParamInterface<Planting>
 {
@@ -308,17 +364,23 @@ TEST_P(FolderNeverFollowedDuringATest, NothingIsWrittenThroughThemAndNoOneWaitsO
 
     const QString failed = other.plant(GetParam(), fixedNames() + comingNames(QDateTime::currentDateTime()));
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    const std::size_t before = recordedSeconds();
-    const QByteArray error = "packet checksum wrong";
-    EXPECT_TRUE(amplifierError(QString::fromLatin1(error))) << "the amplifier's thread stood still at its error log";
-    EXPECT_TRUE(waitUntil([&] { return recordedSeconds() >= before + 6; }, kLongWaitMs))
-        << "the test stopped recording";
-    EXPECT_EQ(state(), MainScreenState::kExercise) << "the test runs on";
-    closeTopLevels();
-    ASSERT_TRUE(driver->endTest(kLongWaitMs));
+    qint64 stoodStillMs = 0;
+    {
+        StallWatch watch(docs.path());
+        const std::size_t before = recordedSeconds();
+        EXPECT_TRUE(amplifierError(QString::fromLatin1(kError))) << "the amplifier's thread stood still at its log";
+        EXPECT_TRUE(waitUntil([&] { return recordedSeconds() >= before + 6; }, kLongWaitMs))
+            << "the test stopped recording";
+        EXPECT_EQ(state(), MainScreenState::kExercise) << "the test runs on";
+        closeTopLevels();
+        EXPECT_TRUE(driver->endTest(kLongWaitMs));
+        stoodStillMs = watch.stoodStillMs();
+    }
+    RecordProperty("figures", QStringLiteral("main thread stood still %1 ms").arg(stoodStillMs).toStdString());
+    EXPECT_EQ(stoodStillMs, 0) << "the main thread stood still at a pipe";
 
     EXPECT_EQ(head(storeOf(docs)), storeHead) << "the store was written through a link";
-    EXPECT_TRUE(ownFileHolds(docs.path(), QStringLiteral("error_ECG"), error)) << "the error was not logged";
+    EXPECT_TRUE(ownFileHolds(docs.path(), QStringLiteral("error_ECG"), kError)) << "the error was not logged";
     other.expectNothingWritten();
     expectRecordedInAFolderOfItsOwn(docs);
 }
