@@ -63,10 +63,10 @@ public:
                        "there.");
     static inline const QString kEntriesReplacedTitle = QStringLiteral("Files replaced in the Documents folder");
     static inline const QString kEntriesReplacedMessage =
-        QStringLiteral("Something other than this program's own files stood at:\n%1\nlinks, pipes or files of "
-                       "another user. Nothing was read or written through them, and new files of this program's "
-                       "were put in their place. Someone else can write in the Documents folder %2; let only your "
-                       "own user write there.");
+        QStringLiteral("Links, pipes or files of another user stood where this program keeps its files:\n%1\n"
+                       "Nothing was read or written through them, and new files of this program's were put in their "
+                       "place. Someone else can write in the Documents folder %2; let only your own user write "
+                       "there.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
 
