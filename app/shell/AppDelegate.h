@@ -65,8 +65,8 @@ public:
     static inline const QString kEntriesReplacedMessage =
         QStringLiteral("Links, pipes or files of another user stood where this program keeps its files:\n%1\n"
                        "Nothing was read or written through them, and new files of this program's were put in their "
-                       "place. Someone else can write in the Documents folder %2; let only your own user write "
-                       "there.");
+                       "place; another user's files were kept beside, named \"<name>.replaced\". Someone else can "
+                       "write in the Documents folder %2; let only your own user write there.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
 

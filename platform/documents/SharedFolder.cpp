@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -204,15 +205,39 @@ int SharedFolder::createBeside(const QString& name, QByteArray* made) const
 
 bool SharedFolder::moveTo(const QByteArray& made, const QString& name) const
 {
+    const QByteArray target = encoded(name);
     struct stat found = {};
-    const bool foreign = ::fstatat(fd_, encoded(name).constData(), &found, AT_SYMLINK_NOFOLLOW) == 0
-                         && !(own(found) && S_ISREG(found.st_mode));
+    const bool there = ::fstatat(fd_, target.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0;
     // A link or a pipe at the name is replaced itself, never what it leads to.
-    if (::renameat(fd_, made.constData(), fd_, encoded(name).constData()) != 0)
+    if (!there || (own(found) && S_ISREG(found.st_mode)))
+        return ::renameat(fd_, made.constData(), fd_, target.constData()) == 0;
+    // A folder is never put aside: what it holds is not the program's to move.
+    if (S_ISDIR(found.st_mode)) {
+        errno = EISDIR;
         return false;
-    if (foreign)
-        noteReplaced(name);
+    }
+    // Swapped in one step, so that no moment leaves the name free: what stood there now stands
+    // at the made name.
+    if (::renameat2(fd_, made.constData(), fd_, target.constData(), RENAME_EXCHANGE) != 0)
+        return false;
+    noteReplaced(name);
+    keepAside(made, name);
     return true;
+}
+
+void SharedFolder::keepAside(const QByteArray& made, const QString& name) const
+{
+    struct stat found = {};
+    // A file of someone's is kept, with ".replaced" added to its name; a link or a pipe goes.
+    if (::fstatat(fd_, made.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode)) {
+        const NameFor aside = numbered(name + QStringLiteral(".replaced"));
+        for (int n = 1; n <= kMostNames; ++n) {
+            if (::renameat2(fd_, made.constData(), fd_, encoded(aside(n)).constData(), RENAME_NOREPLACE) == 0
+                || errno != EEXIST)
+                return;
+        }
+    }
+    discard(made);
 }
 
 void SharedFolder::discard(const QByteArray& made) const

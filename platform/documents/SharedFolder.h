@@ -53,8 +53,8 @@ public:
     // ENOENT when nothing is there, EPERM when something else is.
     int openOwn(const QString& name, int flags) const;
     // For a file another library opens by name: anything other than this user's own regular file
-    // at `name` is replaced by an empty file of this user's, in one step, and noted. False when
-    // something else stands there and cannot be replaced.
+    // at `name` is replaced by an empty file of this user's, in one step, as moveTo() does. False
+    // when something else stands there and cannot be replaced.
     bool replaceForeign(const QString& name) const;
     // replaceForeign() of an SQLite database at `path` and of the journal files SQLite makes
     // beside it by name; false when something else stands at one of them and stays.
@@ -62,8 +62,8 @@ public:
 
     // For a file written a piece at a time: a new file under a free hidden name beside `name`,
     // open for writing, its name in *made; -1 when none can be made. moveTo() then puts it at
-    // `name` in one step, replacing whatever stood there (anything but this user's own regular
-    // file noted), and
+    // `name` in one step, replacing whatever stood there but a folder (anything but this user's
+    // own regular file noted, and another user's file kept as "<name>.replaced"), and
     // discard() removes it.
     int createBeside(const QString& name, QByteArray* made) const;
     bool moveTo(const QByteArray& made, const QString& name) const;
@@ -85,6 +85,8 @@ public:
 
 private:
     SharedFolder(int fd, const QString& shown);
+    // What a replacement swapped out of `name`, now at `made`.
+    void keepAside(const QByteArray& made, const QString& name) const;
     void noteReplaced(const QString& name) const;
 
     int fd_ = -1;

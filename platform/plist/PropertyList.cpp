@@ -286,9 +286,17 @@ QVariant PropertyList::fromBytes(const QByteArray& bytes, QString* error, Dictio
 
 QVariant PropertyList::readFile(const QString& path, QString* error, Dictionaries dictionaries)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, path + QStringLiteral(": ") + file.errorString());
+        return {};
+    }
+    return readOpened(file, path, error, dictionaries);
+}
+
+QVariant PropertyList::readOwnFile(const QString& path, QString* error, Dictionaries dictionaries)
+{
     QString name;
-    // Only a file of this user's own: a pipe at the name would hold the read, and a link would
-    // read someone else's file.
     const int fd = SharedFolder::parentOf(path, &name).openOwn(name, O_RDONLY);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -299,6 +307,11 @@ QVariant PropertyList::readFile(const QString& path, QString* error, Dictionarie
             ::close(fd);
         return {};
     }
+    return readOpened(file, path, error, dictionaries);
+}
+
+QVariant PropertyList::readOpened(QFile& file, const QString& path, QString* error, Dictionaries dictionaries)
+{
     QString reason;
     QVariant value = fromBytes(file.readAll(), &reason, dictionaries);
     if (!value.isValid())

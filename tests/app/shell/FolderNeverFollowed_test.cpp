@@ -1,9 +1,9 @@
-// Another user who may write in the Documents folder puts a link to the store, a link to nothing
-// or a named pipe at every name the program writes there (its logs of the next minutes, the test
+// Another user who may write in the Documents folder puts a link to the store, a link to nothing,
+// a named pipe or a file of theirs at every name the program writes there (its logs and test
 // folders of the next minutes, the folders of device logs, prints and imports, the settings, the
 // history, the store's journals), before a start or while a test runs. The program neither
 // follows nor waits on any of them: the store stays whole, nothing lands in the other user's
-// folder, and the test is recorded in a folder of the program's own.
+// folder or in their files, and the test is recorded in a folder of the program's own.
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/RecordStore.h"
 #include "app/shell/AppDelegate.h"
@@ -57,6 +57,7 @@ const Planting kPlantings[] = {
     {"LinkToTheStore", R"(ln -s Corvana.sqlite "$made")", R"(ln -s "$2" "$made")"},
     {"DanglingLink", R"(ln -s "$2/gone-$name" "$made")", R"(ln -s "$2/gone-$name" "$made")"},
     {"NamedPipe", R"(mkfifo "$made")", R"(mkfifo "$made")"},
+    {"FileOfTheirs", R"(echo theirs > "$made")", R"(echo theirs > "$made")"},
 };
 
 // Names of files the program makes or writes by a fixed name.
@@ -152,12 +153,22 @@ public:
         return done && other.exitCode() == 0 ? QString() : QString::fromLocal8Bit(other.readAllStandardError());
     }
 
-    // Their folder holds nothing but what they put there.
+    // Their folder holds nothing but what they put there, and each file of theirs in the
+    // Documents folder, wherever the program put it aside, holds what they wrote.
     void expectNothingWritten() const
     {
         const QStringList written = contents(own_.path());
         EXPECT_TRUE(written.isEmpty()) << "written into the other user's folder: "
                                        << written.join(QStringLiteral(", ")).toStdString();
+        for (const QString& path : contents(documents_)) {
+            struct stat entry = {};
+            if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode)
+                || entry.st_uid != kNobody)
+                continue;
+            QFile theirs(path);
+            EXPECT_TRUE(theirs.open(QIODevice::ReadOnly) && theirs.readAll() == "theirs\n")
+                << "the other user's file " << path.toStdString() << " was written";
+        }
     }
 
 private:
