@@ -69,8 +69,8 @@ public:
     bool moveTo(const QByteArray& made, const QString& name) const;
     void discard(const QByteArray& made) const;
 
-    // Every name where something other than this user's own file stood and was replaced or
-    // removed since the program started, as paths; the user is to be told.
+    // Every name where something other than this user's own file stood and was replaced since
+    // the program started, as paths; the user is to be told.
     static QStringList replacedEntries();
 
     // `name` alone, where the name cannot vary.
