@@ -1,9 +1,11 @@
 #include "devices/FileManagerTool.h"
 
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
-#include <QDir>
 #include <QLoggingCategory>
+
+#include <unistd.h>
 
 namespace corvana {
 
@@ -21,16 +23,23 @@ bool FileManagerTool::openLogFile(const QDateTime& now)
         return true;
     if (fileTime_.isEmpty())
         fileTime_ = now.toString(QLatin1String(kTimeFormat));
-    const QString folder = corvana::documentsPath(QStringLiteral("DeviceFile"));
-    if (!QDir().mkpath(folder)) {
-        qCWarning(lcDeviceLog) << "cannot make the device log folder" << folder;
+    QString folderName;
+    const SharedFolder folder = SharedFolder(documentsFolder())
+                                    .folder(SharedFolder::numbered(QString::fromLatin1(kFolder)),
+                                            SharedFolder::Reuse::OwnOrNew, &folderName);
+    if (!folder.isOpen()) {
+        qCWarning(lcDeviceLog) << "cannot make the device log folder in" << documentsFolder();
         return false;
     }
-    logFile_.setFileName(QDir(folder).filePath(fileTime_ + QStringLiteral(".log")));
-    if (!logFile_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(lcDeviceLog) << "cannot open the device log" << logFile_.fileName() << logFile_.errorString();
+    QString name = fileTime_ + QStringLiteral(".log");
+    const int fd = folder.renew(name, &name);
+    if (fd < 0 || !logFile_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        qCWarning(lcDeviceLog) << "cannot open the device log" << name << "in" << folderName << logFile_.errorString();
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
+    path_ = documentsPath(folderName + u'/' + name);
     return true;
 }
 
@@ -48,7 +57,7 @@ void FileManagerTool::writeFileWithStr(const QString& text)
 QString FileManagerTool::logFilePath() const
 {
     std::scoped_lock lock(mutex_);
-    return logFile_.isOpen() ? logFile_.fileName() : QString();
+    return logFile_.isOpen() ? path_ : QString();
 }
 
 } // namespace corvana

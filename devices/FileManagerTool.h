@@ -9,7 +9,9 @@
 namespace corvana {
 
 // The device library's log: one file per run, Documents/DeviceFile/<time of first entry>.log,
-// each entry a line break, "yyyy-MM-dd HH:mm:ss", "->" and the text.
+// each entry a line break, "yyyy-MM-dd HH:mm:ss", "->" and the text. Where something else than
+// the program's own stands at a name (a link, a pipe), the first free name of "DeviceFile-2",
+// "<time>-2.log", … is taken.
 // Thread: any; drivers write from the device control thread and the main thread.
 class FileManagerTool
 {
@@ -28,6 +30,7 @@ public:
     QString logFilePath() const;
 
     static constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+    static constexpr const char* kFolder = "DeviceFile";
 
 private:
     bool openLogFile(const QDateTime& now);
@@ -35,6 +38,7 @@ private:
     mutable std::mutex mutex_; // guards everything below
     QString fileTime_;
     QFile logFile_;
+    QString path_;
 };
 
 } // namespace corvana

@@ -2,16 +2,16 @@
 
 #include "app/control/ControlLog.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace corvana {
 
 DeviceLog::DeviceLog(const QDateTime& created)
-    : path_(documentsPath(fileNameFor(created), true))
 {
-    file_ = std::fopen(QFile::encodeName(path_).constData(), "wb");
+    path_ = documentsPath(fileNameFor(created), true);
+    file_ = SharedFolder::renewStream(path_, &path_);
     if (!file_)
         qCWarning(lcControl) << "device log could not be created at" << path_;
     logWithString(QStringLiteral("Device log file created."));

@@ -1,9 +1,9 @@
 #include "app/control/ECGErrorLog.h"
 
 #include "app/control/ControlLog.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDateTime>
-#include <QFile>
 
 namespace corvana {
 
@@ -23,7 +23,7 @@ void ECGErrorLog::write(const QString& description)
     qCWarning(lcControl).noquote() << "ECG data error:" + description;
     std::scoped_lock lock(mutex_);
     if (!file_) {
-        file_ = std::fopen(QFile::encodeName(path_).constData(), "wb+");
+        file_ = SharedFolder::renewStream(path_, &path_);
         if (!file_)
             return;
     }

@@ -9,7 +9,9 @@ namespace corvana {
 
 // error_ECG.log in the Documents folder: one entry per amplifier packet error, each a line
 // feed, "yyyyMMdd-HH:mm:ss", ": " and the description, flushed at once. The first error of a run
-// empties the file; the file stays open for the rest of the run.
+// puts a new file in place of the last run's; the file stays open for the rest of the run. Where
+// something else stands at the name (a link, a pipe), it gets the first free name of
+// "error_ECG-2.log", ….
 //
 // Threads: the amplifier's thread; a mutex keeps entries whole.
 class ECGErrorLog

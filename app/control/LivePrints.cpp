@@ -16,14 +16,12 @@
 #include "app/report/NSMarkerReport.h"
 #include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
+#include "app/report/ReportOutput.h"
 #include "app/report/UIReportBaseObject.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -356,17 +354,13 @@ bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStrin
         return true;
     }
     // A reviewed page is kept as Documents/autoPrint.png too, and sent as written.
-    QSaveFile file(documentsPath(QString::fromLatin1(kFileName), true));
-    if (!file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") || !file.commit()) {
+    const QString path = documentsPath(QString::fromLatin1(kFileName), true);
+    const QByteArray written = ReportOutput::writePng(page, path, nullptr);
+    if (written.isEmpty()) {
         qCWarning(lcControl) << "Create auto print report failed.";
         return false;
     }
-    QFile written(documentsPath(QString::fromLatin1(kFileName)));
-    if (!written.open(QIODevice::ReadOnly)) {
-        qCWarning(lcControl) << "Create auto print report failed.";
-        return false;
-    }
-    poster().postData(written.readAll(), QString::fromLatin1(kFileName), job);
+    poster().postData(written, QString::fromLatin1(kFileName), job);
     return true;
 }
 

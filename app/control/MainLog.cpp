@@ -7,6 +7,7 @@
 
 #include "app/control/ControlLog.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 namespace corvana {
 
@@ -54,7 +55,7 @@ bool MainLog::open()
     if (m_file)
         return true;
     rotate();
-    m_file = std::fopen(QFile::encodeName(m_path).constData(), "wb");
+    m_file = SharedFolder::renewStream(m_path, &m_path);
     if (!m_file && !m_warned) {
         m_warned = true;
         qCWarning(lcControl) << "main log" << m_path << "cannot be opened; test-flow lines are not kept";

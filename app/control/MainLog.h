@@ -10,8 +10,9 @@ namespace corvana {
 // main.log in the Documents folder: one line per step of the test flow,
 // "yyyyMMdd_HH:mm:ss: text". It covers one run: the first line of a run moves the earlier runs'
 // logs one generation back (main.log → main.1.log … main.5.log) and starts a new file, so the log
-// of a run that crashed is still there after the next start. Each line is flushed before the call
-// returns, so a crash loses nothing logged.
+// of a run that crashed is still there after the next start. Where something else stands at the
+// name (a link, a pipe), this run's log gets the first free name of "main-2.log", …. Each line
+// is flushed before the call returns, so a crash loses nothing logged.
 //
 // Threads: meant for the main thread; a mutex keeps lines whole should another thread log.
 class MainLog {
@@ -31,7 +32,7 @@ public:
     // Appends one line with the current local time. When the file cannot be opened nothing is
     // written (the next line tries again) and the system log says so once.
     void logWith(const QString& text);
-    // The file the lines go to.
+    // The file the lines go to, once the first is written.
     const QString& path() const { return m_path; }
     // Where the log of the run `generation` runs back is kept (0: this run's).
     static QString generationPath(const QString& path, int generation);

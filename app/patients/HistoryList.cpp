@@ -13,7 +13,7 @@ HistoryList::HistoryList()
     if (!QFileInfo::exists(file()))
         return;
     QString error;
-    const QVariant read = PropertyList::readFile(file(), &error);
+    const QVariant read = PropertyList::readOwnFile(file(), &error);
     if (read.typeId() != QMetaType::QVariantList) {
         qInfo().noquote() << "history.plist not read, starting empty:" << error;
         return;

@@ -2,9 +2,9 @@
 
 #include "app/records/RecordsLog.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/ReplacingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -53,13 +53,13 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
-QString notWritten(const QSaveFile& output)
+QString notWritten(const ReplacingFile& output)
 {
-    return QStringLiteral("Imported ECG not written to \"%1\": %2").arg(output.fileName(), output.errorString());
+    return QStringLiteral("Imported ECG not written to \"%1\": %2").arg(output.path(), output.errorString());
 }
 
 // Hands the records gathered so far to the output and starts a new batch.
-bool writeAll(QSaveFile& output, QByteArray& records)
+bool writeAll(ReplacingFile& output, QByteArray& records)
 {
     const bool written = output.write(records) == records.size();
     records.clear();
@@ -79,8 +79,8 @@ bool NSImportECGFromText::importText(const QString& path, QString* error, qint64
     if (!input.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("ECG text \"%1\" unreadable: %2").arg(path, input.errorString()));
     // Written as it is read; the old output stays until the whole text has passed.
-    QSaveFile output(outputPath());
-    if (!output.open(QIODevice::WriteOnly))
+    ReplacingFile output(outputPath());
+    if (!output.open())
         return fail(error, notWritten(output));
     QStringDecoder utf8(QStringDecoder::Utf8);
     QByteArray records;

@@ -8,6 +8,7 @@
 #include "ecgtools/util/EcgRecord.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -565,8 +566,12 @@ void NSStressTestDataManager::bindFolder(const QString& path)
         return;
     closeFolder();
     namedPath_ = path;
-    folderFd_ = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    folderPath_ = folderFd_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(folderFd_) : path;
+    // Only a folder of this user's own: one another user put at the name would get the recording.
+    QString name;
+    folderFd_ = path.isEmpty() ? -1 : SharedFolder::parentOf(path, &name).openOwn(name, O_RDONLY | O_DIRECTORY);
+    if (folderFd_ < 0 && !path.isEmpty())
+        qCWarning(lcRecords) << "the test folder" << path << "is missing or not this user's own";
+    folderPath_ = folderFd_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(folderFd_) : QString();
 }
 
 void NSStressTestDataManager::closeFolder()

@@ -124,8 +124,13 @@ Patient* Patient::createPatient()
 
 StressTest* Patient::createStressTest()
 {
+    return createStressTest(TestFolder::claim(QDateTime::currentDateTime()));
+}
+
+StressTest* Patient::createStressTest(const QString& folder)
+{
     StressTest* test = insert<StressTest>();
-    test->folder = TestFolder::claim(QDateTime::currentDateTime());
+    test->folder = folder;
     test->date = QDateTime::currentDateTime();
     return test;
 }

@@ -54,7 +54,9 @@ public:
 
     // Only a new patient is saved at once; every other record waits for an owner and a save.
     static Patient* createPatient();
+    // A test in a new folder of its own, or in `folder`; one whose folder could not be made has none.
     static StressTest* createStressTest();
+    static StressTest* createStressTest(const QString& folder);
     static StressTestLevel* createStressTestLevel();
     static StaticLevel* createStaticLevel();
     static StaticAnalisysResult* createStaticAnalisysResult();

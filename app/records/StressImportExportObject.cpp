@@ -8,6 +8,7 @@
 #include "app/records/StressTest.h"
 #include "app/records/TestArchivePlan.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace corvana {
 
@@ -109,8 +112,20 @@ void StressImportExportObject::moveFromPath(const QString& source, const QString
 
 bool StressImportExportObject::exportStressTest(StressTest& test, const QString& path, QString* error)
 {
-    if (QFile::exists(path))
+    // Made new here, and written through the file made: never through a link at the name.
+    QString name;
+    const int archive = SharedFolder::parentOf(path, &name).create(name);
+    if (archive < 0)
         return fail(error, QStringLiteral("\"%1\" already exists.").arg(path));
+    const bool exported = exportInto(test, QStringLiteral("/proc/self/fd/%1").arg(archive), error);
+    ::close(archive);
+    if (!exported)
+        QFile::remove(path);
+    return exported;
+}
+
+bool StressImportExportObject::exportInto(StressTest& test, const QString& archive, QString* error)
+{
     const QString folder = documentsPath(test.folder());
     const QString info = QDir(folder).filePath(TestArchivePlan::kInfo);
     QString reason;
@@ -122,20 +137,17 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
     if (recordedLevel(test.warmup()))
         insertFilesSub(QStringLiteral("warnup_"), folder, files);
     insertFilesSub(QStringLiteral("running_"), folder, files);
-    if (!ZipArchive::create(path, files, &reason)) {
-        QFile::remove(path);
-        return fail(error, reason);
-    }
-    return true;
+    return ZipArchive::create(archive, files, &reason) || fail(error, reason);
 }
 
 StressTest* StressImportExportObject::importStressTestFromFile(const QString& path, QString* error)
 {
     // A fresh folder per import, so that nothing of an earlier archive can slip into this test.
-    const QString imports = documentsPath(kImports);
-    QDir().mkpath(imports);
-    QTemporaryDir unpacked(QDir(imports).filePath(kUnpackTemplate));
-    if (!unpacked.isValid()) {
+    // Unpacked only into the program's own folder, where no one else can change it.
+    const SharedFolder imports =
+        SharedFolder(documentsFolder()).folder(SharedFolder::only(kImports), SharedFolder::Reuse::OwnOrNew);
+    QTemporaryDir unpacked(QDir(imports.path()).filePath(kUnpackTemplate));
+    if (!imports.isOpen() || !unpacked.isValid()) {
         fail(error, QStringLiteral("No folder to unpack \"%1\" into.").arg(path));
         return nullptr;
     }

@@ -38,6 +38,8 @@ public:
     static void moveFromPath(const QString& source, const QString& target, const QString& prefix);
 
 private:
+    // The archive written to `archive`, a path of the file made for it.
+    static bool exportInto(StressTest& test, const QString& archive, QString* error);
     // The archive's "info", unpacked into folder, as a record a test can be built from; empty,
     // with the reason, otherwise.
     static QVariantMap checkedInfo(const QString& path, const QString& folder, QString* reason);

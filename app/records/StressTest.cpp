@@ -20,12 +20,14 @@
 #include "app/records/StoredValueText.h"
 #include "app/records/StressTestDictionary.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/TestFolder.h"
 #include "ecgtools/util/Tolvane.h"
 #include "libs/orvale/OCOrvale.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 
 #include <algorithm>
@@ -108,7 +110,13 @@ StressTest* StressTest::createWithPatient(Patient* patient, const HeartRateTarge
                                .arg(RecordStore::shared().problem()));
         return nullptr;
     }
-    StressTest* test = Patient::createStressTest();
+    const QString folder = TestFolder::claim(QDateTime::currentDateTime());
+    if (folder.isEmpty()) {
+        Tolvane::alertWith(tr("The test cannot be started, because no folder for its recording can be made in %1.")
+                               .arg(QDir::toNativeSeparators(documentsFolder())));
+        return nullptr;
+    }
+    StressTest* test = Patient::createStressTest(folder);
     test->patient = patient;
     test->weight = patient->weight;
     test->height = patient->height;

@@ -45,7 +45,7 @@ public:
 
     // A new, unsaved test in a folder of its own for a patient with birthday, weight, height
     // and sex; nullptr (and a log line) otherwise. nullptr too, with an alert, while the store
-    // cannot keep what the test would record.
+    // cannot keep what the test would record or no folder can be made for it.
     static StressTest* createWithPatient(Patient* patient, const HeartRateTargets& targets);
 
     // The key by which Patient::stressTestFrom() finds the test again, also after a restart

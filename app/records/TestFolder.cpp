@@ -2,29 +2,18 @@
 
 #include "app/records/RecordsLog.h"
 #include "platform/documents/DocumentsFolder.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "platform/documents/SharedFolder.h"
 
 namespace corvana {
 
 QString TestFolder::claim(const QDateTime& created)
 {
     const QString stamp = created.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QDir documents(documentsFolder());
-    documents.mkpath(QStringLiteral("."));
-    for (int suffix = 1;; ++suffix) {
-        const QString name = suffix == 1 ? stamp : QStringLiteral("%1-%2").arg(stamp).arg(suffix);
-        if (QFileInfo::exists(documents.filePath(name)))
-            continue;
-        // mkdir fails when the name was taken in the meantime; the loop then moves on.
-        if (documents.mkdir(name))
-            return name;
-        if (!QFileInfo::exists(documents.filePath(name))) {
-            qCWarning(lcRecords) << "cannot make the test folder" << documents.filePath(name);
-            return name;
-        }
-    }
+    QString name;
+    const SharedFolder documents(documentsFolder());
+    if (!documents.folder(SharedFolder::numbered(stamp), SharedFolder::Reuse::NewOnly, &name).isOpen())
+        qCWarning(lcRecords) << "cannot make a test folder in" << documentsFolder();
+    return name;
 }
 
 } // namespace corvana

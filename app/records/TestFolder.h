@@ -7,13 +7,15 @@ namespace corvana {
 
 // The recording folder of a new test, directly in the Documents folder and named by the
 // test's creation time "yyyyMMdd-HHmmss". Nothing already on disk is ever removed or taken
-// over: when that name is in use (a second test within the same second, or the folder a
-// deleted test left behind), the folder gets "-2", "-3", ... after the time.
+// over: when that name is in use (a second test within the same second, the folder a deleted
+// test left behind, or anything another user put there), the folder gets "-2", "-3", ... after
+// the time. The folder is always made new by this program, so that no one else can change
+// what is recorded in it.
 class TestFolder
 {
 public:
-    // Makes the folder empty and answers its name. When the folder cannot be made the name
-    // is answered anyway and the failure logged; the test's recordings will then fail to open.
+    // Makes the folder empty and answers its name; empty, with the failure logged, when no
+    // folder can be made.
     static QString claim(const QDateTime& created);
 };
 

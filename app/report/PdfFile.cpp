@@ -5,7 +5,7 @@ namespace corvana {
 PdfFile::PdfFile(const QString& path)
     : file_(path)
 {
-    ok_ = file_.open(QIODevice::WriteOnly);
+    ok_ = file_.open();
     // The binary comment line tells transfer programs that the file is not text.
     write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
 }

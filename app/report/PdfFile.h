@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/documents/ReplacingFile.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 
 namespace corvana {
 
 // A PDF file written one object at a time, with the cross-reference table at its end. It is
 // written beside its path and moved over by `close`, so that a failed write leaves no half
-// file. One thread at a time.
+// file, and whatever stood at the path (a link, a pipe) is replaced, never written through.
+// One thread at a time.
 class PdfFile
 {
 public:
@@ -35,7 +37,7 @@ private:
     void write(const QByteArray& bytes);
     void begin(int number);
 
-    QSaveFile file_;
+    ReplacingFile file_;
     QList<qint64> offsets_{0};
     bool ok_ = false;
 };

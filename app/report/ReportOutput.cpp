@@ -3,9 +3,11 @@
 #include "app/report/PdfPageWriter.h"
 #include "app/report/UIReportBaseObject.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/ReplacingFile.h"
+#include "platform/documents/SharedFolder.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 
 namespace corvana {
 
@@ -38,7 +40,9 @@ QString ReportOutput::testFolder(const QString& folderName, QString* error)
         return {};
     }
     const QString folder = documentsPath(folderName);
-    if (!QDir().mkpath(folder)) {
+    // Only the program's own folder: pages written through a link would go to someone else's.
+    const SharedFolder documents(documentsFolder());
+    if (!documents.folder(SharedFolder::only(folderName), SharedFolder::Reuse::OwnOrNew).isOpen()) {
         tell(error, QStringLiteral("The folder %1 cannot be made.").arg(folder));
         return {};
     }
@@ -60,15 +64,24 @@ QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page,
             return {};
         }
         const QString path = QDir(folder).filePath(QString::asprintf("report_%d.png", int(k + 1)));
-        // Written beside and moved over, so that a failed write leaves no half page.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-            tell(error, QStringLiteral("The page %1 cannot be written: %2").arg(path, file.errorString()));
+        if (writePng(image, path, error).isEmpty())
             return {};
-        }
         paths.append(path);
     }
     return paths;
+}
+
+QByteArray ReportOutput::writePng(const QImage& image, const QString& path, QString* error)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    // Written beside and moved over, so that a failed write leaves no half page.
+    ReplacingFile file(path);
+    if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && file.open()
+        && file.write(png) == png.size() && file.commit())
+        return png;
+    tell(error, QStringLiteral("The page %1 cannot be written: %2").arg(path, file.errorString()));
+    return {};
 }
 
 QSizeF ReportOutput::pdfPageSize(bool landscape)

@@ -33,6 +33,9 @@ public:
     // The paths in page order, or nothing when any page could not be written.
     static QStringList writePngPages(const QList<QImage>& pages, const QString& folder, QString* error);
     static QStringList writePngPages(qsizetype count, const PageSource& page, const QString& folder, QString* error);
+    // The image as a PNG file at `path`, put in place of whatever stood there in one step; the
+    // bytes written, or nothing (with the reason) when it could not be.
+    static QByteArray writePng(const QImage& image, const QString& path, QString* error);
     // One page per image, centred on A4 (turned when `landscape`), each under an invisible line
     // of its caption so that the file can be searched. Written beside `path` and moved over when
     // whole: when any page cannot be made or written, false, and an earlier file stays as it was.

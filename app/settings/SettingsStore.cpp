@@ -64,7 +64,7 @@ void SettingsStore::open()
 {
     if (QFileInfo::exists(path_)) {
         QString reason;
-        if (const auto loaded = dictionaryOf(PropertyList::readFile(path_, &reason, PropertyList::Dictionaries::KeepKeyOrder))) {
+        if (const auto loaded = dictionaryOf(PropertyList::readOwnFile(path_, &reason, PropertyList::Dictionaries::KeepKeyOrder))) {
             dictionary_ = *loaded;
             return;
         }

@@ -23,6 +23,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QAction>
@@ -73,15 +74,27 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
 
     recoverInterruptedTests();
     // Pages go to the program's own service only, wherever it listens now.
-    const quint16 servicePort = printService_.ensureRunning(
-        programFolder, documentsPath(QString::fromLatin1(PrintServiceLauncher::kFolder)), printPort);
+    const quint16 servicePort = printService_.ensureRunning(programFolder, printsFolder(), printPort);
     if (servicePort != 0) {
         PelkPoster::shared().setServiceLookup([this] { return printService_.service(); });
     } else {
         PelkPoster::shared().setPort(0);
         showWarningLater(kPrinterTitle, kPrinterMessage);
     }
+    tellOfReplacedEntries();
     return true;
+}
+
+QString AppDelegate::printsFolder()
+{
+    QString name;
+    const SharedFolder::NameFor names = SharedFolder::numbered(QString::fromLatin1(PrintServiceLauncher::kFolder));
+    // A link there would have the printed pages kept in someone else's folder.
+    if (!SharedFolder(documentsFolder()).folder(names, SharedFolder::Reuse::OwnOrNew, &name).isOpen()) {
+        qCWarning(lcShell) << "no folder for the printed pages can be made in" << documentsFolder();
+        return {};
+    }
+    return documentsPath(name);
 }
 
 bool AppDelegate::takeDocumentsFolder()
@@ -119,6 +132,7 @@ void AppDelegate::checkDocumentsFolder()
 {
     const DocumentsLock::Check found = documentsLock_.check();
     tellOfForgedLockFile();
+    tellOfReplacedEntries();
     const bool lost = found == DocumentsLock::Check::Lost;
     const bool told = lost && documentsLost_;
     documentsLost_ = lost;
@@ -141,6 +155,21 @@ void AppDelegate::tellOfForgedLockFile()
         QDir::toNativeSeparators(folder.path()));
     qCWarning(lcShell).noquote() << text;
     showWarningLater(kLockFileForgedTitle, text);
+}
+
+void AppDelegate::tellOfReplacedEntries()
+{
+    const QStringList replaced = SharedFolder::replacedEntries();
+    if (entriesTold_ || replaced.isEmpty())
+        return;
+    entriesTold_ = true;
+    QStringList shown;
+    for (const QString& path : replaced)
+        shown.append(QDir::toNativeSeparators(path));
+    const QString text =
+        kEntriesReplacedMessage.arg(shown.join(u'\n'), QDir::toNativeSeparators(documentsFolder()));
+    qCWarning(lcShell).noquote() << text;
+    showWarningLater(kEntriesReplacedTitle, text);
 }
 
 void AppDelegate::showWarningLater(const QString& title, const QString& text)

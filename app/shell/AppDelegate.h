@@ -66,6 +66,12 @@ public:
                        "another user. It was neither read nor written through, and a new lock file was put in its "
                        "place. Someone else can write in the Documents folder %2; let only your own user write "
                        "there.");
+    static inline const QString kEntriesReplacedTitle = QStringLiteral("Files replaced in the Documents folder");
+    static inline const QString kEntriesReplacedMessage =
+        QStringLiteral("Links, pipes or files of another user stood where this program keeps its files:\n%1\n"
+                       "Nothing was read or written through them, and new files of this program's were put in their "
+                       "place; another user's files were kept beside, named \"<name>.replaced\". Someone else can "
+                       "write in the Documents folder %2; let only your own user write there.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
 
@@ -115,6 +121,10 @@ private:
     void checkDocumentsFolder();
     // Once: something other than the program's own lock file stood at its name.
     void tellOfForgedLockFile();
+    // Once: something other than the program's own files stood at names it writes.
+    void tellOfReplacedEntries();
+    // The print service's folder, made new when missing; empty when none can be made.
+    static QString printsFolder();
     void buildMenuBar();
     // Shown once the event loop runs, over the window.
     void showWarningLater(const QString& title, const QString& text);
@@ -132,6 +142,7 @@ private:
     void preferenceSettingsAction();
 
     DocumentsLock documentsLock_;
+    bool entriesTold_ = false;
     QTimer documentsCheck_;
     bool documentsLost_ = false;
     bool lockFileTold_ = false;

@@ -4,6 +4,7 @@
 #include "libs/stagora/ProtocolSchema.h"
 #include "libs/stagora/SqlStatement.h"
 #include "libs/stagora/StagoraLog.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -59,6 +60,8 @@ ProtocolStore::~ProtocolStore()
 
 bool ProtocolStore::openFile(const QString& filePath)
 {
+    // SQLite opens its files by name: a link there would have it write someone else's file.
+    SharedFolder::replaceForeignDatabase(filePath);
     if (!openConnection(filePath))
         return false;
     const Outcome outcome = prepareSchema();

@@ -1,19 +1,25 @@
 #include "platform/plist/PropertyList.h"
 
+#include "platform/documents/ReplacingFile.h"
+#include "platform/documents/SharedFolder.h"
 #include "platform/plist/PlistDict.h"
 #include "platform/plist/PlistGuard.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPlist, "corvana.platform.plist")
 
@@ -285,6 +291,27 @@ QVariant PropertyList::readFile(const QString& path, QString* error, Dictionarie
         setError(error, path + QStringLiteral(": ") + file.errorString());
         return {};
     }
+    return readOpened(file, path, error, dictionaries);
+}
+
+QVariant PropertyList::readOwnFile(const QString& path, QString* error, Dictionaries dictionaries)
+{
+    QString name;
+    const int fd = SharedFolder::parentOf(path, &name).openOwn(name, O_RDONLY);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = errno == EPERM ? QStringLiteral("not a file of this user's own")
+                                              : QString::fromLocal8Bit(std::strerror(errno));
+        setError(error, path + QStringLiteral(": ") + reason);
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    return readOpened(file, path, error, dictionaries);
+}
+
+QVariant PropertyList::readOpened(QFile& file, const QString& path, QString* error, Dictionaries dictionaries)
+{
     QString reason;
     QVariant value = fromBytes(file.readAll(), &reason, dictionaries);
     if (!value.isValid())
@@ -317,13 +344,10 @@ bool PropertyList::writeFile(const QString& path, const QVariant& value, QString
 
 bool PropertyList::writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    // QSaveFile keeps the bytes buffered and renames even when writing them out at commit fails
-    // (disk full): flushing first is the only way to see that error before the old file is gone.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+    ReplacingFile file(path);
+    if (file.open() && file.write(bytes) == bytes.size() && file.commit())
         return true;
     setError(error, path + QStringLiteral(": ") + file.errorString());
-    file.cancelWriting();
     return false;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class QFile;
+
 namespace corvana {
 
 // Property lists as QVariant: reads XML and binary plists, writes XML.
@@ -31,13 +33,21 @@ public:
                               Dictionaries dictionaries = Dictionaries::AsMap);
     static QVariant readFile(const QString& path, QString* error = nullptr,
                              Dictionaries dictionaries = Dictionaries::AsMap);
+    // For a file in a folder others may write in: reads only a regular file of this user's own,
+    // never through a link or from a pipe, which would hold the read.
+    static QVariant readOwnFile(const QString& path, QString* error = nullptr,
+                                Dictionaries dictionaries = Dictionaries::AsMap);
 
     // An empty result means the value holds something a plist cannot (see *error).
     static QByteArray toXml(const QVariant& value, QString* error = nullptr);
-    // Replaces the file atomically: a failed write leaves the old file as it was.
+    // Replaces the file atomically: a failed write leaves the old file as it was. Whatever stands at
+    // the name (a link, a pipe) is replaced itself, never written through.
     static bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr);
     // Replaces the file atomically with bytes that already hold a property list.
     static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+private:
+    static QVariant readOpened(QFile& file, const QString& path, QString* error, Dictionaries dictionaries);
 };
 
 } // namespace corvana

@@ -1,5 +1,6 @@
 #include "platform/store/ObjectStore.h"
 
+#include "platform/documents/SharedFolder.h"
 #include "platform/store/StoreFault.h"
 #include "platform/store/StoreLog.h"
 #include "platform/store/StoreQuery.h"
@@ -118,6 +119,8 @@ bool ObjectStore::open(const QString& filePath)
     Q_ASSERT(QThread::currentThread() == thread_);
     close();
     filePath_ = filePath;
+    // SQLite opens its files by name: a link there would have it write someone else's file.
+    SharedFolder::replaceForeignDatabase(filePath);
     if (QFileInfo(filePath).isDir()) {
         setUnavailable(tr("a folder stands where the file should be"), tr("until that folder is moved away"));
         return false;

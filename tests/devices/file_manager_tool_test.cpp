@@ -87,11 +87,25 @@ TEST_F(FileManagerToolTest, EntriesFromTwoThreadsStayWhole)
 
 TEST_F(FileManagerToolTest, UnwritableDocumentsDropsEntriesQuietly)
 {
-    QFile blocker(QDir(documents.path()).filePath("DeviceFile"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    // A file where the Documents folder should be: no folder can be made in it.
+    const QString documentsFile = QDir(documents.path()).filePath("not a folder");
+    QFile blocker(documentsFile);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    qputenv("CORVANA_DOCUMENTS", QFile::encodeName(documentsFile));
     log.writeFileWithStr("lost");
     EXPECT_TRUE(log.logFilePath().isEmpty());
+}
+
+TEST_F(FileManagerToolTest, AFileWhereTheFolderShouldBeStaysAndTheLogTakesTheNextName)
+{
+    QFile blocker(QDir(documents.path()).filePath("DeviceFile"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    log.writeFileWithStr("kept");
+    EXPECT_EQ(QFileInfo(log.logFilePath()).absolutePath(), QDir(documents.path()).filePath("DeviceFile-2"));
+    EXPECT_TRUE(contents(log.logFilePath()).endsWith("->kept"));
+    EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
 }
 
 } // namespace

@@ -1,0 +1,301 @@
+#include "platform/documents/SharedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace corvana {
+
+namespace {
+
+// What stands at a name is never followed, never waited on, never left to a started program.
+constexpr int kEntryFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | kEntryFlags;
+// Never writable by others, so that what the program keeps in its own folders is safe there.
+constexpr mode_t kFileMode = 0644;
+constexpr mode_t kFolderMode = 0755;
+// Fresh names tried before giving up: a folder that full is being played with.
+constexpr int kMostNames = 1000;
+
+QByteArray encoded(const QString& name)
+{
+    return QFile::encodeName(name);
+}
+
+// The folder the user named, which may be reached through links of the user's own.
+int opened(const QString& folder)
+{
+    return ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool own(const struct stat& entry)
+{
+    return entry.st_uid == ::geteuid() && (S_ISDIR(entry.st_mode) || S_ISREG(entry.st_mode));
+}
+
+std::mutex replacedMutex;
+QStringList replaced;
+
+} // namespace
+
+SharedFolder::SharedFolder(const QString& path)
+    : SharedFolder((QDir().mkpath(path), opened(path)), path)
+{
+}
+
+SharedFolder::SharedFolder(int fd, const QString& shown)
+    : fd_(fd)
+    , shown_(shown)
+{
+}
+
+SharedFolder::~SharedFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+SharedFolder::SharedFolder(SharedFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1))
+    , shown_(std::move(other.shown_))
+{
+}
+
+SharedFolder& SharedFolder::operator=(SharedFolder&& other) noexcept
+{
+    std::swap(fd_, other.fd_);
+    std::swap(shown_, other.shown_);
+    return *this;
+}
+
+QString SharedFolder::path() const
+{
+    return fd_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(fd_) : QString();
+}
+
+int SharedFolder::create(const QString& name) const
+{
+    // O_EXCL fails on anything at the name, a dangling link too.
+    return ::openat(fd_, encoded(name).constData(), O_RDWR | O_CREAT | O_EXCL | kEntryFlags, kFileMode);
+}
+
+int SharedFolder::createFresh(const NameFor& nameFor, QString* taken) const
+{
+    for (int n = 1; n <= kMostNames && !nameFor(n).isEmpty(); ++n) {
+        const QString name = nameFor(n);
+        const int fd = create(name);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd >= 0 && taken)
+            *taken = name;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int SharedFolder::renew(const QString& name, QString* taken) const
+{
+    struct stat found = {};
+    const bool free = ::fstatat(fd_, encoded(name).constData(), &found, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    if (!free && !(own(found) && S_ISREG(found.st_mode)))
+        return createFresh(numbered(name), taken);
+    QByteArray made;
+    const int fd = createBeside(name, &made);
+    if (fd < 0 || moveTo(made, name)) {
+        if (fd >= 0 && taken)
+            *taken = name;
+        return fd;
+    }
+    ::close(fd);
+    discard(made);
+    return createFresh(numbered(name), taken);
+}
+
+SharedFolder SharedFolder::folder(const NameFor& nameFor, Reuse reuse, QString* taken) const
+{
+    for (int n = 1; n <= kMostNames && fd_ >= 0 && !nameFor(n).isEmpty(); ++n) {
+        const QString name = nameFor(n);
+        const bool made = ::mkdirat(fd_, encoded(name).constData(), kFolderMode) == 0;
+        if (!made && errno != EEXIST)
+            break;
+        if (!made && reuse == Reuse::NewOnly)
+            continue;
+        // What was made may have been put aside for something else in the meantime.
+        const int fd = openOwn(name, kFolderFlags);
+        struct stat found = {};
+        if (fd >= 0 && ::fstat(fd, &found) == 0 && S_ISDIR(found.st_mode)) {
+            if (taken)
+                *taken = name;
+            return SharedFolder(fd, QDir(shown_).filePath(name));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return {};
+}
+
+int SharedFolder::openOwn(const QString& name, int flags) const
+{
+    const int fd = ::openat(fd_, encoded(name).constData(), flags | kEntryFlags);
+    if (fd < 0) {
+        // A link (ELOOP) or a pipe no one reads (ENXIO).
+        if (errno == ELOOP || errno == ENXIO)
+            errno = EPERM;
+        return -1;
+    }
+    struct stat found = {};
+    // A second name of a file may be anyone's.
+    if (::fstat(fd, &found) == 0 && own(found) && (S_ISDIR(found.st_mode) || found.st_nlink == 1))
+        return fd;
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+}
+
+bool SharedFolder::replaceForeign(const QString& name) const
+{
+    struct stat found = {};
+    if (::fstatat(fd_, encoded(name).constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (own(found) && S_ISREG(found.st_mode))
+        return true;
+    QByteArray made;
+    const int fd = createBeside(name, &made);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (moveTo(made, name))
+        return true;
+    discard(made);
+    return false;
+}
+
+bool SharedFolder::replaceForeignDatabase(const QString& path)
+{
+    QString name;
+    const SharedFolder folder = parentOf(path, &name);
+    bool kept = true;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        kept = folder.replaceForeign(name + QLatin1String(suffix)) && kept;
+    return kept;
+}
+
+int SharedFolder::createBeside(const QString& name, QByteArray* made) const
+{
+    for (int n = 1; n <= kMostNames; ++n) {
+        const quint32 random = QRandomGenerator::global()->generate();
+        *made = encoded(QStringLiteral(".%1.%2").arg(name).arg(random, 8, 16, QChar(u'0')));
+        const int fd = ::openat(fd_, made->constData(), O_RDWR | O_CREAT | O_EXCL | kEntryFlags, kFileMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool SharedFolder::moveTo(const QByteArray& made, const QString& name) const
+{
+    const QByteArray target = encoded(name);
+    struct stat found = {};
+    const bool there = ::fstatat(fd_, target.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0;
+    // A link or a pipe at the name is replaced itself, never what it leads to.
+    if (!there || (own(found) && S_ISREG(found.st_mode)))
+        return ::renameat(fd_, made.constData(), fd_, target.constData()) == 0;
+    // A folder is never put aside: what it holds is not the program's to move.
+    if (S_ISDIR(found.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    // Swapped in one step, so that no moment leaves the name free: what stood there now stands
+    // at the made name.
+    if (::renameat2(fd_, made.constData(), fd_, target.constData(), RENAME_EXCHANGE) != 0)
+        return false;
+    noteReplaced(name);
+    keepAside(made, name);
+    return true;
+}
+
+void SharedFolder::keepAside(const QByteArray& made, const QString& name) const
+{
+    struct stat found = {};
+    // A file of someone's is kept, with ".replaced" added to its name; a link or a pipe goes.
+    if (::fstatat(fd_, made.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode)) {
+        const NameFor aside = numbered(name + QStringLiteral(".replaced"));
+        for (int n = 1; n <= kMostNames; ++n) {
+            if (::renameat2(fd_, made.constData(), fd_, encoded(aside(n)).constData(), RENAME_NOREPLACE) == 0
+                || errno != EEXIST)
+                return;
+        }
+    }
+    discard(made);
+}
+
+void SharedFolder::discard(const QByteArray& made) const
+{
+    ::unlinkat(fd_, made.constData(), 0);
+}
+
+void SharedFolder::noteReplaced(const QString& name) const
+{
+    const QString path = QDir(shown_).filePath(name);
+    std::scoped_lock lock(replacedMutex);
+    if (!replaced.contains(path))
+        replaced.append(path);
+}
+
+QStringList SharedFolder::replacedEntries()
+{
+    std::scoped_lock lock(replacedMutex);
+    return replaced;
+}
+
+SharedFolder::NameFor SharedFolder::only(const QString& name)
+{
+    return [name](int n) { return n == 1 ? name : QString(); };
+}
+
+SharedFolder::NameFor SharedFolder::numbered(const QString& name)
+{
+    return [name](int n) {
+        if (n == 1)
+            return name;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const qsizetype at = dot > 0 ? dot : name.size();
+        return name.left(at) + QStringLiteral("-%1").arg(n) + name.mid(at);
+    };
+}
+
+std::FILE* SharedFolder::renewStream(const QString& path, QString* taken)
+{
+    QString name;
+    const int fd = parentOf(path, &name).renew(name, &name);
+    std::FILE* stream = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    if (taken)
+        *taken = QFileInfo(path).dir().filePath(name);
+    return stream;
+}
+
+SharedFolder SharedFolder::parentOf(const QString& path, QString* name)
+{
+    const QFileInfo file(path);
+    *name = file.fileName();
+    return SharedFolder(opened(file.absolutePath()), file.absolutePath());
+}
+
+} // namespace corvana

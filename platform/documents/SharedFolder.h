@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace corvana {
+
+// A folder others may write in, as a shared Documents folder is: anyone there may put a link, a
+// named pipe, a folder or a file of theirs at any name, before the program writes there or while
+// it does. Every entry is reached through the folder as it was opened, never through a link and
+// never waiting on what stands at its name. A file is made new or replaced in one step, never
+// written through what stood there; only this user's own regular files and folders are opened as
+// they are. Close-on-exec throughout: a program this one starts gets none of it.
+class SharedFolder
+{
+public:
+    // The name to try on the n-th attempt (from 1); empty when there is none left to try.
+    using NameFor = std::function<QString(int n)>;
+    // What a folder entry must be to be used.
+    enum class Reuse { NewOnly, OwnOrNew };
+
+    SharedFolder() = default;
+    // The folder at `path`, made with its parents when missing; the path itself is the user's
+    // choice and may lead through links.
+    explicit SharedFolder(const QString& path);
+    ~SharedFolder();
+    SharedFolder(SharedFolder&& other) noexcept;
+    SharedFolder& operator=(SharedFolder&& other) noexcept;
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // A path that leads to the folder as opened, whatever is renamed or put in its place later.
+    QString path() const;
+
+    // A regular file made new at `name`, open for reading and writing; -1 with errno EEXIST when
+    // anything stands there, even a dangling link.
+    int create(const QString& name) const;
+    // A file made new at the first free name of nameFor(1), nameFor(2), …; -1 when none can be.
+    int createFresh(const NameFor& nameFor, QString* taken = nullptr) const;
+    // A file made new for `name`, open for reading and writing: in place of this user's own
+    // regular file there (replaced in one step, never written through) or where nothing is; when
+    // something else stands there, at the first free name of numbered(name).
+    int renew(const QString& name, QString* taken = nullptr) const;
+    // A folder of this user's at the first name of nameFor(1), … that is free (made new there) or,
+    // with OwnOrNew, already one of this user's; a name holding anything else is passed by.
+    SharedFolder folder(const NameFor& nameFor, Reuse reuse, QString* taken = nullptr) const;
+    // This user's own folder or regular file at `name` (flags without O_CREAT); -1 with errno
+    // ENOENT when nothing is there, EPERM when something else is.
+    int openOwn(const QString& name, int flags) const;
+    // For a file another library opens by name: anything other than this user's own regular file
+    // at `name` is replaced by an empty file of this user's, in one step, as moveTo() does. False
+    // when something else stands there and cannot be replaced.
+    bool replaceForeign(const QString& name) const;
+    // replaceForeign() of an SQLite database at `path` and of the journal files SQLite makes
+    // beside it by name; false when something else stands at one of them and stays.
+    static bool replaceForeignDatabase(const QString& path);
+
+    // For a file written a piece at a time: a new file under a free hidden name beside `name`,
+    // open for writing, its name in *made; -1 when none can be made. moveTo() then puts it at
+    // `name` in one step, replacing whatever stood there but a folder (anything but this user's
+    // own regular file noted, and another user's file kept as "<name>.replaced"), and
+    // discard() removes it.
+    int createBeside(const QString& name, QByteArray* made) const;
+    bool moveTo(const QByteArray& made, const QString& name) const;
+    void discard(const QByteArray& made) const;
+
+    // Every name where something other than this user's own file stood and was replaced since
+    // the program started, as paths; the user is to be told.
+    static QStringList replacedEntries();
+
+    // `name` alone, where the name cannot vary.
+    static NameFor only(const QString& name);
+    // One name for fresh names: `name` itself first, then "-2", "-3", … before its suffix.
+    static NameFor numbered(const QString& name);
+    // renew() of the file at `path`, as a stream for writing; nullptr when it cannot be made. The
+    // path of the file made in *taken.
+    static std::FILE* renewStream(const QString& path, QString* taken = nullptr);
+    // The folder holding `path` (not made when missing), and its last name.
+    static SharedFolder parentOf(const QString& path, QString* name);
+
+private:
+    SharedFolder(int fd, const QString& shown);
+    // What a replacement swapped out of `name`, now at `made`.
+    void keepAside(const QByteArray& made, const QString& name) const;
+    void noteReplaced(const QString& name) const;
+
+    int fd_ = -1;
+    // Where the folder was when opened, for what the user is told.
+    QString shown_;
+};
+
+} // namespace corvana

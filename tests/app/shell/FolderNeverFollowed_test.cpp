@@ -1,0 +1,403 @@
+// Another user who may write in the Documents folder puts a link to the store, a link to nothing,
+// a named pipe or a file of theirs at every name the program writes there (its logs and test
+// folders of the next minutes, the folders of device logs, prints and imports, the settings, the
+// history, the store's journals), before a start or while a test runs. The program neither
+// follows nor waits on any of them: the store stays whole, nothing lands in the other user's
+// folder or in their files, and the test is recorded in a folder of the program's own.
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/RecordStore.h"
+#include "app/shell/AppDelegate.h"
+#include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/OpenAlerts.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace corvana::test {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kOtherUserWaitMs = 120000;
+// demo-run's resting ECG runs at real time; a loaded machine takes minutes for the whole test.
+constexpr int kChildTimeoutMs = 6 * 60 * 1000;
+// The main thread is taken for stopped once it has not run its events for this long.
+constexpr qint64 kStalledMs = 15000;
+// How far ahead the names made by the time of a start are put in place.
+constexpr int kSecondsAhead = 600;
+
+// What the other user makes at $made to be put at a name ($1 the Documents folder, $2 their own
+// folder, $name the name; each line of standard input a name, "f " before a file's, "d " before a
+// folder's).
+struct Planting
+{
+    const char* name;
+    const char* atFile;
+    const char* atFolder;
+};
+
+void PrintTo(const Planting& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const Planting kPlantings[] = {
+    {"LinkToTheStore", R"(ln -s Corvana.sqlite "$made")", R"(ln -s "$2" "$made")"},
+    {"DanglingLink", R"(ln -s "$2/gone-$name" "$made")", R"(ln -s "$2/gone-$name" "$made")"},
+    {"NamedPipe", R"(mkfifo "$made")", R"(mkfifo "$made")"},
+    {"FileOfTheirs", R"(echo theirs > "$made")", R"(echo theirs > "$made")"},
+};
+
+// Names of files the program makes or writes by a fixed name.
+const char* const kFileNames[] = {"main.log",      "error_ECG.log", "zkStressTestSettings.plist", "history.plist",
+                                  "autoPrint.png", "powers.plist",  "hrs.plist",                  "Corvana.sqlite-wal",
+                                  "Corvana.sqlite-shm", "Corvana.sqlite-journal"};
+const char* const kFolderNames[] = {"DeviceFile", "Corvana Prints", "Import"};
+
+// The names the program would take within the next seconds: its device logs and test folders.
+QStringList comingNames(const QDateTime& from)
+{
+    QStringList names;
+    for (int second = -1; second <= kSecondsAhead; ++second) {
+        const QString stamp = from.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        names << QStringLiteral("f device_%1.log").arg(stamp) << QStringLiteral("d ") + stamp;
+    }
+    return names;
+}
+
+QByteArray head(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+}
+
+// Everything under the folder, as the other user finds it.
+QStringList contents(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// Whether the path is a folder of this user's own, reached without a link.
+bool ownFolder(const QString& path)
+{
+    struct stat entry = {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode)
+           && entry.st_uid == ::geteuid();
+}
+
+bool canActAsAnotherUser()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+QStringList fixedNames()
+{
+    QStringList names;
+    for (const char* name : kFileNames)
+        names << QStringLiteral("f ") + QLatin1String(name);
+    for (const char* name : kFolderNames)
+        names << QStringLiteral("d ") + QLatin1String(name);
+    return names;
+}
+
+// The other user of a shared Documents folder, with a folder of their own.
+class OtherUser
+{
+public:
+    explicit OtherUser(const QString& documents)
+        : documents_(documents)
+    {
+    }
+
+    void share()
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(documents_).constData(), 0777), 0);
+        ASSERT_TRUE(own_.isValid());
+        ASSERT_EQ(::chown(QFile::encodeName(own_.path()).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(own_.path()).constData(), 0755), 0);
+    }
+
+    // Puts the planting at each name, made aside and renamed over what is there; the error
+    // output when that failed. A folder of the program's own at a name stays.
+    QString plant(const Planting& c, const QStringList& names)
+    {
+        const QString script =
+            QStringLiteral("while IFS= read -r line; do name=${line#? }; made=\"$1/.planted\"; case $line in "
+                           "f*) %1;; d*) %2;; esac; mv -fT \"$made\" \"$1/$name\" 2>/dev/null || rm -f \"$made\"; done")
+                .arg(QString::fromLatin1(c.atFile), QString::fromLatin1(c.atFolder));
+        QProcess other;
+        other.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                     QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                     QStringLiteral("sh"), documents_, own_.path()});
+        other.write((names.join(u'\n') + u'\n').toUtf8());
+        other.closeWriteChannel();
+        const bool done = waitUntil([&] { return other.state() == QProcess::NotRunning; }, kOtherUserWaitMs);
+        return done && other.exitCode() == 0 ? QString() : QString::fromLocal8Bit(other.readAllStandardError());
+    }
+
+    // Their folder holds nothing but what they put there, and each file of theirs in the
+    // Documents folder, wherever the program put it aside, holds what they wrote.
+    void expectNothingWritten() const
+    {
+        const QStringList written = contents(own_.path());
+        EXPECT_TRUE(written.isEmpty()) << "written into the other user's folder: "
+                                       << written.join(QStringLiteral(", ")).toStdString();
+        for (const QString& path : contents(documents_)) {
+            struct stat entry = {};
+            if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode)
+                || entry.st_uid != kNobody)
+                continue;
+            QFile theirs(path);
+            EXPECT_TRUE(theirs.open(QIODevice::ReadOnly) && theirs.readAll() == "theirs\n")
+                << "the other user's file " << path.toStdString() << " was written";
+        }
+    }
+
+private:
+    QString documents_;
+    QTemporaryDir own_;
+};
+
+// The newest test in the store (opened again) and its folder's path.
+QString newestTestFolder(const TempDocuments& docs)
+{
+    RecordStore::close();
+    QString newest;
+    for (const Patient* patient : Patient::myPatients().value_or(QList<Patient*>{})) {
+        for (const StressTest* test : patient->myStressTests())
+            newest = std::max(newest, test->folder());
+    }
+    return newest.isEmpty() ? QString() : docs.filePath(newest);
+}
+
+QString storeOf(const TempDocuments& docs)
+{
+    return docs.filePath(QString::fromLatin1(RecordStore::kFileName));
+}
+
+void expectRecordedInAFolderOfItsOwn(const TempDocuments& docs)
+{
+    const QString folder = newestTestFolder(docs);
+    ASSERT_FALSE(folder.isEmpty()) << "no test was saved";
+    EXPECT_TRUE(ownFolder(folder)) << folder.toStdString() << " is not a folder of the program's own";
+    EXPECT_FALSE(contents(folder).isEmpty()) << "nothing was recorded in " << folder.toStdString();
+}
+
+class FolderNeverFollowedBeforeAStart : public ShellTest, public ::testing::WithParamInterface<Planting>
+{
+protected:
+    OtherUser other{docs.path()};
+};
+
+TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedInAFolderOfItsOwn)
+{
+    if (!canActAsAnotherUser())
+        GTEST_SKIP() << "acting as another user takes root and setpriv";
+    ASSERT_NO_FATAL_FAILURE(other.share());
+    // The store holds a patient and is closed.
+    ASSERT_TRUE(readyPatient()->save());
+    restart();
+    const QString store = storeOf(docs);
+    const QByteArray storeHead = head(store);
+    const qint64 storeBytes = QFileInfo(store).size();
+    ASSERT_TRUE(storeHead.startsWith("SQLite format 3"));
+
+    const QString failed = other.plant(GetParam(), fixedNames() + comingNames(QDateTime::currentDateTime()));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QString::fromUtf8(demoRunProgram()),
+                {QStringLiteral("--stress-seconds"), QStringLiteral("10"), QStringLiteral("--recovery-seconds"),
+                 QStringLiteral("5"), QStringLiteral("--documents"), docs.path()});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool ended = waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    SCOPED_TRACE(output.right(3000).toStdString());
+    EXPECT_TRUE(ended) << "demo-run stood still";
+    EXPECT_EQ(child.exitCode(), 0);
+
+    const qint64 storeBytesAfter = QFileInfo(store).size();
+    const qsizetype told = output.count(AppDelegate::kEntriesReplacedMessage.left(40));
+    RecordProperty("figures", QStringLiteral("store %1 bytes before, %2 after; told %3 times")
+                                  .arg(storeBytes).arg(storeBytesAfter).arg(told).toStdString());
+    EXPECT_EQ(head(store), storeHead) << "the store was written through a link";
+    EXPECT_GE(storeBytesAfter, storeBytes);
+    EXPECT_EQ(told, 1) << "the user is told once of what stood at the store's journals";
+    other.expectNothingWritten();
+    expectRecordedInAFolderOfItsOwn(docs);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderNeverFollowed, FolderNeverFollowedBeforeAStart, ::testing::ValuesIn(kPlantings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Frees whatever waits on a named pipe in the folder, as a reader and a writer come at last would.
+void freePipes(const QString& folder, std::vector<int>& opened)
+{
+    for (const QString& path : contents(folder)) {
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISFIFO(entry.st_mode))
+            opened.push_back(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    }
+}
+
+// Frees the main thread stopped in an open() of a named pipe in the folder: the test then fails
+// with the seconds it stood still rather than at its time limit.
+class StallWatch
+{
+public:
+    explicit StallWatch(const QString& folder)
+        : folder_(folder)
+    {
+        clock_.start();
+        QObject::connect(&beat_, &QTimer::timeout, [this] { lastBeatMs_ = clock_.elapsed(); });
+        beat_.start(100);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~StallWatch()
+    {
+        done_ = true;
+        watcher_.join();
+        for (const int fd : freed_)
+            ::close(fd);
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    // The longest the main thread stood still before it was freed, 0 when it never had to be.
+    qint64 stoodStillMs() const { return stoodStillMs_; }
+
+private:
+    void watch()
+    {
+        while (!done_) {
+            const qint64 still = clock_.elapsed() - lastBeatMs_;
+            if (still > kStalledMs && stoodStillMs_ == 0) {
+                stoodStillMs_ = still;
+                freePipes(folder_, freed_);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    QString folder_;
+    QElapsedTimer clock_;
+    QTimer beat_;
+    std::atomic<qint64> lastBeatMs_{0};
+    std::atomic<qint64> stoodStillMs_{0};
+    std::atomic<bool> done_{false};
+    std::vector<int> freed_;
+    std::thread watcher_;
+};
+
+// Whether a regular file of this user's own in the folder, named from `prefix`, holds `text`.
+bool ownFileHolds(const QString& folder, const QString& prefix, const QByteArray& text)
+{
+    for (const QString& name : QDir(folder).entryList({prefix + u'*'}, QDir::Files | QDir::System | QDir::Hidden)) {
+        const QString path = QDir(folder).filePath(name);
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode)
+            || entry.st_uid != ::geteuid())
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            return true;
+    }
+    return false;
+}
+
+constexpr char kError[] = "packet checksum wrong";
+
+class FolderNeverFollowedDuringATest : public DemoTestRun, public ::testing::WithParamInterface<Planting>
+{
+protected:
+    // A minute of exercise: the planting and the amplifier's error come well within it.
+    FolderNeverFollowedDuringATest() : DemoTestRun(kScreenWidth, 60) {}
+    ~FolderNeverFollowedDuringATest() override
+    {
+        for (const int fd : freed_)
+            ::close(fd);
+    }
+
+    // An amplifier packet error, reported on a thread of its own as the amplifier does; false
+    // when the report stood still (the pipes it waited on are then freed).
+    bool amplifierError(const QString& description)
+    {
+        std::atomic<bool> done{false};
+        std::thread amplifier([&] {
+            main->controller().intake().dataErrorDetected(description);
+            done = true;
+        });
+        const bool reported = waitUntil([&] { return done.load(); }, kWaitMs);
+        if (!reported)
+            freePipes(docs.path(), freed_);
+        amplifier.join();
+        return reported;
+    }
+
+    OtherUser other{docs.path()};
+
+private:
+    std::vector<int> freed_;
+};
+
+TEST_P(FolderNeverFollowedDuringATest, NothingIsWrittenThroughThemAndNoOneWaitsOnThem)
+{
+    if (!canActAsAnotherUser())
+        GTEST_SKIP() << "acting as another user takes root and setpriv";
+    ASSERT_NO_FATAL_FAILURE(other.share());
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    ASSERT_TRUE(driver->startExercise());
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
+    const QByteArray storeHead = head(storeOf(docs));
+    ASSERT_TRUE(storeHead.startsWith("SQLite format 3"));
+
+    const QString failed = other.plant(GetParam(), fixedNames() + comingNames(QDateTime::currentDateTime()));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    qint64 stoodStillMs = 0;
+    {
+        StallWatch watch(docs.path());
+        const std::size_t before = recordedSeconds();
+        EXPECT_TRUE(amplifierError(QString::fromLatin1(kError))) << "the amplifier's thread stood still at its log";
+        EXPECT_TRUE(waitUntil([&] { return recordedSeconds() >= before + 6; }, kLongWaitMs))
+            << "the test stopped recording";
+        EXPECT_EQ(state(), MainScreenState::kExercise) << "the test runs on";
+        closeTopLevels();
+        EXPECT_TRUE(driver->endTest(kLongWaitMs));
+        stoodStillMs = watch.stoodStillMs();
+    }
+    RecordProperty("figures", QStringLiteral("main thread stood still %1 ms").arg(stoodStillMs).toStdString());
+    EXPECT_EQ(stoodStillMs, 0) << "the main thread stood still at a pipe";
+
+    EXPECT_EQ(head(storeOf(docs)), storeHead) << "the store was written through a link";
+    EXPECT_TRUE(ownFileHolds(docs.path(), QStringLiteral("error_ECG"), kError)) << "the error was not logged";
+    other.expectNothingWritten();
+    expectRecordedInAFolderOfItsOwn(docs);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderNeverFollowed, FolderNeverFollowedDuringATest, ::testing::ValuesIn(kPlantings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvana::test
