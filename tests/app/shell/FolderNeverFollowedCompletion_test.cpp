@@ -93,8 +93,11 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
     EXPECT_TRUE(childErrors.contains(QStringLiteral("could not be completed"))) << "the user is told";
     EXPECT_TRUE(childErrors.contains(QStringLiteral("hr.dat: Permission denied"))) << "and why";
 
-    // Write access back, and the next start.
+    // Write access back, and the next start in this process: the folder becomes this user's, as
+    // the program trusts only its own user's files there.
     ASSERT_TRUE(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), docs.path()}));
+    ASSERT_TRUE(run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(::geteuid()).arg(::getegid()),
+                                              docs.path()}));
     restart();
     QTemporaryDir noPrograms;
     AppDelegate program;
