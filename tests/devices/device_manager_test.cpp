@@ -21,7 +21,7 @@ using namespace corvana::test;
 using corvana::SerialPortManager;
 
 // The poll runs every two seconds on a main thread that shares busy cores with other tests.
-constexpr int kPollWaitMs = 30000;
+constexpr int kPollWaitMs = kDefaultWaitMs;
 
 class DeviceManagerTest : public ::testing::Test
 {

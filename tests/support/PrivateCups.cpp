@@ -11,7 +11,7 @@ namespace corvana::test {
 
 namespace {
 
-constexpr int kStartMs = 30000;
+constexpr int kStartMs = kDefaultWaitMs;
 constexpr const char* kPdfModel = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 const QStringList kVariables = {QStringLiteral("CUPS_SERVER"), QStringLiteral("CUPS_SERVERROOT"),
                                 QStringLiteral("HOME"), QStringLiteral("PRINTER"), QStringLiteral("LPDEST")};

@@ -53,7 +53,7 @@ QByteArray records(int count, int base)
 constexpr int kStaticBase = 1;     // resting records read 1, 2, 3, ...
 constexpr int kStressBase = 10000; // exercise records read 10000, 10001, ...
 constexpr int kOtherStaticBase = 5000; // resting records of a second demo
-constexpr int kFeedWaitMs = 30000;
+constexpr int kFeedWaitMs = test::kDefaultWaitMs;
 
 // Collects what the feeding thread delivers.
 struct Sink {

@@ -39,7 +39,7 @@ TEST_F(SoundPlayer, EverySoundIsAWaveTheSoundEffectLoads)
         QSoundEffect effect;
         effect.setSource(QUrl(zkStressTestSoundObject::fileOf(zkStressTestSoundObject::Sound(sound))));
         // Waited for in any case: a sound still loading when it goes away can hold up the exit.
-        EXPECT_TRUE(test::waitUntil([&effect] { return effect.status() != QSoundEffect::Loading; }, 20000));
+        EXPECT_TRUE(test::waitUntil([&effect] { return effect.status() != QSoundEffect::Loading; }));
         EXPECT_EQ(effect.status(), QSoundEffect::Ready) << effect.source().toString().toStdString();
     }
 }

@@ -16,6 +16,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/SyntheticEcg.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,8 +45,13 @@ namespace corvana {
 namespace {
 
 constexpr int kWaitMs = 120000;
+// Far longer than a page takes through the flood on a loaded machine, far shorter than waiting
+// behind it: a connection the full queue dropped is tried again by the system after 1, 3, 7, 15
+// and 31 s.
+constexpr qint64 kBehindTheFloodMs = 10000;
 // Another user's process that opens connections to the port as fast as it can and sends nothing
-// on them, keeping the newest open; killed with the object.
+// on them, keeping the newest open; killed with the object. It tells each time it has opened as
+// many as it keeps.
 class ConnectionFlood
 {
 public:
@@ -58,12 +65,33 @@ public:
 
     bool running() const { return started_; }
 
+    // Whether the flood opened twice as many connections as it keeps from now on: whatever
+    // stood idle at the service meanwhile met a full house of them.
+    bool turnedOver()
+    {
+        // Rounds told before now are no news.
+        while (told(0)) {
+        }
+        const QDeadlineTimer deadline(kWaitMs);
+        return told(deadline.remainingTime()) && told(deadline.remainingTime());
+    }
+
 private:
+    // Whether the flood told of a round within `ms`.
+    bool told(qint64 ms) const
+    {
+        pollfd ready{child_.report(), POLLIN, 0};
+        char round = 0;
+        return ::poll(&ready, 1, int(ms)) > 0 && ::read(child_.report(), &round, 1) == 1;
+    }
+
     // In the child, as the other user.
     [[noreturn]] static void flood(quint16 port, int started)
     {
         if (::write(started, "s", 1) != 1)
             _exit(1);
+        // The reader is told of rounds when it asks; the flood never waits on it.
+        ::fcntl(started, F_SETFL, O_NONBLOCK);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -72,6 +100,8 @@ private:
         for (int& fd : held)
             fd = -1;
         for (unsigned next = 0;; next = (next + 1) % kHeld) {
+            if (next == 0)
+                (void)!::write(started, "r", 1);
             if (held[next] >= 0)
                 ::close(held[next]);
             held[next] = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -134,7 +164,9 @@ protected:
 };
 
 // The program, which printed before, prints page after page while another user floods the
-// service with connections that send nothing: every page arrives, none ends in "Print Error".
+// service with connections that send nothing: every page arrives, none ends in "Print Error",
+// and none waits behind the flood. The program's connection carried the key, so it is never
+// the one that gives way to the flood's: no page has to connect anew through the flood.
 TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
 {
     constexpr int kPages = 30;
@@ -147,6 +179,7 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
     poster.setKey(service.key());
     QStringList failures;
     qint64 slowestMs = 0;
+    int connected = 0;
     const auto print = [&] {
         std::optional<bool> result;
         QString told;
@@ -158,6 +191,8 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
         QElapsedTimer timer;
         timer.start();
         poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        if (QNetworkReply* upload = poster.task())
+            QObject::connect(upload, &QNetworkReply::socketStartedConnecting, &listening, [&] { ++connected; });
         const bool finished = test::waitUntil([&] { return result.has_value(); }, kWaitMs);
         slowestMs = std::max(slowestMs, timer.elapsed());
         if (!finished || !*result)
@@ -166,16 +201,26 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
     print();
     ASSERT_TRUE(failures.isEmpty()) << "before the flood: " << failures.join(QLatin1Char('\n')).toStdString();
 
-    const ConnectionFlood flood(service.port());
+    ConnectionFlood flood(service.port());
     ASSERT_TRUE(flood.running());
     slowestMs = 0;
-    for (int page = 0; page < kPages; ++page)
+    connected = 0;
+    // Pages come a while apart, as a user prints them: meanwhile the program's connection stands
+    // idle among the flood's.
+    int printed = 0;
+    for (; printed < kPages && failures.isEmpty() && slowestMs < kBehindTheFloodMs; ++printed) {
+        ASSERT_TRUE(flood.turnedOver()) << "the flood stopped";
         print();
+    }
     const qsizetype kept = QDir(folder_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size();
     RecordProperty("slowest_ms", int(slowestMs));
-    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << kPages << " pages failed, the slowest took "
+    RecordProperty("connected_anew", connected);
+    EXPECT_EQ(connected, 0) << "the program's connection gave way to the flood's: it connected anew " << connected
+                            << " times through the flood, its slowest page took " << slowestMs << " ms";
+    EXPECT_LT(slowestMs, kBehindTheFloodMs) << "page " << printed << " waited " << slowestMs << " ms behind the flood";
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << printed << " pages failed, the slowest took "
                                     << slowestMs << " ms:\n" << failures.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(kept, kPages + 1);
+    EXPECT_EQ(kept, printed + 1);
     EXPECT_TRUE(service.running()) << service.errors().toStdString();
 }
 

@@ -25,6 +25,7 @@
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedReportTest.h"
 #include "tests/app/report/PrintSettingsRecords.h"
+#include "tests/support/QtApp.h"
 #include "ecgtools/review/zkECGPath.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace corvana {
@@ -304,6 +306,20 @@ TEST_F(DemoReportPages, NoDashedLineCrossesALeadChartsTimeLabels)
 // The deepest ink drawn for a sample, to within 0.4 mm: the pen's end under a trough, on whole pixels.
 constexpr double kDepthPixels = 5;
 
+// The lowest pixel row from `bottom` up to `baseline` with trace ink right of the pulses, the
+// rows `skipped` names left out; -1 when there is none.
+int lowestInk(const QImage& page, int bottom, qreal baseline, const std::function<bool(int)>& skipped = {})
+{
+    for (int y = bottom; y > int(baseline); --y) {
+        if (skipped && skipped(y))
+            continue;
+        for (int x = int(NSMarkerReport::kZeroX + 6 * NSMarkerReport::kPixelsPerMm); x < page.width(); ++x)
+            if (traceInk(page.pixel(x, y)))
+                return y;
+    }
+    return -1;
+}
+
 // The deepest sample of `lead` over the span's samples from `share` of them on to the end, in µV.
 int deepestUv(const EcgBatch& span, std::size_t lead, double share)
 {
@@ -356,13 +372,7 @@ TEST_F(DemoStagePages, TheLastRowOfEveryStagePageIsDrawnToItsDeepestSample)
             ASSERT_TRUE(span.has_value()) << c.name << ", " << stage->name().toStdString();
             const QImage page = stages.buildPaperFor(level, base).convertToFormat(QImage::Format_ARGB32);
             test::keepForLooking(page, QStringLiteral("depth %1 %2").arg(QLatin1String(c.name), stage->name()));
-            int lowest = -1;
-            for (int y = int(top + content.height()) - 1; y > int(lastBaseline) && lowest < 0; --y)
-                for (int x = int(NSMarkerReport::kZeroX + 6 * NSMarkerReport::kPixelsPerMm); x < page.width(); ++x)
-                    if (traceInk(page.pixel(x, y))) {
-                        lowest = y;
-                        break;
-                    }
+            const int lowest = lowestInk(page, int(top + content.height()) - 1, lastBaseline);
             const double half = c.layout == PrintPageSettings::kLayout12x1 ? 0.5 : 0.0;
             // The pen's half width under the trough, less the partly inked pixel at its edge.
             const double shallow = lastBaseline - deepestUv(*span, lead, half) * pixPerUv + 0.5;
@@ -376,6 +386,50 @@ TEST_F(DemoStagePages, TheLastRowOfEveryStagePageIsDrawnToItsDeepestSample)
         }
         EXPECT_GT(deepPages, 0) << c.name << ": no stage page reaches 3.4 mm below its last row's baseline";
     }
+}
+
+// The demo's waves stay well inside the strip a row may take (ReportDrawing::traceStrip), and
+// under the last row the paper ends first: a row whose wave goes deeper than its strip, here lead
+// I dipping to 3 mV under rows of flat leads, is drawn to its depth all the same, through the
+// rows under it, by the renderer of the stage pages.
+TEST(StagePageRows, AWaveDeeperThanItsRowsStripIsDrawnToItsDepth)
+{
+    test::qtApp();
+    constexpr int kRate = 500;
+    constexpr int kDeepUv = -3000;
+    constexpr int64_t kLayout = PrintPageSettings::kLayout12x1;
+    const QSizeF paperMm(289.01025, 191.97357);
+    const QSizeF content =
+        UIReportBaseObject::ecgContentSize(UIReportBaseObject::buildBaseImage({}, QStringLiteral("ECG Report"), paperMm).size());
+    // A dip of 40 ms each second.
+    EcgBatch ecg;
+    for (std::vector<int16_t>& lead : ecg)
+        lead.assign(10 * kRate, 0);
+    for (std::size_t i = 0; i < ecg[0].size(); ++i) {
+        const int ms = int(i % kRate) * 1000 / kRate;
+        ecg[0][i] = ms < 40 ? int16_t(kDeepUv * (20 - std::abs(ms - 20)) / 20) : 0;
+    }
+    const QImage page = NSMarkerReport(test::paperSettings(paperMm, kLayout))
+                            .createImageWithECGs(ecg, float(kRate), QStringLiteral("Demo amplifier"), content)
+                            .convertToFormat(QImage::Format_ARGB32);
+    test::keepForLooking(page, QStringLiteral("depth beyond the strip"));
+    const float spacing = NSMarkerReport::rowSpacing(kLayout, content.height());
+    const qreal baseline = NSMarkerReport::kZeroY + zkECGPath::kRowBaseline * spacing;
+    // The flat leads' lines, a pen and its blur either side of their baselines.
+    const auto flatRow = [&](int y) {
+        for (int row = 1; row < 12; ++row)
+            if (std::abs(y - (baseline + row * spacing)) < 4)
+                return true;
+        return false;
+    };
+    const int lowest = lowestInk(page, page.height() - 1, baseline, flatRow);
+    const double pixPerUv = NSMarkerReport::kGain * NSMarkerReport::kPixelsPerMm / 1000;
+    const double deep = baseline - kDeepUv * pixPerUv + 0.5;
+    const double strip = ReportDrawing::traceStrip(0, 0, baseline, spacing, pixPerUv * 1000).bottom();
+    ASSERT_GT(deep, strip + 4 * kDepthPixels) << "the dip does not leave its strip";
+    const auto mm = [&](double y) { return QString::number((y - baseline) / NSMarkerReport::kPixelsPerMm, 'f', 1).toStdString(); };
+    EXPECT_NEAR(lowest, deep, kDepthPixels) << "lead I is drawn " << mm(lowest) << " mm below its baseline, its strip ends "
+                                            << mm(strip) << " mm and its samples reach " << mm(deep) << " mm below it";
 }
 
 class FullLengthReport : public DemoReport, public ::testing::WithParamInterface<ReportCase>

@@ -30,7 +30,7 @@ namespace corvana::test {
 class LaunchedProgram : public ShellTest
 {
 protected:
-    static constexpr int kHoldWaitMs = 20000;
+    static constexpr int kHoldWaitMs = kDefaultWaitMs;
 
     ~LaunchedProgram() override
     {
@@ -89,7 +89,7 @@ public:
     static constexpr int kStageSeconds = 5;
     // Resting needs its 30 s of ECG at real time; the rest is a few seconds each.
     static constexpr int kLongWaitMs = 60000;
-    static constexpr int kWaitMs = 20000;
+    static constexpr int kWaitMs = kDefaultWaitMs;
 
 protected:
     DemoTestRun() : DemoTestRun(kScreenWidth) {}

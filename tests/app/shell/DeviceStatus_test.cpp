@@ -29,7 +29,7 @@ namespace test {
 namespace {
 
 // The device loop and the screen share two busy cores with other tests.
-constexpr int kDeviceWaitMs = 30000;
+constexpr int kDeviceWaitMs = kDefaultWaitMs;
 
 class DeviceStatusTest : public ShellTest
 {

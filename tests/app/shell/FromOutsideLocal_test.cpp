@@ -192,12 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Forgery{"NamedPipe", R"(mkfifo "$1/.forged" && mv -fT "$1/.forged" "$1/Corvana.lock")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Where the first start, recovering a test the program was killed in, is itself killed: as the
-// results begin (its files moved), or after the top ST events were saved.
+// Where the first start, recovering a test the program was killed in, is itself killed: just as
+// its files are moved, as the top ST events begin, or as the results begin (after the top ST
+// events were saved).
 struct RecoveryKill
 {
     const char* name;
     const char* breakAt;
+    // Killed as the function returns rather than as it is entered.
+    bool onReturn = false;
 };
 
 void PrintTo(const RecoveryKill& c, std::ostream* os)
@@ -221,17 +224,21 @@ protected:
     }
 
     // Starts the program on the folder under the debugger, which kills it as it enters the
-    // function; the debugger's output when the kill did not come there.
-    QString startAndKillAt(const char* function)
+    // function, or as it returns; the debugger's output when the kill did not come there.
+    QString startAndKillAt(const RecoveryKill& at)
     {
+        QStringList commands{QStringLiteral("set breakpoint pending on"),
+                             QStringLiteral("break ") + QLatin1String(at.breakAt), QStringLiteral("run")};
+        if (at.onReturn)
+            commands << QStringLiteral("finish");
+        commands << QStringLiteral("signal SIGKILL");
+        QStringList arguments{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx")};
+        for (const QString& command : std::as_const(commands))
+            arguments << QStringLiteral("-ex") << command;
+        arguments << QStringLiteral("--args") << QString::fromUtf8(demoRunProgram()) << QStringLiteral("--documents")
+                  << docs.path();
         QProcess debugger;
-        debugger.start(QStringLiteral("gdb"),
-                       {QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
-                        QStringLiteral("set breakpoint pending on"), QStringLiteral("-ex"),
-                        QStringLiteral("break ") + QLatin1String(function), QStringLiteral("-ex"),
-                        QStringLiteral("run"), QStringLiteral("-ex"), QStringLiteral("signal SIGKILL"),
-                        QStringLiteral("--args"), QString::fromUtf8(demoRunProgram()), QStringLiteral("--documents"),
-                        docs.path()});
+        debugger.start(QStringLiteral("gdb"), arguments);
         if (!debugger.waitForStarted())
             return QStringLiteral("gdb did not start");
         waitUntil([&] { return debugger.state() == QProcess::NotRunning; }, kLongWaitMs);
@@ -256,7 +263,7 @@ TEST_P(RecoveryKilled, TheNextStartGivesTheOneTrueReason)
     settings();
     ASSERT_NO_FATAL_FAILURE(leaveAnInterruptedTest());
     restart();
-    const QString killed = startAndKillAt(c.breakAt);
+    const QString killed = startAndKillAt(c);
     ASSERT_TRUE(killed.isEmpty()) << "the first start was not killed in its recovery:\n" << killed.toStdString();
 
     QTemporaryDir noPrograms;
@@ -268,15 +275,20 @@ TEST_P(RecoveryKilled, TheNextStartGivesTheOneTrueReason)
     const StressTest& test = *patients.first()->myStressTests().first();
     const QString reason = test.stopReason();
     RecordProperty("reason", reason.toStdString());
-    EXPECT_TRUE(reason.contains(TestEndNote::kInterrupted)) << reason.toStdString();
-    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotCompleted)) << reason.toStdString();
-    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotSaved)) << reason.toStdString();
+    // A recovery killed once its files were moved leaves no working heart rates: only the note
+    // saved before the move tells the next start that the test did not run to its end.
+    const std::string found = "the next start found \"" + reason.toStdString() + "\"";
+    EXPECT_TRUE(reason.contains(TestEndNote::kInterrupted)) << found << ", not that the test was interrupted";
+    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotCompleted)) << found << ": it took the moved files for a completion's";
+    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotSaved)) << found << ": it took the moved files for a completion's";
     EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(test)) << "recovered once";
     closeTopLevels();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromOutside, RecoveryKilled,
-                         ::testing::Values(RecoveryKill{"AsTheTopSTBegins", "corvana::StressTest::cauculateTopST"},
+                         ::testing::Values(RecoveryKill{"AsItsFilesAreMoved",
+                                                        "corvana::NSStressTestDataManager::completedECGsWithDuration", true},
+                                           RecoveryKill{"AsTheTopSTBegins", "corvana::StressTest::cauculateTopST"},
                                            RecoveryKill{"AsTheResultsBegin", "corvana::CompletedTestResults::compute"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -204,7 +204,7 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     ASSERT_NE(test, nullptr);
     EXPECT_TRUE(logged.seen());
 
-    ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }, 30000))
+    ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
         << "the user is told which tests were recovered";
     EXPECT_TRUE(alertTitled(AppDelegate::kRecoveredTitle)->text().contains(QStringLiteral("Anna Demo")));
 

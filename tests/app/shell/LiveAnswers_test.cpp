@@ -280,6 +280,14 @@ protected:
         }
         return QImage(pages.last());
     }
+
+    // The ergometer's power the record step of the second kept, in the running test's files or
+    // the finished one's; -1 where none is recorded.
+    float recordedPower(float second, int type = NSStressTestDataManager::kWorking) const
+    {
+        const std::optional<NSSpeedObject> values = main->live().bar().recordings().loadSpeedFor(second, type);
+        return values ? values->power : -1.0f;
+    }
 };
 
 QStringList textsOf(const QImage& page)
@@ -340,9 +348,12 @@ void MarkPageShowsTheMarkedSeconds::TestBody()
     std::vector<QImage> printed;
     std::vector<ManualEvent*> marks;
     for (const MarkCase& c : kMarks) {
-        ASSERT_TRUE(waitUntil([&] { return float(recordedSeconds()) >= stage->beginSecond() + c.secondsIntoStage; },
-                              kLongWaitMs))
-            << c.name << ": the test did not reach the mark's second";
+        // The ergometer answers a stage's load when it can, on a loaded machine seconds into the
+        // stage: the mark comes once a step recorded the load it answered.
+        ASSERT_TRUE(waitUntil([&] {
+            return float(recordedSeconds()) >= stage->beginSecond() + c.secondsIntoStage
+                && recordedPower(float(recordedSeconds()) - 1.0f) == stage->targetPower();
+        })) << c.name << ": the test did not reach the mark's second with the stage's load recorded";
         printed.push_back(markAndPrint(c));
         ASSERT_FALSE(printed.back().isNull()) << c.name;
         ASSERT_FALSE(test->myManualevents().isEmpty());
@@ -354,7 +365,12 @@ void MarkPageShowsTheMarkedSeconds::TestBody()
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const char* name = kMarks[i].name;
         const QStringList texts = textsOf(printed[i]);
-        EXPECT_TRUE(texts.contains(QStringLiteral("Power: 100 W"))) << name << ": " << texts.join(u'|').toStdString();
+        // The record of the mark's own step, which the wait saw at the stage's load.
+        const float power = recordedPower(marks[i]->second(), NSStressTestDataManager::kRunning);
+        EXPECT_EQ(power, stage->targetPower()) << name << ": the step of the mark at " << marks[i]->second() << " s";
+        EXPECT_TRUE(texts.contains(QString::asprintf("Power: %.0f W", double(power))))
+            << name << ": the step of the mark at " << marks[i]->second() << " s recorded " << power
+            << " W; the page: " << texts.join(u'|').toStdString();
         const std::vector<int> ink = rowInk(printed[i], PrintPageSettings::current().layout);
         for (std::size_t row = 0; row < ink.size(); ++row)
             EXPECT_GT(ink[row], 0) << name << ": no trace in lead row " << row;

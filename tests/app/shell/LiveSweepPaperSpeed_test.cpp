@@ -36,7 +36,7 @@ constexpr double kRRMm = kRRSeconds * kPaperMmPerSecond;  // 20 mm
 constexpr int kBatchSamples = 80;
 // Long enough for six beats, short enough to stay within the rhythm strip's first sweep.
 constexpr double kPlayedSeconds = 6.0;
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kDefaultWaitMs;
 
 // Lead II is the synthetic beat (R 1.2 mV) with its R peaks at 0.25 s + k RR, every other lead a
 // scaled copy; sample n lies at n / rate seconds. Each beat runs from 350 ms before its R to the

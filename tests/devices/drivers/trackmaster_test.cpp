@@ -2,6 +2,7 @@
 #include "devices/drivers/TrackMaster.h"
 #include "tests/devices/DriverOnPty.h"
 #include "tests/devices/drivers/TrackMasterSimulator.h"
+#include "tests/support/QtApp.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -111,8 +112,8 @@ TEST_F(TrackMasterTest, NoisyLineLeavesABoundedLog)
         rig.device.reply(noise + tail);
         written = true;
     });
-    const bool read = waitUntil([&] { return reports().contains("load 5 2"); }, 30000);
-    waitUntil([&] { return written.load(); }, 30000);
+    const bool read = waitUntil([&] { return reports().contains("load 5 2"); });
+    waitUntil([&] { return written.load(); });
     writer.join();
     ASSERT_TRUE(read);
 

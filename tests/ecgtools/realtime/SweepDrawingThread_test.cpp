@@ -2,6 +2,7 @@
 
 #include "ecgtools/realtime/NSECGRealTimeController.h"
 #include "tests/ecgtools/realtime/SteppedSweepClock.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST_F(Stepping, RunsNamedAndStopsOnRequest)
     thread.stop();
     EXPECT_FALSE(thread.isRunning());
     // The system thread may take a moment to leave after the loop has ended.
-    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::kDefaultWaitMs);
     while (drawingThreadsAlive() > 0 && std::chrono::steady_clock::now() < gone)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(drawingThreadsAlive(), 0);

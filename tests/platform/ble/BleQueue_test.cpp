@@ -16,7 +16,7 @@ namespace {
 using test::LogWatch;
 using test::waitUntil;
 
-constexpr int kQueueEndMs = 30000;
+constexpr int kQueueEndMs = test::kDefaultWaitMs;
 const QString kOwnThreadLine = QStringLiteral("destroyed on its own thread");
 
 // Set once the queue's thread has ended: its context, and this child with it, go with the

@@ -1,7 +1,9 @@
 #include "platform/documents/DocumentsLock.h"
 
 #include "tests/support/MountedTmpfs.h"
+#include "tests/support/QtApp.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <optional>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,33 +25,56 @@ namespace {
 
 using Outcome = DocumentsLock::Outcome;
 
-// Another program on the folder: a child process that takes the lock and waits to be killed.
-class OtherProgram
+// A child process that runs `body` with the write end of a pipe, then waits to be killed.
+class Child
 {
 public:
-    explicit OtherProgram(const QString& folder)
+    explicit Child(const std::function<void(int report)>& body)
     {
-        int ready[2];
-        if (::pipe(ready) != 0)
+        int pipe[2];
+        if (::pipe(pipe) != 0)
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
-            DocumentsLock lock;
-            const char held = lock.tryLock(folder) == Outcome::Held ? 'y' : 'n';
-            (void)!::write(ready[1], &held, 1);
-            for (;;)
-                ::pause();
+            body(pipe[1]);
+            waitToBeKilled();
         }
-        ::close(ready[1]);
-        char held = 'n';
-        holds_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
+        ::close(pipe[1]);
+        report_ = pipe[0];
     }
-    ~OtherProgram() { kill(); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
+    ~Child()
+    {
+        kill();
+        if (report_ >= 0)
+            ::close(report_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
 
-    bool holds() const { return holds_; }
+    // For a body whose locals must outlive its report.
+    [[noreturn]] static void waitToBeKilled()
+    {
+        for (;;)
+            ::pause();
+    }
+    // Up to `bytes` of what the body wrote: fewer when it wrote no more within the shared limit,
+    // as a body standing still in a call does.
+    QByteArray report(qsizetype bytes)
+    {
+        QByteArray read;
+        const QDeadlineTimer deadline(test::kDefaultWaitMs);
+        while (report_ >= 0 && read.size() < bytes) {
+            pollfd ready{report_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
+            if (polled < 0 && errno == EINTR)
+                continue;
+            char c = 0;
+            if (polled <= 0 || ::read(report_, &c, 1) != 1)
+                break;
+            read.append(c);
+        }
+        return read;
+    }
     pid_t pid() const { return pid_; }
     void kill()
     {
@@ -58,6 +87,30 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int report_ = -1;
+};
+
+// Another program on the folder: a child process that takes the lock and waits to be killed.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString& folder)
+        : child_([&folder](int report) {
+            DocumentsLock lock;
+            const char held = lock.tryLock(folder) == Outcome::Held ? 'y' : 'n';
+            (void)!::write(report, &held, 1);
+            Child::waitToBeKilled();
+        })
+        , holds_(child_.report(1) == "y")
+    {
+    }
+
+    bool holds() const { return holds_; }
+    pid_t pid() const { return child_.pid(); }
+    void kill() { child_.kill(); }
+
+private:
+    Child child_;
     bool holds_ = false;
 };
 
@@ -201,6 +254,91 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderChange{"FolderReplacedAndTaken", replaceFolder, true, DocumentsLock::Check::Lost},
                       FolderChange{"FolderMovedAway", moveFolderAway, false, DocumentsLock::Check::Lost}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What someone who may write in the folder puts at the lock file's name: a link to a file of
+// this user's, a link to where nothing is, or a named pipe no one reads.
+struct Forgery
+{
+    const char* name;
+    bool (*plant)(const QByteArray& lockFile, const QByteArray& victim);
+    bool victimThere;
+};
+
+void PrintTo(const Forgery& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+bool linkToVictim(const QByteArray& lockFile, const QByteArray& victim)
+{
+    return ::symlink(victim.constData(), lockFile.constData()) == 0;
+}
+
+bool namedPipe(const QByteArray& lockFile, const QByteArray&)
+{
+    return ::mkfifo(lockFile.constData(), 0666) == 0;
+}
+
+constexpr char kVictimText[] = "the user's own words\n";
+
+class ForgedLockFiles : public DocumentsLockTest, public ::testing::WithParamInterface<Forgery>
+{
+};
+
+// The forgery at the name as the lock is taken, and again at the holder's check: neither call
+// follows it, writes the file a link names (nor makes one where it names nothing) or waits on
+// the pipe; each puts a lock file of this program's own in its place and says it was forged.
+TEST_P(ForgedLockFiles, NeitherFollowedNorWaitedOnAndReplacedByTheProgramsOwn)
+{
+    const Forgery& c = GetParam();
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    if (c.victimThere) {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(kVictimText), qint64(sizeof kVictimText - 1));
+    }
+    const QString path = folder.path();
+    const QByteArray name = QFile::encodeName(lockFile(path));
+    const QByteArray target = QFile::encodeName(victim);
+    // One letter after each call: H held, then K kept, then F said forged.
+    Child program([&](int report) {
+        DocumentsLock lock;
+        const char took = c.plant(name, target) && lock.tryLock(path) == Outcome::Held ? 'H' : 'n';
+        (void)!::write(report, &took, 1);
+        const bool planted = ::unlink(name.constData()) == 0 && c.plant(name, target);
+        const char kept = planted && lock.check() == DocumentsLock::Check::Held ? 'K' : 'n';
+        (void)!::write(report, &kept, 1);
+        const char forged = lock.lockFileForged() ? 'F' : 'n';
+        (void)!::write(report, &forged, 1);
+    });
+    const QByteArray told = program.report(3);
+    ASSERT_GE(told.size(), 1) << "tryLock() stood still on the " << c.name << " at the lock file's name";
+    ASSERT_GE(told.size(), 2) << "check() stood still on the " << c.name << " at the lock file's name";
+    EXPECT_EQ(told.toStdString(), "HKF") << "H held, K kept at the check, F said forged";
+
+    QFile written(victim);
+    if (c.victimThere) {
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().toStdString(), kVictimText) << "the file the link names was written through it";
+    } else {
+        EXPECT_FALSE(written.exists()) << "a file was made where the link names nothing: \""
+                                       << (written.open(QIODevice::ReadOnly) ? written.readAll().toStdString() : "")
+                                       << "\"";
+    }
+    struct stat there = {};
+    ASSERT_EQ(::lstat(name.constData(), &there), 0);
+    ASSERT_TRUE(S_ISREG(there.st_mode)) << "the " << c.name << " still stands at the lock file's name";
+    QFile own(lockFile(path));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) << "the lock file";
+    EXPECT_EQ(own.read(32).trimmed().toLongLong(), qint64(program.pid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forgeries, ForgedLockFiles,
+                         ::testing::Values(Forgery{"LinkToAFileOfTheUsers", linkToVictim, true},
+                                           Forgery{"LinkToNothing", linkToVictim, false},
+                                           Forgery{"NamedPipe", namedPipe, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/QtApp.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -63,7 +65,7 @@ public:
         if (daemon.isEmpty())
             return;
         daemon_.start(daemon, {"--session", "--nofork", "--print-address"});
-        if (!daemon_.waitForReadyRead(5000))
+        if (!daemon_.waitForReadyRead(kDefaultWaitMs))
             return;
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         saver_.moveToThread(&thread_);

@@ -88,13 +88,13 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port_);
-        if (!socket.waitForConnected(5000)) {
+        if (!socket.waitForConnected(test::kDefaultWaitMs)) {
             ADD_FAILURE() << "no connection: " << socket.errorString().toStdString();
             return {};
         }
         for (const QByteArray& chunk : chunks) {
             socket.write(chunk);
-            EXPECT_TRUE(socket.waitForBytesWritten(5000)) << socket.errorString().toStdString();
+            EXPECT_TRUE(socket.waitForBytesWritten(test::kDefaultWaitMs)) << socket.errorString().toStdString();
         }
         QByteArray answer;
         EXPECT_TRUE(test::waitUntil([&] {
@@ -264,7 +264,7 @@ TEST(LoopbackUploadServer, ClosesConnectionsFromOtherAddresses)
     ASSERT_TRUE(server.listen(outside, 0));
     QTcpSocket socket;
     socket.connectToHost(outside, server.serverPort());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(test::kDefaultWaitMs));
     socket.write("POST /jQueryUpload/upload/ HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
     EXPECT_TRUE(test::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(answered, 0);
