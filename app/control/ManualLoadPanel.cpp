@@ -9,6 +9,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardPalette.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,6 +23,9 @@ namespace {
 // since a faded teal could not be read on the teal box.
 const QColor kManualColour(0x17, 0xB1, 0xB1);
 const QColor kBoxColour(0xE2, 0xF5, 0xF4);
+// Design units: a value's inset from its box's left edge, and the step buttons' column at its right.
+constexpr qreal kValueInset = 20;
+constexpr qreal kStepButtonWidth = 50;
 
 QPushButton* stepButton(QWidget* box, const QIcon& icon, qreal x, qreal y, float scale)
 {
@@ -49,8 +53,8 @@ ManualLoadPanel::ManualLoadPanel(zkDeviceControllerView& devices, TestSource cur
     connect(&orderTimer_, &QTimer::timeout, this, [this] { sendOrder(); });
 }
 
-QLabel* ManualLoadPanel::addValueBox(qreal x, qreal width, qreal labelWidth, int fontSize, const QString& text, QPushButton*& up,
-                                     QPushButton*& down)
+QLabel* ManualLoadPanel::addValueBox(qreal x, qreal width, int fontSize, const QString& text, const QString& widest,
+                                     QPushButton*& up, QPushButton*& down)
 {
     const qreal s = scale_;
     auto* box = new QWidget(this);
@@ -59,15 +63,19 @@ QLabel* ManualLoadPanel::addValueBox(qreal x, qreal width, qreal labelWidth, int
     setViewBackground(box, kBoxColour);
     clipToRoundedCorners(box, 16 * s);
     auto* label = new QLabel(text, box);
-    label->setGeometry(QRectF(20 * s, 16 * s, labelWidth * s, 50 * s).toRect());
+    // From the box's inset to the step buttons.
+    const qreal labelWidth = (width - kStepButtonWidth - kValueInset) * s;
+    label->setGeometry(QRectF(kValueInset * s, 16 * s, labelWidth, 50 * s).toRect());
     QFont font;
-    // Narrow faces first: "12.70km/h" must fit the box at this size.
+    // Narrow faces first; whichever is found, the widest value is set small enough to stand whole.
     font.setFamilies({QStringLiteral("HelveticaNeue"), QStringLiteral("Helvetica Neue"),
                       QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
-    font.setPixelSize(qRound(fontSize * s));
+    font.setPixelSize(std::max(1, qRound(fontSize * s)));
+    while (font.pixelSize() > 1 && QFontMetricsF(font).horizontalAdvance(widest) > label->width())
+        font.setPixelSize(font.pixelSize() - 1);
     label->setFont(font);
-    up = stepButton(box, ControlIcons::upButton(), (width - 50) * s, 0, s);
-    down = stepButton(box, ControlIcons::downButton(), (width - 50) * s, 40 * s, s);
+    up = stepButton(box, ControlIcons::upButton(), (width - kStepButtonWidth) * s, 0, s);
+    down = stepButton(box, ControlIcons::downButton(), (width - kStepButtonWidth) * s, 40 * s, s);
     labels_ << label;
     stepButtons_ << up << down;
     setControlsActive(false);

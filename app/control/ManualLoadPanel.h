@@ -59,9 +59,10 @@ protected:
     void restartOrderTimer() { orderTimer_.start(); }
     zkDeviceControllerView& devices() const { return devices_; }
 
-    // A rounded box with a value label and its up and down buttons, at x.
-    QLabel* addValueBox(qreal x, qreal width, qreal labelWidth, int fontSize, const QString& text, QPushButton*& up,
-                        QPushButton*& down);
+    // A rounded box with a value label and its up and down buttons, at x; the label's type fits
+    // `widest`, the widest value it is to show.
+    QLabel* addValueBox(qreal x, qreal width, int fontSize, const QString& text, const QString& widest,
+                        QPushButton*& up, QPushButton*& down);
     // The stop button at x; `hint` tells what a second tap stops.
     void placeStopButton(qreal x, const QString& hint);
     void resizeEvent(QResizeEvent* event) override;

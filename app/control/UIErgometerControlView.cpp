@@ -23,7 +23,7 @@ UIErgometerControlView::UIErgometerControlView(zkDeviceControllerView& devices, 
 {
     QPushButton* up = nullptr;
     QPushButton* down = nullptr;
-    powerLabel_ = addValueBox(0, 172, 120, 42, QStringLiteral("150W"), up, down);
+    powerLabel_ = addValueBox(0, 172, 42, QStringLiteral("150W"), powerText(999.0f), up, down);
     connect(up, &QPushButton::clicked, this, &UIErgometerControlView::quickenPowerButtonAction);
     connect(down, &QPushButton::clicked, this, &UIErgometerControlView::slowenPowerButtonAction);
     placeStopButton(202, QStringLiteral("Press STOP again to stop the ergometer"));

@@ -15,9 +15,10 @@ QString speedText(float kmh)
     return QString::asprintf("%.2fkm/h", kmh);
 }
 
+// With its decimal: a step by hand starts from the grade shown.
 QString gradeText(float percent)
 {
-    return QString::asprintf("%.0f%%", percent);
+    return QString::asprintf("%.1f%%", percent);
 }
 
 } // namespace
@@ -28,10 +29,11 @@ UITreadmillControlView::UITreadmillControlView(zkDeviceControllerView& devices, 
 {
     QPushButton* up = nullptr;
     QPushButton* down = nullptr;
-    speedLabel_ = addValueBox(0, 230, 160, 36, QStringLiteral("12.7km/h"), up, down);
+    speedLabel_ = addValueBox(0, 230, 36, QStringLiteral("12.7km/h"), speedText(25.5f), up, down);
     connect(up, &QPushButton::clicked, this, &UITreadmillControlView::quickenSpeedButtonAction);
     connect(down, &QPushButton::clicked, this, &UITreadmillControlView::slowenSpeedButtonAction);
-    slopeLabel_ = addValueBox(260, 160, 100, 36, QStringLiteral("12%"), up, down);
+    // Wide enough for a grade with its decimal beside the step buttons, clear of the stop button.
+    slopeLabel_ = addValueBox(240, 180, 36, QStringLiteral("12%"), gradeText(25.5f), up, down);
     connect(up, &QPushButton::clicked, this, &UITreadmillControlView::quickenSlopeButtonAction);
     connect(down, &QPushButton::clicked, this, &UITreadmillControlView::slowenSlopeButtonAction);
     placeStopButton(450, QStringLiteral("Press STOP again to stop the treadmill"));
@@ -102,7 +104,7 @@ void UITreadmillControlView::sendZero()
 void UITreadmillControlView::showStopped()
 {
     speedLabel_->setText(QStringLiteral("0.0km/h"));
-    slopeLabel_->setText(QStringLiteral("0%"));
+    slopeLabel_->setText(gradeText(0.0f));
 }
 
 } // namespace corvana

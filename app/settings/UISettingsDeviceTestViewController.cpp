@@ -278,7 +278,7 @@ void UISettingsDeviceTestViewController::onReceivedTreadmillLoadWithSpeed(float 
 {
     speedSendButton_->setEnabled(isRunning());
     receivedSpeedLabel_->setText(QString::asprintf("%.2f km/h", double(speedKmh)));
-    receivedSlopeLabel_->setText(QString::asprintf("%.0f %%", double(gradePercent)));
+    receivedSlopeLabel_->setText(QString::asprintf("%.1f %%", double(gradePercent)));
 }
 
 void UISettingsDeviceTestViewController::onReceivedErgometerPowerWithPower(float powerW)

@@ -5,6 +5,7 @@
 #include "app/control/UITreadmillControlView.h"
 #include "app/control/zkDeviceControllerView.h"
 #include "app/monitor/ViewLook.h"
+#include "app/settings/zkStressTestGlobal.h"
 #include "devices/StressECGDeviceManager.h"
 #include "tests/app/control/DeviceRig.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -136,12 +137,52 @@ TEST_P(ManualOrderBounds, StayWithinZeroAndTheModelsMaximum)
 INSTANTIATE_TEST_SUITE_P(
     Orders, ManualOrderBounds,
     ::testing::Values(BoundCase{"speedBelowZero", true, 0.1f, -3, false, QStringLiteral("0.00km/h"), 0.0f},
-                      BoundCase{"gradeBelowZero", true, 1.0f, -2, true, QStringLiteral("0%"), 0.0f},
+                      BoundCase{"gradeBelowZero", true, 1.0f, -2, true, QStringLiteral("0.0%"), 0.0f},
                       BoundCase{"speedAboveTheModel", true, 25.45f, 2, false, QStringLiteral("25.50km/h"), 25.5f},
-                      BoundCase{"gradeAboveTheModel", true, 25.0f, 1, true, QStringLiteral("25%"), 25.0f},
+                      BoundCase{"gradeAboveTheModel", true, 25.0f, 1, true, QStringLiteral("25.0%"), 25.0f},
                       BoundCase{"powerBelowZero", false, 1.0f, -2, false, QStringLiteral("0W"), 0.0f},
                       BoundCase{"powerAboveTheModel", false, 999.0f, 1, false, QStringLiteral("999W"), 999.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The panel shows the grade the treadmill reports with its decimal, and a step by hand starts
+// from that grade: a 2.5 % grade shown as "2%" was stepped from 2 %.
+class PagesAsReadLoadPanel : public LoadPanels
+{
+};
+
+TEST_F(PagesAsReadLoadPanel, TheTreadmillsGradeIsShownAndSteppedWithItsDecimal)
+{
+    treadmill->setSpeed(2.7f);
+    treadmill->setSlope(2.5f);
+    EXPECT_EQ(treadmill->slopeLabel()->text(), QStringLiteral("2.5%"));
+    treadmill->setFrozen(true);
+    treadmill->quickenSlopeButtonAction();
+    const float step = devices->currentGradeStep();
+    EXPECT_EQ(treadmill->slopeLabel()->text(), QString::asprintf("%.1f%%", double(2.5f + step)));
+    const zkDeviceTargetObject order = sentOrder();
+    EXPECT_NEAR(order.targetGrade, 2.5f + step, 1e-4) << "the step by hand starts from the grade shown";
+    EXPECT_NEAR(order.targetSpeed, 2.7f, 1e-4);
+}
+
+// Each value stands whole in its box, clear of the step buttons beside it, at every screen width.
+TEST_F(PagesAsReadLoadPanel, TheWidestLoadsStandWholeBesideTheirStepButtons)
+{
+    for (const int screenWidth : {1366, 1920, 2560}) {
+        const float scale = zkStressTestGlobal::scaleForScreenWidth(screenWidth);
+        UITreadmillControlView treadmillPanel(*devices, [this] { return test; }, scale);
+        UIErgometerControlView ergometerPanel(*devices, [this] { return test; }, scale);
+        treadmillPanel.setSpeed(25.5f);
+        treadmillPanel.setSlope(25.5f);
+        ergometerPanel.setPower(999.0f);
+        for (const QLabel* value : {treadmillPanel.speedLabel(), treadmillPanel.slopeLabel(), ergometerPanel.powerLabel()}) {
+            const std::string what = QStringLiteral("%1 at %2").arg(value->text()).arg(screenWidth).toStdString();
+            const int textRight = value->x() + value->fontMetrics().horizontalAdvance(value->text());
+            EXPECT_LE(textRight, value->x() + value->width()) << what << " is cut";
+            for (const QPushButton* step : value->parentWidget()->findChildren<QPushButton*>())
+                EXPECT_LE(value->x() + value->width(), step->x()) << what << " runs under a step button";
+        }
+    }
+}
 
 // A step order still collecting when the clinician stops used to go out afterwards and start
 // the belt again.
@@ -155,7 +196,7 @@ TEST_F(LoadPanels, StopAndResetDropTheOrderStillCollecting)
     EXPECT_FALSE(treadmill->orderPending());
     EXPECT_FALSE(treadmill->frozen());
     EXPECT_EQ(treadmill->speedLabel()->text(), QStringLiteral("0.0km/h"));
-    EXPECT_EQ(treadmill->slopeLabel()->text(), QStringLiteral("0%"));
+    EXPECT_EQ(treadmill->slopeLabel()->text(), QStringLiteral("0.0%"));
 
     ergometer->setFrozen(true);
     ergometer->quickenPowerButtonAction();

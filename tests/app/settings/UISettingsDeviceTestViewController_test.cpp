@@ -180,7 +180,7 @@ TEST_F(DeviceTestScreen, RunningTreadmillReportsItsLoadEverySecond)
     EXPECT_FALSE(screen->speedSendButton()->isEnabled()) << "held until the treadmill reports its load";
     ASSERT_TRUE(waitUntil([&] { return screen->speedSendButton()->isEnabled(); }));
     EXPECT_EQ(screen->receivedSpeedLabel()->text(), "5.00 km/h");
-    EXPECT_EQ(screen->receivedSlopeLabel()->text(), "12 %");
+    EXPECT_EQ(screen->receivedSlopeLabel()->text(), "12.0 %");
     saveArtefact(screen, "DeviceTestRunning");
 
     // Started twice: one load-query timer.

@@ -192,14 +192,19 @@ TEST_F(LivePanelsTest, TreadmillReadOutsUseThePalettesTextColour)
     ViewController& main = resting();
     UITreadmillControlView* treadmill = treadmillShown(main);
     ASSERT_NE(treadmill, nullptr);
-    main.live().top().letCurrentSpeed(5.4f);
-    main.live().top().letCurrentSlope(12.0f);
-    ASSERT_EQ(treadmill->speedLabel()->text(), QStringLiteral("5.40km/h"));
-    ASSERT_EQ(treadmill->slopeLabel()->text(), QStringLiteral("12%"));
+    main.live().top().letCurrentSpeed(12.7f);
+    main.live().top().letCurrentSlope(12.5f);
+    ASSERT_EQ(treadmill->speedLabel()->text(), QStringLiteral("12.70km/h"));
+    ASSERT_EQ(treadmill->slopeLabel()->text(), QStringLiteral("12.5%"));
     for (QLabel* value : {treadmill->speedLabel(), treadmill->slopeLabel()}) {
         const QColor colour = value->palette().color(QPalette::WindowText);
         EXPECT_EQ(colour, kTextColour) << value->text().toStdString();
         EXPECT_GT(inkOf(value, value->rect(), kTextColour), 5) << value->text().toStdString();
+        // Whole, and clear of the step buttons beside it.
+        const int textRight = value->x() + value->fontMetrics().horizontalAdvance(value->text());
+        EXPECT_LE(textRight, value->x() + value->width()) << value->text().toStdString() << " is cut";
+        for (const QPushButton* step : value->parentWidget()->findChildren<QPushButton*>())
+            EXPECT_LE(textRight, step->x()) << value->text().toStdString() << " runs under a step button";
     }
     main.state().endButtonAction();
 }
