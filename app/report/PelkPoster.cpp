@@ -22,6 +22,7 @@ PelkPoster& PelkPoster::shared()
 PelkPoster::PelkPoster(QObject* parent)
     : QObject(parent)
     , targetDomain_(QHostAddress(QHostAddress::LocalHost).toString())
+    , keptFolder_(QString::fromLatin1(PrintServiceLauncher::kFolder))
 {
     // The service is on this machine; a proxy from the environment must not carry pages away.
     manager_.setProxy(QNetworkProxy::NoProxy);
@@ -93,7 +94,7 @@ QString PelkPoster::failureText(const QString& reason)
     return QStringLiteral("%1: %2").arg(QLatin1String(kErrorTitle), reason);
 }
 
-QString PelkPoster::deliveryText(const QByteArray& answer)
+QString PelkPoster::deliveryText(const QByteArray& answer) const
 {
     const QJsonObject object = QJsonDocument::fromJson(answer).object();
     const QString printer = object.value(QLatin1String("printer")).toString();
@@ -101,7 +102,7 @@ QString PelkPoster::deliveryText(const QByteArray& answer)
         return QString::fromLatin1(kSentText).arg(printer);
     const QJsonObject file = object.value(QLatin1String("files")).toArray().at(0).toObject();
     const QString kept = file.value(QLatin1String("name")).toString();
-    return kept.isEmpty() ? QString::fromLatin1(kDeliveredText) : QString::fromLatin1(kKeptText).arg(QLatin1String(PrintServiceLauncher::kFolder), kept);
+    return kept.isEmpty() ? QString::fromLatin1(kDeliveredText) : QString::fromLatin1(kKeptText).arg(keptFolder_, kept);
 }
 
 void PelkPoster::didComplete(QNetworkReply* reply)

@@ -67,6 +67,9 @@ public:
     uint32_t port() const { return port_; }
     void setPort(uint32_t port) { port_ = port; }
     void setKey(const QByteArray& key) { key_ = key; }
+    // The name of the folder in Documents the service keeps pages in: the usual one unless the
+    // program had to take a fresh name for it.
+    void setKeptFolder(const QString& name) { keptFolder_ = name; }
     // Without one, uploads go to port() with key().
     void setServiceLookup(ServiceLookup lookup) { lookup_ = std::move(lookup); }
     // The upload most recently started; null once it has finished.
@@ -79,7 +82,7 @@ signals:
 private:
     void didComplete(QNetworkReply* reply);
     // Where the service's answer says the page went.
-    static QString deliveryText(const QByteArray& answer);
+    QString deliveryText(const QByteArray& answer) const;
     static QString failureText(const QString& reason);
 
     QNetworkAccessManager manager_;
@@ -88,6 +91,7 @@ private:
     uint32_t port_ = kDefaultPort;
     QByteArray key_;
     ServiceLookup lookup_;
+    QString keptFolder_;
 };
 
 } // namespace corvana

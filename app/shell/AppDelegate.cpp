@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -74,7 +75,9 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
 
     recoverInterruptedTests();
     // Pages go to the program's own service only, wherever it listens now.
-    const quint16 servicePort = printService_.ensureRunning(programFolder, printsFolder(), printPort);
+    const QString prints = printsFolder();
+    PelkPoster::shared().setKeptFolder(QFileInfo(prints).fileName());
+    const quint16 servicePort = printService_.ensureRunning(programFolder, prints, printPort);
     if (servicePort != 0) {
         PelkPoster::shared().setServiceLookup([this] { return printService_.service(); });
     } else {
