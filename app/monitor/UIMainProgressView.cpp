@@ -69,13 +69,6 @@ QColor hex(const char* code, float alpha = 1.0f)
     return Tolvane::colorFromHEXString(QString::fromLatin1(code), alpha);
 }
 
-// A load tag's text: speed and grade each with its decimal, as the printed pages give them.
-QString loadTagText(bool treadmill, float speed, float grade, float power)
-{
-    return treadmill ? QString::asprintf("%.1fkm/h %.1f%%", double(speed), double(grade))
-                     : QString::asprintf("%.0fW", double(power));
-}
-
 QPen dashedPen(const QColor& colour, qreal width, qreal on, qreal off)
 {
     QPen pen(colour, width);
@@ -390,7 +383,7 @@ void UIMainProgressView::controlRecordingViews()
     if (hostState() != ProgressBarHost::kExerciseState || mets_.empty())
         return;
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
-    const QString text = loadTagText(treadmill, host_->currentTreanmillSpeed(), host_->currentTreanmillGrade(),
+    const QString text = StressTestLevel::loadText(treadmill, host_->currentTreanmillSpeed(), host_->currentTreanmillGrade(),
                                      host_->currentErgometerPower());
     const bool moving = host_->currentTreanmillSpeed() > 0 || host_->currentErgometerPower() > 0;
     indicators_.placeRecording(float(ProgressCurves::heartRate(heartRates_, curveAxis()).last.x()),
@@ -409,7 +402,7 @@ void UIMainProgressView::controlMETBlockForReviewing()
     const NSSpeedObject load =
         recordings().loadSpeedFor(reviewed->second, NSStressTestDataManager::kRunning).value_or(NSSpeedObject());
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
-    const QString text = loadTagText(treadmill, load.treanmillSpeed, load.treanmillSlope, load.power);
+    const QString text = StressTestLevel::loadText(treadmill, load.treanmillSpeed, load.treanmillSlope, load.power);
     placeLoadLabel(reviewed->metCentre, text, treadmill);
 }
 

@@ -1,5 +1,6 @@
 #include "app/monitor/UIProtocalLevelView.h"
 
+#include "app/records/StressTestLevel.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QLabel>
@@ -86,8 +87,7 @@ void UIProtocalLevelView::setGradualBg(bool gradual)
 void UIProtocalLevelView::refreshNameLabel()
 {
     nameLabel()->setToolTip(name_);
-    const QString load = speed_ >= 0.0f ? QString::asprintf("(%.1fkm/h %.1f%%)", double(speed_), double(grade_))
-                                        : QString::asprintf("(%.0fW)", double(power_));
+    const QString load = QStringLiteral("(%1)").arg(StressTestLevel::loadText(speed_ >= 0.0f, speed_, grade_, power_));
     // The longest text the line paints whole: a narrow recovery block still shows its number,
     // as it does once the test runs.
     nameLabel()->setText(firstFitting(nameLabel(), {name_ + load, name_, afterFirstBlank(name_)}));

@@ -140,9 +140,14 @@ QString StressTestLevel::stringShortMETsVO2() const
 QString StressTestLevel::stringName() const
 {
     const StressTest* test = stresstest();
-    if (test && test->deviceType() == kTreadmill)
-        return name() + QString::asprintf(" (%.1fkm/h %.1f%%)", double(targetSpeed()), double(targetGrade()));
-    return name() + QString::asprintf(" (%.0fW)", double(targetPower()));
+    const bool treadmill = test && test->deviceType() == kTreadmill;
+    return name() + QStringLiteral(" (%1)").arg(loadText(treadmill, targetSpeed(), targetGrade(), targetPower()));
+}
+
+QString StressTestLevel::loadText(bool treadmill, float speed, float grade, float power)
+{
+    return treadmill ? QString::asprintf("%.1fkm/h %.1f%%", double(speed), double(grade))
+                     : QString::asprintf("%.0fW", double(power));
 }
 
 QString StressTestLevel::stringShortName() const

@@ -61,6 +61,9 @@ public:
     QString stringShortMETsVO2() const;
     QString stringName() const;
     QString stringShortName() const;
+    // A load as stage names and load tags give it: speed and grade each with its decimal, or
+    // whole watts.
+    static QString loadText(bool treadmill, float speed, float grade, float power);
 
     // The heart rate at the stage's last performed second in the phase being recorded.
     QString HR(const RecordedValues& recorded) const;
