@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -29,7 +30,8 @@ public:
             ::close(channel[0]);
             // Killed with this process too, should it end without the object: set after the
             // user changed, which clears it.
-            if (setgid(user) != 0 || setuid(user) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0
+                || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
                 _exit(1);
             work(channel[1]);
             _exit(0);

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace corvana {
 namespace {
 
@@ -379,10 +382,43 @@ void expectHeaderWhole(const QImage& page, const QImage& sheet, const QString& n
                 << header[j].text.toStdString() << "\" " << rectText(header[j].rect);
 }
 
+struct PrintedName
+{
+    NameCase name;
+    bool landscape;
+};
+
+std::string caseName(const PrintedName& c)
+{
+    std::string script = c.name.script;
+    std::replace(script.begin(), script.end(), ' ', '_');
+    return script + (c.landscape ? "_landscape" : "_portrait");
+}
+
+void PrintTo(const PrintedName& c, std::ostream* os)
+{
+    *os << caseName(c);
+}
+
+std::vector<PrintedName> printedNames()
+{
+    std::vector<PrintedName> cases;
+    for (const bool landscape : {false, true})
+        for (const NameCase& name : kNamesAtTheirLimit)
+            cases.push_back({name, landscape});
+    return cases;
+}
+
+class PagesAsReadNames : public PagesAsReadText, public ::testing::WithParamInterface<PrintedName>
+{
+};
+
 // A strip goes into the chart: every printed page names the patient whole, in any script, both
 // names at their limit, in either orientation.
-TEST_F(PagesAsReadText, EveryPrintedPageCarriesTheWholeName)
+TEST_P(PagesAsReadNames, EveryPrintedPageCarriesTheWholeName)
 {
+    const NameCase& c = GetParam().name;
+    const bool landscape = GetParam().landscape;
     DemoRecording rest(QStringLiteral("StaticECG.dat"));
     StressTest* test = treadmillTestToReview(rest);
     ASSERT_NE(test, nullptr);
@@ -396,54 +432,53 @@ TEST_F(PagesAsReadText, EveryPrintedPageCarriesTheWholeName)
     for (const char* key : kSectionKeys)
         sections << QString::fromLatin1(key);
     include(sections);
+    orientation(landscape);
+    patient->firstname = QString::fromUtf8(c.first);
+    patient->lastname = QString::fromUtf8(c.last);
+    ASSERT_EQ(patient->firstname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
+    ASSERT_EQ(patient->lastname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
+    const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.first), QString::fromUtf8(c.last));
+    const QString nameItem = QStringLiteral("Name: ") + name;
+    const std::string kind = std::string(c.script) + (landscape ? " landscape" : " portrait");
+
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
+    keepForLooking(sheet.copy(0, 0, sheet.width(), int(UIReportBaseObject::contentTop(QSizeF(sheet.size())))),
+                   QStringLiteral("pages_as_read_header_%1").arg(QString::fromStdString(caseName(GetParam()))));
+    patient->firstname = QString();
+    patient->lastname = QString();
+    const QImage unnamed = UIReportBaseObject::buildBaseImageWithStress(*test);
+    patient->firstname = QString::fromUtf8(c.first);
+    patient->lastname = QString::fromUtf8(c.last);
+    const QRect ink = changed(sheet, unnamed);
+    EXPECT_TRUE(nameRoom(sheet.size()).contains(ink))
+        << kind << ": the name inks " << rectText(ink) << " beyond its room " << rectText(nameRoom(sheet.size()));
+
+    panels.viewing = nullptr;
+    panels.endReviewing = 8.0f;
+    prints().autoPrintButtonAction(true);
+    // The live strip printed on the way to the review, then this one.
+    const QStringList received = receivedPages(2);
+    ASSERT_EQ(received.size(), 2);
+    UIReportViewController window(&recording);
+    window.setTest(test);
+    QStringList captions;
+    QList<QImage> pages = window.buildFullReport(&captions);
+    pages << EventPagePrinter::page(*test, recording, NSStressTestDataManager::kRunning, *mark)
+          << page(received.last());
+    captions << QStringLiteral("mark page") << QStringLiteral("left column's review page");
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        expectHeaderWhole(pages[k], sheet, nameItem, kind + ", " + captions[k].toStdString());
+
     QTemporaryDir pdfs;
-    int printed = 1; // the live strip
-    for (const bool landscape : {false, true}) {
-        orientation(landscape);
-        for (const NameCase& c : kNamesAtTheirLimit) {
-            patient->firstname = QString::fromUtf8(c.first);
-            patient->lastname = QString::fromUtf8(c.last);
-            ASSERT_EQ(patient->firstname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
-            ASSERT_EQ(patient->lastname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
-            const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.first), QString::fromUtf8(c.last));
-            const QString nameItem = QStringLiteral("Name: ") + name;
-            const std::string kind = std::string(c.script) + (landscape ? " landscape" : " portrait");
-
-            const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
-            keepForLooking(sheet.copy(0, 0, sheet.width(), int(UIReportBaseObject::contentTop(QSizeF(sheet.size())))),
-                           QStringLiteral("pages_as_read_header_%1").arg(QString::fromStdString(kind).replace(u' ', u'_')));
-            patient->firstname = QString();
-            patient->lastname = QString();
-            const QImage unnamed = UIReportBaseObject::buildBaseImageWithStress(*test);
-            patient->firstname = QString::fromUtf8(c.first);
-            patient->lastname = QString::fromUtf8(c.last);
-            const QRect ink = changed(sheet, unnamed);
-            EXPECT_TRUE(nameRoom(sheet.size()).contains(ink))
-                << kind << ": the name inks " << rectText(ink) << " beyond its room " << rectText(nameRoom(sheet.size()));
-
-            panels.viewing = nullptr;
-            panels.endReviewing = 8.0f;
-            prints().autoPrintButtonAction(true);
-            const QStringList received = receivedPages(++printed);
-            ASSERT_EQ(received.size(), printed);
-            UIReportViewController window(&recording);
-            window.setTest(test);
-            QStringList captions;
-            QList<QImage> pages = window.buildFullReport(&captions);
-            pages << EventPagePrinter::page(*test, recording, NSStressTestDataManager::kRunning, *mark)
-                  << page(received.last());
-            captions << QStringLiteral("mark page") << QStringLiteral("left column's review page");
-            for (qsizetype k = 0; k < pages.size(); ++k)
-                expectHeaderWhole(pages[k], sheet, nameItem, kind + ", " + captions[k].toStdString());
-
-            const QString pdf = pdfs.filePath(QStringLiteral("pages.pdf"));
-            QString error;
-            ASSERT_TRUE(ReportOutput::writePdf(pages, captions, pdf, landscape, &error)) << error.toStdString();
-            const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-            EXPECT_EQ(text.count(nameItem), pages.size()) << kind << ": the PDF's pages name the patient whole";
-        }
-    }
+    const QString pdf = pdfs.filePath(QStringLiteral("pages.pdf"));
+    QString error;
+    ASSERT_TRUE(ReportOutput::writePdf(pages, captions, pdf, landscape, &error)) << error.toStdString();
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(text.count(nameItem), pages.size()) << kind << ": the PDF's pages name the patient whole";
 }
+
+INSTANTIATE_TEST_SUITE_P(PagesAsReadText, PagesAsReadNames, ::testing::ValuesIn(printedNames()),
+                         [](const auto& info) { return caseName(info.param); });
 
 struct DispatchCase
 {

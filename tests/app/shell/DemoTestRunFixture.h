@@ -87,6 +87,9 @@ class DemoTestRun : public LaunchedProgram
 {
 public:
     static constexpr int kStageSeconds = 5;
+    // A stage that outlasts whatever a test does in it on a loaded machine: the test ends it
+    // itself with End, never the protocol's clock.
+    static constexpr int kOpenStageSeconds = 3600;
     // Resting needs its 30 s of ECG at real time; the rest is a few seconds each.
     static constexpr int kLongWaitMs = 60000;
     static constexpr int kWaitMs = kDefaultWaitMs;
@@ -163,23 +166,6 @@ protected:
     }
 
     static inline const QString kShort = QStringLiteral("Short");
-    // The running stage held with the screen's hold button: it records on, so a stage of the
-    // short protocol no longer runs out (and its test no longer ends) while a loaded machine is
-    // still at the test's next step. A new stage lets go of the hold.
-    void hold()
-    {
-        click(main->live().top().frozenButton());
-        ASSERT_TRUE(main->live().bar().frozen()) << "hold did nothing";
-        ASSERT_EQ(state(), MainScreenState::kExercise) << "the test ended before it was held";
-    }
-
-    // The started test run into its recovery, and held there.
-    void holdInRecovery()
-    {
-        ASSERT_TRUE(waitUntil([&] { return currentStage() && currentStage()->isRecoveryLevel(); }, kWaitMs));
-        ASSERT_NO_FATAL_FAILURE(hold());
-    }
-
     static inline const QString kShortRecovery = QStringLiteral("Short recovery");
     std::atomic<int> batches{0};
 };

@@ -9,15 +9,16 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/OtherUserChild.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,6 @@
 namespace corvana::test {
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr int kOtherUserWaitMs = 120000;
 // demo-run's resting ECG runs at real time; a loaded machine takes minutes for the whole test.
 constexpr int kChildTimeoutMs = 6 * 60 * 1000;
@@ -38,14 +38,13 @@ constexpr qint64 kStalledMs = 15000;
 // How far ahead the names made by the time of a start are put in place.
 constexpr int kSecondsAhead = 600;
 
-// What the other user makes at $made to be put at a name ($1 the Documents folder, $2 their own
-// folder, $name the name; each line of standard input a name, "f " before a file's, "d " before a
-// folder's).
+// What the other user puts at a name: at a file's name and at a folder's.
+enum class Made { LinkToTheStore, DanglingLink, NamedPipe, FileOfTheirs };
+
 struct Planting
 {
     const char* name;
-    const char* atFile;
-    const char* atFolder;
+    Made made;
 };
 
 void PrintTo(const Planting& c, std::ostream* os)
@@ -54,10 +53,10 @@ void PrintTo(const Planting& c, std::ostream* os)
 }
 
 const Planting kPlantings[] = {
-    {"LinkToTheStore", R"(ln -s Corvana.sqlite "$made")", R"(ln -s "$2" "$made")"},
-    {"DanglingLink", R"(ln -s "$2/gone-$name" "$made")", R"(ln -s "$2/gone-$name" "$made")"},
-    {"NamedPipe", R"(mkfifo "$made")", R"(mkfifo "$made")"},
-    {"FileOfTheirs", R"(echo theirs > "$made")", R"(echo theirs > "$made")"},
+    {"LinkToTheStore", Made::LinkToTheStore},
+    {"DanglingLink", Made::DanglingLink},
+    {"NamedPipe", Made::NamedPipe},
+    {"FileOfTheirs", Made::FileOfTheirs},
 };
 
 // Names of files the program makes or writes by a fixed name.
@@ -104,7 +103,7 @@ bool ownFolder(const QString& path)
 
 bool canActAsAnotherUser()
 {
-    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    return ::geteuid() == 0;
 }
 
 QStringList fixedNames()
@@ -115,6 +114,38 @@ QStringList fixedNames()
     for (const char* name : kFolderNames)
         names << QStringLiteral("d ") + QLatin1String(name);
     return names;
+}
+
+struct PlantedName
+{
+    QByteArray at;
+    QByteArray target; // of a link
+};
+
+struct PlantingCount
+{
+    qsizetype unmade = 0;
+    qsizetype put = 0;
+};
+
+// Makes the planting at `aside`, with system calls only.
+bool makeAside(Made made, const char* aside, const char* linkTarget)
+{
+    switch (made) {
+    case Made::LinkToTheStore:
+    case Made::DanglingLink:
+        return ::symlink(linkTarget, aside) == 0;
+    case Made::NamedPipe:
+        return ::mkfifo(aside, 0666) == 0;
+    case Made::FileOfTheirs: {
+        const int fd = ::open(aside, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool written = fd >= 0 && ::write(fd, "theirs\n", 7) == 7;
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    }
+    }
+    return false;
 }
 
 // The other user of a shared Documents folder, with a folder of their own.
@@ -134,23 +165,52 @@ public:
         ASSERT_EQ(::chmod(QFile::encodeName(own_.path()).constData(), 0755), 0);
     }
 
-    // Puts the planting at each name, made aside and renamed over what is there; the error
-    // output when that failed. A folder of the program's own at a name stays.
+    // Puts the planting at each name ("f " before a file's, "d " before a folder's), each made
+    // aside and renamed over what is there, all in one process of theirs; a folder of the
+    // program's own at a name stays. What went wrong, empty when every one was made.
     QString plant(const Planting& c, const QStringList& names)
     {
-        const QString script =
-            QStringLiteral("while IFS= read -r line; do name=${line#? }; made=\"$1/.planted\"; case $line in "
-                           "f*) %1;; d*) %2;; esac; mv -fT \"$made\" \"$1/$name\" 2>/dev/null || rm -f \"$made\"; done")
-                .arg(QString::fromLatin1(c.atFile), QString::fromLatin1(c.atFolder));
-        QProcess other;
-        other.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                     QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                     QStringLiteral("sh"), documents_, own_.path()});
-        other.write((names.join(u'\n') + u'\n').toUtf8());
-        other.closeWriteChannel();
-        const bool done = waitUntil([&] { return other.state() == QProcess::NotRunning; }, kOtherUserWaitMs);
-        return done && other.exitCode() == 0 ? QString() : QString::fromLocal8Bit(other.readAllStandardError());
+        // Made before the fork: the child makes system calls only.
+        const QByteArray aside = QFile::encodeName(QDir(documents_).filePath(QStringLiteral(".planted")));
+        std::vector<PlantedName> planted;
+        for (const QString& line : names) {
+            const QString name = line.mid(2);
+            const QString gone = QDir(own_.path()).filePath(QStringLiteral("gone-") + name);
+            const bool folder = line.startsWith(u'd');
+            const QString target = c.made == Made::DanglingLink ? gone
+                                   : folder                     ? own_.path()
+                                                                : QString::fromLatin1(RecordStore::kFileName);
+            planted.push_back({QFile::encodeName(QDir(documents_).filePath(name)), QFile::encodeName(target)});
+        }
+        const Made made = c.made;
+        OtherUserChild other(kNobody, [&](int report) {
+            PlantingCount count;
+            for (const PlantedName& name : planted) {
+                if (!makeAside(made, aside.constData(), name.target.constData())) {
+                    ++count.unmade;
+                    continue;
+                }
+                if (::rename(aside.constData(), name.at.constData()) == 0)
+                    ++count.put;
+                else
+                    ::unlink(aside.constData());
+            }
+            [[maybe_unused]] const ssize_t told = ::write(report, &count, sizeof count);
+        });
+        if (!other.started())
+            return QStringLiteral("the other user's process did not start");
+        pollfd done{other.report(), POLLIN, 0};
+        PlantingCount count;
+        if (::poll(&done, 1, kOtherUserWaitMs) != 1)
+            return QStringLiteral("the other user had not planted within %1 s").arg(kOtherUserWaitMs / 1000);
+        if (::read(other.report(), &count, sizeof count) != ssize_t(sizeof count))
+            return QStringLiteral("the other user could not act as that user");
+        if (count.unmade != 0 || count.put == 0)
+            return QStringLiteral("the other user made %1 of %2 names, put %3 in place")
+                .arg(qsizetype(planted.size()) - count.unmade)
+                .arg(planted.size())
+                .arg(count.put);
+        return {};
     }
 
     // Their folder holds nothing but what they put there, and each file of theirs in the
@@ -210,7 +270,7 @@ protected:
 TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedInAFolderOfItsOwn)
 {
     if (!canActAsAnotherUser())
-        GTEST_SKIP() << "acting as another user takes root and setpriv";
+        GTEST_SKIP() << "acting as another user takes root";
     ASSERT_NO_FATAL_FAILURE(other.share());
     // The store holds a patient and is closed.
     ASSERT_TRUE(readyPatient()->save());
@@ -332,8 +392,8 @@ constexpr char kError[] = "packet checksum wrong";
 class FolderNeverFollowedDuringATest : public DemoTestRun, public ::testing::WithParamInterface<Planting>
 {
 protected:
-    // A minute of exercise: the planting and the amplifier's error come well within it.
-    FolderNeverFollowedDuringATest() : DemoTestRun(kScreenWidth, 60) {}
+    // The planting and the amplifier's error come within the first stage, which End ends.
+    FolderNeverFollowedDuringATest() : DemoTestRun(kScreenWidth, kOpenStageSeconds) {}
     ~FolderNeverFollowedDuringATest() override
     {
         for (const int fd : freed_)
@@ -365,7 +425,7 @@ private:
 TEST_P(FolderNeverFollowedDuringATest, NothingIsWrittenThroughThemAndNoOneWaitsOnThem)
 {
     if (!canActAsAnotherUser())
-        GTEST_SKIP() << "acting as another user takes root and setpriv";
+        GTEST_SKIP() << "acting as another user takes root";
     ASSERT_NO_FATAL_FAILURE(other.share());
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     ASSERT_TRUE(driver->startExercise());

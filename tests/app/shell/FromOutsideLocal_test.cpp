@@ -122,8 +122,8 @@ void PrintTo(const Forgery& c, std::ostream* os)
 class LockFileForgedDuringATest : public DemoTestRun, public ::testing::WithParamInterface<Forgery>
 {
 protected:
-    // Two minutes of exercise: the forgeries come and go well within it.
-    LockFileForgedDuringATest() : DemoTestRun(kScreenWidth, 60) {}
+    // The forgeries come and go within the first stage, which End ends.
+    LockFileForgedDuringATest() : DemoTestRun(kScreenWidth, kOpenStageSeconds) {}
 
     // Runs the forgery as the other user; its error output when it failed.
     QString forgeAsOtherUser(const Forgery& c)
@@ -133,8 +133,13 @@ protected:
                     {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
                      QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
                      QString::fromLatin1(c.script), QStringLiteral("sh"), docs.path()});
-        const bool done = waitUntil([&] { return other.state() == QProcess::NotRunning; }, kOtherUserWaitMs);
-        return done && other.exitCode() == 0 ? QString() : QString::fromLocal8Bit(other.readAllStandardError());
+        if (!waitUntil([&] { return other.state() == QProcess::NotRunning; }, kOtherUserWaitMs)) {
+            other.kill();
+            other.waitForFinished();
+            return QStringLiteral("the other user's forgery had not ended within %1 s").arg(kOtherUserWaitMs / 1000);
+        }
+        return other.exitCode() == 0 ? QString()
+                                     : QStringLiteral("the forgery failed: ") + other.readAllStandardError();
     }
 
     static int forgeryAlerts()
@@ -241,12 +246,14 @@ protected:
         debugger.start(QStringLiteral("gdb"), arguments);
         if (!debugger.waitForStarted())
             return QStringLiteral("gdb did not start");
-        waitUntil([&] { return debugger.state() == QProcess::NotRunning; }, kLongWaitMs);
-        if (debugger.state() != QProcess::NotRunning) {
+        const bool ended = waitUntil([&] { return debugger.state() == QProcess::NotRunning; }, kLongWaitMs);
+        if (!ended) {
             debugger.kill();
             debugger.waitForFinished();
         }
         const QString out = QString::fromUtf8(debugger.readAllStandardOutput());
+        if (!ended)
+            return QStringLiteral("gdb had not ended within %1 s: ").arg(kLongWaitMs / 1000) + out.right(2000);
         // Past the breakpoint the debugger's only command is the kill.
         return out.contains(QStringLiteral("hit Breakpoint")) ? QString()
                                                               : out.right(2000) + debugger.readAllStandardError().right(2000);
