@@ -32,8 +32,6 @@ namespace corvana::test {
 
 namespace {
 
-// Long enough that no stage runs out while a loaded machine is still at the test's next step.
-constexpr float kFirstStageSeconds = 120.0f;
 // First and second presses tried before a slow machine fails the case.
 constexpr int kPressPairs = 5;
 
@@ -67,7 +65,7 @@ TEST_P(LiveAnswers, StopObeysASecondPressWhileItsHintShows)
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     StressTest* test = main->currentTest();
     ASSERT_NE(test, nullptr);
-    test->myLevels().first()->duration = kFirstStageSeconds;
+    test->myLevels().first()->duration = kOpenStageSeconds;
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 1; }, kWaitMs));
     DoubleTapButton* stop = stopButton();
@@ -155,7 +153,7 @@ void NothingOfAFinishedTestStays::TestBody()
     QLabel* note = main->live().bottom().printNoteLabel();
     ASSERT_TRUE(waitUntil([&] { return sweepInk(sweep) > 0; }, kWaitMs)) << "the resting ECG sweeps";
     Patient* patient = main->currentTest()->patient();
-    main->currentTest()->myLevels().first()->duration = kFirstStageSeconds;
+    main->currentTest()->myLevels().first()->duration = kOpenStageSeconds;
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 2; }, kWaitMs));
     click(main->live().left().autoPrintButton());
@@ -210,7 +208,7 @@ void MarkPrintIsWhatThePopoverHolds::TestBody()
     ASSERT_NO_FATAL_FAILURE(startPrintService());
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     StressTest* test = main->currentTest();
-    test->myLevels().first()->duration = kFirstStageSeconds;
+    test->myLevels().first()->duration = kOpenStageSeconds;
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 2; }, kWaitMs));
     click(main->live().left().addEventButton());
@@ -246,7 +244,6 @@ void MarkPrintIsWhatThePopoverHolds::TestBody()
 const bool kMarkPrint =
     onEachScreen<MarkPrintIsWhatThePopoverHolds>("MarkPrintIsWhatThePopoverHolds", __FILE__, __LINE__);
 
-constexpr float kLongStageSeconds = 120.0f;
 constexpr QRgb kTraceInk = qRgb(0x1f, 0x3b, 0x4d);
 
 struct MarkCase
@@ -342,7 +339,7 @@ void MarkPageShowsTheMarkedSeconds::TestBody()
     ASSERT_NE(test, nullptr);
     ASSERT_GE(test->myLevels().size(), 2);
     StressTestLevel* stage = test->myLevels()[1];
-    stage->duration = kLongStageSeconds;
+    stage->duration = kOpenStageSeconds;
     ASSERT_TRUE(driver->startExercise());
 
     std::vector<QImage> printed;
