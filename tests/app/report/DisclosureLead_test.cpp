@@ -73,12 +73,17 @@ protected:
         settings().setValue(kPanoLeadKey, settingsLead_);
     }
 
-    // The window on the test with its full-disclosure page shown by a click on its menu row.
+    // The window on the test with its full-disclosure page shown by a click on its menu row;
+    // null, and a failure, when the click never brings the page.
     UIReportPreviewPane* openDisclosure()
     {
         UIReportViewController& w = open();
         test::clickRow(w.menuTableView(), UIReportViewController::kDisclosure - 1);
-        test::waitUntil([&w] { return w.currentKind() == UIReportViewController::kDisclosure; }, test::kUserWaitMs);
+        if (!test::waitUntil([&w] { return w.currentKind() == UIReportViewController::kDisclosure; },
+                             test::kUserWaitMs)) {
+            ADD_FAILURE() << "the Disclosure row never showed the full-disclosure page";
+            return nullptr;
+        }
         return w.pane(UIReportViewController::kDisclosure);
     }
     void click(const QString& title)
@@ -130,6 +135,7 @@ TEST_P(PagesAsReadDisclosure, TheLeadPickedIsPrintedAndKeptWithTheTest)
     const LeadCase& c = GetParam();
     const QString key = stress->URI();
     UIReportPreviewPane* pane = openDisclosure();
+    ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->selector()->title().toStdString(), "aVR") << "the print settings' lead";
     expectDrawnIn(pane->preview()->image(), kLeadAVR, kLeadV2);
     if (c.picked) {
@@ -155,7 +161,9 @@ TEST_P(PagesAsReadDisclosure, TheLeadPickedIsPrintedAndKeptWithTheTest)
     ASSERT_NE(stress, nullptr);
     EXPECT_EQ(stress->panoLead(), c.kept);
     // Opened again, the window starts from the print settings' lead once more.
-    EXPECT_EQ(openDisclosure()->selector()->title().toStdString(), "aVR");
+    pane = openDisclosure();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->selector()->title().toStdString(), "aVR");
     EXPECT_TRUE(test::closeAlerts().isEmpty());
 }
 
