@@ -45,6 +45,10 @@ namespace {
 
 using Command = AppDelegate::Command;
 
+// The first stage holds the test's looks at it (a picture, a typed pressure) on a loaded machine,
+// whose late record step may count several seconds at once; it still runs out by itself.
+constexpr int kFirstStageSeconds = 15;
+
 } // namespace
 
 TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
@@ -80,8 +84,9 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     saveScreenshot(confirm, QStringLiteral("run_resting_confirm"));
     ASSERT_TRUE(driver->confirmResting(confirm, kWaitMs));
     EXPECT_NE(main->currentTest()->staticECG()->stresult(), nullptr) << "the resting ST reference";
+    main->currentTest()->myLevels().first()->duration = float(kFirstStageSeconds);
     ASSERT_TRUE(driver->startExercise());
-    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs)) << "the exercise records";
     ASSERT_NE(currentStage(), nullptr);
     EXPECT_EQ(currentStage()->name(), QStringLiteral("Stress 1"));
     saveScreenshot(main, QStringLiteral("run_stage"));
@@ -109,12 +114,12 @@ TEST_F(DemoTestRun, ATestRunsFromTheButtonsToTheReview)
     ASSERT_TRUE(driver->endTest(kWaitMs));
     EXPECT_EQ(main->currentTest(), test);
     const std::vector<int16_t>& rates = main->live().bar().existHeartRatesArray();
-    ASSERT_GE(rates.size(), std::size_t(2 * kStageSeconds));
+    ASSERT_GE(rates.size(), std::size_t(kFirstStageSeconds + kStageSeconds));
     EXPECT_GT(rates.back(), 0) << "the demo's heart rate was recorded";
     const QList<StressTestLevel*> stages = test->myLevels();
     ASSERT_EQ(stages.size(), 3);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(stages[i]->duration_real(), float(kStageSeconds)) << stages[i]->name().toStdString();
+    EXPECT_EQ(stages[0]->duration_real(), float(kFirstStageSeconds)) << stages[0]->name().toStdString();
+    EXPECT_EQ(stages[1]->duration_real(), float(kStageSeconds)) << stages[1]->name().toStdString();
     EXPECT_TRUE(stages[2]->isRecoveryLevel());
     EXPECT_GT(stages[2]->duration_real(), 0.0f);
     EXPECT_TRUE(delegate.action(Command::ShowStatic)->isEnabled());

@@ -82,7 +82,7 @@ protected:
     // The alerts once the launch's own have come up; none may claim a recovery.
     static QList<QMessageBox*> alertsAfterLaunch()
     {
-        waitUntil([] { return !openAlerts().isEmpty(); });
+        EXPECT_TRUE(waitUntil([] { return !openAlerts().isEmpty(); })) << "the launch's alerts come up";
         const QList<QMessageBox*> alerts = openAlerts();
         for (const QMessageBox* alert : alerts)
             EXPECT_NE(alert->windowTitle(), AppDelegate::kRecoveredTitle) << alert->text().toStdString();
@@ -129,10 +129,12 @@ QString refusedProgramSays(const QString& folder)
     program.setProcessEnvironment(environment);
     program.start(QString::fromLocal8Bit(corvanaProgram()));
     QByteArray said;
-    waitUntil([&] {
+    const bool answered = waitUntil([&] {
         said += program.readAllStandardError();
         return said.contains("in use by another running program") || program.state() == QProcess::NotRunning;
     }, 60000);
+    if (!answered)
+        ADD_FAILURE() << "the program neither said it is turned away nor ended within 60 s";
     program.kill();
     program.waitForFinished();
     return QString::fromLocal8Bit(said + program.readAllStandardError());

@@ -20,8 +20,10 @@ namespace corvana::test {
 TEST_F(DemoTestRun, EndDuringTheExerciseLeavesTheRecordedSecondsAsStressTime)
 {
     ASSERT_NO_FATAL_FAILURE(readyToRun());
+    // End, not the stage clock, ends the first stage, however late the check below comes.
+    main->currentTest()->myLevels().first()->duration = float(kOpenStageSeconds);
     ASSERT_TRUE(driver->startExercise());
-    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs)) << "the exercise records";
     StressTest* test = main->currentTest();
     ASSERT_NE(test, nullptr);
     ASSERT_EQ(currentStage(), test->myLevels().first()) << "End is pressed in the first stage";

@@ -1,4 +1,4 @@
-// The Documents folder loses its write access 20 s into a test (chmod -R a-w): the recording goes
+// The Documents folder loses its write access 14 s into a test (chmod -R a-w): the recording goes
 // on in the open files, but the completion can move none of them. demo-run records the test as
 // the user "nobody", for whom the folder's modes count; root writes whatever they say. The
 // completion saves no results and says why; the next start, with write access back, completes the
@@ -26,7 +26,10 @@
 namespace corvana::test {
 namespace {
 
-constexpr int kChangedAt = 20;
+// The change has 16 s before the move to recovery and 26 s before the completion.
+constexpr int kChangedAt = 14;
+constexpr int kStressSeconds = 30;
+constexpr int kRecoverySeconds = 10;
 // The resting ECG at the demo's real-time pace comes first; a loaded machine may take long.
 constexpr int kChildTimeoutMs = 8 * 60 * 1000;
 constexpr int kCommandWaitMs = 60000;
@@ -76,12 +79,12 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
                  QStringLiteral("--clear-groups"), QString::fromUtf8(demoRunProgram()), QStringLiteral("--stress-seconds"),
-                 QStringLiteral("60"), QStringLiteral("--recovery-seconds"), QStringLiteral("20"),
+                 QString::number(kStressSeconds), QStringLiteral("--recovery-seconds"), QString::number(kRecoverySeconds),
                  QStringLiteral("--documents"), docs.path()});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(waitUntil([&] {
         return workingHeartRates(docs.path()) >= kChangedAt || child.state() == QProcess::NotRunning;
-    }, kChildTimeoutMs));
+    }, kChildTimeoutMs)) << "the child's exercise reaches " << kChangedAt << " s";
     ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().right(4000).toStdString();
     ASSERT_TRUE(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), docs.path()}));
     ASSERT_TRUE(waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs))
@@ -89,7 +92,7 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
     const QString childErrors = QString::fromUtf8(child.readAllStandardError());
     SCOPED_TRACE(childErrors.right(4000).toStdString());
     const qint64 recorded = workingHeartRates(docs.path());
-    ASSERT_GE(recorded, 80) << "the heart rates went on in the open files";
+    ASSERT_GE(recorded, kStressSeconds + kRecoverySeconds) << "the heart rates went on in the open files";
     EXPECT_TRUE(childErrors.contains(QStringLiteral("could not be completed"))) << "the user is told";
     EXPECT_TRUE(childErrors.contains(QStringLiteral("hr.dat: Permission denied"))) << "and why";
 

@@ -36,8 +36,9 @@ namespace {
 
 const QString kProtocol = QStringLiteral("Recovery check");
 constexpr int kStageSeconds = 15;
-// Past the first stage, so the test is killed in its second (before it ends at 30 s).
+// Past the first stage, so the test is killed in its second, which outlasts a kill that comes late.
 constexpr int kKillAfterSeconds = 20;
+constexpr int kSecondStageSeconds = 90;
 // The resting ECG at the demo's real-time pace comes first; a loaded machine may take long.
 constexpr int kChildTimeoutMs = 8 * 60 * 1000;
 
@@ -141,7 +142,8 @@ protected:
     {
         ProtocolDBManager& protocols = ProtocolDBManager::share();
         protocols.setCurrentDeviceType(DeviceType::Treadmill);
-        EXPECT_EQ(protocols.saveProtocol(kProtocol, {treadmillStage(1), treadmillStage(2), treadmillStage(3)},
+        EXPECT_EQ(protocols.saveProtocol(kProtocol,
+                                         {treadmillStage(1), treadmillStage(2, kSecondStageSeconds), treadmillStage(3)},
                                          ProtocolKind::Stress),
                   ProtocolDBResult::Success);
     }
@@ -217,7 +219,7 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     ASSERT_GE(stages.size(), 3);
     EXPECT_FLOAT_EQ(stages[0]->duration_real(), float(kStageSeconds));
     EXPECT_FLOAT_EQ(stages[1]->duration_real(), float(recorded - kStageSeconds));
-    EXPECT_FLOAT_EQ(stages[1]->duration_space(), float(2 * kStageSeconds - recorded));
+    EXPECT_FLOAT_EQ(stages[1]->duration_space(), float(kStageSeconds + kSecondStageSeconds - recorded));
     EXPECT_FLOAT_EQ(stages[2]->duration_space(), stages[2]->duration());
     for (StressTestLevel* stage : stages)
         EXPECT_EQ(stage->state(), 3);
@@ -226,7 +228,7 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     program.viewController()->openStressTestWithURI(test->URI());
     ASSERT_TRUE(waitUntil([&] {
         return program.viewController()->state().currentState() == MainScreenState::kReview;
-    }, 30000));
+    }, 30000)) << "the recovered test opens for review";
     NSStressTestDataManager& files = NSStressTestDataManager::shared();
     for (const char* file : {"hr.dat", "ecg.dat", "STIndex.dat"}) {
         EXPECT_FALSE(QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, file))) << file;
@@ -332,7 +334,7 @@ TEST_P(EndsOnAFullDisk, IsToldAsSuch)
     constexpr int kFullAt = 14;
     ASSERT_TRUE(waitUntil([&] {
         return workingHeartRates(docs.path()) >= kFullAt || child.state() == QProcess::NotRunning;
-    }, kChildTimeoutMs));
+    }, kChildTimeoutMs)) << "the child's exercise reaches " << kFullAt << " s";
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the disk was filled";
     // A loaded machine gets here seconds after the child saved its 14th: the ECG ends where it was
     // when the disk filled.
@@ -548,11 +550,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("600")},
                   nullptr, 30, true},
-        // 60 s of exercise and 20 s of recovery, the disk full from 30 s on until the kill.
+        // 30 s of exercise and 10 s of recovery, the disk full from 14 s on until the kill (as the
+        // full disk above: the fill has 16 s before the move to recovery).
         PhaseKill{"RecoveryOnAFullDisk",
-                  {QStringLiteral("--stress-seconds"), QStringLiteral("60"), QStringLiteral("--recovery-seconds"),
+                  {QStringLiteral("--stress-seconds"), QStringLiteral("30"), QStringLiteral("--recovery-seconds"),
                    QStringLiteral("600")},
-                  nullptr, 80, true, false, 30},
+                  nullptr, 40, true, false, 14},
         // As the completion begins, and after the stages are closed and before the results are saved.
         PhaseKill{"CompletionStart",
                   {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),

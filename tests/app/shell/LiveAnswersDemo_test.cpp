@@ -143,6 +143,8 @@ void TheDemoPatientsSecondTestStartsAtRest::TestBody()
 
     ASSERT_NO_FATAL_FAILURE(readyToRunFor(first->patient()));
     ASSERT_NE(main->currentTest(), first);
+    // Its first seconds are read from the working files, which the short protocol's end would close.
+    main->currentTest()->myLevels().first()->duration = float(kOpenStageSeconds);
     StartReadings second;
     ASSERT_NO_FATAL_FAILURE(runAndRead(second));
 

@@ -215,6 +215,8 @@ void StageHeadersStandClearOfEveryLine::TestBody()
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 1; }, kWaitMs)) << "the exercise records";
+    // Held, so that the stages stay as they are while their blocks are laid out at every width.
+    ASSERT_NO_FATAL_FAILURE(hold());
     const QList<StressTestLevel*> stages = main->currentTest()->myLevels();
     ASSERT_FALSE(stages.isEmpty());
     QWidget room;

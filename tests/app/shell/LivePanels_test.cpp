@@ -59,7 +59,7 @@ protected:
         main.newSchemeActionWithPatient(readyPatient());
         click(main.startControlView()->startButton());
         main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main, kUserWaitMs));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main, kUserWaitMs)) << "the main window becomes active";
         return main;
     }
 

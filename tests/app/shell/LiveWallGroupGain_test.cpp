@@ -23,7 +23,9 @@ protected:
 
 TEST_P(LiveWallGroupGain, TheCaptionStatesTheGainTheCellsDraw)
 {
-    readyToRun();
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    // The cells are looked at during the exercise: no stage clock ends it meanwhile.
+    main->currentTest()->myLevels().first()->duration = float(kOpenStageSeconds);
     ASSERT_TRUE(driver->startExercise());
     STPanelViews& st = main->live().stViews();
     click(st.leadControlView()->buttonForLead(10));

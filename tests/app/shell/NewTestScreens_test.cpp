@@ -79,7 +79,10 @@ void NoEarlierTestOnTheNewTest::TestBody()
 {
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     ASSERT_TRUE(driver->startExercise());
-    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= kFirstTestSeconds; }, kLongWaitMs));
+    // Held, so that End ends the first test, not the short protocol's clock.
+    ASSERT_NO_FATAL_FAILURE(hold());
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= kFirstTestSeconds; }, kLongWaitMs))
+        << "the first test records " << kFirstTestSeconds << " s";
     ASSERT_TRUE(driver->endTest(kWaitMs));
     ASSERT_GT(curveInkRightOf(int(bar().zeroSecondX())), 0) << "the first test's curves show in its review";
 

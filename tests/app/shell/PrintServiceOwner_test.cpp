@@ -195,7 +195,8 @@ protected:
         QObject::connect(&PelkPoster::shared(), &PelkPoster::uploadFinished, &listening,
                          [&](bool ok, const QString&) { result = ok; });
         PelkPoster::shared().postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
-        waitUntil([&] { return result.has_value(); }, kWaitMs);
+        if (!waitUntil([&] { return result.has_value(); }, kWaitMs))
+            ADD_FAILURE() << "the upload did not finish within " << kWaitMs << " ms";
         return result.value_or(false);
     }
     static QStringList pagesIn(const QString& folder)

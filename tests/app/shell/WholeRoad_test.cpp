@@ -119,7 +119,7 @@ QString pdfInfo(const QString& path)
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
     if (!info.waitForFinished(kWaitMs))
-        return {};
+        return QStringLiteral("pdfinfo did not finish");
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
