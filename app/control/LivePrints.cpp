@@ -24,6 +24,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvana {
 
@@ -281,26 +282,28 @@ bool LivePrints::printSinglePageAt(float second, int type)
     const StaticLevel* level = type == NSStressTestDataManager::kWarmUp          ? test->warmup()
                                : type == NSStressTestDataManager::kDeepBreathing ? test->deepbreathing()
                                                                                  : nullptr;
-    // Stage, time and values are those of the strip's end, the reviewed second, as on every page.
+    // Stage, time and values are those of the strip's end, the reviewed second, as on every page:
+    // its whole second, as the review box shows it, whose record the values are.
+    const float named = std::floor(second);
     QStringList first;
     const StressTestLevel* stage = nullptr;
     if (level) {
         first << level->posture();
     } else if (type == NSStressTestDataManager::kWorking || type == NSStressTestDataManager::kRunning) {
-        stage = test->levelFor(second);
+        stage = test->levelFor(named);
         first << (stage ? stage->name() : QString());
     } else {
         qCWarning(lcControl) << "Error debug here.";
     }
-    first << StressTestPages::timeText(second);
-    const std::optional<NSSpeedObject> values = parts_.recording.loadSpeedFor(second, type);
+    first << StressTestPages::timeText(named);
+    const std::optional<NSSpeedObject> values = parts_.recording.loadSpeedFor(named, type);
     const NSSpeedObject device = values.value_or(NSSpeedObject{});
     first << StressTestPages::loadItems(device.treanmillSpeed, device.treanmillSlope, device.power);
     first << QString::asprintf("METs: %.1f", values ? double(device.MET(test->weight())) : 0.0);
 
-    const QStringList vitals{QString::asprintf("HR: %d bpm", int(parts_.recording.loadHRFor(second, type))),
-                             level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, second),
-                             StressTestPages::spO2Item(parts_.recording.loadSpO2For(second, type))};
+    const QStringList vitals{QString::asprintf("HR: %d bpm", int(parts_.recording.loadHRFor(named, type))),
+                             level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, named),
+                             StressTestPages::spO2Item(parts_.recording.loadSpO2For(named, type))};
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob));
 }
 

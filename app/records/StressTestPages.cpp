@@ -270,11 +270,13 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     else
         qCWarning(lcRecords) << "debug here";
     // The event's own time, as its tabular row and trends icon give it, not the strip's start.
-    // The event's values are those of its own second, whatever the strip around it holds.
-    first << timeText(facts.second) << loadAndMETs(facts.second, type);
-    const StressTestLevel* stage = test_.levelFor(facts.second);
+    // The event's values are those of its own second, whatever the strip around it holds: the
+    // whole second the row names, whose record they are.
+    const float named = std::floor(facts.second);
+    first << timeText(named) << loadAndMETs(named, type);
+    const StressTestLevel* stage = test_.levelFor(named);
     QStringList second{stage ? stage->name() : QString()};
-    second << vitalItems(facts.second, type, pressureItem(test_, stage, facts.second));
+    second << vitalItems(named, type, pressureItem(test_, stage, named));
     if (!facts.comment.isEmpty())
         second << QStringLiteral("Comment: %1").arg(facts.comment);
     if (!facts.note.isEmpty())

@@ -6,6 +6,7 @@
 #include "app/patients/UIPatientInformationView.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/Patient.h"
+#include "app/records/StressTestPages.h"
 #include "app/report/PageText.h"
 #include "app/report/PelkPoster.h"
 #include "app/report/ReportOutput.h"
@@ -309,6 +310,45 @@ TEST_F(PagesAsReadText, EveryPrintedLoadKeepsItsDecimal)
     }
     EXPECT_EQ(TestMaximumMET::of(*test, recording).loadText(test->device_Type()).toStdString(), "5.5 km/h  2.5%")
         << "the summary's maximum load";
+}
+
+// A reviewed second, or a mark made while reviewing, that ends in a fraction where the load changes
+// at the next whole second: the page's time names the second whose record gives its load, as the
+// review box and the tabular row show it.
+TEST_F(PagesAsReadText, PagesNameTheSecondOfTheirLoad)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = treadmillTestToReview(rest);
+    ASSERT_NE(test, nullptr);
+    const auto speedAt = [&](int second) {
+        const std::optional<NSSpeedObject> load = recording.loadSpeedFor(float(second), NSStressTestDataManager::kRunning);
+        return load ? load->treanmillSpeed : -1.0f;
+    };
+    int last = 0;
+    while (speedAt(last + 1) >= 0.0f && speedAt(last + 1) == speedAt(last))
+        ++last;
+    ASSERT_GT(speedAt(last + 1), speedAt(last)) << "no second where the load steps up";
+
+    const float reviewed = float(last) + 0.6f;
+    panels.endReviewing = reviewed;
+    prints().autoPrintButtonAction(true);
+    ManualEvent* mark = Patient::createManualEvent();
+    mark->second = reviewed;
+    mark->test = test;
+    QStringList markPage;
+    for (const PageText::Item& item :
+         PageText::of(EventPagePrinter::page(*test, recording, NSStressTestDataManager::kRunning, *mark)))
+        markPage << item.text;
+    const struct
+    {
+        const char* page;
+        QStringList texts;
+    } printed[] = {{"left column's review", printedTexts(2)}, {"mark's page", markPage}};
+    for (const auto& c : printed) {
+        EXPECT_TRUE(c.texts.contains(StressTestPages::timeText(float(last)))) << c.page << ": " << joined(c.texts);
+        EXPECT_TRUE(c.texts.contains(QString::asprintf("Speed: %.1f km/h", double(speedAt(last)))))
+            << c.page << ": " << joined(c.texts);
+    }
 }
 
 struct NameCase
