@@ -55,6 +55,8 @@ public:
     bool makeRoom() { return QFile::remove(fillerPath()); }
 
 private:
+    static constexpr int kMountMs = 60000;
+
     QString fillerPath() const { return dir_.filePath(QStringLiteral(".filler")); }
     // False when mount is missing or refuses (no root); one that does not finish is a failure,
     // never a reason to skip.
@@ -73,7 +75,6 @@ private:
         }
         return mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
     }
-    static constexpr int kMountMs = 60000;
 
     QTemporaryDir dir_;
     bool mounted_ = false;

@@ -48,7 +48,7 @@ public:
         process_.write(key_ + '\n');
         process_.closeWriteChannel();
         static const QRegularExpression listening(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"));
-        started_ = waitUntil([&] {
+        answeredInTime_ = waitUntil([&] {
             output_ += process_.readAllStandardOutput();
             return output_.contains('\n') || process_.state() == QProcess::NotRunning;
         }, kStartMs);
@@ -74,7 +74,7 @@ public:
     {
         QFile file(errors_.fileName());
         const QString written = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-        if (started_)
+        if (answeredInTime_)
             return written;
         return QStringLiteral("no listening address on its output within %1 s\n").arg(kStartMs / 1000) + written;
     }
@@ -84,7 +84,7 @@ private:
     QTemporaryFile errors_;
     QProcess process_;
     QByteArray output_;
-    bool started_ = false;
+    bool answeredInTime_ = false;
     quint16 port_ = 0;
 };
 
