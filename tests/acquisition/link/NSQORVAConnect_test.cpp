@@ -245,7 +245,10 @@ TEST_F(NSQORVAConnectTest, AmplifierThatNeverGetsReadyIsAskedAgainEveryFiveSecon
     device = findDevice();
     prepare(connection);
     ASSERT_TRUE(connect(connection, device));
-    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() == 14; }, 2 * NSQORVAConnect::kReadyCheckIntervalMs));
+    // The link comes up in a loaded machine's time; only the asking again is timed.
+    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() >= 7; }, kLinkTimeoutMs)) << "never asked at all";
+    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() == 14; }, 2 * NSQORVAConnect::kReadyCheckIntervalMs))
+        << "not asked again within two ready checks";
     EXPECT_EQ(progress.back(), 5);
     EXPECT_EQ(readyCalls, 0);
     EXPECT_FALSE(device->isReady());
