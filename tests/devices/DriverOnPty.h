@@ -247,7 +247,8 @@ public:
 private:
     void expectReceivedExactly(const QByteArray& expected)
     {
-        waitUntil([&] { return device.received().size() >= expected.size(); });
+        ASSERT_TRUE(waitUntil([&] { return device.received().size() >= expected.size(); }))
+            << "the device received " << hex(device.received()) << ", awaiting " << hex(expected);
         EXPECT_EQ(hex(device.received()), hex(expected));
         device.clearReceived();
     }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace corvana::test {
 
 class MountedTmpfs
@@ -53,12 +55,25 @@ public:
     bool makeRoom() { return QFile::remove(fillerPath()); }
 
 private:
+    static constexpr int kMountMs = 60000;
+
     QString fillerPath() const { return dir_.filePath(QStringLiteral(".filler")); }
+    // False when mount is missing or refuses (no root); one that does not finish is a failure,
+    // never a reason to skip.
     static bool mount(const QStringList& arguments)
     {
         QProcess mount;
         mount.start(QStringLiteral("mount"), arguments);
-        return mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        if (!mount.waitForStarted(kMountMs))
+            return false;
+        if (!mount.waitForFinished(kMountMs)) {
+            ADD_FAILURE() << "mount " << arguments.join(QLatin1Char(' ')).toStdString() << " did not finish within "
+                          << kMountMs / 1000 << " s";
+            mount.kill();
+            mount.waitForFinished();
+            return false;
+        }
+        return mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
     }
 
     QTemporaryDir dir_;

@@ -48,7 +48,7 @@ public:
         process_.write(key_ + '\n');
         process_.closeWriteChannel();
         static const QRegularExpression listening(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"));
-        waitUntil([&] {
+        answeredInTime_ = waitUntil([&] {
             output_ += process_.readAllStandardOutput();
             return output_.contains('\n') || process_.state() == QProcess::NotRunning;
         }, kStartMs);
@@ -68,11 +68,15 @@ public:
     QByteArray key() const { return key_; }
     qint64 pid() const { return process_.processId(); }
     bool running() const { return process_.state() == QProcess::Running; }
-    // What it wrote to its error output: why it refused or ended.
+    // What it wrote to its error output: why it refused or ended; led by what was waited for
+    // when it neither listened nor ended within kStartMs.
     QString errors()
     {
         QFile file(errors_.fileName());
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+        const QString written = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+        if (answeredInTime_)
+            return written;
+        return QStringLiteral("no listening address on its output within %1 s\n").arg(kStartMs / 1000) + written;
     }
 
 private:
@@ -80,6 +84,7 @@ private:
     QTemporaryFile errors_;
     QProcess process_;
     QByteArray output_;
+    bool answeredInTime_ = false;
     quint16 port_ = 0;
 };
 

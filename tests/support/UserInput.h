@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <source_location>
+
 namespace corvana::test {
 
 inline constexpr int kUserWaitMs = 60000;
@@ -28,11 +31,15 @@ T* visible()
     return nullptr;
 }
 
+// The one visible widget of a kind once it shows, or nullptr when it did not within timeoutMs;
+// that says where it was waited for, since the caller's check only sees a null.
 template <typename T>
-T* waitForVisible(int timeoutMs = kUserWaitMs)
+T* waitForVisible(int timeoutMs = kUserWaitMs, std::source_location where = std::source_location::current())
 {
     T* found = nullptr;
-    waitUntil([&] { return (found = visible<T>()) != nullptr; }, timeoutMs);
+    if (!waitUntil([&] { return (found = visible<T>()) != nullptr; }, timeoutMs))
+        std::fprintf(stderr, "%s:%u: waited %d ms in vain for a visible %s\n", where.file_name(),
+                     unsigned(where.line()), timeoutMs, T::staticMetaObject.className());
     return found;
 }
 

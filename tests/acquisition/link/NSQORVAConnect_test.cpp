@@ -216,8 +216,14 @@ TEST_P(NSQORVAConnectCreditCodeTest, OnlyTheReadyCodesStartTheInitialisation)
     device = findDevice();
     prepare(connection);
     ASSERT_TRUE(connect(connection, device));
-    const bool ready = waitUntil([&] { return readyCalls == 1; }, GetParam().initialises ? kLinkTimeoutMs : 1000);
-    EXPECT_EQ(ready, GetParam().initialises);
+    if (GetParam().initialises) {
+        ASSERT_TRUE(waitUntil([&] { return readyCalls == 1; }, kLinkTimeoutMs)) << "never ready";
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return std::count(progress.begin(), progress.end(), 3) > 0; }, kLinkTimeoutMs))
+            << "the credit code never came";
+        // The initialisation would have begun within 600 ms of the credit code.
+        EXPECT_FALSE(waitUntil([&] { return readyCalls > 0; }, 1000)) << "ready after a code that is not";
+    }
     EXPECT_EQ(commandsSent().size(), GetParam().initialises ? 7u : 0u);
     EXPECT_EQ(progress.back(), GetParam().initialises ? 4 : 3);
 }
@@ -239,7 +245,10 @@ TEST_F(NSQORVAConnectTest, AmplifierThatNeverGetsReadyIsAskedAgainEveryFiveSecon
     device = findDevice();
     prepare(connection);
     ASSERT_TRUE(connect(connection, device));
-    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() == 14; }, 2 * NSQORVAConnect::kReadyCheckIntervalMs));
+    // The link comes up in a loaded machine's time; only the asking again is timed.
+    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() >= 7; }, kLinkTimeoutMs)) << "never asked at all";
+    ASSERT_TRUE(waitUntil([&] { return commandsSent().size() == 14; }, 2 * NSQORVAConnect::kReadyCheckIntervalMs))
+        << "not asked again within two ready checks";
     EXPECT_EQ(progress.back(), 5);
     EXPECT_EQ(readyCalls, 0);
     EXPECT_FALSE(device->isReady());
@@ -292,7 +301,7 @@ TEST_F(NSQORVAConnectTest, CreditsAreToppedUpBy223AtEvery223rdNotification)
     ASSERT_TRUE(connect(connection, device));
     ASSERT_TRUE(waitUntil([&] { return readyCalls == 1; }, kLinkTimeoutMs));
     connection.collect_start();
-    ASSERT_TRUE(waitUntil([&] { return amplifier->dataNotificationsSent() > 224 + 2 * 223; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return amplifier->dataNotificationsSent() > 224 + 2 * 223; }, kLinkTimeoutMs));
 
     std::vector<qint64> grantsAt;
     for (const auto& write : amplifier->writes()) {
@@ -363,10 +372,10 @@ TEST_F(NSQORVAConnectTest, AmplifierLostMidStreamEndsInTheErrorCallback)
     ASSERT_TRUE(waitUntil([&] { return batchCount() >= 1; }, kLinkTimeoutMs));
     amplifier->dropLink();
     ASSERT_TRUE(waitUntil([&] { return linkErrors.size() == 1; }, kLinkTimeoutMs));
+    EXPECT_EQ(device->peripheral()->state(), BlePeripheralState::Disconnected);
     const std::size_t batches = batchCount();
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(batchCount(), batches);
-    EXPECT_EQ(device->peripheral()->state(), BlePeripheralState::Disconnected);
 }
 
 TEST_F(NSQORVAConnectTest, HostDisconnectCallsItsCallbackWithoutError)
@@ -511,6 +520,7 @@ TEST_P(NSQORVAConnectRefusalTest, IncompleteConnectIsRefused)
         c.withDevice ? device : nullptr, [] {}, [this](qint64 step) { progress.push_back(step); },
         c.withErrorCallback ? NSQORVAConnect::ErrorDisconnectHandler([](const BleError&) {}) : nullptr);
     EXPECT_FALSE(accepted);
+    EXPECT_EQ(device->peripheral()->state(), BlePeripheralState::Disconnected);
     waitUntil([] { return false; }, 200);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(device->peripheral()->state(), BlePeripheralState::Disconnected);

@@ -190,8 +190,8 @@ TEST_F(NSQORVAScanTest, SystemBluetoothStateReachesTheScanner)
     scan.setUnsupport_handler([&] { ++problems; });
     scan.setUnauthorized_handler([&] { ++problems; });
     scan.start_scan();
-    ASSERT_TRUE(waitUntil([&] { return problems > 0 || scan.manager()->state() == BleAdapterState::PoweredOn; },
-                          10'000));
+    ASSERT_TRUE(waitUntil([&] { return problems > 0 || scan.manager()->state() == BleAdapterState::PoweredOn; }))
+        << "the adapter's state never reached the scanner";
     EXPECT_EQ(scan.scaning(), problems == 0);
     scan.stop_scan();
 }

@@ -12,6 +12,7 @@
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
 #include "tests/app/patients/PatientsTestSupport.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/ShownTexts.h"
 
 #include <QLabel>
@@ -57,7 +58,7 @@ protected:
         form = std::make_unique<UIPatientInformationView>(
             QRectF(0, 0, (kPopOverWidth - kFormX) * scale, kPopOverHeight * scale), scale);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), test::kDefaultWaitMs)) << "never shown";
     }
     void TearDown() override
     {

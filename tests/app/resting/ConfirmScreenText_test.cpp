@@ -10,6 +10,7 @@
 #include "app/resting/UIStaticParameterView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "tests/app/resting/RestingScreenSupport.h"
+#include "tests/support/QtApp.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -66,7 +67,7 @@ protected:
         screen = std::make_unique<StaticECGConfirmViewController>(scale);
         screen->setLevel(level);
         screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get(), test::kDefaultWaitMs)) << "never shown";
     }
     float scale = 0;
     std::unique_ptr<StaticECGConfirmViewController> screen;

@@ -7,6 +7,7 @@
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardCheckBoxButton.h"
 #include "tests/app/resting/RestingScreenSupport.h"
+#include "tests/support/QtApp.h"
 
 #include <QTest>
 #include <QTextEdit>
@@ -40,7 +41,7 @@ TEST_F(Terms, ShowingATextKeepsTheFlagAndTypingSetsIt)
     }
     view.setChangedByDoctor(false);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kDefaultWaitMs)) << "never shown";
     view.diagnosticTextView()->setFocus();
     QTest::keyClick(view.diagnosticTextView(), Qt::Key_X);
     EXPECT_TRUE(view.changedByDoctor());
@@ -105,7 +106,7 @@ TEST_F(Terms, ThePickerSwitchesListsAndBothFollowCustomOnly)
     QStringList tapped;
     picker.setHandler([&](const QString& term) { tapped << term; });
     picker.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker, test::kDefaultWaitMs)) << "never shown";
     picker.levelTableView()->selectRow(0, 0);
     test::rendered(picker, QStringLiteral("terms_by_group"));
 

@@ -7,6 +7,7 @@
 #include "app/resting/UIStaticLeadsView.h"
 #include "tests/app/resting/RestingScreenSupport.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/QtApp.h"
 
 #include <QTest>
 
@@ -112,7 +113,7 @@ TEST_F(HandMadeAnalysis, AMarkStopsAtItsNeighbourAndADropMovesTheNeighboursLimit
     std::optional<std::array<int, 3>> reported;
     editor->setHandler([&](int sample, int lead, int mark) { reported = std::array{sample, lead, mark}; });
     editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get(), test::kDefaultWaitMs)) << "never shown";
     const double p = editor->beatScale().pointsPerSample();
     UIStaticAnalisysDropView* pEnd = editor->mark(UIStaticAnalisysView::kPEnd);
     UIStaticAnalisysDropView* qrsStart = editor->mark(UIStaticAnalisysView::kQrsStart);

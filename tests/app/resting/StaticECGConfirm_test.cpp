@@ -15,6 +15,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "tests/app/resting/RestingScreenSupport.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/QtApp.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -42,7 +43,7 @@ protected:
         screen->setCloseHandler(std::move(handler));
         screen->setLevel(level);
         screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get(), test::kDefaultWaitMs)) << "never shown";
     }
 
     // Drags a mark sideways by `dx` points with the mouse and lets it go. The pointer is placed
@@ -215,7 +216,7 @@ TEST_F(ConfirmScreen, PresentedOverTheMainScreenItRunsTheCallersStepAndGoesAway)
     int stReferences = 0;
     QPointer<StaticECGConfirmViewController> shown =
         StaticECGConfirmViewController::present(level, [&] { ++stReferences; }, &mainScreen);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.data()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.data(), test::kDefaultWaitMs)) << "never shown";
     EXPECT_TRUE(shown->isModal());
     EXPECT_NE(level->result(), nullptr);
     QTest::mouseClick(shown->closeButton(), Qt::LeftButton);

@@ -36,7 +36,9 @@ protected:
     // Waits until the monitor has been sent exactly `expected`, then forgets it.
     void expectSent(const QByteArray& expected)
     {
-        waitUntil([&] { return monitor.device.received().size() >= expected.size(); });
+        ASSERT_TRUE(waitUntil([&] { return monitor.device.received().size() >= expected.size(); }))
+            << "the monitor was sent \"" << monitor.device.received().toStdString() << "\", awaiting \""
+            << expected.toStdString() << '"';
         EXPECT_EQ(monitor.device.received(), expected);
         monitor.device.clearReceived();
     }

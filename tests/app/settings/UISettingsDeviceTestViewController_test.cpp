@@ -54,7 +54,9 @@ protected:
     // Waits until the device has been ordered exactly `expected`, load queries aside.
     void expectOrdered(const QByteArray& expected, const QByteArrayList& queries)
     {
-        waitUntil([&] { return without(plugged.device.received(), queries).size() >= expected.size(); });
+        ASSERT_TRUE(waitUntil([&] { return without(plugged.device.received(), queries).size() >= expected.size(); }))
+            << "the device was ordered " << hex(without(plugged.device.received(), queries)) << ", awaiting "
+            << hex(expected);
         EXPECT_EQ(hex(without(plugged.device.received(), queries)), hex(expected));
         plugged.device.clearReceived();
     }

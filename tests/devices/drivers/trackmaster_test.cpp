@@ -113,9 +113,13 @@ TEST_F(TrackMasterTest, NoisyLineLeavesABoundedLog)
         written = true;
     });
     const bool read = waitUntil([&] { return reports().contains("load 5 2"); });
-    waitUntil([&] { return written.load(); });
+    EXPECT_TRUE(read) << "the load answer behind the noise was never reported";
+    // The driver reads only while this thread runs the event loop: a writer left blocked
+    // would hang the join, so its failure is told before it.
+    const bool finished = waitUntil([&] { return written.load(); });
+    EXPECT_TRUE(finished) << "the noise was never all written: the driver stopped reading";
     writer.join();
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(read && finished);
 
     ASSERT_TRUE(log.seek(start));
     const QByteArray logged = log.readAll();

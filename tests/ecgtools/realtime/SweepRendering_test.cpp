@@ -240,8 +240,8 @@ TEST(SweepMotion, DemoRecordingSweeps)
         [](int64_t) {}));
     auto sweep = [&](int steps) {
         for (int i = 0; i < steps; ++i) {
-            ASSERT_TRUE(test::waitUntil(
-                [&] { return view.realTimeController().enough_point_for_next_piece(need); }, 10000));
+            ASSERT_TRUE(test::waitUntil([&] { return view.realTimeController().enough_point_for_next_piece(need); }))
+                << "the demo never played the samples of step " << i;
             stepped.step();
         }
     };

@@ -17,7 +17,8 @@ TEST(QtBleCentralTest, ReportsAdapterStateAndComesDownCleanly)
     test::qtApp();
     BleEventRecorder events;
     auto central = QtBleCentral::create(&events);
-    ASSERT_TRUE(waitUntil([&] { return events.read([](auto& e) { return !e.states.empty(); }); }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return events.read([](auto& e) { return !e.states.empty(); }); }))
+        << "the adapter's state was never reported";
     const BleAdapterState state = events.read([](auto& e) { return e.states.front(); });
     EXPECT_NE(state, BleAdapterState::Unknown);
     EXPECT_EQ(central->state(), state);

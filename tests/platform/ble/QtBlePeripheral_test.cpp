@@ -34,7 +34,8 @@ protected:
     {
         test::qtApp();
         central = QtBleCentral::create(&centralEvents);
-        ASSERT_TRUE(waitUntil([&] { return centralEvents.read([](auto& e) { return !e.states.empty(); }); }, 10'000));
+        ASSERT_TRUE(waitUntil([&] { return centralEvents.read([](auto& e) { return !e.states.empty(); }); }))
+            << "the adapter's state was never reported";
         if (central->state() != BleAdapterState::Unsupported)
             GTEST_SKIP() << "needs a machine without a Bluetooth adapter";
         QBluetoothDeviceInfo info(QBluetoothAddress(QStringLiteral("5A:00:00:00:00:01")), QStringLiteral("QORVA12345"), 0);

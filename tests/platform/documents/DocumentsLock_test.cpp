@@ -101,17 +101,20 @@ public:
             (void)!::write(report, &held, 1);
             Child::waitToBeKilled();
         })
-        , holds_(child_.report(1) == "y")
+        , answer_(child_.report(1))
     {
     }
 
-    bool holds() const { return holds_; }
+    bool holds() const { return answer_ == "y"; }
+    // Tried and was kept out; a child that never answered did neither.
+    bool keptOut() const { return answer_ == "n"; }
+    bool answered() const { return !answer_.isEmpty(); }
     pid_t pid() const { return child_.pid(); }
     void kill() { child_.kill(); }
 
 private:
     Child child_;
-    bool holds_ = false;
+    QByteArray answer_;
 };
 
 class DocumentsLockTest : public ::testing::Test
@@ -124,7 +127,8 @@ protected:
 TEST_F(DocumentsLockTest, AnotherRunningProgramKeepsItAndItsDeathFreesIt)
 {
     OtherProgram other(folder.path());
-    ASSERT_TRUE(other.holds());
+    ASSERT_TRUE(other.holds()) << (other.answered() ? "the other program was kept out"
+                                                    : "the other program never answered");
     EXPECT_EQ(lock.tryLock(folder.path()), Outcome::InUse);
     EXPECT_FALSE(lock.isHeld());
     EXPECT_EQ(lock.holder(), other.pid());
@@ -154,7 +158,8 @@ TEST_F(DocumentsLockTest, AProgramItStartsDoesNotKeepTheFolderAfterIt)
 TEST_F(DocumentsLockTest, DeletingTheLockFileDoesNotFreeTheFolder)
 {
     OtherProgram other(folder.path());
-    ASSERT_TRUE(other.holds());
+    ASSERT_TRUE(other.holds()) << (other.answered() ? "the other program was kept out"
+                                                    : "the other program never answered");
     const QString file = QDir(folder.path()).filePath(QString::fromLatin1(DocumentsLock::kFileName));
     // As a clean-up tool or a sync client does.
     ASSERT_TRUE(QFile::remove(file));
@@ -173,7 +178,8 @@ TEST_F(DocumentsLockTest, AFolderThatCannotBeWrittenIsLockedAllTheSame)
     lock.unlock();
     ASSERT_TRUE(disk.setReadOnly(true));
     OtherProgram other(disk.path());
-    ASSERT_TRUE(other.holds());
+    ASSERT_TRUE(other.holds()) << (other.answered() ? "the other program was kept out"
+                                                    : "the other program never answered");
     EXPECT_EQ(lock.tryLock(disk.path()), Outcome::InUse);
     other.kill();
     EXPECT_EQ(lock.tryLock(disk.path()), Outcome::Held);
@@ -232,15 +238,17 @@ TEST_P(FolderChanges, TheHoldersCheckKeepsWhatIsAtThePathOrSaysItIsLost)
     ASSERT_EQ(lock.tryLock(path), Outcome::Held);
     c.change(path);
     std::optional<OtherProgram> other;
-    if (c.otherTakesWhatIsThere)
+    if (c.otherTakesWhatIsThere) {
         other.emplace(path);
+        ASSERT_TRUE(other->answered()) << "the other program never said whether it took the path";
+    }
     EXPECT_EQ(lock.check(), c.found);
     if (c.found == DocumentsLock::Check::Lost) {
         EXPECT_EQ(lock.check(), DocumentsLock::Check::Lost) << "until something at the path is held again";
         return;
     }
     // Whatever is at the path now keeps another program out and names this one.
-    EXPECT_FALSE(OtherProgram(path).holds());
+    EXPECT_TRUE(OtherProgram(path).keptOut()) << "another program took the path or never answered";
     QFile file(lockFile(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().trimmed().toLongLong(), qint64(::getpid()));

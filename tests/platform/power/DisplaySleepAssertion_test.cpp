@@ -39,6 +39,7 @@ protected:
     void SetUp() override
     {
         corvana::test::qtApp();
+        ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
         if (!bus.available())
             GTEST_SKIP() << "dbus-daemon is not available";
         client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));

@@ -3,6 +3,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QProcess>
@@ -55,7 +56,8 @@ private:
 
 // A private session bus (dbus-daemon --session) with the fake screen saver registered on it,
 // served from a thread of its own so that a client on the test thread may block on its call.
-// available() is false when dbus-daemon is missing.
+// available() is false when dbus-daemon is missing; failure() says why a bus that should have
+// come up did not.
 class FakeScreenSaverBus
 {
 public:
@@ -65,14 +67,21 @@ public:
         if (daemon.isEmpty())
             return;
         daemon_.start(daemon, {"--session", "--nofork", "--print-address"});
-        if (!daemon_.waitForReadyRead(kDefaultWaitMs))
+        if (!daemon_.waitForReadyRead(kDefaultWaitMs)) {
+            failure_ = QStringLiteral("dbus-daemon printed no address within %1 s: %2")
+                           .arg(kDefaultWaitMs / 1000)
+                           .arg(daemon_.errorString());
             return;
+        }
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         saver_.moveToThread(&thread_);
         thread_.start();
         QDBusConnection service = QDBusConnection::connectToBus(address_, QStringLiteral("fake-screen-saver"));
         service.registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver_);
         registered_ = service.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        if (!registered_)
+            failure_ = QStringLiteral("the screen saver could not be registered on %1: %2")
+                           .arg(address_, service.lastError().message());
     }
 
     ~FakeScreenSaverBus()
@@ -85,6 +94,7 @@ public:
     }
 
     bool available() const { return registered_; }
+    QString failure() const { return failure_; }
     QString address() const { return address_; }
     FakeScreenSaver& saver() { return saver_; }
 
@@ -101,6 +111,7 @@ private:
     QThread thread_;
     FakeScreenSaver saver_;
     bool registered_ = false;
+    QString failure_;
 };
 
 } // namespace corvana::test
