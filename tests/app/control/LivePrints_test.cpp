@@ -116,7 +116,7 @@ protected:
 TEST_F(LivePrintsTest, TimerPrintsTheNewestSecondsOfTheExercise)
 {
     DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     for (int second = 0; second < 12; ++second)
         recordSecond(rest);
@@ -168,7 +168,7 @@ TEST_F(LivePrintsTest, RestingLevelUnderReviewPrintsItsOwnECG)
 TEST_F(LivePrintsTest, ACarriedReadingGivesItsTime)
 {
     DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     addReading(test, 4.0f);
     panels.systolic = QStringLiteral("150");
@@ -247,6 +247,8 @@ protected:
         if (!test)
             return nullptr;
         controller.phases().warmupStart(test);
+        // The test steps the seconds; the record timer would add the ones a loaded machine lets pass.
+        controller.run().stopRecordTimer();
         for (int second = 0; second < 25; ++second)
             recordSecond(rest);
         controller.phases().warmupCompleted(test);
