@@ -101,7 +101,7 @@ TEST_F(ECGReviewTest, StoredTestSpanShowsItsLastSecondAndTheRestingLevelAfterIt)
 TEST_F(ECGReviewTest, DuringTheExerciseTheWorkingFilesAreReadAndPressuresLeftAlone)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    ASSERT_NE(toExercise(rest, shortProtocol()), nullptr);
+    ASSERT_NE(toSteppedExercise(rest, shortProtocol()), nullptr);
     for (int second = 0; second < 6; ++second)
         recordSecond(rest);
     review.review_ecg_from(2.0f, 4.0f);

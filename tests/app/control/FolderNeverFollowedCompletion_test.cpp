@@ -35,12 +35,21 @@ StressTestCreator::Protocol sixtyAndTwenty()
     return protocol;
 }
 
+// Whether the command ran and succeeded; one that does not finish is a failure of the test, not
+// a disk this machine cannot give.
 bool run(const QString& program, const QStringList& arguments, QString* output = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool done = process.waitForFinished(kCommandWaitMs) && process.exitStatus() == QProcess::NormalExit;
+    const bool finished = process.waitForFinished(kCommandWaitMs);
+    if (!finished && process.state() != QProcess::NotRunning) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString() << " did not finish within "
+                      << kCommandWaitMs / 1000 << " s";
+        process.kill();
+        process.waitForFinished();
+    }
+    const bool done = finished && process.exitStatus() == QProcess::NormalExit;
     if (output)
         *output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return done && process.exitCode() == 0;
@@ -150,7 +159,13 @@ public:
         // 1: errors were corrected, as the kernel's error mark asks.
         QProcess check;
         check.start(QStringLiteral("e2fsck"), {QStringLiteral("-fy"), image()});
-        if (!check.waitForFinished(kCommandWaitMs) || check.exitCode() > 1) {
+        if (!check.waitForFinished(kCommandWaitMs)) {
+            why = QStringLiteral("e2fsck did not finish within %1 s").arg(kCommandWaitMs / 1000);
+            check.kill();
+            check.waitForFinished();
+            return false;
+        }
+        if (check.exitCode() > 1) {
             why = QString::fromLocal8Bit(check.readAll());
             return false;
         }

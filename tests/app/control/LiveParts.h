@@ -297,6 +297,14 @@ struct LiveParts : public Records
         return test;
     }
 
+    // On to Run on `protocol`, its stage clock then stepped by the test alone.
+    StressTest* toSteppedExercise(DemoRecording& source, const StressTestCreator::Protocol& protocol)
+    {
+        StressTest* test = toExercise(source, protocol);
+        controller.run().stopRecordTimer();
+        return test;
+    }
+
     // Through the whole protocol to the review of the stored test, one second of ECG a record
     // step: the record timer, which would add the seconds that pass meanwhile, is off.
     StressTest* toReview(DemoRecording& source, const StressTestCreator::Protocol& protocol)

@@ -117,7 +117,7 @@ protected:
 TEST_F(LivePrintsTest, TimerPrintsTheNewestSecondsOfTheExercise)
 {
     DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     for (int second = 0; second < 12; ++second)
         recordSecond(rest);
@@ -169,7 +169,7 @@ TEST_F(LivePrintsTest, RestingLevelUnderReviewPrintsItsOwnECG)
 TEST_F(LivePrintsTest, ACarriedReadingGivesItsTime)
 {
     DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     addReading(test, 4.0f);
     panels.systolic = QStringLiteral("150");
@@ -248,6 +248,8 @@ protected:
         if (!test)
             return nullptr;
         controller.phases().warmupStart(test);
+        // The test steps the seconds; the record timer would add the ones a loaded machine lets pass.
+        controller.run().stopRecordTimer();
         for (int second = 0; second < 25; ++second)
             recordSecond(rest);
         controller.phases().warmupCompleted(test);

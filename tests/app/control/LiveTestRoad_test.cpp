@@ -21,7 +21,7 @@ using LiveTestRoad = test::LiveParts;
 TEST_F(LiveTestRoad, HomeThroughStagesAndRecoveryToReview)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     EXPECT_TRUE(screen.steps.contains(QStringLiteral("device check Keller")));
     EXPECT_EQ(screen.deviceInfo, QStringLiteral("QORVA12345"));
@@ -141,7 +141,7 @@ TEST_F(LiveTestRoad, RampProtocolStartsOnceTheDialogAnswers)
 TEST_F(LiveTestRoad, StopWithoutRecoveryCompletesAtTheNextSecond)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol(false));
+    StressTest* test = toSteppedExercise(rest, shortProtocol(false));
     ASSERT_NE(test, nullptr);
     recordSecond(rest);
     recordSecond(rest);
@@ -161,7 +161,7 @@ TEST_F(LiveTestRoad, StopWithoutRecoveryCompletesAtTheNextSecond)
 TEST_F(LiveTestRoad, AJumpIntoRecoveryEasesTheDemoPatientAtOnce)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     recordSecond(rest);
     const std::optional<double> exercising = demoECG.followedEffort();
@@ -179,7 +179,7 @@ TEST_F(LiveTestRoad, AJumpIntoRecoveryEasesTheDemoPatientAtOnce)
 TEST_F(LiveTestRoad, EndDuringTheExerciseKeepsTheTest)
 {
     test::DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = toExercise(rest, shortProtocol());
+    StressTest* test = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(test, nullptr);
     for (int second = 0; second < 4; ++second)
         recordSecond(rest);

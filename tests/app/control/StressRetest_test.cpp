@@ -89,7 +89,7 @@ TEST_F(StressRetestRoad, RefusedWhileATestRecords)
     ASSERT_NE(stored, nullptr);
     ASSERT_EQ(controller.state().currentState(), MainScreenState::kReview);
 
-    StressTest* running = toExercise(rest, shortProtocol());
+    StressTest* running = toSteppedExercise(rest, shortProtocol());
     ASSERT_NE(running, nullptr);
     recordSecond(rest);
     const auto object = controller.st().object();

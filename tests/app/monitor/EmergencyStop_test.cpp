@@ -19,7 +19,6 @@ namespace corvana::test {
 namespace {
 
 constexpr int64_t kClosed = 3;
-constexpr float kFirstStageSeconds = 120.0f;
 
 struct StopCase
 {
@@ -57,8 +56,8 @@ TEST_P(EmergencyStop, EndsTheTestInTheReviewWithItsStagesClosed)
     const QList<StressTestLevel*> stages = test->myLevels();
     ASSERT_EQ(stages.size(), 3);
     stages.last()->name = QString::fromLatin1(c.recoveryName);
-    // The first stage must not run out before a loaded machine gets to the stop.
-    stages.first()->duration = kFirstStageSeconds;
+    // The first stage must not run out before a loaded machine gets to the stop: the stop ends it.
+    stages.first()->duration = float(kOpenStageSeconds);
 
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= c.secondsBeforeStop; }, kWaitMs));

@@ -116,7 +116,6 @@ double inkStillOnScreen(const Shown& shown)
 }
 
 constexpr double kGhostShare = 0.25;
-constexpr float kFirstStageSeconds = 600.0f;
 
 // Waits for the screen to lose the closed window's picture; fails with the share still shown.
 void expectNoGhost(const Shown& shown, const char* what, int timeoutMs)
@@ -171,8 +170,9 @@ TEST_P(PopoverOverLiveScreen, PullDownClosesAndNeverBlocksTheLiveScreen)
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     StressTest* test = main->currentTest();
     ASSERT_NE(test, nullptr);
-    // The short protocol would end the test while a loaded machine still presses through it.
-    test->myLevels().first()->duration = kFirstStageSeconds;
+    // The short protocol would end the test while a loaded machine still presses through it:
+    // the first stage lasts until the ending pressed.
+    test->myLevels().first()->duration = float(kOpenStageSeconds);
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 1; }, kWaitMs));
     const qsizetype marks = test->myManualevents().size();

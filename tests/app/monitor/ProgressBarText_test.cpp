@@ -204,8 +204,9 @@ protected:
                 << block->nameLabel()->toolTip().toStdString() << ", " << block->width()
                 << " px wide, shows no name before the test";
         ASSERT_NO_FATAL_FAILURE(restThenExercise(kRestingWaitMs, kWaitMs));
-        ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= 3; }, kWaitMs)) << "seconds are recorded";
+        // Held before the seconds are waited for: the 5-s stage must not run out meanwhile.
         ASSERT_NO_FATAL_FAILURE(hold());
+        ASSERT_TRUE(waitUntil([&] { return driver->recordedSeconds() >= 3; }, kWaitMs)) << "seconds are recorded";
     }
 };
 

@@ -24,10 +24,12 @@ namespace test {
 namespace {
 
 const QString kProtocol = QStringLiteral("Demo short");
-constexpr int kStageSeconds = 30;
+// Each second of a run is a second of real time after the resting ECG's 30: the stages are as
+// short as what the tests check in them allows.
+constexpr int kStageSeconds = 20;
 // Into recovery by the stage jump, halfway through the second stage.
-constexpr int kStressSeconds = 45;
-constexpr int kRecoverySeconds = 40;
+constexpr int kStressSeconds = 30;
+constexpr int kRecoverySeconds = 10;
 constexpr int kRunTimeoutMs = 8 * 60 * 1000;
 
 std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number, float kmh, float grade)
@@ -50,12 +52,17 @@ struct ToolRun
     QString errors;
 };
 
+// What a poppler tool wrote; a failure of the test, naming the tool, when it did not finish.
 QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs))
+    if (!process.waitForFinished(timeoutMs)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish within " << timeoutMs / 1000 << " s";
+        process.kill();
+        process.waitForFinished();
         return {};
+    }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -79,15 +86,19 @@ protected:
         process.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                       arguments + QStringList{QStringLiteral("--documents"), docs.path()});
         ToolRun result;
-        if (!process.waitForFinished(kRunTimeoutMs)) {
+        const bool finished = process.waitForFinished(kRunTimeoutMs);
+        if (!finished) {
             process.kill();
             process.waitForFinished();
         }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         result.lastLine = lines.isEmpty() ? QString() : lines.last();
         result.courseLine = lines.size() < 2 ? QString() : lines[lines.size() - 2];
         result.errors = QString::fromUtf8(process.readAllStandardError()).right(2000);
+        if (!finished)
+            result.errors += QStringLiteral("\n(demo-run did not finish within %1 min and was killed)")
+                                 .arg(kRunTimeoutMs / 60000);
         return result;
     }
 
@@ -144,11 +155,11 @@ TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }
 
-// End pressed 20 s into the first of two 30-s stages: the test has no recovery, and the summary's
+// End pressed 10 s into the first of two 20-s stages: the test has no recovery, and the summary's
 // stress time is every second the exercise recorded, the stages never begun adding nothing.
 TEST_F(DemoRun, EndDuringTheExerciseKeepsEveryRecordedSecondAsStressTime)
 {
-    constexpr int kEndAfter = 20;
+    constexpr int kEndAfter = 10;
     const QString pdf = docs.filePath(QStringLiteral("ended.pdf"));
     const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--end-after"),
                                 QString::number(kEndAfter), QStringLiteral("--pdf"), pdf});
@@ -192,13 +203,13 @@ QByteArray keptRecord(const QString& documents, const QString& name, int index, 
 
 } // namespace
 
-// Bruce for 40 s, then one second of recovery: the heart rate peaks at the end, so the maximum
+// Bruce for 25 s, then one second of recovery: the heart rate peaks at the end, so the maximum
 // heart rate falls on recovery's first second or just before it. Its page names the stage that
 // ran in that second and gives the heart rate and load that second's record step wrote.
 TEST_F(DemoRun, TheMaximumHeartRatePageShowsTheRecordOfItsOwnSecond)
 {
     const QString pdf = docs.filePath(QStringLiteral("peak.pdf"));
-    const ToolRun result = run({QStringLiteral("--stress-seconds"), QStringLiteral("40"),
+    const ToolRun result = run({QStringLiteral("--stress-seconds"), QStringLiteral("25"),
                                 QStringLiteral("--recovery-seconds"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
     const QRegularExpressionMatch jump =
@@ -270,12 +281,13 @@ TEST_F(PagesAsReadDisclosure, DemoRunPrintsTheLeadOfThePrintSettings)
 {
     ASSERT_NO_FATAL_FAILURE(printDisclosureIn(kLeadV2));
     const QString pdf = docs.filePath(QStringLiteral("disclosure.pdf"));
+    // End well inside the first stage: nothing here hangs on the stage clock.
     const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--end-after"),
-                                QStringLiteral("30"), QStringLiteral("--pdf"), pdf});
+                                QStringLiteral("10"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(runTool(QStringLiteral("pdfinfo"), {pdf}));
-    ASSERT_TRUE(pages.hasMatch());
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(info);
+    ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
     // The full disclosure is the report's last page.
     const QString last = pages.captured(1);
     const QString text = runTool(QStringLiteral("pdftotext"),
@@ -291,7 +303,7 @@ TEST_F(PagesAsReadDisclosure, DemoRunPrintsTheLeadOfThePrintSettings)
     const Reach i = reachOf(keptExerciseLead(docs.path(), kFieldOfI));
     ASSERT_GT(v2.downwardness(), 0.5) << "V2 of the demo points down";
     ASSERT_LT(i.downwardness(), -0.5) << "lead I of the demo points up";
-    // The resting line and the exercise's whole 20 seconds; a label is far narrower.
+    // The resting lines and the exercise's 10 seconds, half a line; a label is far narrower.
     const QList<Reach> drawn = traceReaches(page, page.width() / 4);
     ASSERT_GE(drawn.size(), 2);
     for (const Reach& line : drawn)

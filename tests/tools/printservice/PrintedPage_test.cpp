@@ -62,10 +62,16 @@ public:
                         QStringLiteral("--folder"), folder});
         process_.write(QByteArray(kKey) + '\n');
         process_.closeWriteChannel();
-        test::waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, kServiceMs);
-        const QRegularExpressionMatch listening =
-            QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(QString::fromUtf8(process_.readLine()));
+        if (!test::waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
+                             kServiceMs)) {
+            problem_ = QStringLiteral("the service told no port within %1 s").arg(kServiceMs / 1000);
+            return;
+        }
+        const QString line = QString::fromUtf8(process_.readLine());
+        const QRegularExpressionMatch listening = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(line);
         port_ = listening.hasMatch() ? quint16(listening.captured(1).toUShort()) : 0;
+        if (!port_)
+            problem_ = QStringLiteral("the service did not start: \"%1\"").arg(line.trimmed());
     }
     ~ServiceProgram()
     {
@@ -74,10 +80,13 @@ public:
             process_.kill();
     }
     quint16 port() const { return port_; }
+    // Why there is no port.
+    std::string problem() const { return problem_.toStdString(); }
 
 private:
     QProcess process_;
     quint16 port_ = 0;
+    QString problem_;
 };
 
 struct Told
@@ -103,11 +112,18 @@ Told print(quint16 port, const QImage& page)
     return told;
 }
 
+// What a poppler tool wrote, nothing when it failed; a failure naming it when it did not finish.
 std::optional<QByteArray> run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(kServiceMs) || process.exitCode() != 0)
+    if (!process.waitForFinished(kServiceMs)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish within " << kServiceMs / 1000 << " s";
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitCode() != 0)
         return std::nullopt;
     return process.readAllStandardOutput();
 }
@@ -180,7 +196,7 @@ TEST_F(PrintedPage, GoesToTheDefaultPrinterAtItsTrueSize)
     if (!cups.ready())
         GTEST_SKIP() << "no print queue can be set up here: " << cups.whyNot().toStdString();
     const ServiceProgram service(cups.environment(), folder_.path());
-    ASSERT_NE(service.port(), 0) << "the service did not start";
+    ASSERT_NE(service.port(), 0) << service.problem();
     const QImage page = ecgPage();
     const Told told = print(service.port(), page);
     EXPECT_TRUE(told.ok) << told.message.toStdString();
@@ -233,7 +249,7 @@ TEST_F(PrintedPage, IsKeptWhereThereIsNoPrinter)
     environment.remove(QStringLiteral("PRINTER"));
     environment.remove(QStringLiteral("LPDEST"));
     const ServiceProgram service(environment, folder_.path());
-    ASSERT_NE(service.port(), 0) << "the service did not start";
+    ASSERT_NE(service.port(), 0) << service.problem();
 
     const Told told = print(service.port(), ecgPage());
     EXPECT_TRUE(told.ok) << told.message.toStdString();

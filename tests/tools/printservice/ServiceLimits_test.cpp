@@ -222,7 +222,8 @@ protected:
         QElapsedTimer timer;
         timer.start();
         poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
-        test::waitUntil([&] { return result.has_value(); }, kWaitMs);
+        if (!test::waitUntil([&] { return result.has_value(); }, kWaitMs))
+            ADD_FAILURE() << "an upload did not end within " << kWaitMs / 1000 << " s";
         return result.value_or(false) ? std::optional<qint64>(timer.elapsed()) : std::nullopt;
     }
     // A page printed again, as a user would, until it gets through; whether it did within the wait.
@@ -296,10 +297,10 @@ TEST_F(ServiceLimits, HoldsNoMoreConnectionsThanItsCap)
         ASSERT_TRUE(flood.back().connected()) << "connection " << i;
     }
     qsizetype closed = 0;
-    test::waitUntil([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         closed = std::count_if(flood.cbegin(), flood.cend(), [](const RawConnection& c) { return c.closedByService(0); });
         return closed >= kFlood - LoopbackUploadServer::kMaxConnections;
-    }, kWaitMs);
+    }, kWaitMs)) << "the service closed only " << closed << " of the flood within " << kWaitMs / 1000 << " s";
     EXPECT_EQ(closed, kFlood - LoopbackUploadServer::kMaxConnections);
 }
 
