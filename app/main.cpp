@@ -1,4 +1,5 @@
 #include "app/shell/AppDelegate.h"
+#include "platform/documents/DocumentsFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
                    stderr);
         return EXIT_FAILURE;
     }
+    corvana::keepNewFilesPrivate();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvana"));
     QApplication::setApplicationName(QStringLiteral("Corvana"));

@@ -27,7 +27,7 @@ std::unique_ptr<RecordingFile> RecordingFile::openForReading(const QString& path
 
 std::unique_ptr<RecordingFile> RecordingFile::create(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     return fd < 0 ? nullptr : std::unique_ptr<RecordingFile>(new RecordingFile(fd));
 }
 

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace corvana {
 
 QString documentsFolder()
@@ -20,6 +22,11 @@ QString documentsPath(const QString& relative, bool createParents)
     if (createParents)
         QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
+}
+
+void keepNewFilesPrivate()
+{
+    ::umask(077);
 }
 
 } // namespace corvana

@@ -11,4 +11,9 @@ QString documentsFolder();
 // A path inside the Documents folder; creates the folders on the way when asked.
 QString documentsPath(const QString& relative, bool createParents = false);
 
+// Every file and folder this process makes from now on is its user's alone (files 0600, folders
+// 0700): patients' names and recordings are not for other local users. Files made earlier keep
+// their mode.
+void keepNewFilesPrivate();
+
 } // namespace corvana

@@ -29,7 +29,7 @@ bool ownFile(int fd)
 // else stands at the name, else with the open's own errno.
 int openOwnFile(const QByteArray& path, int flags)
 {
-    const int fd = ::open(path.constData(), flags | kLockFileFlags, 0644);
+    const int fd = ::open(path.constData(), flags | kLockFileFlags, 0600);
     if (fd < 0 || ownFile(fd))
         return fd;
     ::close(fd);
@@ -91,7 +91,7 @@ bool replaceHolder(const QByteArray& path)
     if (fd < 0)
         return false;
     const QByteArray pid = holderText();
-    const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size() && ::fchmod(fd, 0644) == 0;
+    const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size() && ::fchmod(fd, 0600) == 0;
     ::close(fd);
     if (written && ::rename(temporary.constData(), path.constData()) == 0)
         return true;

@@ -21,9 +21,10 @@ namespace {
 // What stands at a name is never followed, never waited on, never left to a started program.
 constexpr int kEntryFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | kEntryFlags;
-// Never writable by others, so that what the program keeps in its own folders is safe there.
-constexpr mode_t kFileMode = 0644;
-constexpr mode_t kFolderMode = 0755;
+// The user's alone: never writable by others, so that what the program keeps in its own folders is
+// safe there, and never readable by them, as it holds patients' names and recordings.
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFolderMode = 0700;
 // Fresh names tried before giving up: a folder that full is being played with.
 constexpr int kMostNames = 1000;
 

@@ -22,6 +22,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ViewController.h"
 #include "ecgtools/util/Tolvane.h"
+#include "platform/documents/DocumentsFolder.h"
 #include "tests/support/QtApp.h"
 #include "tools/demo-run/DemoDriver.h"
 #include "tools/demo-run/DemoReportPdf.h"
@@ -385,6 +386,7 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvana::keepNewFilesPrivate();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvana"));
     QApplication::setApplicationName(QStringLiteral("demo-run"));
