@@ -9,6 +9,10 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace corvana {
 
 MainLog& MainLog::shared()
@@ -36,16 +40,19 @@ QString MainLog::generationPath(const QString& path, int generation)
     return info.dir().filePath(QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(generation).arg(info.suffix()));
 }
 
-// Once a run: the oldest generation goes, each other moves one back.
+// Once a run: the oldest generation goes, each other moves one back. rename(2) and unlink(2) act
+// on the entries themselves, so a link at an earlier run's name is replaced, never written through
+// (QFile::rename copies through one where the name is taken).
 void MainLog::rotate()
 {
     if (m_rotated || !QFile::exists(m_path))
         return;
     m_rotated = true;
-    QFile::remove(generationPath(m_path, kKeptRuns));
+    ::unlink(QFile::encodeName(generationPath(m_path, kKeptRuns)).constData());
     for (int generation = kKeptRuns - 1; generation >= 0; --generation) {
         const QString from = generationPath(m_path, generation);
-        if (QFile::exists(from) && !QFile::rename(from, generationPath(m_path, generation + 1)))
+        const QByteArray to = QFile::encodeName(generationPath(m_path, generation + 1));
+        if (::rename(QFile::encodeName(from).constData(), to.constData()) != 0 && errno != ENOENT)
             qCWarning(lcControl) << "earlier main log" << from << "could not be moved one run back";
     }
 }

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace corvana {
 namespace {
@@ -55,6 +60,30 @@ TEST(MainLogRotation, ARunWithoutLinesPushesNoLogOut)
     runWithLine(path, QStringLiteral("next run"));
     EXPECT_TRUE(contentOf(documents.filePath(QStringLiteral("main.1.log"))).endsWith(": crashed run\n"));
     EXPECT_TRUE(contentOf(path).endsWith(": next run\n"));
+}
+
+// Links to nothing stand at every earlier run's name, pointing into a folder elsewhere: the
+// rotation moves the logs past them and never writes through one.
+TEST(MainLogRotation, NoLogIsWrittenThroughALinkAtAnEarlierRunsName)
+{
+    test::TempDocuments documents;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString path = documents.filePath(MainLog::kFileName);
+    runWithLine(path, QStringLiteral("run 1"));
+    for (int generation = 1; generation <= MainLog::kKeptRuns; ++generation) {
+        const QString target = elsewhere.filePath(QStringLiteral("gone-%1").arg(generation));
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(MainLog::generationPath(path, generation)).constData()),
+                  0);
+    }
+    runWithLine(path, QStringLiteral("run 2"));
+
+    const QStringList written = QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(written.isEmpty()) << "written through a link: " << written.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo(documents.filePath(QStringLiteral("main.1.log"))).isSymLink());
+    EXPECT_TRUE(contentOf(documents.filePath(QStringLiteral("main.1.log"))).endsWith(": run 1\n"));
+    EXPECT_TRUE(contentOf(path).endsWith(": run 2\n"));
 }
 
 } // namespace
