@@ -29,7 +29,7 @@ trap 'exit 130' INT TERM
 
 # Starts `per` busy loops pinned to each of the given cores.
 load() {
-    local per=$1 core
+    local per=$1 core i
     shift
     for core in "$@"; do
         for ((i = 0; i < per; ++i)); do

@@ -24,7 +24,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace corvana {
 
@@ -282,9 +281,8 @@ bool LivePrints::printSinglePageAt(float second, int type)
     const StaticLevel* level = type == NSStressTestDataManager::kWarmUp          ? test->warmup()
                                : type == NSStressTestDataManager::kDeepBreathing ? test->deepbreathing()
                                                                                  : nullptr;
-    // Stage, time and values are those of the strip's end, the reviewed second, as on every page:
-    // its whole second, as the review box shows it, whose record the values are.
-    const float named = std::floor(second);
+    // Stage, time and values are those of the strip's end, the reviewed second, as on every page.
+    const float named = StressTestPages::namedSecond(second);
     QStringList first;
     const StressTestLevel* stage = nullptr;
     if (level) {

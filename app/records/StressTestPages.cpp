@@ -133,6 +133,11 @@ QString StressTestPages::timeText(float seconds)
     return QStringLiteral("Time: ") + clockText(seconds);
 }
 
+float StressTestPages::namedSecond(float second)
+{
+    return std::floor(second);
+}
+
 QString StressTestPages::stageEndText(float seconds)
 {
     return QStringLiteral("Stage end: ") + clockText(seconds);
@@ -270,9 +275,8 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     else
         qCWarning(lcRecords) << "debug here";
     // The event's own time, as its tabular row and trends icon give it, not the strip's start.
-    // The event's values are those of its own second, whatever the strip around it holds: the
-    // whole second the row names, whose record they are.
-    const float named = std::floor(facts.second);
+    // The event's values are those of its own second, whatever the strip around it holds.
+    const float named = namedSecond(facts.second);
     first << timeText(named) << loadAndMETs(named, type);
     const StressTestLevel* stage = test_.levelFor(named);
     QStringList second{stage ? stage->name() : QString()};

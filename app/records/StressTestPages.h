@@ -87,6 +87,9 @@ public:
     // "mm:ss" of a second, and "Time: mm:ss": the moment where a strip ends and its values are read.
     static QString clockText(float seconds);
     static QString timeText(float seconds);
+    // The second a page names for a strip ending at `second`: the whole one the review box and the
+    // tabular row show, whose record gives the page's load and vitals.
+    static float namedSecond(float second);
     // A stage page's time: the stage's end, "Stage end: mm:ss", where its strip ends.
     static QString stageEndText(float seconds);
 

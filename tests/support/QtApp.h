@@ -24,6 +24,10 @@ bool waitUntil(Pred pred, int timeoutMs);
 template <typename Pred>
 bool waitUntil(Pred pred, std::source_location where = std::source_location::current());
 
+// Says on the error output where a wait of timeoutMs ran out, and for what when `what` names it:
+// the caller's check sees only the false or the null.
+inline void tellWaitedInVain(std::source_location where, int timeoutMs, const char* what = nullptr);
+
 } // namespace corvana::test
 
 #include "tests/support/QtApp.inl"

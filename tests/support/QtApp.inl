@@ -27,9 +27,14 @@ bool waitUntil(Pred pred, std::source_location where)
 {
     if (waitUntil(pred, kDefaultWaitMs))
         return true;
-    std::fprintf(stderr, "%s:%u: waited %d s in vain\n", where.file_name(), unsigned(where.line()),
-                 kDefaultWaitMs / 1000);
+    tellWaitedInVain(where, kDefaultWaitMs);
     return false;
+}
+
+inline void tellWaitedInVain(std::source_location where, int timeoutMs, const char* what)
+{
+    std::fprintf(stderr, "%s:%u: waited %d s in vain%s%s\n", where.file_name(), unsigned(where.line()),
+                 timeoutMs / 1000, what ? " for " : "", what ? what : "");
 }
 
 } // namespace corvana::test

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <source_location>
 
 namespace corvana::test {
@@ -38,8 +37,7 @@ T* waitForVisible(int timeoutMs = kUserWaitMs, std::source_location where = std:
 {
     T* found = nullptr;
     if (!waitUntil([&] { return (found = visible<T>()) != nullptr; }, timeoutMs))
-        std::fprintf(stderr, "%s:%u: waited %d ms in vain for a visible %s\n", where.file_name(),
-                     unsigned(where.line()), timeoutMs, T::staticMetaObject.className());
+        tellWaitedInVain(where, timeoutMs, T::staticMetaObject.className());
     return found;
 }
 

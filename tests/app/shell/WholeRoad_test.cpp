@@ -49,6 +49,7 @@
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "ecgtools/controls/UIStandardRadioSelectButton.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/ShownTexts.h"
@@ -112,15 +113,6 @@ QStringList cutControls(QWidget* window)
                             QString::fromStdString(box(widget->parentWidget()->rect()))));
     }
     return cut;
-}
-
-QString pdfInfo(const QString& path)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    if (!info.waitForFinished(kWaitMs))
-        return QStringLiteral("pdfinfo did not finish");
-    return QString::fromUtf8(info.readAllStandardOutput());
 }
 
 // The road on 1366x768, 1920x1080 and 2560x1440 screens, the main window as wide as the screen;
@@ -379,7 +371,7 @@ TEST_P(WholeRoad, ATestFromANewPatientToItsReportByTheProgramsOwnScreens)
     const QString pdf = docs.filePath(QStringLiteral("road.pdf"));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(pdf).size() > 0; }, kWaitMs))
         << "the copy is kept; alert: " << visibleAlert().toStdString();
-    const QString pdfFacts = pdfInfo(pdf);
+    const QString pdfFacts = toolOutput(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(pdfFacts.contains(QStringLiteral("Pages:"))) << pdfFacts.toStdString();
     click(buttonTitled(report, QStringLiteral("Confirm")));
     ASSERT_TRUE(waitUntil([&] { return !visible<UIReportViewController>(); }, kWaitMs));

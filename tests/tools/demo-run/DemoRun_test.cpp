@@ -3,6 +3,7 @@
 #include "libs/stagora/ProtocolDBManager.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/report/DisclosureTraces.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
@@ -51,20 +52,6 @@ struct ToolRun
     QString lastLine;
     QString errors;
 };
-
-// What a poppler tool wrote; a failure of the test, naming the tool, when it did not finish.
-QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish within " << timeoutMs / 1000 << " s";
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class DemoRun : public ::testing::Test
 {
@@ -141,14 +128,14 @@ TEST_F(DemoRun, AShortTestEndsInItsReportAndFigures)
     EXPECT_EQ(peak.captured(1).toInt(), figure(4)) << "the peak of the recorded rates";
     EXPECT_EQ(peak.captured(5).toInt(), figure(4)) << "where the maximum-rate event is";
 
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo reads the report";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(figure(6))))) << info.toStdString();
     // A4, landscape as the default paper.
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+841.89 x 595.276 pts \\(A4\\)"))))
         << info.toStdString();
 
-    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const QString& expected : {QStringLiteral("Anna"), QStringLiteral("Demo"), kProtocol,
                                     QStringLiteral("Stress 1"), QStringLiteral("Stress 2"),
                                     QStringLiteral("Recovery")})
@@ -171,7 +158,7 @@ TEST_F(DemoRun, EndDuringTheExerciseKeepsEveryRecordedSecondAsStressTime)
     EXPECT_GE(seconds, kEndAfter);
     EXPECT_LT(seconds, kStageSeconds) << "End came before the second stage";
 
-    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     const QRegularExpressionMatch stress =
         QRegularExpression(QStringLiteral(R"(Total stress time:\s*(\d\d):(\d\d))")).match(text);
     ASSERT_TRUE(stress.hasMatch()) << text.left(3000).toStdString();
@@ -217,7 +204,7 @@ TEST_F(DemoRun, TheMaximumHeartRatePageShowsTheRecordOfItsOwnSecond)
     ASSERT_TRUE(jump.hasMatch()) << result.errors.toStdString();
     const int exercise = jump.captured(1).toInt();
 
-    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     const QRegularExpressionMatch page = QRegularExpression(QStringLiteral(
         R"(Max HR Time: (\d\d):(\d\d) Grade: (\d+\.\d)% Speed: (\d+\.\d) km/h METs:\s*\n(\w+ \d) HR: (\d+) bpm)"))
                                                 .match(text);
@@ -285,18 +272,18 @@ TEST_F(PagesAsReadDisclosure, DemoRunPrintsTheLeadOfThePrintSettings)
     const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--end-after"),
                                 QStringLiteral("10"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(info);
     ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
     // The full disclosure is the report's last page.
     const QString last = pages.captured(1);
-    const QString text = runTool(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-f"), last, QStringLiteral("-l"), last, pdf, QStringLiteral("-")});
+    const QString text = toolOutput(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-f"), last, QStringLiteral("-l"), last, pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Full Disclosure (V2)"))) << text.toStdString();
 
     const QString prefix = docs.filePath(QStringLiteral("disclosure"));
-    runTool(QStringLiteral("pdfimages"),
-            {QStringLiteral("-f"), last, QStringLiteral("-l"), last, QStringLiteral("-png"), pdf, prefix});
+    toolOutput(QStringLiteral("pdfimages"),
+               {QStringLiteral("-f"), last, QStringLiteral("-l"), last, QStringLiteral("-png"), pdf, prefix});
     const QImage page(prefix + QStringLiteral("-000.png"));
     ASSERT_FALSE(page.isNull()) << "the page's picture";
     const Reach v2 = reachOf(keptExerciseLead(docs.path(), kFieldOfV2));

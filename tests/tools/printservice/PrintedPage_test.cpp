@@ -4,6 +4,7 @@
 #include "app/report/NSMarkerReport.h"
 #include "app/report/PelkPoster.h"
 #include "app/report/PrintPageSettings.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/SyntheticEcg.h"
@@ -112,22 +113,6 @@ Told print(quint16 port, const QImage& page)
     return told;
 }
 
-// What a poppler tool wrote, nothing when it failed; a failure naming it when it did not finish.
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(kServiceMs)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish within " << kServiceMs / 1000 << " s";
-        process.kill();
-        process.waitForFinished();
-        return std::nullopt;
-    }
-    if (process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
 // Ink of a 10 mm line of the ECG paper (teal), also where the rendering blends it with white.
 bool tenMmInk(QRgb pixel)
 {
@@ -205,20 +190,21 @@ TEST_F(PrintedPage, GoesToTheDefaultPrinterAtItsTrueSize)
 
     const QString printed = cups.waitForOutput(kQueueMs);
     ASSERT_FALSE(printed.isEmpty()) << "the queue wrote nothing";
-    const auto info = run(QStringLiteral("pdfinfo"), {printed});
-    ASSERT_TRUE(info) << "the printed file is no PDF";
+    const QString info = test::toolOutput(QStringLiteral("pdfinfo"), {printed});
+    ASSERT_FALSE(info.isEmpty()) << "the printed file is no PDF";
     const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(*info));
-    ASSERT_TRUE(size.hasMatch()) << info->constData();
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     const double shortSide = std::min(size.captured(1).toDouble(), size.captured(2).toDouble());
     const double longSide = std::max(size.captured(1).toDouble(), size.captured(2).toDouble());
     EXPECT_NEAR(shortSide, 595.3, 1.0) << "A4 in points";
     EXPECT_NEAR(longSide, 841.9, 1.0) << "A4 in points";
-    EXPECT_TRUE(info->contains("Pages:           1")) << info->constData();
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           1"))) << info.toStdString();
 
     QTemporaryDir rendering;
-    ASSERT_TRUE(run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
-                                                 QStringLiteral("-singlefile"), printed, rendering.filePath(QStringLiteral("sheet"))}));
+    test::toolOutput(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                      printed, rendering.filePath(QStringLiteral("sheet"))});
     QImage sheet(rendering.filePath(QStringLiteral("sheet.png")));
     ASSERT_FALSE(sheet.isNull());
     sheet = sheet.convertToFormat(QImage::Format_RGB32);
