@@ -3,6 +3,7 @@
 #include "app/records/RecordsLog.h"
 #include "app/records/StressTest.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +25,11 @@ const QByteArray& fileName()
     return name;
 }
 
+// A test's folder of the user's own: never another account's, nor reached through their link.
 int openFolder(const QString& folder)
 {
-    return folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QString name;
+    return folder.isEmpty() ? -1 : SharedFolder::parentOf(folder, &name).openOwn(name, O_RDONLY | O_DIRECTORY);
 }
 
 bool sameFolder(int one, int other)

@@ -7,6 +7,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/TestArchivePlan.h"
+#include "app/records/TestFolder.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
 #include "platform/plist/PropertyList.h"
@@ -126,7 +127,13 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
 
 bool StressImportExportObject::exportInto(StressTest& test, const QString& archive, QString* error)
 {
-    const QString folder = documentsPath(test.folder());
+    // Through the open Documents folder: whatever another account put at the folder's name is
+    // neither read nor written.
+    const SharedFolder reached = TestFolder::reach(test.folder());
+    if (!reached.isOpen())
+        return fail(error, QStringLiteral("The test's folder %1 cannot be read.")
+                               .arg(QDir::toNativeSeparators(documentsPath(test.folder()))));
+    const QString folder = reached.path();
     const QString info = QDir(folder).filePath(TestArchivePlan::kInfo);
     QString reason;
     if (!PropertyList::writeFile(info, QVariant::fromValue(test.exportDictionary()), &reason))

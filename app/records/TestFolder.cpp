@@ -16,4 +16,9 @@ QString TestFolder::claim(const QDateTime& created)
     return name;
 }
 
+SharedFolder TestFolder::reach(const QString& name)
+{
+    return SharedFolder(documentsFolder()).openFolder(name);
+}
+
 } // namespace corvana

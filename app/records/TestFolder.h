@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/documents/SharedFolder.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,6 +19,9 @@ public:
     // Makes the folder empty and answers its name; empty, with the failure logged, when no
     // folder can be made.
     static QString claim(const QDateTime& created);
+    // The test's folder `name`, reached through the open Documents folder: the user's own link
+    // there is followed, and nothing of another account's; not open when it cannot be reached.
+    static SharedFolder reach(const QString& name);
 };
 
 } // namespace corvana

@@ -23,6 +23,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/PrivateFolder.h"
 #include "platform/documents/SharedFolder.h"
 #include "platform/plist/PropertyList.h"
 
@@ -103,6 +104,13 @@ QString AppDelegate::printsFolder()
 bool AppDelegate::takeDocumentsFolder()
 {
     const QString folder = documentsFolder();
+    // Before anything in it is read or written.
+    launchProblem_ = PrivateFolder::take(folder);
+    if (!launchProblem_.isEmpty()) {
+        launchTitle_ = kNotPrivateTitle;
+        qCWarning(lcShell).noquote() << launchProblem_;
+        return false;
+    }
     switch (documentsLock_.tryLock(folder)) {
     case DocumentsLock::Outcome::Held:
         // No other program can be importing into the folder now.
@@ -119,6 +127,7 @@ bool AppDelegate::takeDocumentsFolder()
         break;
     }
     const qint64 holder = documentsLock_.holder();
+    launchTitle_ = kFolderInUseTitle;
     launchProblem_ = kFolderInUseMessage.arg(QDir::toNativeSeparators(folder),
                                              holder ? QString::number(holder) : QStringLiteral("unknown"));
     qCWarning(lcShell).noquote() << launchProblem_;
@@ -127,7 +136,7 @@ bool AppDelegate::takeDocumentsFolder()
 
 int AppDelegate::refuseLaunch() const
 {
-    QMessageBox::critical(nullptr, kFolderInUseTitle, launchProblem_);
+    QMessageBox::critical(nullptr, launchTitle_, launchProblem_);
     return EXIT_FAILURE;
 }
 

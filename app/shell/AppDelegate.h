@@ -48,6 +48,7 @@ public:
                        "the moving of their recording files. Nothing recorded is lost. Once the folders can be "
                        "written again, start the program again: it completes them from their recordings.\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
+    static inline const QString kNotPrivateTitle = QStringLiteral("Documents folder not private");
     static inline const QString kFolderInUseMessage =
         QStringLiteral("The Documents folder %1 is in use by another running program (process id %2). This "
                        "program writes nothing there and closes.");
@@ -64,14 +65,13 @@ public:
     static inline const QString kLockFileForgedMessage =
         QStringLiteral("Something other than this program's lock file stood at %1: a link, a pipe or a file of "
                        "another user. It was neither read nor written through, and a new lock file was put in its "
-                       "place. Someone else can write in the Documents folder %2; let only your own user write "
-                       "there.");
+                       "place. Let only your own user write in the Documents folder %2.");
     static inline const QString kEntriesReplacedTitle = QStringLiteral("Files replaced in the Documents folder");
     static inline const QString kEntriesReplacedMessage =
-        QStringLiteral("Links, pipes or files of another user stood where this program keeps its files:\n%1\n"
-                       "Nothing was read or written through them, and new files of this program's were put in their "
-                       "place; another user's files were kept beside, named \"<name>.replaced\". Someone else can "
-                       "write in the Documents folder %2; let only your own user write there.");
+        QStringLiteral("Entries of other accounts stood where this program keeps its files:\n%1\nNothing was read "
+                       "or written through them. Each was set aside, at its name with \".replaced\" added, and a "
+                       "new file of this program's was put in its place. Let only your own user write in the "
+                       "Documents folder %2.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
 
@@ -146,6 +146,7 @@ private:
     QTimer documentsCheck_;
     bool documentsLost_ = false;
     bool lockFileTold_ = false;
+    QString launchTitle_;
     QString launchProblem_;
     QPointer<QMainWindow> window_;
     SettingsViewController* settings_ = nullptr;

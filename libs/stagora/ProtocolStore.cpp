@@ -5,6 +5,7 @@
 #include "libs/stagora/SqlStatement.h"
 #include "libs/stagora/StagoraLog.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/store/NoFollowDatabase.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -75,8 +76,8 @@ bool ProtocolStore::openConnection(const QString& databaseName)
 {
     if (!db_.isValid())
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(databaseName);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db_.setDatabaseName(NoFollowDatabase::uriFor(databaseName));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
     if (!db_.open()) {
         qCWarning(lcStagora) << "cannot open" << databaseName << ":" << db_.lastError().text();
         return false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace corvana {
@@ -27,6 +28,12 @@ QString documentsPath(const QString& relative, bool createParents)
 void keepNewFilesPrivate()
 {
     ::umask(077);
+}
+
+QString accountName(unsigned uid)
+{
+    const passwd* account = ::getpwuid(uid_t(uid));
+    return account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("user %1").arg(uid);
 }
 
 } // namespace corvana

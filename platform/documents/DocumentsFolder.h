@@ -16,4 +16,7 @@ QString documentsPath(const QString& relative, bool createParents = false);
 // their mode.
 void keepNewFilesPrivate();
 
+// The login name of the account `uid`, or "user <uid>" where it has none, for what the user is told.
+QString accountName(unsigned uid);
+
 } // namespace corvana

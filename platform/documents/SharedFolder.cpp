@@ -1,5 +1,7 @@
 #include "platform/documents/SharedFolder.h"
 
+#include "platform/documents/DocumentsFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -39,9 +42,54 @@ int opened(const QString& folder)
     return ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// An entry of this user's or of root's is the user's choice; only other accounts' are not.
+bool trusted(const struct stat& entry)
+{
+    return entry.st_uid == ::geteuid() || entry.st_uid == 0;
+}
+
 bool own(const struct stat& entry)
 {
-    return entry.st_uid == ::geteuid() && (S_ISDIR(entry.st_mode) || S_ISREG(entry.st_mode));
+    return trusted(entry) && (S_ISDIR(entry.st_mode) || S_ISREG(entry.st_mode));
+}
+
+bool ownLink(int folder, const QByteArray& name)
+{
+    struct stat found = {};
+    return ::fstatat(folder, name.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)
+           && trusted(found);
+}
+
+// Links beyond this are a loop.
+constexpr int kMostLinks = 40;
+
+// Where `path` leads through the links the user (or root) put at its last name; the path itself
+// when none stands there. Joined without cleaning, so that ".." in a link means what it does to
+// the system.
+QByteArray followedOwnLinks(QByteArray path)
+{
+    for (int n = 0; n < kMostLinks; ++n) {
+        if (!ownLink(AT_FDCWD, path))
+            return path;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+        if (length <= 0 || length >= target.size())
+            return path;
+        target.truncate(length);
+        path = target.startsWith('/') ? target : path.left(path.lastIndexOf('/') + 1) + target;
+    }
+    return path;
+}
+
+QString kindOf(const struct stat& entry)
+{
+    if (S_ISLNK(entry.st_mode))
+        return QStringLiteral("a link");
+    if (S_ISFIFO(entry.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISREG(entry.st_mode))
+        return QStringLiteral("a file");
+    return QStringLiteral("an entry");
 }
 
 std::mutex replacedMutex;
@@ -107,6 +155,13 @@ int SharedFolder::createFresh(const NameFor& nameFor, QString* taken) const
 
 int SharedFolder::renew(const QString& name, QString* taken) const
 {
+    if (ownLink(fd_, encoded(name))) {
+        QString there;
+        const int fd = parentOf(QDir(path()).filePath(name), &there).renew(there);
+        if (fd >= 0 && taken)
+            *taken = name;
+        return fd;
+    }
     struct stat found = {};
     const bool free = ::fstatat(fd_, encoded(name).constData(), &found, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     if (!free && !(own(found) && S_ISREG(found.st_mode)))
@@ -121,6 +176,12 @@ int SharedFolder::renew(const QString& name, QString* taken) const
     ::close(fd);
     discard(made);
     return createFresh(numbered(name), taken);
+}
+
+SharedFolder SharedFolder::openFolder(const QString& name) const
+{
+    const int fd = openOwn(name, kFolderFlags);
+    return fd >= 0 ? SharedFolder(fd, QDir(shown_).filePath(name)) : SharedFolder();
 }
 
 SharedFolder SharedFolder::folder(const NameFor& nameFor, Reuse reuse, QString* taken) const
@@ -148,7 +209,11 @@ SharedFolder SharedFolder::folder(const NameFor& nameFor, Reuse reuse, QString* 
 
 int SharedFolder::openOwn(const QString& name, int flags) const
 {
-    const int fd = ::openat(fd_, encoded(name).constData(), flags | kEntryFlags);
+    int fd = ::openat(fd_, encoded(name).constData(), flags | kEntryFlags);
+    // The user's own link is followed, and no one else's. A link met with O_DIRECTORY fails as
+    // not a folder.
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR) && ownLink(fd_, encoded(name)))
+        fd = ::openat(fd_, encoded(name).constData(), (flags | kEntryFlags) & ~O_NOFOLLOW);
     if (fd < 0) {
         // A link (ELOOP) or a pipe no one reads (ENXIO).
         if (errno == ELOOP || errno == ENXIO)
@@ -169,7 +234,7 @@ bool SharedFolder::replaceForeign(const QString& name) const
     struct stat found = {};
     if (::fstatat(fd_, encoded(name).constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
-    if (own(found) && S_ISREG(found.st_mode))
+    if ((own(found) && S_ISREG(found.st_mode)) || (S_ISLNK(found.st_mode) && trusted(found)))
         return true;
     QByteArray made;
     const int fd = createBeside(name, &made);
@@ -222,24 +287,20 @@ bool SharedFolder::moveTo(const QByteArray& made, const QString& name) const
     // at the made name.
     if (::renameat2(fd_, made.constData(), fd_, target.constData(), RENAME_EXCHANGE) != 0)
         return false;
-    noteReplaced(name);
+    noteReplaced(name, found);
     keepAside(made, name);
     return true;
 }
 
 void SharedFolder::keepAside(const QByteArray& made, const QString& name) const
 {
-    struct stat found = {};
-    // A file of someone's is kept, with ".replaced" added to its name; a link or a pipe goes.
-    if (::fstatat(fd_, made.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode)) {
-        const NameFor aside = numbered(name + QStringLiteral(".replaced"));
-        for (int n = 1; n <= kMostNames; ++n) {
-            if (::renameat2(fd_, made.constData(), fd_, encoded(aside(n)).constData(), RENAME_NOREPLACE) == 0
-                || errno != EEXIST)
-                return;
-        }
+    // Nothing of anyone's is deleted: it is kept with ".replaced" added to its name.
+    const NameFor aside = numbered(name + QStringLiteral(".replaced"));
+    for (int n = 1; n <= kMostNames; ++n) {
+        if (::renameat2(fd_, made.constData(), fd_, encoded(aside(n)).constData(), RENAME_NOREPLACE) == 0
+            || errno != EEXIST)
+            return;
     }
-    discard(made);
 }
 
 void SharedFolder::discard(const QByteArray& made) const
@@ -247,12 +308,13 @@ void SharedFolder::discard(const QByteArray& made) const
     ::unlinkat(fd_, made.constData(), 0);
 }
 
-void SharedFolder::noteReplaced(const QString& name) const
+void SharedFolder::noteReplaced(const QString& name, const struct stat& found) const
 {
-    const QString path = QDir(shown_).filePath(name);
+    const QString entry = QStringLiteral("%1: %2 of %3")
+                              .arg(QDir(shown_).filePath(name), kindOf(found), accountName(found.st_uid));
     std::scoped_lock lock(replacedMutex);
-    if (!replaced.contains(path))
-        replaced.append(path);
+    if (!replaced.contains(entry))
+        replaced.append(entry);
 }
 
 QStringList SharedFolder::replacedEntries()
@@ -292,11 +354,18 @@ std::FILE* SharedFolder::renewStream(const QString& path, QString* taken)
     return stream;
 }
 
+QString SharedFolder::followed(const QString& path)
+{
+    return QFile::decodeName(followedOwnLinks(encoded(QFileInfo(path).absoluteFilePath())));
+}
+
 SharedFolder SharedFolder::parentOf(const QString& path, QString* name)
 {
-    const QFileInfo file(path);
-    *name = file.fileName();
-    return SharedFolder(opened(file.absolutePath()), file.absolutePath());
+    const QByteArray target = encoded(followed(path));
+    const qsizetype slash = target.lastIndexOf('/');
+    *name = QFile::decodeName(target.mid(slash + 1));
+    const QString folder = slash > 0 ? QFile::decodeName(target.left(slash)) : QStringLiteral("/");
+    return SharedFolder(opened(folder), folder);
 }
 
 } // namespace corvana

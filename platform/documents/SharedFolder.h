@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <functional>
 
+struct stat;
+
 namespace corvana {
 
-// A folder others may write in, as a shared Documents folder is: anyone there may put a link, a
-// named pipe, a folder or a file of theirs at any name, before the program writes there or while
-// it does. Every entry is reached through the folder as it was opened, never through a link and
-// never waiting on what stands at its name. A file is made new or replaced in one step, never
-// written through what stood there; only this user's own regular files and folders are opened as
-// they are. Close-on-exec throughout: a program this one starts gets none of it.
+// A folder of the user's, where what the user (or root) put is the user's choice and what another
+// account put is not: a link of the user's is followed, and the store, settings or test folder
+// it leads to used; an entry of another account, left from before or put there while others
+// could write in the folder, is never followed, never waited on, and never written through. A
+// file is made new or replaced in one step, never written through what stood there; another
+// account's entry at a name the program writes is set aside, never deleted. Close-on-exec
+// throughout: a program this one starts gets none of it.
 class SharedFolder
 {
 public:
@@ -49,12 +52,15 @@ public:
     // A folder of this user's at the first name of nameFor(1), … that is free (made new there) or,
     // with OwnOrNew, already one of this user's; a name holding anything else is passed by.
     SharedFolder folder(const NameFor& nameFor, Reuse reuse, QString* taken = nullptr) const;
-    // This user's own folder or regular file at `name` (flags without O_CREAT); -1 with errno
-    // ENOENT when nothing is there, EPERM when something else is.
+    // This user's own folder or regular file at `name`, reached through the user's own link
+    // when one stands there (flags without O_CREAT); -1 with errno ENOENT when nothing is there,
+    // EPERM when something else is.
     int openOwn(const QString& name, int flags) const;
+    // openOwn() of the folder at `name`; not open when it is not the user's.
+    SharedFolder openFolder(const QString& name) const;
     // For a file another library opens by name: anything other than this user's own regular file
-    // at `name` is replaced by an empty file of this user's, in one step, as moveTo() does. False
-    // when something else stands there and cannot be replaced.
+    // or link at `name` is replaced by an empty file of this user's, in one step, as moveTo()
+    // does. False when something else stands there and cannot be replaced.
     bool replaceForeign(const QString& name) const;
     // replaceForeign() of an SQLite database at `path` and of the journal files SQLite makes
     // beside it by name; false when something else stands at one of them and stays.
@@ -63,14 +69,13 @@ public:
     // For a file written a piece at a time: a new file under a free hidden name beside `name`,
     // open for writing, its name in *made; -1 when none can be made. moveTo() then puts it at
     // `name` in one step, replacing whatever stood there but a folder (anything but this user's
-    // own regular file noted, and another user's file kept as "<name>.replaced"), and
-    // discard() removes it.
+    // own regular file noted, and kept as "<name>.replaced"), and discard() removes it.
     int createBeside(const QString& name, QByteArray* made) const;
     bool moveTo(const QByteArray& made, const QString& name) const;
     void discard(const QByteArray& made) const;
 
     // Every name where something other than this user's own file stood and was replaced since
-    // the program started, as paths; the user is to be told.
+    // the program started, with what stood there and whose it was; the user is to be told.
     static QStringList replacedEntries();
 
     // `name` alone, where the name cannot vary.
@@ -80,14 +85,17 @@ public:
     // renew() of the file at `path`, as a stream for writing; nullptr when it cannot be made. The
     // path of the file made in *taken.
     static std::FILE* renewStream(const QString& path, QString* taken = nullptr);
-    // The folder holding `path` (not made when missing), and its last name.
+    // Where `path` leads through the user's own links at its last name; `path` when none is there.
+    static QString followed(const QString& path);
+    // The folder holding `path` (not made when missing), and its last name; where the user's own
+    // link stands at `path`, those of where it leads.
     static SharedFolder parentOf(const QString& path, QString* name);
 
 private:
     SharedFolder(int fd, const QString& shown);
     // What a replacement swapped out of `name`, now at `made`.
     void keepAside(const QByteArray& made, const QString& name) const;
-    void noteReplaced(const QString& name) const;
+    void noteReplaced(const QString& name, const struct stat& found) const;
 
     int fd_ = -1;
     // Where the folder was when opened, for what the user is told.

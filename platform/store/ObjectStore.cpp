@@ -1,6 +1,7 @@
 #include "platform/store/ObjectStore.h"
 
 #include "platform/documents/SharedFolder.h"
+#include "platform/store/NoFollowDatabase.h"
 #include "platform/store/StoreFault.h"
 #include "platform/store/StoreLog.h"
 #include "platform/store/StoreQuery.h"
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
-#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -151,18 +151,13 @@ bool ObjectStore::openConnection(Access access)
         QSqlDatabase::removeDatabase(connectionName_);
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(busyTimeoutMs_);
     if (access != Access::ReadWrite)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    if (access == Access::Unchanging) {
-        // Read as it lies, without the shared-memory file beside it that SQLite cannot make there.
-        QUrl file = QUrl::fromLocalFile(filePath_);
-        file.setQuery(QStringLiteral("immutable=1"));
-        db_.setDatabaseName(file.toString(QUrl::FullyEncoded));
-        options += QStringLiteral(";QSQLITE_OPEN_URI");
-    } else {
-        db_.setDatabaseName(filePath_);
-    }
+    // Unchanging: read as it lies, without the shared-memory file beside it that SQLite cannot
+    // make there.
+    db_.setDatabaseName(
+        NoFollowDatabase::uriFor(filePath_, access == Access::Unchanging ? QStringLiteral("immutable=1") : QString()));
     db_.setConnectOptions(options);
     if (db_.open()) {
         StoreFault::useExtendedCodes(db_);

@@ -17,11 +17,13 @@ namespace corvana::test {
 class MountedTmpfs
 {
 public:
+    // The disk's top folder is its user's alone, as a Documents folder must be (a tmpfs is open
+    // to everyone otherwise).
     explicit MountedTmpfs(int kilobytes)
     {
         mounted_ = dir_.isValid()
                    && mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                             QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), dir_.path()});
+                             QStringLiteral("size=%1k,mode=0700").arg(kilobytes), QStringLiteral("tmpfs"), dir_.path()});
     }
     ~MountedTmpfs()
     {

@@ -391,12 +391,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Corvana"));
     QApplication::setApplicationName(QStringLiteral("demo-run"));
     const corvana::Options options = corvana::parse(QApplication::arguments());
-    // Before the program's first look at its Documents folder.
-    if (!options.documents.isEmpty()) {
-        if (!QDir().mkpath(options.documents))
-            corvana::fail("the Documents folder could not be made");
+    // Before the program's first look at its Documents folder, which makes it when missing.
+    if (!options.documents.isEmpty())
         qputenv("CORVANA_DOCUMENTS", QFileInfo(options.documents).absoluteFilePath().toUtf8());
-    }
     // The run leaves the clinician's own user defaults as they are.
     QTemporaryDir defaults;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, defaults.path());

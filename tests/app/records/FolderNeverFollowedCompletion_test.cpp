@@ -19,7 +19,7 @@ protected:
     {
         // The whole Documents folder, store included, on a disk of its own.
         mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                               QStringLiteral("-o"), QStringLiteral("size=32m"),
+                                                               QStringLiteral("-o"), QStringLiteral("size=32m,mode=0700"),
                                                                QStringLiteral("tmpfs"), docs.path()})
                    == 0;
         if (!mounted_)

@@ -1,9 +1,10 @@
-// Another user who may write in the Documents folder puts a link to the store, a link to nothing,
-// a named pipe or a file of theirs at every name the program writes there (its logs and test
-// folders of the next minutes, the folders of device logs, prints and imports, the settings, the
-// history, the store's journals), before a start or while a test runs. The program neither
-// follows nor waits on any of them: the store stays whole, nothing lands in the other user's
-// folder or in their files, and the test is recorded in a folder of the program's own.
+// Another user puts a link to the store, a link to nothing, a named pipe or a file of theirs at
+// every name the program writes in the Documents folder (its logs and test folders of the next
+// minutes, the folders of device logs, prints and imports, the settings, the history, the store's
+// journals): left from a time they could write there, before a start, or while a test runs in a
+// folder whose rights were opened to them. The program neither follows nor waits on any of them:
+// the store stays whole, nothing lands in the other user's folder or in their files, and the test
+// is recorded in a folder of the program's own.
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/RecordStore.h"
 #include "app/shell/AppDelegate.h"
@@ -164,6 +165,8 @@ public:
         ASSERT_EQ(::chown(QFile::encodeName(own_.path()).constData(), kNobody, kNobody), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(own_.path()).constData(), 0755), 0);
     }
+    // The folder is the user's alone again; what the other user put there stays.
+    void unshare() { ASSERT_EQ(::chmod(QFile::encodeName(documents_).constData(), 0700), 0); }
 
     // Puts the planting at each name ("f " before a file's, "d " before a folder's), each made
     // aside and renamed over what is there, all in one process of theirs; a folder of the
@@ -211,6 +214,17 @@ public:
                 .arg(planted.size())
                 .arg(count.put);
         return {};
+    }
+
+    // How many entries of theirs are in the Documents folder, wherever they stand.
+    qsizetype entriesLeft() const
+    {
+        qsizetype count = 0;
+        for (const QString& path : contents(documents_)) {
+            struct stat entry = {};
+            count += ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_uid == kNobody;
+        }
+        return count;
     }
 
     // Their folder holds nothing but what they put there, and each file of theirs in the
@@ -282,6 +296,9 @@ TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedIn
 
     const QString failed = other.plant(GetParam(), fixedNames() + comingNames(QDateTime::currentDateTime()));
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    // A folder others may write in is refused at the start; their entries left from before are not.
+    ASSERT_NO_FATAL_FAILURE(other.unshare());
+    const qsizetype theirs = other.entriesLeft();
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QString::fromUtf8(demoRunProgram()),
@@ -305,6 +322,8 @@ TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedIn
     EXPECT_EQ(head(store), storeHead) << "the store was written through a link";
     EXPECT_GE(storeBytesAfter, storeBytes);
     EXPECT_EQ(told, 1) << "the user is told once of what stood at the store's journals";
+    EXPECT_TRUE(output.contains(QStringLiteral(" of nobody"))) << "the alert does not say whose they were";
+    EXPECT_EQ(other.entriesLeft(), theirs) << "something of the other user's was deleted";
     other.expectNothingWritten();
     expectRecordedInAFolderOfItsOwn(docs);
 }
@@ -426,10 +445,11 @@ TEST_P(FolderNeverFollowedDuringATest, NothingIsWrittenThroughThemAndNoOneWaitsO
 {
     if (!canActAsAnotherUser())
         GTEST_SKIP() << "acting as another user takes root";
-    ASSERT_NO_FATAL_FAILURE(other.share());
     ASSERT_NO_FATAL_FAILURE(readyToRun());
     ASSERT_TRUE(driver->startExercise());
     ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 3; }, kWaitMs));
+    // Others may write in the folder from now on, as a change of its rights during a test lets them.
+    ASSERT_NO_FATAL_FAILURE(other.share());
     const QByteArray storeHead = head(storeOf(docs));
     ASSERT_TRUE(storeHead.startsWith("SQLite format 3"));
 

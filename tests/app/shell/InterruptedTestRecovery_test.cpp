@@ -263,7 +263,7 @@ public:
         : folder_(folder)
     {
         mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=64m"),
+                                                                QStringLiteral("-o"), QStringLiteral("size=64m,mode=0700"),
                                                                 QStringLiteral("tmpfs"), folder})
             == 0;
     }

@@ -1,15 +1,26 @@
 // What the program keeps in the Documents folder (patients' names, recordings, logs) is its
-// user's alone: no other local user may read a file of it or list a folder of it.
+// user's alone: no other local user may read a file of it or list a folder of it. A folder that
+// others may write in, or that lies in one, or that is another user's, is refused at the start
+// with what to change, and nothing there is read, made or set aside.
+#include "app/records/RecordStore.h"
+#include "platform/documents/PrivateFolder.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/OtherUserChild.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
+#include <QMap>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvana::test {
 namespace {
@@ -34,28 +45,250 @@ QStringList reachableByOthers(const QString& folder)
     return open;
 }
 
+struct DemoRunOutcome
+{
+    bool ended = false;
+    int exitCode = -1;
+    QString output;
+};
+
+// A short demo test on `documents`, run as `user` (this process's own when negative).
+DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, int user = -1)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    if (user >= 0) {
+        // A home of that user's own, as a login gives.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), documents + QStringLiteral("/.."));
+        child.setProcessEnvironment(environment);
+        child.setChildProcessModifier([user] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0)
+                ::_exit(126);
+        });
+    }
+    child.start(QString::fromUtf8(demoRunProgram()),
+                QStringList{QStringLiteral("--stress-seconds"), QStringLiteral("6"), QStringLiteral("--recovery-seconds"),
+                            QStringLiteral("3"), QStringLiteral("--documents"), documents}
+                    + more);
+    DemoRunOutcome outcome;
+    if (!child.waitForStarted())
+        return outcome;
+    outcome.ended = waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
+    if (!outcome.ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    outcome.exitCode = child.exitCode();
+    outcome.output = QString::fromLocal8Bit(child.readAll());
+    return outcome;
+}
+
 TEST(PrivateFolder, EverythingADemoTestMakesIsTheUsersAlone)
 {
     qtApp();
     TempDocuments docs;
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QString::fromUtf8(demoRunProgram()),
-                {QStringLiteral("--stress-seconds"), QStringLiteral("6"), QStringLiteral("--recovery-seconds"),
-                 QStringLiteral("3"), QStringLiteral("--pdf"), docs.filePath(QStringLiteral("report.pdf")),
-                 QStringLiteral("--documents"), docs.path()});
-    ASSERT_TRUE(child.waitForStarted()) << "demo-run did not start";
-    const bool ended = waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    ASSERT_TRUE(ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
-    ASSERT_EQ(child.exitCode(), 0) << child.readAll().right(3000).toStdString();
+    const DemoRunOutcome run = demoRun(docs.path(), {QStringLiteral("--pdf"), docs.filePath(QStringLiteral("report.pdf"))});
+    ASSERT_TRUE(run.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    ASSERT_EQ(run.exitCode, 0) << run.output.right(3000).toStdString();
 
     const QStringList open = reachableByOthers(docs.path());
     EXPECT_TRUE(open.isEmpty()) << open.size() << " entries others may reach: "
                                 << open.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every entry below the folder with its owner, size and time of change.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat entry = {};
+        ::lstat(QFile::encodeName(path).constData(), &entry);
+        entries.insert(path, QStringLiteral("%1 %2 %3").arg(entry.st_uid).arg(entry.st_size).arg(entry.st_mtim.tv_nsec));
+    }
+    return entries;
+}
+
+bool setMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// How a Documents folder comes to be one others can change; the folder named, and what to change.
+struct Unsafe
+{
+    const char* name;
+    // Within `root` (the user's own, 0700): the Documents folder and the folder to name.
+    bool (*make)(const QString& root, QString* documents, QString* named);
+    const char* told;
+};
+
+void PrintTo(const Unsafe& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+bool made(const QString& folder, mode_t mode)
+{
+    return QDir().mkpath(folder) && setMode(folder, mode);
+}
+
+const Unsafe kUnsafe[] = {
+    {"OthersMayWrite",
+     [](const QString& root, QString* documents, QString* named) {
+         *documents = *named = root + QStringLiteral("/Documents");
+         return made(*documents, 0777);
+     },
+     "chmod go-w %1"},
+    {"ItsGroupMayWrite",
+     [](const QString& root, QString* documents, QString* named) {
+         *documents = *named = root + QStringLiteral("/Documents");
+         return made(*documents, 0770);
+     },
+     "chmod go-w %1"},
+    {"UnderAFolderOthersMayWrite",
+     [](const QString& root, QString* documents, QString* named) {
+         *named = root + QStringLiteral("/shared");
+         *documents = *named + QStringLiteral("/Documents");
+         return made(*documents, 0700) && setMode(*named, 0777);
+     },
+     "chmod go-w %1"},
+    {"MissingUnderAFolderOthersMayWrite",
+     [](const QString& root, QString* documents, QString* named) {
+         *named = root + QStringLiteral("/shared");
+         *documents = *named + QStringLiteral("/Documents");
+         return made(*named, 0777);
+     },
+     "chmod go-w %1"},
+    {"AnotherUsers",
+     [](const QString& root, QString* documents, QString* named) {
+         *documents = *named = root + QStringLiteral("/Documents");
+         return made(*documents, 0700) && ::chown(QFile::encodeName(*documents).constData(), kNobody, kNobody) == 0;
+     },
+     "belongs to nobody"},
+    {"UnderAnotherUsersFolder",
+     [](const QString& root, QString* documents, QString* named) {
+         *named = root + QStringLiteral("/theirs");
+         *documents = *named + QStringLiteral("/Documents");
+         return made(*documents, 0700) && setMode(*named, 0755)
+                && ::chown(QFile::encodeName(*named).constData(), kNobody, kNobody) == 0;
+     },
+     "belongs to nobody"},
+};
+
+class RefusedFolder : public ::testing::TestWithParam<Unsafe>
+{
+};
+
+TEST_P(RefusedFolder, IsNamedWithWhatToChangeAndNothingIsMadeThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user takes root to make";
+    qtApp();
+    QTemporaryDir root;
+    QString documents;
+    QString named;
+    ASSERT_TRUE(GetParam().make(root.path(), &documents, &named));
+    const QMap<QString, QString> before = snapshot(root.path());
+
+    const DemoRunOutcome run = demoRun(documents);
+    ASSERT_TRUE(run.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    EXPECT_NE(run.exitCode, 0) << "the test ran: " << run.output.right(2000).toStdString();
+    const QString told = QString::fromLatin1(GetParam().told).arg(named);
+    EXPECT_TRUE(run.output.contains(told)) << "not told \"" << told.toStdString() << "\": " << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(documents)) << run.output.toStdString();
+    EXPECT_EQ(snapshot(root.path()), before) << "something was made, changed or set aside there";
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, RefusedFolder, ::testing::ValuesIn(kUnsafe),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrivateFolder, AFolderInRootsStickyFolderIsTakenAndAMissingOneMadePrivate)
+{
+    QTemporaryDir root;
+    const QString sticky = root.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(made(sticky, 01777));
+    if (::geteuid() != 0 && ::chown(QFile::encodeName(sticky).constData(), 0, 0) != 0)
+        GTEST_SKIP() << "a folder of root's takes root to make";
+    const QString documents = sticky + QStringLiteral("/me/Documents");
+    EXPECT_EQ(PrivateFolder::take(documents), QString());
+    struct stat folder = {};
+    ASSERT_EQ(::stat(QFile::encodeName(documents).constData(), &folder), 0) << "the missing folder was not made";
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+}
+
+// The store of the user's folder, read without opening it as this program would.
+qsizetype testsIn(const QString& documents)
+{
+    qsizetype count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(QDir(documents).filePath(QString::fromLatin1(RecordStore::kFileName)));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT count(*) FROM \"StressTest\""), db);
+            if (query.next())
+                count = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return count;
+}
+
+bool giveAll(const QString& folder, uid_t user)
+{
+    bool given = ::chown(QFile::encodeName(folder).constData(), user, user) == 0;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        given = ::lchown(QFile::encodeName(it.next()).constData(), user, user) == 0 && given;
+    return given;
+}
+
+class PrivateFolderRootStart : public test::Records
+{
+};
+
+// Root starts the program once on a user's folder: refused, so that the user's next start finds
+// their store and settings where they were.
+TEST_F(PrivateFolderRootStart, OnAUsersFolderIsRefusedAndTheUsersNextStartShowsTheirTests)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting as root takes root";
+    QTemporaryDir home;
+    ASSERT_TRUE(setMode(home.path(), 0755));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    {
+        // The user's folder with one test of theirs in its store.
+        TempDocuments own;
+        Patient* patient = readyPatient();
+        ASSERT_NE(newTest(patient), nullptr);
+        ASSERT_TRUE(patient->save());
+        RecordStore::close();
+        ASSERT_EQ(::rename(QFile::encodeName(own.path()).constData(), QFile::encodeName(documents).constData()), 0);
+        ASSERT_TRUE(QDir().mkpath(own.path()));
+    }
+    ASSERT_TRUE(giveAll(home.path(), kNobody));
+    ASSERT_EQ(testsIn(documents), 1);
+    const QMap<QString, QString> before = snapshot(documents);
+
+    const DemoRunOutcome byRoot = demoRun(documents);
+    ASSERT_TRUE(byRoot.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    EXPECT_NE(byRoot.exitCode, 0) << "root's test ran: " << byRoot.output.right(2000).toStdString();
+    EXPECT_TRUE(byRoot.output.contains(QStringLiteral("belongs to nobody"))) << byRoot.output.toStdString();
+    EXPECT_EQ(snapshot(documents), before) << "root changed or set aside something of the user's";
+
+    const DemoRunOutcome byUser = demoRun(documents, {}, int(kNobody));
+    ASSERT_TRUE(byUser.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    ASSERT_EQ(byUser.exitCode, 0) << byUser.output.right(3000).toStdString();
+    EXPECT_EQ(testsIn(documents), 2) << "the user's next start did not find their test";
+    const QStringList aside = QDir(documents).entryList({QStringLiteral("*.replaced*"), QStringLiteral("*unreadable*")},
+                                                        QDir::AllEntries | QDir::System | QDir::Hidden);
+    EXPECT_TRUE(aside.isEmpty()) << aside.join(u' ').toStdString();
 }
 
 } // namespace

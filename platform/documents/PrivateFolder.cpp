@@ -1,0 +1,140 @@
+#include "platform/documents/PrivateFolder.h"
+
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvana {
+
+namespace {
+
+const QString kNotOwned = QStringLiteral(
+    "The Documents folder %1 belongs to %2, but this program runs as %3. Nothing in it was read or written, so "
+    "nothing of %2's was set aside or changed. Start the program as %2, or choose a Documents folder of %3's own.");
+const QString kOthersWrite = QStringLiteral(
+    "Other users can write in the Documents folder %1, so they could put files of theirs where this program keeps "
+    "patients and tests. Nothing in it was read or written. Let only your own user write there, for example "
+    "with:\nchmod go-w %1");
+const QString kOthersWriteAbove = QStringLiteral(
+    "Other users can write in %2, which holds the Documents folder %1, so they could move or replace it. Nothing "
+    "in it was read or written. Let only your own user write in %2, for example with:\nchmod go-w %2");
+const QString kOwnedAbove = QStringLiteral(
+    "%2, which holds the Documents folder %1, belongs to %3, who could move or replace it. Nothing in it was read "
+    "or written. Keep the Documents folder in folders of your own.");
+const QString kNotAFolder =
+    QStringLiteral("The Documents folder %1 is not a folder. Nothing was read or written there.");
+const QString kUnreachable = QStringLiteral("The Documents folder %1 cannot be reached: %2.");
+const QString kUnmade = QStringLiteral("The Documents folder %1 cannot be made.");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool othersMayWrite(const struct stat& folder)
+{
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// As /tmp is: anyone may make names there, but only the owner of a name may move it.
+bool rootsSticky(const struct stat& folder)
+{
+    return folder.st_uid == 0 && (folder.st_mode & S_ISVTX) != 0;
+}
+
+QString parentOf(const QString& path)
+{
+    return path == QLatin1String("/") ? QString() : QFileInfo(path).absolutePath();
+}
+
+// Every folder above `path`: as named (each through the links in its name) and as it really is.
+QStringList foldersAbove(const QString& path)
+{
+    QStringList above;
+    for (QString folder = parentOf(path); !folder.isEmpty(); folder = parentOf(folder))
+        above.append(folder);
+    for (QString folder = parentOf(QFileInfo(path).canonicalFilePath()); !folder.isEmpty(); folder = parentOf(folder)) {
+        if (!above.contains(folder))
+            above.append(folder);
+    }
+    return above;
+}
+
+// Why a folder above the Documents folder lets another account change it; empty when it does not.
+QString aboveProblem(const QString& documents, const QString& folder)
+{
+    struct stat found = {};
+    if (::stat(QFile::encodeName(folder).constData(), &found) != 0)
+        return kUnreachable.arg(shown(documents), QString::fromLocal8Bit(std::strerror(errno)));
+    if (found.st_uid != ::geteuid() && found.st_uid != 0)
+        return kOwnedAbove.arg(shown(documents), shown(folder), accountName(found.st_uid));
+    if (othersMayWrite(found) && !rootsSticky(found))
+        return kOthersWriteAbove.arg(shown(documents), shown(folder));
+    return {};
+}
+
+QString folderProblem(const QString& documents)
+{
+    struct stat found = {};
+    if (::stat(QFile::encodeName(documents).constData(), &found) != 0)
+        return kUnreachable.arg(shown(documents), QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(found.st_mode))
+        return kNotAFolder.arg(shown(documents));
+    if (found.st_uid != ::geteuid())
+        return kNotOwned.arg(shown(documents), accountName(found.st_uid), accountName(::geteuid()));
+    if (othersMayWrite(found))
+        return kOthersWrite.arg(shown(documents));
+    return {};
+}
+
+QString aboveProblems(const QString& documents, const QString& existing)
+{
+    for (const QString& folder : foldersAbove(existing)) {
+        const QString problem = aboveProblem(documents, folder);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+// Each missing folder from `existing` down to `folder`, the user's alone whatever the umask.
+bool madePrivate(const QString& folder, const QString& existing)
+{
+    if (folder == existing)
+        return true;
+    if (!madePrivate(parentOf(folder), existing))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+QString PrivateFolder::take(const QString& path)
+{
+    const QString documents = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!QFileInfo::exists(documents)) {
+        // What will hold it is checked before anything is made there.
+        QString existing = parentOf(documents);
+        while (!existing.isEmpty() && !QFileInfo::exists(existing))
+            existing = parentOf(existing);
+        QString problem = existing.isEmpty() ? QString() : aboveProblem(documents, existing);
+        if (problem.isEmpty())
+            problem = aboveProblems(documents, existing);
+        if (!problem.isEmpty())
+            return problem;
+        if (!madePrivate(documents, existing))
+            return kUnmade.arg(shown(documents));
+    }
+    const QString problem = folderProblem(documents);
+    return problem.isEmpty() ? aboveProblems(documents, documents) : problem;
+}
+
+} // namespace corvana
