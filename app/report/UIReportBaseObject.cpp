@@ -201,12 +201,14 @@ PageText::Item UIReportBaseObject::drawItem(QPainter& painter, const QString& te
     painter.setFont(headerFont(kHeaderFontSize));
     const QFontMetricsF metrics = painter.fontMetrics();
     // Clipped at the item's width; downwards the line keeps its descenders, which the CJK
-    // face sets lower than the 55 px line allows. A text too long for its item ends in "…",
-    // a margin before the next item.
+    // face sets lower than the 55 px line allows: the text is drawn in its font's whole line,
+    // since drawing text in a rectangle cuts it at that rectangle. A text too long for its
+    // item ends in "…", a margin before the next item.
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width() - kHeaderMargin);
+    const QRectF line(rect.topLeft(), QSizeF(rect.width(), std::max(kHeaderLineHeight, metrics.height())));
     painter.save();
-    painter.setClipRect(QRectF(rect.topLeft(), QSizeF(rect.width(), std::max(kHeaderLineHeight, metrics.height()))));
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    painter.setClipRect(line);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     painter.restore();
     return {QRectF(rect.topLeft(), QSizeF(metrics.horizontalAdvance(shown), kHeaderLineHeight)), shown};
 }

@@ -17,6 +17,7 @@
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/PrintSettingsRecords.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -233,6 +234,159 @@ TEST_P(PagesWholeDisclosure, DeepSWavesStandWholeAtTheStatedGain)
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeDisclosure, ::testing::ValuesIn(kPapers), paperName);
+
+// ---- The page header ----------------------------------------------------------------------
+
+const QString kDescenders = QStringLiteral("gjpqy");
+
+// The header's dark grey and its anti-aliased edges; not the corner art's teal.
+bool headerInk(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 0x90;
+}
+
+// One header text as its page carries it and the room it may ink: its column up to the next
+// text of its line, its line down to the next line or the content.
+struct HeaderText
+{
+    QString text;
+    QRect room;
+};
+
+QList<HeaderText> headerTexts(const QImage& page)
+{
+    const qreal contentTop = UIReportBaseObject::contentTop(page.size());
+    QList<PageText::Item> items;
+    for (const PageText::Item& item : PageText::of(page))
+        if (item.rect.top() < contentTop)
+            items.append(item);
+    QList<HeaderText> texts;
+    for (const PageText::Item& item : items) {
+        qreal right = page.width();
+        qreal bottom = contentTop;
+        for (const PageText::Item& other : items) {
+            if (other.rect.top() == item.rect.top() && other.rect.left() > item.rect.left())
+                right = std::min(right, other.rect.left());
+            if (other.rect.top() > item.rect.top())
+                bottom = std::min(bottom, other.rect.top());
+        }
+        texts.append({item.text, QRectF(QPointF(item.rect.left(), item.rect.top()), QPointF(right, bottom)).toAlignedRect()});
+    }
+    return texts;
+}
+
+// How far below its baseline the face sets the text's deepest letter, as a share of its
+// capitals' height: the text set whole, off any page.
+double descentShare(const QString& text)
+{
+    const QFontMetricsF metrics(ReportDrawing::font("PingFangSC-Thin", 100));
+    return metrics.tightBoundingRect(text).bottom() / -metrics.tightBoundingRect(QStringLiteral("H")).top();
+}
+
+// What is wrong with each header text of the page: ink outside its room or at its edge, or a
+// descender short of its depth. The first piece of a text's ink is the capital its label
+// starts with, which stands on the baseline.
+QStringList headerFaults(const QImage& page)
+{
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    const QList<HeaderText> texts = headerTexts(page);
+    if (texts.size() != 6)
+        return {QStringLiteral("%1 header texts").arg(texts.size())};
+    int bandTop = page.height();
+    for (const HeaderText& text : texts)
+        bandTop = std::min(bandTop, text.room.top());
+    // From over the first line, where a cut top would show, down to the content.
+    const QRect band(0, bandTop - 20, page.width(), int(UIReportBaseObject::contentTop(page.size())) - 2 - (bandTop - 20));
+    const QList<test::InkCluster> pieces =
+        test::inkClusters(rgb, band, [&](int x, int y) { return headerInk(rgb.pixel(x, y)); }, 2);
+    QStringList faults;
+    QList<QRect> inks(texts.size());
+    QList<QRect> capitals(texts.size());
+    for (const test::InkCluster& piece : pieces) {
+        qsizetype owner = -1;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            if (texts[i].room.contains(piece.box.topLeft()) || texts[i].room.contains(piece.box.bottomLeft()))
+                owner = i;
+        if (owner < 0) {
+            faults << QStringLiteral("ink in no text's room at (%1, %2)").arg(piece.box.x()).arg(piece.box.y());
+            continue;
+        }
+        inks[owner] |= piece.box;
+        if (capitals[owner].isNull() || piece.box.left() < capitals[owner].left())
+            capitals[owner] = piece.box;
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i].text;
+        const QRect& ink = inks[i];
+        const QRect inner = texts[i].room.adjusted(0, 1, 0, -1);
+        if (ink.isNull() || !inner.contains(ink))
+            faults << QStringLiteral("\"%1\" inks (%2,%3 %4x%5) beyond its room (%6,%7 %8x%9)")
+                          .arg(text).arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                          .arg(texts[i].room.x()).arg(texts[i].room.y()).arg(texts[i].room.width())
+                          .arg(texts[i].room.height());
+        if (ink.isNull() || !std::any_of(text.begin(), text.end(), [](QChar c) { return kDescenders.contains(c); }))
+            continue;
+        const QRect& capital = capitals[i];
+        const double due = descentShare(text) * capital.height();
+        const int depth = ink.bottom() - capital.bottom();
+        if (depth < due - 1.5)
+            faults << QStringLiteral("\"%1\" reaches %2 px below its baseline, its letters %3 px")
+                          .arg(text).arg(depth).arg(due, 0, 'f', 1);
+    }
+    return faults;
+}
+
+// The report's print settings choose every section, in the case's orientation.
+class PagesWholeHeader : public test::PrintSettingsKept<test::DemoBruceRun>, public ::testing::WithParamInterface<Paper>
+{
+protected:
+    void SetUp() override
+    {
+        PrintSettingsKept::SetUp();
+        QStringList sections;
+        for (const char* key : kSectionKeys)
+            sections.append(QString::fromLatin1(key));
+        include(sections);
+        orientation(GetParam().landscape);
+    }
+};
+
+// Descenders in the name, the ID and the department, and in "Department" and "Age: 65 y"
+// themselves: on every page of the whole report each header text is whole, its letters down
+// to their depth, each in its own room.
+TEST_P(PagesWholeHeader, EveryHeaderTextKeepsItsDescendersInItsRoom)
+{
+    StressTest* stress = toReviewOnTheDemo();
+    ASSERT_NE(stress, nullptr);
+    Patient* patient = stress->patient();
+    ASSERT_NE(patient, nullptr);
+    patient->firstname = QStringLiteral("Peggy");
+    patient->lastname = QStringLiteral("Gjpqy");
+    patient->identifier = QStringLiteral("gjpqy-042");
+    patient->department = QStringLiteral("Gjpqy Cardiology");
+    UIReportViewController window(&recording);
+    window.setTest(stress);
+    QStringList captions;
+    const QList<QImage> pages = window.buildFullReport(&captions);
+    ASSERT_EQ(pages.size(), captions.size());
+    for (const char* kind : {"Summary", "Tabulars", "Trends", "Cycles", "Disclosure"})
+        EXPECT_TRUE(captions.contains(QLatin1String(kind))) << "no " << kind << " page in " << captions.join(u'|').toStdString();
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        const QImage& page = pages[k];
+        ASSERT_EQ(UIReportBaseObject::isLandscape(page.size()), GetParam().landscape);
+        QString kind = captions[k].left(24);
+        kind.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        test::keepForLooking(page, QStringLiteral("pages_whole_%1_%2_%3")
+                                       .arg(QLatin1String(GetParam().name))
+                                       .arg(k + 1, 2, 10, QLatin1Char('0'))
+                                       .arg(kind));
+        const QStringList faults = headerFaults(page);
+        EXPECT_TRUE(faults.isEmpty()) << "page " << k + 1 << " (" << captions[k].toStdString() << "): "
+                                      << faults.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeHeader, ::testing::ValuesIn(kPapers), paperName);
 
 } // namespace
 } // namespace corvana
