@@ -2,6 +2,7 @@
 
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QFontMetricsF>
@@ -56,7 +57,8 @@ void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& fo
     painter.setPen(color);
     painter.setClipRect(rect, Qt::IntersectClip);
     const QString shown = elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()) : text;
-    painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QRectF line = zkTextAttributes::wholeLine(rect, font, Qt::AlignVCenter);
+    painter.drawText(line, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

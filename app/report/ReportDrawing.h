@@ -29,8 +29,9 @@ public:
     // Round caps and joins; `dashes` in pixels (on, off, ...), solid when empty.
     static void stroke(QPainter& painter, const QPainterPath& path, const QColor& color, qreal width,
                        const QList<qreal>& dashes = {});
-    // One line of text centred in the rectangle's height, clipped at its edges, or ended with
-    // an ellipsis when `elide`.
+    // One line of text centred in the rectangle's height, its letters whole where the rectangle is
+    // as high as they are (zkTextAttributes::wholeLine), clipped at its edges, or ended with an
+    // ellipsis when `elide`.
     static void label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
                       Qt::Alignment alignment, const QString& text, bool elide = false);
     // Text set in a box: its own line breaks kept, longer lines wrapped at words; the font is

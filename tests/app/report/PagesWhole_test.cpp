@@ -11,11 +11,13 @@
 #include "app/report/UIReportPanoContentView.h"
 #include "app/report/UIReportPanoView.h"
 #include "app/report/UIReportViewController.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "tests/app/control/DemoBruceRun.h"
 #include "tests/app/report/DisclosureTraces.h"
 #include "tests/app/report/InkClusters.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/PrintSettingsRecords.h"
+#include "tests/support/QtApp.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -387,6 +389,63 @@ TEST_P(PagesWholeHeader, EveryHeaderTextKeepsItsDescendersInItsRoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeHeader, ::testing::ValuesIn(kPapers), paperName);
+
+// ---- Labels ---------------------------------------------------------------------------------
+
+struct LabelCase
+{
+    const char* name;
+    bool ecgCaption; // drawn as an ECG page's caption rather than as a report label
+    qreal fontSize;
+    qreal roomHeight;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PagesWholeLabel : public ::testing::TestWithParam<LabelCase>
+{
+};
+
+// The labels of the page kinds at their fonts and rooms: the disclosure page's and cycles page's
+// scale, the trend charts' units and axes, the maximum-HR tag and the ECG pages' caption. A text
+// with descenders stands whole in its room, as tall as its letters are.
+TEST_P(PagesWholeLabel, DescendersStandWholeInTheLabelsRoom)
+{
+    test::qtApp();
+    const LabelCase& c = GetParam();
+    const QString text = QStringLiteral("Gjpqy Supine Ramp");
+    const QFont font = ReportDrawing::font("PingFangSC-Regular", c.fontSize);
+    const QRectF room(20, 100, 1000, c.roomHeight);
+    QImage canvas(1100, 300, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (c.ecgCaption)
+        zkTextAttributes(font, QColor(0x294559), Qt::AlignLeft).draw(painter, room, text);
+    else
+        ReportDrawing::label(painter, room, font, QColor(0x294559), Qt::AlignLeft, text);
+    painter.end();
+    test::keepForLooking(canvas, QStringLiteral("pages_whole_label_%1").arg(QLatin1String(c.name)));
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (headerInk(canvas.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_TRUE(room.toAlignedRect().contains(ink)) << "ink from y " << ink.top() << " to " << ink.bottom()
+                                                    << ", the room from " << room.top() << " to " << room.bottom();
+    const double letters = QFontMetricsF(font).tightBoundingRect(text).height();
+    EXPECT_GE(ink.height(), letters - 1) << "the letters are " << letters << " px tall, their ink " << ink.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLabel,
+                         ::testing::Values(LabelCase{"ScaleCorner", false, 26, 30}, LabelCase{"TrendUnits", false, 16, 20},
+                                           LabelCase{"TrendAxis", false, 18, 24}, LabelCase{"MaxHRTag", false, 30, 38},
+                                           LabelCase{"EcgCaption", true, 30, 40}),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana
