@@ -2,6 +2,7 @@
 
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardArrowLabel.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QFontMetricsF>
@@ -56,7 +57,8 @@ void ReportDrawing::label(QPainter& painter, const QRectF& rect, const QFont& fo
     painter.setPen(color);
     painter.setClipRect(rect, Qt::IntersectClip);
     const QString shown = elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()) : text;
-    painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QRectF line = zkTextAttributes::wholeLine(rect, font, Qt::AlignVCenter);
+    painter.drawText(line, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 
@@ -231,35 +233,6 @@ QPolygonF ReportDrawing::inStrip(const QPolygonF& line, const QRectF& strip)
 QPolygonF ReportDrawing::alongColumns(const QPolygonF& line, const QRectF& strip)
 {
     return fourAColumn(alongWidth(line, strip, false));
-}
-
-QPolygonF ReportDrawing::traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
-                                   float pixPerUv, const QRectF& strip)
-{
-    QPolygonF line;
-    line.reserve(qsizetype(samples.size()));
-    for (std::size_t k = 0; k < samples.size(); ++k)
-        line.append(QPointF(zeroX + float(k) * step, middleY - float(samples[k]) * pixPerUv));
-    return inStrip(line, strip);
-}
-
-void ReportDrawing::strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width)
-{
-    painter.save();
-    painter.setPen(QPen(color, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    // Hairlines side by side, across and along, centred on the trace.
-    const int passes = std::max(1, width);
-    const qreal first = -(passes - 1) / 2.0;
-    painter.drawPolyline(trace);
-    for (int i = 0; i < passes; ++i) {
-        const qreal offset = first + i;
-        if (offset == 0)
-            continue;
-        painter.drawPolyline(trace.translated(offset, 0));
-        painter.drawPolyline(trace.translated(0, offset));
-    }
-    painter.restore();
 }
 
 namespace {

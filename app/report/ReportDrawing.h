@@ -11,9 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-#include <span>
-
 class QPainter;
 
 namespace corvana {
@@ -32,8 +29,9 @@ public:
     // Round caps and joins; `dashes` in pixels (on, off, ...), solid when empty.
     static void stroke(QPainter& painter, const QPainterPath& path, const QColor& color, qreal width,
                        const QList<qreal>& dashes = {});
-    // One line of text centred in the rectangle's height, clipped at its edges, or ended with
-    // an ellipsis when `elide`.
+    // One line of text centred in the rectangle's height, its letters whole where the rectangle is
+    // as high as they are (zkTextAttributes::wholeLine), clipped at its edges, or ended with an
+    // ellipsis when `elide`.
     static void label(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
                       Qt::Alignment alignment, const QString& text, bool elide = false);
     // Text set in a box: its own line breaks kept, longer lines wrapped at words; the font is
@@ -66,12 +64,6 @@ public:
     static QPolygonF inStrip(const QPolygonF& line, const QRectF& strip);
     // Whether the line ends in the rectangle or cuts one of its edges.
     static bool crosses(const QLineF& line, const QRectF& rect);
-    // One ECG trace in its strip, sample k at (zeroX + k × step, middleY − value × pixPerUv).
-    static QPolygonF traceLine(std::span<const int16_t> samples, float zeroX, float step, float middleY,
-                               float pixPerUv, const QRectF& strip);
-    // Strokes a long trace `width` px thick (1 or more) as overlaid hairlines, which the raster
-    // engine draws many times faster than a wide pen over tens of thousands of points.
-    static void strokeTrace(QPainter& painter, const QPolygonF& trace, const QColor& color, int width);
     // The line with the points dropped that lie within `tolerance` px of the chord that
     // replaces them; the first and last points and every turn beyond the tolerance stay.
     // A chord spans at most `maximumSpan` points, which bounds the work on straight runs.

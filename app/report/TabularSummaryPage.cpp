@@ -10,6 +10,7 @@
 #include "app/report/UIReportBaseObject.h"
 #include "app/settings/UnitFormatter.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ void drawCell(QPainter& painter, const QRectF& rect, const QString& text, bool l
     painter.setClipRect(rect);
     // Too long for its column: shortened with an ellipsis, never cut off mid-letter.
     const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop | Qt::TextSingleLine, shown);
+    const QRectF line = zkTextAttributes::wholeLine(rect, painter.font(), Qt::AlignTop);
+    painter.drawText(line, (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

@@ -7,6 +7,7 @@
 #include "app/report/PrintPageSettings.h"
 #include "app/report/ReportDrawing.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QCoreApplication>
@@ -149,8 +150,9 @@ QImage UIReportBaseObject::buildBaseImage(const PageHeader& header, const QStrin
     drawCorners(painter, page);
     painter.setPen(Tolvane::colorFromHEXString(QString::fromLatin1(kHeaderColor)));
     painter.setFont(pageFont("PingFangSC-Semibold", kTitleFontSize));
-    painter.drawText(QRectF(0, kTitleTop, page.width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                     title);
+    const QRectF titleRect(0, kTitleTop, page.width(), kTitleHeight);
+    painter.drawText(zkTextAttributes::wholeLine(titleRect, painter.font(), Qt::AlignTop),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title);
     const QList<PageText::Item> texts = drawHeader(painter, header, page);
     painter.end();
     PageText::attach(sheet, texts);
@@ -201,12 +203,14 @@ PageText::Item UIReportBaseObject::drawItem(QPainter& painter, const QString& te
     painter.setFont(headerFont(kHeaderFontSize));
     const QFontMetricsF metrics = painter.fontMetrics();
     // Clipped at the item's width; downwards the line keeps its descenders, which the CJK
-    // face sets lower than the 55 px line allows. A text too long for its item ends in "…",
-    // a margin before the next item.
+    // face sets lower than the 55 px line allows: the text is drawn in its font's whole line,
+    // since drawing text in a rectangle cuts it at that rectangle. A text too long for its
+    // item ends in "…", a margin before the next item.
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width() - kHeaderMargin);
+    const QRectF line(rect.topLeft(), QSizeF(rect.width(), std::max(kHeaderLineHeight, metrics.height())));
     painter.save();
-    painter.setClipRect(QRectF(rect.topLeft(), QSizeF(rect.width(), std::max(kHeaderLineHeight, metrics.height()))));
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    painter.setClipRect(line);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     painter.restore();
     return {QRectF(rect.topLeft(), QSizeF(metrics.horizontalAdvance(shown), kHeaderLineHeight)), shown};
 }
@@ -255,8 +259,8 @@ void UIReportBaseObject::drawPageNumber(QPainter& painter, const QSizeF& page, i
     painter.setFont(pageFont("PingFangSC-Regular", kPageLabelFontSize));
     const QRectF rect = pageLabelRect(page);
     painter.setClipRect(rect);
-    painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QStringLiteral("%1/%2").arg(number).arg(total));
+    painter.drawText(zkTextAttributes::wholeLine(rect, painter.font(), Qt::AlignVCenter),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QStringLiteral("%1/%2").arg(number).arg(total));
     painter.restore();
 }
 
@@ -292,7 +296,8 @@ void UIReportBaseObject::noteEventsLeftOut(QImage& page, const QRectF& room, qsi
     QPainter painter(&page);
     painter.setPen(Tolvane::colorFromHEXString(QString::fromLatin1(kHeaderColor)));
     painter.setFont(pageFont("PingFangSC-Regular", kPageLabelFontSize));
-    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
+    painter.drawText(zkTextAttributes::wholeLine(room, painter.font(), Qt::AlignVCenter),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
     painter.end();
     QList<PageText::Item> texts = PageText::of(page);
     texts.append({room, note});

@@ -14,6 +14,7 @@
 #include "app/report/UIReportBaseObject.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "ecgtools/controls/StandardFonts.h"
+#include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -92,7 +93,8 @@ void drawText(QPainter* painter, const std::function<void(const QRectF&, const Q
     painter->setFont(font);
     painter->setPen(hex("294559"));
     painter->setClipRect(rect, Qt::IntersectClip);
-    painter->drawText(rect, flags, text);
+    const QRectF line = zkTextAttributes::wholeLine(rect, font, Qt::Alignment(flags));
+    painter->drawText(line, flags, text);
     painter->restore();
 }
 

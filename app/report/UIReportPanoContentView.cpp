@@ -6,6 +6,8 @@
 #include "app/report/PageText.h"
 #include "app/report/ReportDrawing.h"
 #include "app/report/UIReportBaseObject.h"
+#include "ecgtools/review/zkECGLead.h"
+#include "ecgtools/review/zkECGPath.h"
 #include "ecgtools/util/Tolvane.h"
 
 #include <QFontMetricsF>
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 
 namespace corvana {
 
@@ -42,12 +43,13 @@ bool drawnPhase(const StaticLevel* level)
     return level && level->isAvailableLevle();
 }
 
-// Where a line of text centred in `rect` is drawn.
-QRectF centredLine(const QRectF& rect, const QFont& font, const QString& text)
+// Where a line of text centred in `rect`'s height is drawn, centred or right-aligned.
+QRectF lineIn(const QRectF& rect, const QFont& font, const QString& text, Qt::Alignment alignment)
 {
     const QFontMetricsF metrics(font);
     const QSizeF size(std::min(metrics.horizontalAdvance(text), rect.width()), metrics.height());
-    return QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    const qreal x = alignment == Qt::AlignRight ? rect.right() - size.width() : rect.center().x() - size.width() / 2;
+    return QRectF(QPointF(x, rect.center().y() - size.height() / 2), size);
 }
 
 QString timeText(int second)
@@ -99,11 +101,7 @@ UIReportPanoContentView::Geometry UIReportPanoContentView::geometry() const
     // Without a sampling rate there is no trace to place.
     g.sampleStep = samplesPerLine > 0 ? width / samplesPerLine : 0.0f;
     g.pixPerMm = width / (kECGDurationPerLine * 25.0f);
-    // 10 mm/mV of that paper, made smaller where an ordinary R wave would leave its band; held
-    // to tenths of a mm so that the stated gain is the drawn one.
-    const float tenMmPerMv = 10 * g.pixPerMm / UIReportBaseObject::kPixelsPerMm;
-    const float fitting = kBandAbove * g.pitch / kOrdinaryRMv / UIReportBaseObject::kPixelsPerMm;
-    g.mmPerMv = std::floor(std::min(tenMmPerMv, fitting) * 10) / 10;
+    g.mmPerMv = kMillimetresPerMv * g.pixPerMm / UIReportBaseObject::kPixelsPerMm;
     if (0.4f * g.pitch < 26) {
         g.labelHeight = g.pitch * 0.4f * 1.3f;
         g.nameFontSize = 0.34f * g.pitch;
@@ -165,16 +163,13 @@ QString UIReportPanoContentView::scaleText(const Geometry& g) const
     return QString::asprintf("%.1f mm/s  %.1f mm/mV", double(mmPerSecond), double(g.mmPerMv));
 }
 
-QRectF UIReportPanoContentView::traceStrip(const Line& line, const Geometry& g) const
+QRectF UIReportPanoContentView::traceArea() const
 {
-    const QRectF below(0, kTitleHeight, size_.width(), size_.height() - kTitleHeight);
-    return QRectF(QPointF(kLeftSpace, line.y - kBandAbove * g.pitch),
-                  QPointF(size_.width() - kRightSpace, line.y + kBandBelow * g.pitch))
-        .intersected(below);
+    // Under the title band and the line beneath it, above the frame's foot.
+    return QRectF(QPointF(kLeftSpace, kTitleHeight + 1), QPointF(size_.width() - kRightSpace, size_.height() - 1));
 }
 
-void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, const Geometry& g,
-                                        const std::optional<EcgBatch>& stored, QPolygonF& trace) const
+void UIReportPanoContentView::paintLabels(QPainter& painter, const Line& line, const Geometry& g) const
 {
     const QColor color = ReportDrawing::hex("294559");
     const float h = g.labelHeight * g.labelScale;
@@ -187,28 +182,24 @@ void UIReportPanoContentView::paintLine(QPainter& painter, const Line& line, con
     ReportDrawing::label(painter, QRectF(kLabelLeftSpace, line.y - h / 2 - kLabelGap - h, 280, h),
                          ReportDrawing::font("PingFangSC-Regular", g.nameFontSize * g.labelScale), color, Qt::AlignLeft,
                          line.name, line.type == 0);
-    if (g.sampleStep <= 0 || targetLead_ < 0 || targetLead_ >= 12 || !(line.to > line.from))
-        return;
-    std::optional<EcgBatch> samples;
-    if (line.type == 0) {
-        if (stored) {
-            const std::vector<int16_t>& lead = (*stored)[std::size_t(targetLead_)];
-            const auto first = std::min(lead.size(), std::size_t(line.from * rate()));
-            const auto last = std::min(lead.size(), std::size_t(line.to * rate()));
-            EcgBatch cut;
-            cut[std::size_t(targetLead_)].assign(lead.begin() + qsizetype(first), lead.begin() + qsizetype(last));
-            samples = cut;
-        }
-    } else if (files_) {
-        samples = files_->loadECGsWithType(line.type, line.from, line.to);
+}
+
+std::vector<int16_t> UIReportPanoContentView::samplesOf(const Line& line, const std::optional<EcgBatch>& stored) const
+{
+    if (targetLead_ < 0 || targetLead_ >= 12 || !(line.to > line.from))
+        return {};
+    const auto lead = std::size_t(targetLead_);
+    if (line.type != 0) {
+        const std::optional<EcgBatch> loaded = files_ ? files_->loadECGsWithType(line.type, line.from, line.to)
+                                                      : std::nullopt;
+        return loaded ? (*loaded)[lead] : std::vector<int16_t>();
     }
-    if (!samples)
-        return;
-    const std::vector<int16_t>& lead = (*samples)[std::size_t(targetLead_)];
-    // The hairlines of the trace's width lie inside the strip's height.
-    const float pixPerUv = g.mmPerMv * UIReportBaseObject::kPixelsPerMm / 1000.0f;
-    trace = ReportDrawing::traceLine(lead, kLeftSpace, g.sampleStep, line.y, pixPerUv,
-                                     traceStrip(line, g).adjusted(0, kTraceWidth, 0, -kTraceWidth));
+    if (!stored)
+        return {};
+    const std::vector<int16_t>& samples = (*stored)[lead];
+    const auto first = std::min(samples.size(), std::size_t(line.from * rate()));
+    const auto last = std::min(samples.size(), std::size_t(line.to * rate()));
+    return std::vector<int16_t>(samples.begin() + qsizetype(first), samples.begin() + qsizetype(last));
 }
 
 QImage UIReportPanoContentView::image() const
@@ -223,24 +214,32 @@ QImage UIReportPanoContentView::image() const
         painter.fillRect(band, ReportDrawing::hex("e4f4f4"));
         ReportDrawing::label(painter, band, font, ReportDrawing::hex("294559"), Qt::AlignHCenter, title());
         painter.fillRect(QRectF(0, kTitleHeight, size_.width(), 1), ReportDrawing::hex("c5e5e7"));
-        texts.append({centredLine(band, font, title()), title()});
+        texts.append({lineIn(band, font, title(), Qt::AlignHCenter), title()});
     }
     const Geometry g = geometry();
-    ReportDrawing::label(painter, QRectF(0, 0, size_.width() - kRightSpace, kTitleHeight),
-                         ReportDrawing::font("PingFangSC-Regular", 26), ReportDrawing::hex("294559"), Qt::AlignRight,
-                         scaleText(g));
+    const QRectF corner(0, 0, size_.width() - kRightSpace, kTitleHeight);
+    const QFont scaleFont = ReportDrawing::font("PingFangSC-Regular", 26);
+    ReportDrawing::label(painter, corner, scaleFont, ReportDrawing::hex("294559"), Qt::AlignRight, scaleText(g));
+    texts.append({lineIn(corner, scaleFont, scaleText(g), Qt::AlignRight), scaleText(g)});
     const StaticLevel* resting = test_ ? test_->staticECG() : nullptr;
     const std::optional<EcgBatch> stored = resting ? resting->ecgsArray() : std::nullopt;
+    // Each line at its true depth: a deep S or a tall R runs on through its neighbours.
+    const QRectF area = traceArea();
     for (const Line& line : lines()) {
-        QPolygonF trace;
-        paintLine(painter, line, g, stored, trace);
-        ReportDrawing::strokeTrace(painter, trace, ReportDrawing::hex("1f3b4d"), kTraceWidth);
+        paintLabels(painter, line, g);
+        if (g.sampleStep <= 0)
+            continue;
+        const QPainterPath trace = zkECGPath::buildOneLineECG(zkECGLead(samplesOf(line, stored)), kLeftSpace,
+                                                             g.sampleStep, line.y, kMillimetresPerMv, g.pixPerMm);
+        for (const QPolygonF& piece : trace.toSubpathPolygons())
+            ReportDrawing::strokeWhole(painter, piece, ReportDrawing::hex("1f3b4d"), kTraceWidth, area);
     }
     painter.setPen(QPen(ReportDrawing::hex("52b6b8"), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(0.5, 0.5, size_.width() - 1, size_.height() - 1));
     painter.end();
-    // The printed title is the page's text in a PDF, found by a search as the other pages' titles are.
+    // The printed title and scale are the page's text in a PDF, found by a search as the other
+    // pages' titles are.
     PageText::attach(canvas, texts);
     return canvas;
 }

@@ -4,12 +4,13 @@
 
 #include <QImage>
 #include <QList>
-#include <QPolygonF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -31,12 +32,8 @@ public:
     static constexpr float kTitleHeight = 80;
     // Paper between a phase's name and the times above and below it.
     static constexpr float kLabelGap = 3;
-    // A line's band reaches these parts of the pitch above and below its baseline; the rest
-    // of the pitch is a gap that keeps neighbouring traces apart.
-    static constexpr float kBandAbove = 0.62f;
-    static constexpr float kBandBelow = 0.28f;
-    // The R wave that must still fit whole above its baseline; a taller one is cut at its band.
-    static constexpr float kOrdinaryRMv = 1.5f;
+    // Every line's samples at this gain of the 20-s paper the line stands for.
+    static constexpr float kMillimetresPerMv = 10;
 
     struct Geometry
     {
@@ -50,7 +47,7 @@ public:
         float labelScale = 1;
         float sampleStep = 0;  // px per sample; 0 draws no trace
         float pixPerMm = 0;    // px per mm of the 25 mm/s paper a line stands for
-        float mmPerMv = 0;     // gain on the printed page, in whole tenths of a mm
+        float mmPerMv = 0;     // that paper's 10 mm/mV in mm of the printed page
     };
 
     // One drawn line: its phase's recording (or the stored resting ECG) from `from` to `to`.
@@ -78,17 +75,18 @@ public:
     QString title() const;
     // The paper speed and gain of the printed page, as the page states them.
     QString scaleText(const Geometry& g) const;
-    // Where a line's trace may put ink: below the title, between the trace margins (the pen at
-    // its ends may reach a pixel past them).
-    QRectF traceStrip(const Line& line, const Geometry& g) const;
+    // Where the traces may put ink: below the title, between the trace margins. A wave taller
+    // than the pitch runs on into the neighbouring lines, as on paper; only this area cuts it.
+    QRectF traceArea() const;
 
     QImage image() const;
 
 private:
     float rate() const;
     float drawingWidth() const;
-    void paintLine(QPainter& painter, const Line& line, const Geometry& g, const std::optional<EcgBatch>& stored,
-                   QPolygonF& trace) const;
+    void paintLabels(QPainter& painter, const Line& line, const Geometry& g) const;
+    // The chosen lead's samples the line shows; empty when there are none.
+    std::vector<int16_t> samplesOf(const Line& line, const std::optional<EcgBatch>& stored) const;
 
     QSizeF size_;
     const StressTest* test_ = nullptr;

@@ -10,8 +10,8 @@ class QPainter;
 namespace corvana {
 
 // How a label of an ECG drawing looks: font, text colour, background and horizontal
-// alignment. Text is set at the top of its rectangle on one line and clipped to it; the
-// background fills the box of the text.
+// alignment. Text is set at the top of its rectangle on one line, its letters whole where the
+// rectangle is as high as they are; the background fills the box of the text.
 class zkTextAttributes
 {
 public:
@@ -25,6 +25,12 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
 
     void draw(QPainter& painter, const QRectF& rect, const QString& text) const;
+
+    // The line to set one line of text in so that its letters stand whole in `rect`, placed
+    // as `alignment` places it there: the face's line keeps room above the letters for taller
+    // scripts, and where `rect` is lower than that line the text moves up by what it lacks,
+    // never past the letters' top. A rectangle at least as high as the line is kept as it is.
+    static QRectF wholeLine(const QRectF& rect, const QFont& font, Qt::Alignment alignment);
 
 private:
     QFont m_font;

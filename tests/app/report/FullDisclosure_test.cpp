@@ -178,7 +178,7 @@ struct BandCase
     const char* name;
     int exerciseSeconds;
     test::RecordedSignal signal;
-    double rWaveMv; // the R wave drawn whole, 0 when it is cut at its band
+    double rWaveMv; // the R wave drawn whole, 0 when it swings over the whole page
 };
 
 class FullDisclosureBands : public FullDisclosure, public ::testing::WithParamInterface<BandCase>
@@ -188,9 +188,9 @@ class FullDisclosureBands : public FullDisclosure, public ::testing::WithParamIn
 constexpr QRgb kTrace = 0x1f3b4d;
 constexpr int kV6 = 11; // the recorded beat's tallest R wave, 1.26 mV
 
-// The printed page at 300 dpi: no trace reaches another line's, and the page states the
-// paper speed and gain it draws at.
-TEST_P(FullDisclosureBands, EachLineKeepsToItsBandAtTheStatedScale)
+// The printed page at 300 dpi: every line at the stated paper speed and gain, its waves taller than
+// the line pitch running into the neighbouring lines rather than held apart from them.
+TEST_P(FullDisclosureBands, EachLineRunsWholeAtTheStatedScale)
 {
     StressTest* stress = recorded(10, {GetParam().exerciseSeconds}, 0, GetParam().signal);
     PrintPageSettings settings;
@@ -207,11 +207,12 @@ TEST_P(FullDisclosureBands, EachLineKeepsToItsBandAtTheStatedScale)
     const int left = int(UIReportPanoContentView::kLeftSpace);
     const int width = int(content.size().width() - UIReportPanoContentView::kRightSpace) - left;
     const auto inkAt = [&](int y) { return test::countColor(page, QRect(left, y, width, 1), kTrace, 8) > 0; };
+    // Both signals reach further than a line's pitch.
     for (qsizetype k = 1; k < lines.size(); ++k) {
         bool gap = false;
         for (int y = top + int(lines[k - 1].y) + 1; y < top + int(lines[k].y) && !gap; ++y)
             gap = !inkAt(y);
-        EXPECT_TRUE(gap) << "no blank row between lines " << k - 1 << " and " << k;
+        EXPECT_FALSE(gap) << "lines " << k - 1 << " and " << k << " held apart";
     }
 
     const QRect corner(int(content.size().width()) - 400, top, 360, int(UIReportPanoContentView::kTitleHeight));
@@ -223,10 +224,15 @@ TEST_P(FullDisclosureBands, EachLineKeepsToItsBandAtTheStatedScale)
     EXPECT_NEAR(stated.captured(1).toDouble() * UIReportPanoContentView::kECGDurationPerLine * pixPerMm, width,
                 0.05 * UIReportPanoContentView::kECGDurationPerLine * pixPerMm);
     if (GetParam().rWaveMv > 0) {
-        // The highest ink over a line's baseline is its R wave's peak, at the stated gain.
-        const int baseline = top + int(lines[lines.size() / 2].y);
+        // The highest ink over the first exercise line, where the 10 s resting line above it
+        // has ended, is its R wave's peak, at the stated gain.
+        const int baseline = top + int(lines[1].y);
+        const int restingEnd = left + width / 2 + 10;
+        const auto rightOfRestingAt = [&](int y) {
+            return test::countColor(page, QRect(restingEnd, y, left + width - restingEnd, 1), kTrace, 8) > 0;
+        };
         int peak = baseline;
-        while (inkAt(peak - 1))
+        while (rightOfRestingAt(peak - 1))
             --peak;
         EXPECT_NEAR(baseline - peak, GetParam().rWaveMv * stated.captured(2).toDouble() * pixPerMm, 3);
     }

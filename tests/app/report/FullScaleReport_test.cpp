@@ -218,23 +218,27 @@ TEST_P(FullScaleReport, StageAndEventPagesKeepTheirTracesOnTheirECGArea)
     }
 }
 
-TEST_P(FullScaleReport, FullDisclosureKeepsEachLineInItsStrip)
+// At full scale each line runs its whole swing through the lines around it, as on paper, and only
+// the drawing area's edges cut it: the title band, the header and the page's foot stay clean.
+TEST_P(FullScaleReport, FullDisclosureKeepsItsTracesOnItsDrawingArea)
 {
     const QImage page = UIReportPanoView::page(*stress, files, 1, 1);
     ASSERT_FALSE(page.isNull());
     test::keepForLooking(page, name("disclosure"));
     UIReportPanoContentView content(UIReportBaseObject::ecgContentSize(page.size()));
     content.setTest(stress, &files);
-    const UIReportPanoContentView::Geometry g = content.geometry();
     const QList<UIReportPanoContentView::Line> lines = content.lines();
     ASSERT_EQ(lines.size(), 5); // 10 s at rest, 10 s of warm-up, three lines of exercise
-    const QPointF origin(0, UIReportBaseObject::contentTop(page.size()));
-    QList<QRectF> strips;
-    // The hairlines at a line's ends reach a pixel past its sides.
-    for (const UIReportPanoContentView::Line& line : lines)
-        strips.append(content.traceStrip(line, g).translated(origin).adjusted(-1, 0, 1, 0));
-    EXPECT_GT(test::countColor(page, strips.first().toAlignedRect(), kTrace, 8), 0);
-    EXPECT_EQ(inkOutside(page, page.rect(), kTrace, strips), 0);
+    const QRectF area = content.traceArea().translated(0, UIReportBaseObject::contentTop(page.size()));
+    EXPECT_GT(test::countColor(page, area.toAlignedRect(), kTrace, 8), 0);
+    if (GetParam().signal != test::RecordedSignal::kSynthetic) {
+        const QRect inside = area.toAlignedRect().adjusted(1, 1, -1, -1);
+        EXPECT_GT(test::countColor(page, QRect(inside.topLeft(), QSize(inside.width(), 1)), kTrace, 8), 0)
+            << "no trace reaches the area's top";
+        EXPECT_GT(test::countColor(page, QRect(inside.bottomLeft(), QSize(inside.width(), 1)), kTrace, 8), 0)
+            << "no trace reaches the area's foot";
+    }
+    EXPECT_EQ(inkOutside(page, page.rect(), kTrace, {area}), 0);
 }
 
 // A beat at full scale runs on over the upper table and down the page, as on paper, but never
