@@ -708,7 +708,7 @@ BPResult* StressTest::BPbefore(float second) const
 {
     const QList<BPResult*> results = myBPs();
     for (auto it = results.rbegin(); it != results.rend(); ++it) {
-        if ((*it)->second() <= second)
+        if ((*it)->second() <= second && holdsSecond((*it)->second()))
             return *it;
     }
     return nullptr;
