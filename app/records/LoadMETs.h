@@ -1,5 +1,11 @@
 #pragma once
 
+#include "app/records/NSSpeedObject.h"
+
+#include <QString>
+
+#include <optional>
+
 namespace corvana {
 
 class StressTest;
@@ -10,6 +16,11 @@ class LoadMETs
 {
 public:
     static float of(const StressTest* test, float speedKmh, float gradePercent, float powerW);
+    // The METs of a recorded second's load; nothing when a value they come from is beyond what
+    // the test's device reports, or they are no finite number.
+    static std::optional<float> ofRecorded(const StressTest* test, const NSSpeedObject& load);
+    // As pages print them, one decimal; "--" without a recorded load or for one out of range.
+    static QString text(const StressTest* test, const std::optional<NSSpeedObject>& load);
 };
 
 } // namespace corvana

@@ -1,15 +1,28 @@
 #include "app/records/STStressResult.h"
 
 #include "app/records/Patient.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
-#include "ecgtools/util/DecimalText.h"
 #include "ecgtools/util/Tolvane.h"
+
+#include <limits>
 
 namespace corvana {
 
 namespace {
 
 constexpr float kSearchStart = 10000.0f;
+constexpr qint64 kLeads = 12;
+// ST levels are recorded in 16-bit µV; a change between two of them spans twice that.
+constexpr double kMostLevelMv = 32.767;
+constexpr double kMostDeltaMv = 2 * kMostLevelMv;
+constexpr double kMostSlope = std::numeric_limits<float>::max();
+
+// A stored value as printed at `scale` (10 for mm): "--" beyond what a recording gives.
+QString valueText(float value, double limit, double scale, int decimals)
+{
+    return StoredValueText::signedNumber(double(value) * scale, limit * scale, decimals);
+}
 
 } // namespace
 
@@ -54,30 +67,43 @@ QString STStressResult::leadName() const
     return Tolvane::leadName(lead());
 }
 
+bool STStressResult::ofALead() const
+{
+    return lead() >= 0 && lead() < kLeads;
+}
+
 QString STStressResult::description_mV() const
 {
-    return QStringLiteral("In %1, %2 mV, %3 mV/s.").arg(leadName(), DecimalText::of(st(), 3),
-                                                       DecimalText::of(slope(), 3));
+    if (!ofALead())
+        return StoredValueText::kOutOfRange;
+    return QStringLiteral("In %1, %2 mV, %3 mV/s.")
+        .arg(leadName(), valueText(st(), kMostLevelMv, 1.0, 3), valueText(slope(), kMostSlope, 1.0, 3));
 }
 
 QString STStressResult::description_mm() const
 {
-    return QStringLiteral("In %1, %2 mm, %3 mm/s.").arg(leadName(), DecimalText::of(st() * 10.0f, 2),
-                                                       DecimalText::of(slope() * 10.0f, 2));
+    if (!ofALead())
+        return StoredValueText::kOutOfRange;
+    return QStringLiteral("In %1, %2 mm, %3 mm/s.")
+        .arg(leadName(), valueText(st(), kMostLevelMv, 10.0, 2), valueText(slope(), kMostSlope, 10.0, 2));
 }
 
 QString STStressResult::descriptionFull_mV() const
 {
+    if (!ofALead())
+        return StoredValueText::kOutOfRange;
     return QStringLiteral("In %1, %2 mV/s, ST = %3 mV, DeltaST = %4 mV.")
-        .arg(leadName(), DecimalText::of(slope(), 3), DecimalText::of(st(), 3),
-             DecimalText::of(deltast(), 3));
+        .arg(leadName(), valueText(slope(), kMostSlope, 1.0, 3), valueText(st(), kMostLevelMv, 1.0, 3),
+             valueText(deltast(), kMostDeltaMv, 1.0, 3));
 }
 
 QString STStressResult::descriptionFull_mm() const
 {
+    if (!ofALead())
+        return StoredValueText::kOutOfRange;
     return QStringLiteral("In %1, %2 mm/s, ST = %3 mm, DeltaST = %4 mm.")
-        .arg(leadName(), DecimalText::of(slope() * 10.0f, 2), DecimalText::of(st() * 10.0f, 2),
-             DecimalText::of(deltast() * 10.0f, 2));
+        .arg(leadName(), valueText(slope(), kMostSlope, 10.0, 2), valueText(st(), kMostLevelMv, 10.0, 2),
+             valueText(deltast(), kMostDeltaMv, 10.0, 2));
 }
 
 } // namespace corvana

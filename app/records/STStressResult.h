@@ -18,6 +18,8 @@ public:
     // Ready for a search for the largest values (elevation YES) or the smallest.
     void resetForElevation(bool elevation);
     QString nameDescription() const;
+    // The texts of the result; a value out of what a recording gives prints "--", and a result
+    // of no lead prints "--" whole.
     QString description_mV() const;
     QString description_mm() const;
     QString descriptionFull_mV() const;
@@ -44,6 +46,7 @@ public:
 
 private:
     QString leadName() const;
+    bool ofALead() const;
 };
 
 } // namespace corvana

@@ -13,6 +13,7 @@
 #include "app/records/StaticSTResult.h"
 #include "app/records/PhaseReadings.h"
 #include "app/records/StaticSTResultLead.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestPages.h"
 #include "ecgtools/util/Tolvane.h"
@@ -345,10 +346,11 @@ QList<QStringList> StaticLevel::pageHeaderRows(const PhaseReadings& readings) co
         const int type = recordingType(phase);
         if (const auto device = readings.loadSpeedFor(last, type)) {
             if (ergometer)
-                first.append(QString::asprintf("Power: %.0f W", double(device->power)));
+                first.append(QStringLiteral("Power: ") + StoredValueText::ergometerValue(device->power, 0, QStringLiteral(" W")));
             else if (device->speed >= 0.0f && device->grade >= 0.0f)
                 first << StressTestPages::gradeAndSpeedItems(device->speed, device->grade);
-            first.append(QString::asprintf("METs: %.1f", double(LoadMETs::of(owner, device->speed, device->grade, device->power))));
+            const NSSpeedObject load(device->speed, device->grade, device->power, 0.0f);
+            first.append(QStringLiteral("METs: ") + LoadMETs::text(owner, load));
         }
         second.append(StressTestPages::spO2Item(readings.loadSpO2For(last, type)));
     }

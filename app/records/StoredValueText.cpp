@@ -1,6 +1,8 @@
 #include "app/records/StoredValueText.h"
 
 #include "app/records/NSSpeedObject.h"
+#include "app/records/RecordedValues.h"
+#include "ecgtools/util/DecimalText.h"
 
 namespace corvana {
 
@@ -15,6 +17,16 @@ QString StoredValueText::clock(double seconds, const char* format)
 QString StoredValueText::number(double value, double lowest, double highest, int decimals, const QString& unit)
 {
     return within(value, lowest, highest) ? QString::number(value, 'f', decimals) + unit : kOutOfRange;
+}
+
+QString StoredValueText::signedNumber(double value, double limit, int decimals)
+{
+    return within(value, -limit, limit) ? DecimalText::of(value, decimals) : kOutOfRange;
+}
+
+QString StoredValueText::heartRate(double bpm, const QString& unit)
+{
+    return number(bpm, 1.0, RecordedValues::kMaxHeartRate, 0, unit);
 }
 
 QString StoredValueText::treadmillValue(double value, int decimals, const QString& unit)

@@ -32,9 +32,11 @@ public:
     {
         return number(value, 0.0, std::numeric_limits<float>::max(), decimals);
     }
-
-private:
-    // False for NaN too.
+    // A measured value that may lie either side of 0, as an ST level: never "-0.0".
+    static QString signedNumber(double value, double limit, int decimals);
+    // A counted heart rate with its unit; 0, none counted, prints "--" as well.
+    static QString heartRate(double bpm, const QString& unit = {});
+    // From lowest to highest; false for NaN too.
     static bool within(double value, double lowest, double highest) { return value >= lowest && value <= highest; }
 };
 

@@ -63,6 +63,9 @@ constexpr int kPWCEndRate = 169;
 constexpr float kDefaultBodyWeight = 70.0f;
 constexpr int kExercisePhase = 3;
 constexpr float kNoST = -10000.0f;
+// A blood pressure measured as the test stops is stored after its last second; a cuff takes up
+// to two minutes.
+constexpr double kLateReadingSeconds = 120.0;
 
 QString tr(const char* text)
 {
@@ -705,7 +708,7 @@ BPResult* StressTest::BPbefore(float second) const
 {
     const QList<BPResult*> results = myBPs();
     for (auto it = results.rbegin(); it != results.rend(); ++it) {
-        if ((*it)->second() <= second)
+        if ((*it)->second() <= second && holdsSecond((*it)->second()))
             return *it;
     }
     return nullptr;
@@ -715,6 +718,9 @@ BPResult* StressTest::maximumBP() const
 {
     BPResult* highest = nullptr;
     for (BPResult* result : myBPs()) {
+        // One at no second of the test was not measured in it.
+        if (!holdsSecond(result->second()))
+            continue;
         if (!highest || result->systolic() > highest->systolic())
             highest = result;
     }
@@ -794,6 +800,12 @@ float StressTest::durationWithReal(bool real) const
 {
     return levelDuration(staticECG()) + levelDuration(deepbreathing()) + levelDuration(warmup())
         + runningDurationWithReal(real);
+}
+
+bool StressTest::holdsSecond(float second) const
+{
+    const double end = double(runningDurationWithReal(false)) + kLateReadingSeconds;
+    return StoredValueText::within(second, 0.0, std::min(end, StoredValueText::kLongestSeconds));
 }
 
 StressTestLevel* StressTest::levelFor(float second) const

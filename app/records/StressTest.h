@@ -177,6 +177,10 @@ public:
     // The stage that holds a second of the exercise phase: the current stage or the first that
     // ends at or after it; the last stage when none does.
     StressTestLevel* levelFor(float second) const;
+    // Whether a record's second lies in the test's time line: from its start to the end of its
+    // last stage, with room for a reading that comes in as the test stops. No stage and no
+    // recorded value belong to any other second.
+    bool holdsSecond(float second) const;
 
     StoredValue<QString> name{this, u"name"};
     StoredValue<QString> nameRecovery{this, u"nameRecovery"};

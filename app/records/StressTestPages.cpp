@@ -2,6 +2,7 @@
 
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
+#include "app/records/LoadMETs.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
@@ -31,6 +32,7 @@ constexpr double kCaptionInset = 23.622;
 // Page margins left and right and the calibration pulse, in mm.
 constexpr double kPageMarginsMm = 2.0 + 2.0;
 constexpr double kPulseMm = 5.0;
+constexpr int64_t kTreadmill = 1;
 // The ST column of the 12x1 layout takes 4 mm of the strip, and shifts the strip 0.8 s.
 constexpr double kSTColumnMm = 4.0;
 constexpr float kSTColumnShift = 0.8f;
@@ -213,10 +215,20 @@ QImage StressTestPages::renderSpan(float from, float to, int type, const QSizeF&
 QStringList StressTestPages::loadAndMETs(float second, int type) const
 {
     const std::optional<NSSpeedObject> recorded = recording_.loadSpeedFor(second, type);
-    const NSSpeedObject values = recorded.value_or(NSSpeedObject{});
-    QStringList items = loadItems(values.treanmillSpeed, values.treanmillSlope, values.power);
-    items << QStringLiteral("METs: ")
-                 + StoredValueText::nonNegative(recorded ? values.MET(test_.weight()) : 0.0f, 1);
+    if (!recorded)
+        return unknownLoadAndMETs();
+    QStringList items = loadItems(recorded->treanmillSpeed, recorded->treanmillSlope, recorded->power);
+    items << QStringLiteral("METs: ") + LoadMETs::text(&test_, recorded);
+    return items;
+}
+
+QStringList StressTestPages::unknownLoadAndMETs() const
+{
+    const QString unknown = StoredValueText::kOutOfRange;
+    QStringList items = test_.deviceType() == kTreadmill
+        ? QStringList{QStringLiteral("Grade: ") + unknown, QStringLiteral("Speed: ") + unknown}
+        : QStringList{QStringLiteral("Power: ") + unknown};
+    items << QStringLiteral("METs: ") + unknown;
     return items;
 }
 
@@ -246,8 +258,8 @@ QImage StressTestPages::overlaid(const QSizeF& size, QImage base, const QList<QS
 
 QStringList StressTestPages::vitalItems(float to, int type, const QString& pressure) const
 {
-    return {QString::asprintf("HR: %d bpm", int(recording_.loadHRFor(to, type))), pressure,
-            spO2Item(recording_.loadSpO2For(to, type))};
+    return {QStringLiteral("HR: ") + StoredValueText::heartRate(recording_.loadHRFor(to, type), QStringLiteral(" bpm")),
+            pressure, spO2Item(recording_.loadSpO2For(to, type))};
 }
 
 QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size, int type, float xspeed,
@@ -277,10 +289,15 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     // The event's own time, as its tabular row and trends icon give it, not the strip's start.
     // The event's values are those of its own second, whatever the strip around it holds.
     const float named = namedSecond(facts.second);
-    first << timeText(named) << loadAndMETs(named, type);
-    const StressTestLevel* stage = test_.levelFor(named);
-    QStringList second{stage ? stage->name() : QString()};
-    second << vitalItems(named, type, pressureItem(test_, stage, named));
+    // A second outside the test has no stage and no recorded values, whatever the files hold last.
+    const bool within = test_.holdsSecond(named);
+    first << timeText(named) << (within ? loadAndMETs(named, type) : unknownLoadAndMETs());
+    const StressTestLevel* stage = within ? test_.levelFor(named) : nullptr;
+    QStringList second{within ? (stage ? stage->name() : QString()) : StoredValueText::kOutOfRange};
+    if (within)
+        second << vitalItems(named, type, pressureItem(test_, stage, named));
+    else
+        second << QStringLiteral("HR: ") + StoredValueText::kOutOfRange << pressureItem(nullptr) << spO2Item(0);
     if (!facts.comment.isEmpty())
         second << QStringLiteral("Comment: %1").arg(facts.comment);
     if (!facts.note.isEmpty())

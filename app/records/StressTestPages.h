@@ -113,8 +113,9 @@ private:
     float rate() const;
     // "HR" and "SpO2" of a second, with the blood-pressure item between them.
     QStringList vitalItems(float second, int type, const QString& pressure) const;
-    // The load items and the METs of a second's device record.
+    // The load items and the METs of a second's device record; "--" for each without one.
     QStringList loadAndMETs(float second, int type) const;
+    QStringList unknownLoadAndMETs() const;
     // The page: `base` on white with the text rows over its top left, drawn in place.
     QImage overlaid(const QSizeF& size, QImage base, const QList<QStringList>& rows) const;
 

@@ -2,6 +2,7 @@
 
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
+#include "app/records/LoadMETs.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/RecordedValues.h"
@@ -57,16 +58,30 @@ QString countOrDash(uint16_t value)
     return value == 0 ? QStringLiteral("-") : QString::number(value);
 }
 
-// Load, grade (or pedal rate) and METs of the device record at a second; a missing record
-// reads as zeros.
+// Load, grade (or pedal rate) and METs of the device record at a second; "--" for each
+// without a record.
 void fillDevice(TabularRowTexts& row, const StressTest& test, const RecordedValues& recorded, float second, int type,
                 int decimals)
 {
-    const NSSpeedObject values = recorded.loadSpeedFor(second, type).value_or(NSSpeedObject());
+    const std::optional<NSSpeedObject> values = recorded.loadSpeedFor(second, type);
+    row.met = LoadMETs::text(&test, values);
+    if (!values) {
+        row.load = row.grade = StoredValueText::kOutOfRange;
+        return;
+    }
     const bool treadmill = test.device_Type() == kTreadmill;
-    row.load = positive(treadmill ? values.treanmillSpeed : values.power, treadmill, decimals);
-    row.grade = positive(treadmill ? values.treanmillSlope : values.rpm, treadmill, decimals);
-    row.met = metsText(values.MET(test.weight()));
+    row.load = positive(treadmill ? values->treanmillSpeed : values->power, treadmill, decimals);
+    row.grade = positive(treadmill ? values->treanmillSlope : values->rpm, treadmill, decimals);
+}
+
+// A record whose second lies outside the test: its time, and no stage or value of a second.
+void fillOutside(TabularRowTexts& row)
+{
+    const QString unknown = StoredValueText::kOutOfRange;
+    row.stage = row.time = row.hr = row.spo2 = unknown;
+    row.load = row.grade = row.met = unknown;
+    if (!row.bp.isEmpty())
+        row.rpp = unknown;
 }
 
 // On screen an ergometer's load and pedal rate are whole numbers; printed, one decimal.
@@ -199,6 +214,10 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
         row.known = false;
         return;
     }
+    if (!test.holdsSecond(second)) {
+        fillOutside(row);
+        return;
+    }
     const uint16_t hr = recorded.loadHRFor(second, kExercisePhase);
     const StressTestLevel* stage = test.levelFor(second);
     row.stage = stage ? stage->name() : QString();
@@ -211,7 +230,7 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
         // product does.
         const bool result = dynamic_cast<const BPResult*>(item) != nullptr;
         const float rate = (hr == 0 && result && form == TabularRowTexts::Form::Page) ? 80.0f : float(hr);
-        row.rpp = QString::asprintf("%.0f", double(systolic * rate));
+        row.rpp = StoredValueText::nonNegative(double(systolic) * rate, 0);
     } else if (form == TabularRowTexts::Form::Page && dynamic_cast<const BPEvent*>(item)) {
         row.rpp = QStringLiteral("0");
     }

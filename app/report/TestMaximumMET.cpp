@@ -21,9 +21,11 @@ TestMaximumMET TestMaximumMET::of(const StressTest& test, const RecordedValues& 
         const auto values = recorded.loadSpeedFor(float(second), kExercisePhase);
         if (!values)
             break;
-        const float mets = LoadMETs::of(&test, values->treanmillSpeed, values->treanmillSlope, values->power);
-        if (mets > best.met) {
-            best.met = mets;
+        // A second whose load no device gives holds no METs to compare.
+        const std::optional<float> mets = LoadMETs::ofRecorded(&test, *values);
+        if (mets && (!best.found || *mets > best.met)) {
+            best.found = true;
+            best.met = *mets;
             best.atSecond = float(second);
             best.load = *values;
         }
@@ -41,6 +43,8 @@ QString TestMaximumMET::loadText(int64_t deviceType) const
 
 QString TestMaximumMET::metWithStage(const StressTest& test) const
 {
+    if (!found)
+        return StoredValueText::kOutOfRange;
     const StressTestLevel* level = test.levelFor(atSecond);
     return QStringLiteral("%1 (%2)").arg(StoredValueText::nonNegative(met, 1), level ? level->name() : QString());
 }

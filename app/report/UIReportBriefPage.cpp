@@ -12,6 +12,7 @@
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "app/settings/UISettingsUnitView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/review/zkTextAttributes.h"
@@ -458,7 +459,13 @@ UIReportBriefPage::Block UIReportBriefPage::wideTextBlock(const QString& label, 
 
 QString UIReportBriefPage::restHR() const
 {
-    return QString::asprintf("%.0f bpm", double(test_.printStaticHR()));
+    // 0 is a resting phase never analysed, not a rate.
+    return StoredValueText::heartRate(test_.printStaticHR(), QStringLiteral(" bpm"));
+}
+
+bool UIReportBriefPage::maxHRCounted() const
+{
+    return StoredValueText::within(test_.printMaxHR(), 1.0, RecordedValues::kMaxHeartRate);
 }
 
 QString UIReportBriefPage::restBP() const
@@ -468,8 +475,13 @@ QString UIReportBriefPage::restBP() const
 
 QString UIReportBriefPage::maxHRAndReserve() const
 {
+    if (!maxHRCounted())
+        return StoredValueText::kOutOfRange;
     const int maxHR = int(test_.printMaxHR());
-    return QString::asprintf("%d/%d bpm", maxHR, int(test_.predMaxHR() - maxHR));
+    const double reserve = double(test_.predMaxHR() - maxHR);
+    return QStringLiteral("%1/%2 bpm")
+        .arg(maxHR)
+        .arg(StoredValueText::number(reserve, -RecordedValues::kMaxHeartRate, RecordedValues::kMaxHeartRate, 0));
 }
 
 QString UIReportBriefPage::maxBP() const
@@ -479,7 +491,8 @@ QString UIReportBriefPage::maxBP() const
 
 QString UIReportBriefPage::predictedHR() const
 {
-    return QString::asprintf("%.0f bpm", double(test_.predMaxHR()));
+    return StoredValueText::number(double(test_.predMaxHR()), 0.0, RecordedValues::kMaxHeartRate, 0,
+                                   QStringLiteral(" bpm"));
 }
 
 QString UIReportBriefPage::ratePressureProduct() const
@@ -488,14 +501,24 @@ QString UIReportBriefPage::ratePressureProduct() const
     const double systolic = highest ? double(highest->systolic()) : 0.0;
     if (systolic <= 0)
         return QStringLiteral("-");
-    return QString::asprintf("%.0f bpm*mmHg", systolic * double(test_.printMaxHR()));
+    if (!maxHRCounted())
+        return StoredValueText::kOutOfRange;
+    return StoredValueText::nonNegative(systolic * double(test_.printMaxHR()), 0) + QStringLiteral(" bpm*mmHg");
 }
 
 QString UIReportBriefPage::shareOfPredicted() const
 {
     if (test_.predMaxHR() <= 0)
         return QStringLiteral("-");
+    if (!maxHRCounted() || test_.predMaxHR() > RecordedValues::kMaxHeartRate)
+        return StoredValueText::kOutOfRange;
     return QString::asprintf("%.0f%%", double(test_.printMaxHR()) * 100.0 / double(test_.predMaxHR()));
+}
+
+QString UIReportBriefPage::recordedMaximum(float value, const QString& text) const
+{
+    // Never worked out from the recording, the 0 it holds was not measured.
+    return value == 0.0f && UnreadRecordingNote::applies(test_, recorded_) ? StoredValueText::kOutOfRange : text;
 }
 
 QString UIReportBriefPage::maxMETs() const
@@ -505,7 +528,12 @@ QString UIReportBriefPage::maxMETs() const
 
 QString UIReportBriefPage::pwc(float value, const char* format) const
 {
-    return value == 0.0f ? QStringLiteral("-") : QString::asprintf(format, double(value));
+    if (value == 0.0f)
+        return QStringLiteral("-");
+    // No work capacity per kilogram reaches the most watts an ergometer gives.
+    if (!StoredValueText::within(value, -NSSpeedObject::kMaxErgometerValue, NSSpeedObject::kMaxErgometerValue))
+        return StoredValueText::kOutOfRange;
+    return QString::asprintf(format, double(value));
 }
 
 UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
@@ -519,12 +547,15 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
         {tr("PWC 130:"), pwc(test_.pwc130(), "%.2f  W/kg"), 0.32,
          device == kErgometer ? tr("Max. Load:") : tr("Max. Speed:"),
          device == kErgometer
-             ? StoredValueText::ergometerValue(test_.printMaxLoad(), 0, QStringLiteral(" W"))
-             : StoredValueText::treadmillValue(test_.printMaxSpeed(), 1, QStringLiteral("km/h")),
+             ? recordedMaximum(test_.printMaxLoad(),
+                               StoredValueText::ergometerValue(test_.printMaxLoad(), 0, QStringLiteral(" W")))
+             : recordedMaximum(test_.printMaxSpeed(),
+                               StoredValueText::treadmillValue(test_.printMaxSpeed(), 1, QStringLiteral("km/h"))),
          0.45},
         {tr("PWC 150:"), pwc(test_.pwc150(), "%.2f W/kg"), 0.32, device == kTreadmill ? tr("Max. Grade:") : QString(),
          device == kTreadmill
-             ? StoredValueText::treadmillValue(test_.printMaxGrade(), 1, QStringLiteral("%"))
+             ? recordedMaximum(test_.printMaxGrade(),
+                               StoredValueText::treadmillValue(test_.printMaxGrade(), 1, QStringLiteral("%")))
              : QString(),
          0.45},
         {tr("PWC 170:"), pwc(test_.pwc170(), "%.2f  W/kg"), 0.32, QString(), QString(), 0.45},

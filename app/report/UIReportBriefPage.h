@@ -70,6 +70,12 @@ public:
     QString pwc(float value, const char* format) const;
 
 private:
+    // A maximum heart rate a beat count gives: from 1 to the highest rate recorded.
+    bool maxHRCounted() const;
+    // The text of a maximum taken from the recording; "--" for the 0 of one that could not be read.
+    QString recordedMaximum(float value, const QString& text) const;
+
+private:
     using Record = std::function<void(const QRectF& rect, const QString& text)>;
     // One block of the page, drawn with its top at y 0; it may be split only at `breaks`.
     struct Block

@@ -367,8 +367,9 @@ void UIReportBriefView::writeDefaults()
         highest->systolic = 0.0f;
         highest->diastolic = 0.0f;
         // The earliest of equal highest systolics, with the diastolic measured with it.
+        // One at no second of the test was not measured in it.
         for (const BPResult* measured : test.myBPs()) {
-            if (measured->systolic() > highest->systolic()) {
+            if (test.holdsSecond(measured->second()) && measured->systolic() > highest->systolic()) {
                 highest->systolic = measured->systolic();
                 highest->diastolic = measured->diastolic();
             }

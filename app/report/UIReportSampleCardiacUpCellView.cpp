@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+#include <limits>
+
 namespace corvana {
 
 namespace {
@@ -53,7 +55,10 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
     const float duration = level.duration();
     // The phase's values are those of its last second.
     const float last = duration - 1;
-    const NSSpeedObject device = resting ? NSSpeedObject() : files.loadSpeedFor(last, type).value_or(NSSpeedObject());
+    // A phase's second without a record has no load: NaN prints "--".
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    const NSSpeedObject device =
+        resting ? NSSpeedObject() : files.loadSpeedFor(last, type).value_or(NSSpeedObject(kNone, kNone, kNone, kNone));
     const BPResult* pressure = level.bpResult();
     const QString mets = metsItem(level.METs());
     const QString hr = QStringLiteral("HR: ") + QString::asprintf("%.0f bpm", level.HR().remove(QStringLiteral("bpm")).toDouble());
@@ -79,10 +84,9 @@ QStringList stageRows(const StressTestLevel& stage, const NSStressTestDataManage
     const bool treadmill = test && test->deviceType() == kTreadmill;
     const float t = stage.beginSecond() + stage.duration_real() - 1;
     const std::optional<NSSpeedObject> device = files.loadSpeedFor(t, NSStressTestDataManager::kRunning);
-    const QString mets =
-        device ? metsItem(LoadMETs::of(test, device->treanmillSpeed, device->treanmillSlope, device->power))
-               : QStringLiteral("METs: --");
-    const QString hr = QString::asprintf("HR: %d bpm", int(files.loadHRFor(t, NSStressTestDataManager::kRunning)));
+    const QString mets = QStringLiteral("METs: ") + LoadMETs::text(test, device);
+    const QString hr = QStringLiteral("HR: ")
+        + StoredValueText::heartRate(files.loadHRFor(t, NSStressTestDataManager::kRunning), QStringLiteral(" bpm"));
     const QString bp = StressTestPages::pressureItem(stage);
     const QString spo2 = StressTestPages::spO2Item(files.loadSpO2For(t, NSStressTestDataManager::kRunning));
     QStringList rows{stage.name(), totalTime(stage.duration_real())};

@@ -149,11 +149,22 @@ void UIReportTabularSummeryView::setTest(StressTest* test)
     reloadTable();
 }
 
+QList<StoredObject*> UIReportTabularSummeryView::timedItems() const
+{
+    // A record at a second outside the test belongs to no row of it; the screen still lists
+    // it, to be removed.
+    QList<StoredObject*> timed = items_;
+    timed.removeIf([this](const StoredObject* item) {
+        return !isPhase(item) && !test_->holdsSecond(TabularRowTexts::secondForItem(item));
+    });
+    return timed;
+}
+
 QList<StoredObject*> UIReportTabularSummeryView::printedItems() const
 {
     QList<StoredObject*> printed;
     int events = 0;
-    for (StoredObject* item : items_) {
+    for (StoredObject* item : timedItems()) {
         if (isPhase(item) || events++ < kMaxPrintedEvents)
             printed.append(item);
     }
@@ -177,7 +188,7 @@ QImage UIReportTabularSummeryView::buildReportWithBaseImage(const QImage& sheet,
     const int perPage = TabularSummaryPage::rowsPerPage(paper.width() > paper.height());
     const QList<StoredObject*> printed = printedItems();
     QImage built = TabularSummaryPage(*test_, recorded_, settings.stUnit).build(printed, perPage, page, sheet, number, total);
-    const qsizetype leftOut = items_.size() - printed.size();
+    const qsizetype leftOut = timedItems().size() - printed.size();
     if (leftOut > 0 && page == TabularSummaryPage::pageCount(printedRows(int(printed.size())), perPage)) {
         // The note takes the row after the last one, a row the page count kept for it.
         const int rowsBefore = int(printed.size()) - (page - 1) * perPage;
@@ -191,7 +202,7 @@ QImage UIReportTabularSummeryView::buildReportWithBaseImage(const QImage& sheet,
 
 int UIReportTabularSummeryView::printedRows(int printedItems) const
 {
-    return printedItems + (printedItems < int(items_.size()) ? 1 : 0);
+    return printedItems + (printedItems < int(timedItems().size()) ? 1 : 0);
 }
 
 void UIReportTabularSummeryView::reloadTable()

@@ -38,7 +38,7 @@ public:
     // more there were. The screen lists them all.
     static constexpr int kMaxPrintedEvents = 500;
 
-    // The rows the pages print.
+    // The rows the pages print: no record at a second outside the test.
     QList<StoredObject*> printedItems() const;
     // Pages for the paper of the current print settings.
     int totalPages() const;
@@ -66,6 +66,8 @@ protected:
 
 private:
     void layOut();
+    // The rows whose second lies within the test, in their order.
+    QList<StoredObject*> timedItems() const;
     // The printed rows and, when events were left out, the row of the note saying so.
     int printedRows(int printedItems) const;
     void reloadTable();

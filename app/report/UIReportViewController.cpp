@@ -17,6 +17,7 @@
 #include "app/report/UIReportSummeryViewController.h"
 #include "app/report/UIReportTableView.h"
 #include "app/report/UIReportTabularSummeryView.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "app/settings/UISettingsPrintView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/UIStandardButton.h"
@@ -343,7 +344,9 @@ QList<UIReportViewController::PageMaker> UIReportViewController::pageMakers()
                            }});
     for (const StoredObject* phase : UIReportECGView::levels(*test_))
         if (included(phase, *test_, print) && UIReportECGView::hasPaper(phase))
-            makers.append({phaseName(phase), [this, phase](const QImage& sheet) { return ecgView_.buildPaperFor(phase, sheet); }});
+            // The resting ECG is kept in the store, not in the recording files.
+            makers.append({phaseName(phase), [this, phase](const QImage& sheet) { return ecgView_.buildPaperFor(phase, sheet); },
+                           phase != test_->staticECG()});
     if (print.printMarks()) {
         const QList<StoredObject*> events = UIReportMarkView::eventsArray(*test_);
         for (int index = 0; index < markView_.pageCount(); ++index)
@@ -363,6 +366,7 @@ bool UIReportViewController::writePages(const PageWrite& write)
         return write(0, {}, {});
     QList<PageMaker> makers = pageMakers();
     const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test_);
+    const bool unread = UnreadRecordingNote::applies(*test_, *files_);
     for (;;) {
         QStringList captions;
         for (const PageMaker& maker : makers)
@@ -380,6 +384,8 @@ bool UIReportViewController::writePages(const PageWrite& write)
                 empty = k;
                 return made;
             }
+            if (unread && makers[k].fromRecording)
+                UnreadRecordingNote::draw(made);
             QPainter painter(&made);
             UIReportBaseObject::drawPageNumber(painter, made.size(), int(k + 1), total);
             return made;

@@ -110,6 +110,8 @@ private:
     {
         QString caption;
         std::function<QImage(const QImage& sheet)> make;
+        // Drawn from the recording files, not from the store alone.
+        bool fromRecording = true;
     };
     // Gets the page count, their captions and a source of numbered pages; false when it failed.
     using PageWrite = std::function<bool(qsizetype count, const ReportOutput::PageSource& page,

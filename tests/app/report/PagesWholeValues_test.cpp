@@ -1,0 +1,300 @@
+#include "app/records/BPResult.h"
+#include "app/records/ManualEvent.h"
+#include "app/records/NSSpeedObject.h"
+#include "app/records/Patient.h"
+#include "app/records/STStressResult.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/PageText.h"
+#include "app/report/PrintPageSettings.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/UIReportBaseObject.h"
+#include "app/report/UIReportBriefPage.h"
+#include "app/report/UIReportMarkView.h"
+#include "app/report/UIReportSampleCardiacUpCellView.h"
+#include "app/report/UIReportTabularSummeryView.h"
+#include "app/report/UIReportViewController.h"
+#include "tests/app/report/PageImages.h"
+#include "tests/app/report/RecordedReportTest.h"
+#include "tests/app/report/ReportWindowRecords.h"
+#include "tests/app/report/SummaryPageTexts.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+namespace corvana {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int64_t kTreadmill = 1;
+constexpr int64_t kErgometer = 2;
+
+// No page of these tests holds a number of nine digits or more, an infinity or a NaN: such a
+// text is a value no test can have.
+const QRegularExpression& notANumberAPageHolds()
+{
+    static const QRegularExpression found(QStringLiteral("\\d{9,}|\\binf\\b|\\bnan\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return found;
+}
+
+// A recorded test of three stages and recovery with a few events, read back from its store file.
+class PagesWholeRecords : public test::ReportWindowRecords
+{
+protected:
+    void make(int64_t device)
+    {
+        test::RecordedShape shape;
+        shape.stageSeconds = {60, 60, 40};
+        shape.deviceType = device;
+        stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
+        ASSERT_NE(stress, nullptr);
+        include({"Print_SummaryReport", "Print_TabularsReport", "Print_TrendReport", "Print_CyclesReport",
+                 "Print_Stress", "Print_Recovery", "Print_Mark", "Print_PanoReport"});
+    }
+    void reload()
+    {
+        ASSERT_TRUE(stress->save());
+        const QString key = stress->URI();
+        restart();
+        stress = Patient::stressTestFrom(key);
+        ASSERT_NE(stress, nullptr);
+        files.setCurrentStressTest(stress);
+    }
+    // The whole report as a PDF, its text; each page kept for a look.
+    QString reportText(const QString& name)
+    {
+        UIReportViewController& w = open();
+        const QList<QImage> pages = w.buildFullReport();
+        for (qsizetype k = 0; k < pages.size(); ++k)
+            test::keepForLooking(pages[k], QStringLiteral("%1_%2").arg(name).arg(k + 1));
+        QString error;
+        const QString pdf = w.buildPDF(&error);
+        EXPECT_FALSE(pdf.isEmpty()) << error.toStdString();
+        return test::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    }
+    TabularRowTexts row(const StoredObject* item, TabularRowTexts::Form form = TabularRowTexts::Form::Page) const
+    {
+        return TabularRowTexts::of(item, *stress, files, PrintPageSettings::kSTUnitMm, form);
+    }
+    QList<UIReportBriefPage::Placed> summaryTexts() const
+    {
+        return UIReportBriefPage(*stress, files, PrintPageSettings::kSTUnitMm)
+            .placedTexts(UIReportBaseObject::sheetSize(PrintPageSettings::current().paperMm));
+    }
+    static void expectNoImpossibleNumber(const QString& text)
+    {
+        const QRegularExpressionMatch found = notANumberAPageHolds().match(text);
+        EXPECT_FALSE(found.hasMatch()) << found.captured().toStdString() << " in\n" << text.toStdString();
+    }
+};
+
+// One field of every second of the exercise's device file replaced by a value no device gives.
+struct StoredLoad
+{
+    const char* label;
+    int64_t device;
+    int offset;
+    double value;
+};
+
+void PrintTo(const StoredLoad& load, std::ostream* out)
+{
+    *out << load.label;
+}
+
+class PagesWholeValues : public PagesWholeRecords, public ::testing::WithParamInterface<StoredLoad>
+{
+protected:
+    void storeLoad(const StoredLoad& load)
+    {
+        QFile device(files.targetFileForType(NSStressTestDataManager::kRunning, QStringLiteral("device.dat")));
+        ASSERT_TRUE(device.open(QIODevice::ReadWrite)) << device.fileName().toStdString();
+        QByteArray bytes = device.readAll();
+        ASSERT_GT(bytes.size(), 0);
+        for (qsizetype at = load.offset; at + 4 <= bytes.size(); at += qsizetype(NSSpeedObject::kObjectSize))
+            qToLittleEndian(float(load.value), bytes.data() + at);
+        ASSERT_TRUE(device.seek(0));
+        ASSERT_EQ(device.write(bytes), bytes.size());
+    }
+};
+
+TEST_P(PagesWholeValues, METsOfALoadOutOfRangePrintAsDashes)
+{
+    make(GetParam().device);
+    reload();
+    storeLoad(GetParam());
+
+    for (const StressTestLevel* stage : stress->myLevels()) {
+        SCOPED_TRACE(stage->name().toStdString());
+        EXPECT_EQ(row(stage).met.toStdString(), "--");
+        EXPECT_EQ(row(stage, TabularRowTexts::Form::Screen).met.toStdString(), "--");
+        EXPECT_TRUE(UIReportSampleCardiacUpCellView::rowTexts(stage, *stress, files).contains(QStringLiteral("METs: --")));
+    }
+    for (StoredObject* event : UIReportTabularSummeryView::gatherItems(*stress)) {
+        if (TabularRowTexts::isEvent(event))
+            EXPECT_EQ(row(event).met.toStdString(), "--");
+    }
+    // No second holds a load to take the maximum from.
+    EXPECT_EQ(test::valueAfter(summaryTexts(), QStringLiteral("Max METs:")).toStdString(), "--");
+
+    const QString text = reportText(QStringLiteral("mets_%1").arg(QString::fromLatin1(GetParam().label)));
+    // Three stage pages, recovery's and the event pages: each says it has no METs to give.
+    EXPECT_GE(text.count(QStringLiteral("METs: --")), 5) << text.toStdString();
+    expectNoImpossibleNumber(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeValues,
+                         ::testing::Values(StoredLoad{"speed_1e30", kTreadmill, 0, 1e30},
+                                           StoredLoad{"speed_70000", kTreadmill, 0, 70000.0},
+                                           StoredLoad{"grade_inf", kTreadmill, 4, kInf},
+                                           StoredLoad{"grade_minus_1e30", kTreadmill, 4, -1e30},
+                                           StoredLoad{"power_1e30", kErgometer, 8, 1e30},
+                                           StoredLoad{"power_1000", kErgometer, 8, 1000.0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A second no test has: before its start, past its longest clock, or no number.
+class PagesWholeSeconds : public PagesWholeRecords, public ::testing::WithParamInterface<double>
+{
+};
+
+TEST_P(PagesWholeSeconds, ARowWhoseSecondIsNotWithinTheTestIsNotPrinted)
+{
+    make(kTreadmill);
+    BPResult* pressure = Patient::createBPResult();
+    pressure->second = float(GetParam());
+    pressure->systolic = 147.0f;
+    pressure->diastolic = 93.0f;
+    pressure->test = stress;
+    ManualEvent* mark = Patient::createManualEvent();
+    mark->second = float(GetParam());
+    mark->symptom = QStringLiteral("Dizziness");
+    mark->test = stress;
+    reload();
+
+    UIReportTabularSummeryView table(QRectF(0, 0, 1200, 800), &files, 1.0f);
+    table.setTest(stress);
+    const QList<StoredObject*> printed = table.printedItems();
+    ASSERT_FALSE(printed.isEmpty());
+    for (const StoredObject* item : printed) {
+        if (!TabularRowTexts::isEvent(item))
+            continue;
+        const TabularRowTexts texts = row(item);
+        EXPECT_NE(texts.bp.toStdString(), "147/93");
+        EXPECT_NE(texts.comment.toStdString(), "Dizziness");
+    }
+    // On screen the rows stay, to be removed; they name no stage and no value of a second.
+    for (StoredObject* item : UIReportTabularSummeryView::gatherItems(*stress)) {
+        const TabularRowTexts texts = row(item, TabularRowTexts::Form::Screen);
+        if (texts.comment != QStringLiteral("Dizziness") && texts.bp != QStringLiteral("147/93"))
+            continue;
+        EXPECT_EQ(texts.time.toStdString(), "--");
+        EXPECT_EQ(texts.stage.toStdString(), "--");
+        for (const QString& value : {texts.hr, texts.load, texts.grade, texts.met, texts.spo2})
+            EXPECT_EQ(value.toStdString(), "--");
+        EXPECT_TRUE(texts.rpp.isEmpty() || texts.rpp == QStringLiteral("--")) << texts.rpp.toStdString();
+    }
+
+    // The mark's own page names no stage and no value of a second the test has not.
+    const QList<StoredObject*> events = UIReportMarkView::eventsArray(*stress);
+    const auto isMark = [](const StoredObject* event) {
+        const auto* manual = dynamic_cast<const ManualEvent*>(event);
+        return manual && manual->symptom() == QStringLiteral("Dizziness");
+    };
+    const qsizetype index = std::find_if(events.begin(), events.end(), isMark) - events.begin();
+    ASSERT_LT(index, events.size());
+    UIReportMarkView marks(PrintPageSettings::current());
+    marks.setTest(stress, &files);
+    const QImage page = marks.buildReportWithBaseImage(UIReportBaseObject::buildBaseImageWithStress(*stress), int(index));
+    ASSERT_FALSE(page.isNull());
+    test::keepForLooking(page, QStringLiteral("second_out_of_test_mark"));
+    QStringList captions;
+    for (const PageText::Item& item : PageText::of(page))
+        captions.append(item.text);
+    for (const StressTestLevel* stage : stress->myLevels())
+        EXPECT_FALSE(captions.contains(stage->name())) << captions.join(u'|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("HR: --"))) << captions.join(u'|').toStdString();
+
+    const QString text = reportText(QStringLiteral("second_out_of_test"));
+    EXPECT_FALSE(text.contains(QStringLiteral("147/93"))) << text.toStdString();
+    expectNoImpossibleNumber(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSeconds, ::testing::Values(1e12, 1e30, -5.0, kInf),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return QStringLiteral("second_%1")
+                                 .arg(info.index)
+                                 .toStdString();
+                         });
+
+// One value of a stored ST result that no measurement gives.
+struct StoredST
+{
+    const char* label;
+    double st;
+    double deltast;
+    double slope;
+    qint64 lead;
+};
+
+void PrintTo(const StoredST& result, std::ostream* out)
+{
+    *out << result.label;
+}
+
+class PagesWholeSTResults : public PagesWholeRecords, public ::testing::WithParamInterface<StoredST>
+{
+};
+
+TEST_P(PagesWholeSTResults, AnSTResultOutOfRangePrintsNoNumber)
+{
+    make(kTreadmill);
+    const StoredST& bad = GetParam();
+    STStressResult* depression = STStressResult::create();
+    STStressResult* downslope = STStressResult::create();
+    for (STStressResult* result : {depression, downslope}) {
+        result->print = true;
+        result->second = 30.0f;
+        result->st = float(bad.st);
+        result->deltast = float(bad.deltast);
+        result->slope = float(bad.slope);
+        result->lead = bad.lead;
+        result->test = stress;
+    }
+    stress->stResultMaximumSTDepression = depression;
+    stress->stResultDownSTSlope = downslope;
+    reload();
+
+    // The depression gives its level and slope, the downsloping slope its change of level too.
+    const QList<UIReportBriefPage::Placed> texts = summaryTexts();
+    QString values;
+    for (const char* label : {"Maximum ST depression:", "Maximum ST downsloping slope:"}) {
+        const QString value = test::valueAfter(texts, QString::fromLatin1(label));
+        SCOPED_TRACE(label);
+        EXPECT_FALSE(value.contains(QStringLiteral("In ,"))) << value.toStdString();
+        expectNoImpossibleNumber(value);
+        values += value;
+    }
+    EXPECT_TRUE(values.contains(QStringLiteral("--"))) << values.toStdString();
+    expectNoImpossibleNumber(reportText(QStringLiteral("st_%1").arg(QString::fromLatin1(bad.label))));
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSTResults,
+                         ::testing::Values(StoredST{"st_inf", kInf, -0.1, -0.5, 0},
+                                           StoredST{"st_1e30", -1e30, -0.1, -0.5, 6},
+                                           StoredST{"delta_minus_inf", -0.3, -kInf, -0.5, 6},
+                                           StoredST{"slope_inf", -0.3, -0.1, kInf, 6},
+                                           StoredST{"lead_99", -0.003, -0.1, -0.5, 99},
+                                           StoredST{"lead_minus_1", -0.003, -0.1, -0.5, -1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace corvana
