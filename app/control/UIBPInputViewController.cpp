@@ -1,5 +1,6 @@
 #include "app/control/UIBPInputViewController.h"
 
+#include "app/control/PressureKeys.h"
 #include "ecgtools/controls/UIStandardButton.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardLabel.h"
@@ -49,7 +50,10 @@ UIBPInputViewController::UIBPInputViewController(BPManualEntry::Handler handler,
         connect(field, &QLineEdit::textChanged, entry_, &BPManualEntry::edited);
         connect(field, &QLineEdit::selectionChanged, entry_, &BPManualEntry::edited);
     }
-    connect(sysInput_, &QLineEdit::returnPressed, diaInput_, [this] { diaInput_->setFocus(); });
+    const auto toDiastolic = [this] { diaInput_->setFocus(); };
+    connect(sysInput_, &QLineEdit::returnPressed, diaInput_, toDiastolic);
+    PressureKeys::take(sysInput_, toDiastolic);
+    PressureKeys::take(diaInput_);
     connect(diaInput_, &QLineEdit::returnPressed, this, [this] {
         diaInput_->clearFocus();
         QTimer::singleShot(kReturnDelayMs, this, &UIBPInputViewController::inputAction);

@@ -1,5 +1,6 @@
 #include "app/monitor/UIBPTextField.h"
 
+#include "app/control/PressureKeys.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -15,6 +16,14 @@ namespace {
 const QString kInvalidSystolic = QStringLiteral("Invalid systolic blood pressure.");
 const QString kInvalidDiastolic = QStringLiteral("Invalid diastolic blood pressure.");
 const QString kNotAbove = QStringLiteral("systolic must more than diastolic.");
+// The "/" drawn between the fields invites the pressure as it is written.
+const QString kHowToEnter =
+    QStringLiteral("Type the systolic pressure, 10 to 300 mmHg, then \"/\" or Return and the diastolic pressure.");
+
+void refuseSystolic()
+{
+    Tolvane::alertWith(kInvalidSystolic, kHowToEnter);
+}
 
 } // namespace
 
@@ -29,6 +38,10 @@ UIBPTextField::UIBPTextField(const QRectF& frame, float scale, QWidget* parent)
     setBackground(Qt::transparent);
     colourText();
     connect(this, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+    PressureKeys::take(this, [this] {
+        if (isSystolic())
+            textFieldShouldReturn();
+    });
 }
 
 void UIBPTextField::changeEvent(QEvent* event)
@@ -99,7 +112,7 @@ bool UIBPTextField::textFieldShouldReturn()
 {
     if (isSystolic()) {
         if (!inRange(pressureValue(text())))
-            Tolvane::alertWith(kInvalidSystolic);
+            refuseSystolic();
         else if (m_diastolicField)
             m_diastolicField->setFocus(Qt::OtherFocusReason);
         return true;
@@ -114,7 +127,7 @@ bool UIBPTextField::textFieldShouldReturn()
         return true;
     }
     if (!inRange(systolic)) {
-        Tolvane::alertWith(kInvalidSystolic);
+        refuseSystolic();
         return true;
     }
     if (!(*diastolic < *systolic)) {
@@ -137,7 +150,10 @@ void UIBPTextField::textFieldDidEndEditing()
     if (value && *value >= 0.0f && *value <= kMaximum)
         return;
     setFocus(Qt::OtherFocusReason);
-    Tolvane::alertWith(isDiastolic() ? kInvalidDiastolic : kInvalidSystolic);
+    if (isDiastolic())
+        Tolvane::alertWith(kInvalidDiastolic);
+    else
+        refuseSystolic();
 }
 
 void UIBPTextField::focusInEvent(QFocusEvent* event)

@@ -8,9 +8,10 @@
 namespace corvana {
 
 // One of the two fields with which the clinician types a blood pressure over the left panel's
-// value labels. Return in the systolic field checks it and moves on; return in the diastolic
-// field checks the pair, hands it to the diastolic field's handler and empties both. While
-// neither is edited both are transparent and empty so the labels show through.
+// value labels. Each takes digits only, at most three. Return or "/" in the systolic field checks
+// it and moves on; return in the diastolic field checks the pair, hands it to the diastolic
+// field's handler and empties both. While neither is edited both are transparent and empty so the
+// labels show through.
 // Main thread only.
 class UIBPTextField : public QLineEdit
 {

@@ -9,13 +9,13 @@
 #include "app/settings/BundlePicture.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/NameLines.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/util/Tolvane.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -41,6 +41,9 @@ const QString kNoisyECGTip = QStringLiteral("Every lead is too noisy to count be
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
 constexpr qreal kNameFontSize = 54;
+// A long name, at the form's limit of 20 capitals for each of its parts, still stands whole at a
+// third of the size; smaller type would be no more than a smudge.
+constexpr qreal kSmallestNameFontSize = 18;
 // The name may use the column's width but for a thin margin: it is the panel's widest text.
 constexpr qreal kNameInset = 8;
 constexpr qreal kNameHeight = 71;
@@ -152,6 +155,9 @@ void UILeftView::buildPatientBox()
                                                "294559",
                                                QStringLiteral("Name"), Qt::AlignCenter,
                                                StandardFonts::semiBold(kNameFontSize * m_scale));
+    m_patientLastNameLabel = makeStandardTextLabel(this, m_patientNameLabel->geometry(), "294559", QString(),
+                                                   Qt::AlignCenter, m_patientNameLabel->font());
+    m_patientLastNameLabel->hide();
     m_patientGenderLabel = makeStandardTextLabel(
         this, QRectF(30 * m_scale, bottomOf(m_patientNameLabel) + kNameGap * m_scale, w - 60 * m_scale, 36 * m_scale),
         kCaptionColor, QStringLiteral("Gender Age"), Qt::AlignCenter, StandardFonts::regular(30 * m_scale));
@@ -321,11 +327,11 @@ void UILeftView::showPatient()
     setViewAlpha(m_createPatientButton, patient ? 0 : 1);
     setViewAlpha(m_patientButton, patient ? 1 : 0);
     if (!patient) {
-        showName(QStringLiteral("Name"));
+        showName(QStringLiteral("Name"), QString());
         m_patientGenderLabel->setText(QStringLiteral("Gender Age"));
         return;
     }
-    showName(patient->name());
+    showName(patient->firstname(), patient->lastname());
     m_patientGenderLabel->setText(QStringLiteral("%1 %2").arg(patient->genderString(), patient->ageString()));
 
     const QSize size = m_patientButton->size();
@@ -343,32 +349,26 @@ void UILeftView::showPatient()
     m_patientButton->setBorderColor(patient->genderColor(m_style.genderColors()));
 }
 
-void UILeftView::showName(const QString& name)
+void UILeftView::showName(const QString& first, const QString& last)
 {
-    // A long name shrinks to half the size, on two lines where it has a break, before it is cut.
-    QFont font = StandardFonts::semiBold(kNameFontSize * m_scale);
-    const int smallest = std::max(1, font.pixelSize() / 2);
-    const QRect oneLine(0, 0, m_patientNameLabel->width(), qRound(kNameHeight * m_scale));
-    const QRect twoLines(0, 0, oneLine.width(), qRound((kNameHeight + kNameSecondLine) * m_scale));
-    for (; font.pixelSize() >= smallest; font.setPixelSize(font.pixelSize() - 1)) {
-        const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(name) <= oneLine.width())
-            return showNameAs(name, font, false);
-        if (twoLines.contains(metrics.boundingRect(twoLines, Qt::AlignCenter | Qt::TextWordWrap, name)))
-            return showNameAs(name, font, true);
+    // The name tells one patient from another: on one line, or the first and last name each on a
+    // line of its own, smaller where needed; shortened only past the smallest size.
+    const QSizeF room(m_patientNameLabel->width(), (kNameHeight + kNameSecondLine) * m_scale);
+    const NameLines::Set name = NameLines::fit(first, last, StandardFonts::semiBold(kNameFontSize * m_scale), room,
+                                               qRound(kSmallestNameFontSize * m_scale));
+    const bool twoLines = name.lines.size() > 1;
+    const int lineHeight = twoLines ? qRound(room.height() / 2) : qRound(kNameHeight * m_scale);
+    for (QLabel* line : {m_patientNameLabel, m_patientLastNameLabel}) {
+        line->setFont(name.font);
+        line->resize(line->width(), lineHeight);
+        line->setToolTip(name.cut ? QStringLiteral("%1 %2").arg(first, last) : QString());
     }
-    font.setPixelSize(smallest);
-    showNameAs(QFontMetrics(font).elidedText(name, Qt::ElideRight, oneLine.width()), font, false);
-}
-
-void UILeftView::showNameAs(const QString& text, const QFont& font, bool twoLines)
-{
-    m_patientNameLabel->setWordWrap(twoLines);
-    m_patientNameLabel->setFont(font);
-    m_patientNameLabel->setText(text);
-    const qreal height = kNameHeight + (twoLines ? kNameSecondLine : 0);
-    m_patientNameLabel->resize(m_patientNameLabel->width(), qRound(height * m_scale));
-    m_patientGenderLabel->move(m_patientGenderLabel->x(), bottomOf(m_patientNameLabel) + qRound(kNameGap * m_scale));
+    m_patientNameLabel->setText(name.lines.value(0));
+    m_patientLastNameLabel->setText(name.lines.value(1));
+    m_patientLastNameLabel->move(m_patientLastNameLabel->x(), bottomOf(m_patientNameLabel));
+    m_patientLastNameLabel->setVisible(twoLines);
+    const QLabel* lowest = twoLines ? m_patientLastNameLabel : m_patientNameLabel;
+    m_patientGenderLabel->move(m_patientGenderLabel->x(), bottomOf(lowest) + qRound(kNameGap * m_scale));
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

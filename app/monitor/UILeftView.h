@@ -74,7 +74,9 @@ public:
 
     StandardStateButton* createPatientButton() const { return m_createPatientButton; }
     StandardStateButton* patientButton() const { return m_patientButton; }
+    // The name on one line, or its first name over the last name's line.
     QLabel* patientNameLabel() const { return m_patientNameLabel; }
+    QLabel* patientLastNameLabel() const { return m_patientLastNameLabel; }
     QLabel* patientGenderLabel() const { return m_patientGenderLabel; }
     QLabel* heartValueLabel() const { return m_heartValueLabel; }
     QLabel* heartImageView() const { return m_heartImageView; }
@@ -105,8 +107,7 @@ private:
     void buildVitalSigns();
     void buildTools(qreal y0);
     void showPatient();
-    void showName(const QString& name);
-    void showNameAs(const QString& text, const QFont& font, bool twoLines);
+    void showName(const QString& first, const QString& last);
     QLabel* caption(const QRectF& frame, const QString& text);
     QLabel* unit(const QRectF& frame, const QString& text);
     QLabel* valueLabel(const QRectF& frame, qreal fontSize);
@@ -127,6 +128,7 @@ private:
     StandardStateButton* m_createPatientButton = nullptr;
     StandardStateButton* m_patientButton = nullptr;
     QLabel* m_patientNameLabel = nullptr;
+    QLabel* m_patientLastNameLabel = nullptr;
     QLabel* m_patientGenderLabel = nullptr;
     QLabel* m_heartValueLabel = nullptr;
     QLabel* m_heartImageView = nullptr;

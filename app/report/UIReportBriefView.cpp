@@ -16,9 +16,12 @@
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/NSItemObject.h"
+#include "ecgtools/controls/NameLines.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
+#include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/StandardTextLabel.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardInputTextView.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
@@ -30,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -50,6 +54,11 @@ constexpr int kSTRows = 6;
 constexpr qreal kHeaderRowSpacing = 90;
 // Design units kept clear between a header column's texts and the next column.
 constexpr qreal kColumnGap = 40;
+// A name on two lines: the first beside its caption, the last under it, clear of the next row.
+constexpr qreal kNameGap = 4;
+constexpr qreal kNameLineRoom = (kHeaderRowSpacing - kNameGap - kCellHeight / 2) / 1.5;
+// As on the live screen, a name stands whole down to a third of its size.
+constexpr qreal kSmallestNameFontSize = 12;
 
 QString wholeNumber(double value)
 {
@@ -167,6 +176,8 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     const qreal rightWidth = contentUnits() - 1788;
     idLabel_ = valueRow(design(5, 0, 615, kCellHeight), tr("ID: "));
     nameLabel_ = valueRow(design(620, 0, 640, kCellHeight), tr("Name:"));
+    lastNameLabel_ = makeStandardTextLabel(contentView_, QRectF(), palette::kControlText, QString(),
+                                           Qt::AlignLeft | Qt::AlignVCenter, nameLabel_->valueLabel()->font());
     genderLabel_ = valueRow(design(1260, 0, 528, kCellHeight), tr("Gender:"));
     ageLabel_ = valueRow(design(1788, 0, rightWidth, kCellHeight), tr("Age:"));
     bodyLabel_ = valueRow(design(5, 90, 615, kCellHeight), tr("Height/Weight:"));
@@ -264,6 +275,30 @@ void UIReportBriefView::placeHeaderColumns()
             column->rows[i]->setFrame(design(x, kHeaderRowSpacing * i, limit - x, kCellHeight));
         limit = x - kColumnGap;
     }
+}
+
+// The name tells one patient's report from another's: on one line, or the first and last name
+// each on a line of its own, smaller where needed; shortened only past the smallest size.
+void UIReportBriefView::showName(const Patient* patient)
+{
+    const QString first = patient ? patient->firstname() : QString();
+    const QString last = patient ? patient->lastname() : QString();
+    QLabel* value = nameLabel_->valueLabel();
+    const qreal lineRoom = kNameLineRoom * scale_;
+    const NameLines::Set name = NameLines::fit(first, last, nameLabel_->nameLabel()->font(),
+                                               QSizeF(value->width(), 2 * lineRoom),
+                                               qRound(kSmallestNameFontSize * scale_));
+    value->setFont(name.font);
+    nameLabel_->setString(name.lines.value(0));
+    lastNameLabel_->setFont(name.font);
+    lastNameLabel_->setText(name.lines.value(1));
+    const QPointF valueAt = value->mapTo(contentView_, QPoint(0, 0));
+    lastNameLabel_->setGeometry(
+        QRectF(valueAt.x(), valueAt.y() + value->height() / 2.0 + lineRoom / 2, value->width(), lineRoom).toRect());
+    lastNameLabel_->setVisible(name.lines.size() > 1);
+    const QString whole = name.cut ? QStringLiteral("%1 %2").arg(first, last) : QString();
+    for (QLabel* line : {value, lastNameLabel_})
+        line->setToolTip(whole);
 }
 
 void UIReportBriefView::buildFreeTexts()
@@ -432,7 +467,14 @@ void UIReportBriefView::showTest()
     const StressTest& test = *test_;
     const Patient* patient = test.patient();
     idLabel_->setString(patient ? patient->identifier() : QString());
-    nameLabel_->setString(patient ? patient->name() : QString());
+    // Its column asks for the room of the name's longer part at the caption's size: a name longer
+    // than the column's design room takes two lines rather than the room of the columns beside it.
+    const QFont nameFont = nameLabel_->nameLabel()->font();
+    const QString first = patient ? patient->firstname() : QString();
+    const QString last = patient ? patient->lastname() : QString();
+    const QFontMetricsF nameMetrics(nameFont);
+    nameLabel_->valueLabel()->setFont(nameFont);
+    nameLabel_->setString(nameMetrics.horizontalAdvance(first) < nameMetrics.horizontalAdvance(last) ? last : first);
     genderLabel_->setString(patient ? patient->genderString() : QString());
     ageLabel_->setString(test.ageString());
     bodyLabel_->setString(QStringLiteral("%1/%2").arg(UISettingsUnitView::heightStringWith(test.height()),
@@ -442,6 +484,7 @@ void UIReportBriefView::showTest()
     protocolLabel_->setString(test.name());
     maxMETLabel_->setString(TestMaximumMET::of(test, recorded_).metWithStage(test));
     placeHeaderColumns();
+    showName(patient);
 
     hrRestInput_->setString(wholeNumber(double(test.printStaticHR())));
     maxHRInput_->setString(wholeNumber(double(test.printMaxHR())));

@@ -15,6 +15,7 @@ class QScrollArea;
 namespace corvana {
 
 class BPResult;
+class Patient;
 class RecordedValues;
 class StressTest;
 class StandardStateButton;
@@ -119,6 +120,7 @@ private:
     // The resting level's measured pressure into `into`, 0/0 without one.
     void copyMeasuredRest(BPResult& into) const;
     void showTest();
+    void showName(const Patient* patient);
     // The header's columns placed so that each shows its values whole.
     void placeHeaderColumns();
     void showRatePressureAndShare();
@@ -135,6 +137,8 @@ private:
     QWidget* contentView_ = nullptr;
     UIStandardNameValueLabel* idLabel_ = nullptr;
     UIStandardNameValueLabel* nameLabel_ = nullptr;
+    // The last name's line under the first name's, when the name takes two.
+    QLabel* lastNameLabel_ = nullptr;
     UIStandardNameValueLabel* genderLabel_ = nullptr;
     UIStandardNameValueLabel* ageLabel_ = nullptr;
     UIStandardNameValueLabel* bodyLabel_ = nullptr;

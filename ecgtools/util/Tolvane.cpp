@@ -150,19 +150,20 @@ QWidget* Tolvane::getCurrentVCFrom(QWidget* widget)
     return widget;
 }
 
-void Tolvane::alertWith(const QString& message)
+void Tolvane::alertWith(const QString& message, const QString& detail)
 {
     QApplication* app = widgetApp();
     if (!app) {
-        qCWarning(lcEcgUtil) << "No application to show the alert:" << message;
+        qCWarning(lcEcgUtil) << "No application to show the alert:" << QStringList{message, detail}.join(u' ').trimmed();
         return;
     }
     if (QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [message] { alertWith(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [message, detail] { alertWith(message, detail); }, Qt::QueuedConnection);
         return;
     }
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromLatin1(kAlertTitle), message,
                                 QMessageBox::Ok, currentRootVC());
+    box->setInformativeText(detail);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

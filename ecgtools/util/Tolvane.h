@@ -38,8 +38,9 @@ public:
     // The window on which dialogs and pop-overs are presented (main thread only).
     static QWidget* currentRootVC();
     static QWidget* getCurrentVCFrom(QWidget* widget);
-    // One-button alert titled "Corvana"; from any thread, shown on the main thread.
-    static void alertWith(const QString& message);
+    // One-button alert titled "Corvana"; from any thread, shown on the main thread. `detail`,
+    // when given, stands under the message in smaller type.
+    static void alertWith(const QString& message, const QString& detail = QString());
 
     // "I" .. "V6" for 0..11, "All" for 12, "" otherwise.
     static QString leadName(int64_t index);

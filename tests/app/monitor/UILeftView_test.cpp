@@ -95,9 +95,10 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
     other->gender = 0;
     panel->letPatient(other);
     EXPECT_EQ(panel->currentPatient(), other);
-    EXPECT_GE(panel->patientNameLabel()->font().pixelSize(), fullSize / 2);
-    EXPECT_LE(QFontMetrics(panel->patientNameLabel()->font()).horizontalAdvance(panel->patientNameLabel()->text()),
-              panel->patientNameLabel()->width());
+    // A name longer than the form allows goes down to a third of the size before it is shortened.
+    EXPECT_GE(panel->patientNameLabel()->font().pixelSize(), fullSize / 3);
+    for (const QLabel* line : {panel->patientNameLabel(), panel->patientLastNameLabel()})
+        EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
     EXPECT_EQ(face(*panel), facePicture(*panel, "unknow_face"));
     other->gender = 1;
     panel->letPatient(other);

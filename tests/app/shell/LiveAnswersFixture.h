@@ -40,21 +40,28 @@ protected:
         const StressTestLevel* stage = currentStage();
         return state() == MainScreenState::kReview || (stage && stage->isRecoveryLevel());
     }
-    // The patient's name in the left panel on one line or two, in its label and in no
+    // The patient's name in the left panel on one line or two, in its labels and in no
     // shortened form.
     void expectNameWhole(const QString& name)
     {
-        const QLabel* label = main->live().left().patientNameLabel();
-        const std::string what = "\"" + label->text().toStdString() + "\" for " + name.toStdString();
-        EXPECT_FALSE(label->text().contains(QChar(0x2026))) << what << " is shortened";
-        const QRect room = label->contentsRect();
-        const QRect needed = label->wordWrap()
-                                 ? QFontMetrics(label->font())
-                                       .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text())
-                                 : paintedInkRect(label);
-        // A glyph may overhang its advance by a pixel.
-        EXPECT_TRUE(room.adjusted(-1, -1, 1, 1).contains(needed))
-            << what << " needs " << rectText(needed) << " in " << rectText(room);
+        const UILeftView& left = main->live().left();
+        QStringList lines;
+        for (const QLabel* label : {left.patientNameLabel(), left.patientLastNameLabel()}) {
+            if (!label->isVisible())
+                continue;
+            lines << label->text();
+            const std::string what = "\"" + label->text().toStdString() + "\" for " + name.toStdString();
+            EXPECT_FALSE(label->text().contains(QChar(0x2026))) << what << " is shortened";
+            const QRect room = label->contentsRect();
+            const QRect needed = label->wordWrap()
+                                     ? QFontMetrics(label->font())
+                                           .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text())
+                                     : paintedInkRect(label);
+            // A glyph may overhang its advance by a pixel.
+            EXPECT_TRUE(room.adjusted(-1, -1, 1, 1).contains(needed))
+                << what << " needs " << rectText(needed) << " in " << rectText(room);
+        }
+        EXPECT_EQ(lines.join(u' ').toStdString(), name.toStdString());
     }
     static std::string rectText(const QRect& r)
     {

@@ -1,0 +1,251 @@
+// The patient's whole name on the screens that show it, at the screen sizes the program is used
+// on, with both names at the form's limit of 20 characters: the live screen's left column of the
+// launched program and the report window's header. The first and the last name each stand on a
+// line of their own, whole, their ink inside their label and clear of every other text.
+#include "app/monitor/UILeftView.h"
+#include "app/patients/UIPatientInformationView.h"
+#include "app/report/UIReportBriefView.h"
+#include "app/report/UIReportViewController.h"
+#include "app/settings/zkStressTestGlobal.h"
+#include "app/shell/LiveScreen.h"
+#include "ecgtools/controls/StandardStateButton.h"
+#include "ecgtools/controls/UIStandardNameValueLabel.h"
+#include "tests/app/report/RecordedTestFixture.h"
+#include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/OffscreenScreen.h"
+#include "tests/support/ShownTexts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+
+#include <ostream>
+#include <string>
+
+namespace corvana::test {
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+struct WholeName
+{
+    const char* script;
+    const char* first;
+    const char* last;
+};
+
+const WholeName kNames[] = {
+    {"Capitals", "WILHELM-MAXIMILIANUS", "D'ORLEANS-HABSBURGER"},
+    {"Cyrillic", "Ярослава-Анна-Марина", "Д'Артаньян-Орловская"},
+    {"CyrillicCapitals", "ЯРОСЛАВА-АННА-МАРИНА", "Д'АРТАНЬЯН-ОРЛОВСКАЯ"},
+    {"Greek", "Αικατερίνη-Μαργαρίτα", "Ο'Νιλ-Παπαδοπουλάκης"},
+    {"BlankInTheFirst", "Anne-Maëlle D'Aubrey", "Müller-O'Brien-Lopez"},
+};
+
+struct Screen
+{
+    int width;
+    WholeName name;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.width << " wide, " << screen.name.first << " " << screen.name.last;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Screen>& info)
+{
+    return std::to_string(info.param.width) + info.param.name.script;
+}
+
+std::vector<Screen> screens()
+{
+    std::vector<Screen> all;
+    for (int width : {1366, 1920, 2560})
+        for (const WholeName& name : kNames)
+            all.push_back({width, name});
+    return all;
+}
+
+std::string box(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// Where a picture differs from its top left pixel, the background.
+QRect inkOf(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb paper = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(paper) - 40)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The ink of the label's text drawn with nothing to stop it.
+QSize freeInk(const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    QImage paper(metrics.horizontalAdvance(label->text()) + 4 * metrics.height(), 4 * metrics.height(),
+                 QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.setFont(label->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(2 * metrics.height(), 2 * metrics.height()), label->text());
+    painter.end();
+    return inkOf(paper).size();
+}
+
+// The one label under `host` that shows exactly `text`, or nullptr.
+QLabel* shownAs(QWidget* host, const QString& text)
+{
+    QLabel* found = nullptr;
+    for (QLabel* label : host->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(host) && label->text() == text) {
+            EXPECT_EQ(found, nullptr) << "two labels show " << text.toStdString();
+            found = label;
+        }
+    }
+    return found;
+}
+
+// Where a name's line is drawn: its label, and its ink in the host's coordinates.
+struct NameLine
+{
+    QLabel* label = nullptr;
+    QRect ink;
+};
+
+// The first and last name each on a label of its own, each drawn whole inside its label (the
+// label's own picture holds all the ink of the text drawn freely), the last name's ink under the
+// first's.
+void expectOnLinesOfTheirOwn(QWidget* host, const WholeName& name, const QString& where, NameLine& first,
+                             NameLine& last)
+{
+    QStringList texts;
+    for (const QLabel* label : host->findChildren<QLabel*>())
+        if (label->isVisibleTo(host) && !label->text().isEmpty())
+            texts << label->text();
+    const std::string shown = texts.join(QStringLiteral(" | ")).toStdString();
+    first.label = shownAs(host, QString::fromUtf8(name.first));
+    last.label = shownAs(host, QString::fromUtf8(name.last));
+    ASSERT_NE(first.label, nullptr) << where.toStdString() << ": no line shows the first name; shown: " << shown;
+    ASSERT_NE(last.label, nullptr) << where.toStdString() << ": no line shows the last name; shown: " << shown;
+    for (NameLine* line : {&first, &last}) {
+        const QRect ink = inkOf(line->label->grab().toImage());
+        const QSize free = freeInk(line->label);
+        const std::string text = line->label->text().toStdString();
+        EXPECT_GE(ink.width(), free.width() - 1) << text << " is cut at its sides";
+        EXPECT_GE(ink.height(), free.height() - 1) << text << " is cut at its top or foot";
+        line->ink = ink.translated(line->label->mapTo(host, QPoint(0, 0)));
+    }
+    EXPECT_GT(last.ink.top(), first.ink.bottom())
+        << "the last name " << box(last.ink) << " is not under the first " << box(first.ink);
+}
+
+// Every text whole and clear of the others.
+void expectNoTextShortenedOrCrossed(QWidget* screen)
+{
+    const QList<ShownText> texts = seenTexts(screen);
+    const QStringList faults = elidedTexts(texts) + strayTexts(screen, texts);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The left column of the launched program on a screen of the case's width, for a patient with
+// the case's name.
+class PagesWholeLeftColumn : public OffscreenScreen, public LaunchedProgram, public ::testing::WithParamInterface<Screen>
+{
+protected:
+    // All three screens are 16:9.
+    PagesWholeLeftColumn() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16))
+    {
+        screenWidth = GetParam().width;
+        launch();
+    }
+};
+
+// Report window header: the stored test of a patient with the case's name, the report window as
+// the program opens it on a screen of the case's width.
+class PagesWholeReportHeader : public OffscreenScreen,
+                               public RecordedTest,
+                               public ::testing::WithParamInterface<Screen>
+{
+protected:
+    PagesWholeReportHeader() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16)) {}
+
+    void SetUp() override
+    {
+        RecordedTest::SetUp();
+        patient_->firstname = QString::fromUtf8(GetParam().name.first);
+        patient_->lastname = QString::fromUtf8(GetParam().name.last);
+        ASSERT_TRUE(patient_->save());
+        // The scale the program takes from its screen at start.
+        zkStressTestGlobal::defaultGlobal();
+    }
+};
+
+} // namespace
+
+TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
+{
+    const WholeName& name = GetParam().name;
+    ASSERT_LE(QString::fromUtf8(name.first).size(), UIPatientInformationView::kNameLimit);
+    ASSERT_LE(QString::fromUtf8(name.last).size(), UIPatientInformationView::kNameLimit);
+    Patient* patient = readyPatient(QString::fromUtf8(name.last));
+    patient->firstname = QString::fromUtf8(name.first);
+    ASSERT_TRUE(patient->save());
+    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs)) << "the test is prepared for the patient";
+    UILeftView& left = main->live().left();
+    ASSERT_EQ(left.currentPatient(), patient);
+    saveScreenshot(&left, QStringLiteral("pages_whole_left_%1_%2").arg(GetParam().width).arg(QLatin1String(name.script)));
+
+    NameLine first;
+    NameLine last;
+    ASSERT_NO_FATAL_FAILURE(expectOnLinesOfTheirOwn(&left, name, QStringLiteral("the left column"), first, last));
+    expectNoTextShortenedOrCrossed(&left);
+    // Between the photo and the gender and age.
+    EXPECT_GE(first.label->y(), left.patientButton()->geometry().bottom());
+    EXPECT_LE(last.label->geometry().bottom(), left.patientGenderLabel()->y())
+        << "the last name " << box(last.label->geometry()) << " runs into the gender and age "
+        << box(left.patientGenderLabel()->geometry());
+}
+
+TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
+{
+    UIReportViewController window(&files);
+    window.setTest(test_);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.currentKind(), UIReportViewController::kSummary);
+    saveScreenshot(&window,
+                   QStringLiteral("pages_whole_report_%1_%2").arg(GetParam().width).arg(QLatin1String(GetParam().name.script)));
+
+    UIReportBriefView* summary = window.briefView();
+    NameLine first;
+    NameLine last;
+    ASSERT_NO_FATAL_FAILURE(
+        expectOnLinesOfTheirOwn(summary, GetParam().name, QStringLiteral("the report's header"), first, last));
+    expectNoTextShortenedOrCrossed(&window);
+    // The first name beside its caption, the last under it and above the header's next row.
+    QLabel* caption = summary->nameLabel()->nameLabel();
+    const QRect captionInk = inkOf(caption->grab().toImage()).translated(caption->mapTo(summary, QPoint(0, 0)));
+    const QRect firstRoom(first.label->mapTo(summary, QPoint(0, 0)), first.label->size());
+    EXPECT_GT(first.ink.left(), captionInk.right());
+    EXPECT_TRUE(first.ink.top() <= captionInk.center().y() && captionInk.center().y() <= first.ink.bottom())
+        << "the first name " << box(first.ink) << " is not beside \"Name:\" " << box(captionInk);
+    EXPECT_EQ(last.label->mapTo(summary, QPoint(0, 0)).x(), firstRoom.left());
+    QLabel* below = summary->durationLabel()->nameLabel();
+    const QRect belowInk = inkOf(below->grab().toImage()).translated(below->mapTo(summary, QPoint(0, 0)));
+    EXPECT_LT(last.ink.bottom(), belowInk.top())
+        << "the last name " << box(last.ink) << " runs into the next row " << box(belowInk);
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(screens()), caseName);
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(screens()), caseName);
+
+} // namespace corvana::test
