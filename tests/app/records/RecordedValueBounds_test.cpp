@@ -1,6 +1,5 @@
 #include "app/records/StressImportExportObject.h"
 
-#include "app/records/RecordedValues.h"
 #include "tests/app/records/ExportedTestSupport.h"
 
 #include <QDir>
@@ -148,18 +147,23 @@ TEST_P(RecordedValueLimits, TheLimitValueImportsAndOnePastItIsRefused)
         << error.toStdString();
 }
 
-constexpr double kUnreported = NSSpeedObject::kNotReported;
-constexpr double kTreadmill = NSSpeedObject::kMaxTreadmillValue;
-constexpr double kErgometer = NSSpeedObject::kMaxErgometerValue;
+// The limits as the devices and the beat detector give them, stated here rather than taken from
+// the code under test: a limit moved there must fail here. No rate counted is faster than
+// 400 /min, SpO2 is a share up to 100 %, a treadmill answers with an unsigned 16-bit number, an
+// ergometer with three digits, and -1 marks the kind of device that did not report.
+constexpr double kHighestHeartRate = 400;
+constexpr double kHighestSpO2 = 100;
+constexpr double kTreadmill = 65535;
+constexpr double kErgometer = 999;
+constexpr double kUnreported = -1;
 
 INSTANTIATE_TEST_SUITE_P(
     RecordedSurvives, RecordedValueLimits,
     ::testing::Values(
-        ValueLimit{"heart_rate_highest", "running_hr.dat", kValue, 0, RecordedValues::kMaxHeartRate,
-                   RecordedValues::kMaxHeartRate + 1, "heart rate"},
+        ValueLimit{"heart_rate_highest", "running_hr.dat", kValue, 0, kHighestHeartRate, kHighestHeartRate + 1,
+                   "heart rate"},
         ValueLimit{"heart_rate_lowest", "running_hr.dat", kValue, 0, 0, -1, "heart rate"},
-        ValueLimit{"spo2_highest", "running_spO2.dat", kValue, 0, RecordedValues::kMaxSpO2, RecordedValues::kMaxSpO2 + 1,
-                   "SpO2"},
+        ValueLimit{"spo2_highest", "running_spO2.dat", kValue, 0, kHighestSpO2, kHighestSpO2 + 1, "SpO2"},
         ValueLimit{"spo2_lowest", "running_spO2.dat", kValue, 0, 0, -1, "SpO2"},
         ValueLimit{"speed_highest", "running_device.dat", kDevice, 0, kTreadmill, kTreadmill + 1, "speed"},
         ValueLimit{"speed_not_reported", "running_device.dat", kDevice, 0, kUnreported, kUnreported - 1, "speed"},
