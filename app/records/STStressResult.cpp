@@ -7,12 +7,6 @@
 
 namespace corvana {
 
-namespace {
-
-constexpr float kSearchStart = 10000.0f;
-
-} // namespace
-
 STStressResult* STStressResult::create()
 {
     return Patient::createSTStressResult();
