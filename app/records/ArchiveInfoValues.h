@@ -10,8 +10,9 @@ namespace corvana {
 class ArchiveInfoValues
 {
 public:
-    // The manual entry takes pressures up to 299 mmHg; the device's readings stop below.
-    static constexpr double kMaxPressure = 299.0;
+    // The blood-pressure device answers with four digits, stored as they come; the manual entry
+    // takes up to 299 mmHg.
+    static constexpr double kMaxPressure = 9999.0;
     // Where the patient editor's weight and height lists end.
     static constexpr double kMaxWeightKg = 254.0;
     static constexpr double kMaxHeightCm = 250.0;
