@@ -11,7 +11,6 @@ namespace corvana {
 
 namespace {
 
-constexpr float kSearchStart = 10000.0f;
 constexpr qint64 kLeads = 12;
 // ST levels are recorded in 16-bit µV; a change between two of them spans twice that.
 constexpr double kMostLevelMv = 32.767;

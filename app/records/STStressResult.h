@@ -15,6 +15,10 @@ public:
     using TestRecord::TestRecord;
     static STStressResult* create();
 
+    // What a search starts from (below 0 for the largest values), and a result keeps when the
+    // recording gave no ST: the widest an ST level, change or slope is written.
+    static constexpr float kSearchStart = 10000.0f;
+
     // Ready for a search for the largest values (elevation YES) or the smallest.
     void resetForElevation(bool elevation);
     QString nameDescription() const;

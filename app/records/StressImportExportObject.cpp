@@ -63,6 +63,13 @@ bool unpackedByImport(const QFileInfo& folder)
     });
 }
 
+// Every recording unpacked into folder has gone on to the test's.
+bool onlyInfoLeft(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+           == QStringList{TestArchivePlan::kInfo};
+}
+
 QString namedAndBorn(const QString& first, const QString& last, const QDate& birthday)
 {
     const QString born = birthday.isValid() ? birthday.toString(Qt::ISODate) : QStringLiteral("no birthday");
@@ -164,15 +171,24 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
         fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
         return nullptr;
     }
-    StressTest* test = StressTest::importResultFrom(info);
+    // The recordings are in the test's folder before the test is on record: an import stopped at
+    // any step leaves no stored test without them.
+    bool moved = false;
+    StressTest* test = StressTest::importResultFrom(info, [&](const StressTest& made) {
+        const QString target = documentsPath(made.folder());
+        for (const QString& prefix : TestArchivePlan::kPrefixes)
+            moveFromPath(unpacked.path(), target, prefix);
+        moved = onlyInfoLeft(unpacked.path());
+        return moved;
+    });
     if (!test) {
-        fail(error, QStringLiteral("\"%1\" was not imported, because the test could not be saved: %2")
-                        .arg(path, RecordStore::shared().problem()));
+        fail(error, moved ? QStringLiteral("\"%1\" was not imported, because the test could not be saved: %2")
+                                .arg(path, RecordStore::shared().problem())
+                          : QStringLiteral("\"%1\" was not imported, because its recordings could not be moved "
+                                           "into the test's folder.")
+                                .arg(path));
         return nullptr;
     }
-    const QString target = documentsPath(test->folder());
-    for (const QString& prefix : TestArchivePlan::kPrefixes)
-        moveFromPath(unpacked.path(), target, prefix);
     return test;
 }
 

@@ -21,14 +21,16 @@ public:
     // "info" or one without a patient or with a level duration that is no number, holds more
     // than the durations in "info" can have recorded, has a recorded value no recording here can
     // hold, names a patient other than the stored one with its internal identifier, or whose
-    // test could not be saved.
+    // recordings could not be moved into the test's folder or test could not be saved.
     // Nothing is written outside a fresh folder until the archive passed, and nothing is left
-    // when the save fails. Files of a phase "info" does not have are left out.
+    // when the save fails. The recordings are in the test's folder before the test is saved.
+    // Files of a phase "info" does not have are left out.
     static StressTest* importStressTestFromFile(const QString& path, QString* error = nullptr);
 
     // Removes the folders imports killed midway left in the Documents folder's "Import": only
-    // those an import makes, holding nothing but what an archive unpacks. For the program that
-    // holds the folder, at its start, when no import of its own runs.
+    // those an import makes, holding nothing but what an archive unpacks. None holds a stored
+    // test's recordings: an import moves them out before it saves the test. For the program
+    // that holds the folder, at its start, when no import of its own runs.
     static void removeLeftoverImports();
 
     // Appends folder / prefix + each recording file's base name.

@@ -285,9 +285,10 @@ PlistDict StressTest::exportDictionary()
     return StressTestDictionary::write(*this);
 }
 
-StressTest* StressTest::importResultFrom(const QVariantMap& dictionary)
+StressTest* StressTest::importResultFrom(const QVariantMap& dictionary,
+                                         const std::function<bool(const StressTest&)>& fill)
 {
-    return StressTestDictionary::read(dictionary);
+    return StressTestDictionary::read(dictionary, fill);
 }
 
 bool StressTest::save()

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -87,8 +88,10 @@ public:
 
     // The whole record as the "info" property list of a test archive.
     PlistDict exportDictionary();
-    // A new, saved test in a recording folder of its own, built from an archive's "info".
-    static StressTest* importResultFrom(const QVariantMap& dictionary);
+    // A new, saved test in a recording folder of its own, built from an archive's "info"; `fill`
+    // puts the recordings into that folder before the test is saved (StressTestDictionary::read).
+    static StressTest* importResultFrom(const QVariantMap& dictionary,
+                                        const std::function<bool(const StressTest&)>& fill);
 
     // Saves the whole store through the patient; false without a patient.
     bool save();

@@ -15,9 +15,11 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/TestArchivePlan.h"
 #include "platform/documents/DocumentsFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QVariantList>
 
 #include <array>
@@ -165,7 +167,8 @@ void readEvents(StressTest* test, const QVariantMap& dictionary)
 }
 
 // An import whose save failed leaves nothing: the test with its records, a patient made for
-// it and its still empty folder go, so that no later save stores a test without recordings.
+// it and its folder with the recordings moved in go, so that no later save stores a test
+// without recordings.
 void discard(StressTest* test, const QList<Patient*>& known)
 {
     Patient* patient = test->patient();
@@ -173,6 +176,10 @@ void discard(StressTest* test, const QList<Patient*>& known)
     RecordStore::shared().remove(test);
     if (patient && !known.contains(patient))
         RecordStore::shared().remove(patient);
+    for (const QString& prefix : TestArchivePlan::kPrefixes) {
+        for (const QString& base : TestArchivePlan::kBaseNames)
+            QFile::remove(QDir(folder).filePath(prefix + base));
+    }
     if (!QDir().rmdir(folder))
         qCWarning(lcRecords) << "The folder" << folder << "of a test that was not imported could not be removed.";
 }
@@ -205,7 +212,7 @@ PlistDict StressTestDictionary::write(StressTest& test)
     return dictionary;
 }
 
-StressTest* StressTestDictionary::read(const QVariantMap& dictionary)
+StressTest* StressTestDictionary::read(const QVariantMap& dictionary, const std::function<bool(const StressTest&)>& fill)
 {
     const QList<Patient*> known = Patient::myPatients().value_or(QList<Patient*>());
     StressTest* test = Patient::createStressTest();
@@ -216,7 +223,7 @@ StressTest* StressTestDictionary::read(const QVariantMap& dictionary)
         RecordDictionary::take(dictionary, QString::fromLatin1(key), value);
     });
     readEvents(test, dictionary);
-    if (test->save())
+    if (fill(*test) && test->save())
         return test;
     discard(test, known);
     return nullptr;

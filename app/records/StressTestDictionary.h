@@ -4,6 +4,8 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 namespace corvana {
 
 class StressTest;
@@ -15,9 +17,11 @@ class StressTestDictionary
 {
 public:
     static PlistDict write(StressTest& test);
-    // A new, saved test in a recording folder of its own; nullptr when the save fails, and then
-    // neither records nor the folder are left.
-    static StressTest* read(const QVariantMap& dictionary);
+    // A new, saved test in a recording folder of its own, which `fill` gives the test's
+    // recordings before the save: a test on record always has them, wherever a kill stops the
+    // import. nullptr when the fill or the save fails, and then neither records nor the folder
+    // and the recording files in it are left.
+    static StressTest* read(const QVariantMap& dictionary, const std::function<bool(const StressTest&)>& fill);
 };
 
 } // namespace corvana

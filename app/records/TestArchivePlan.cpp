@@ -1,6 +1,7 @@
 #include "app/records/TestArchivePlan.h"
 
 #include "acquisition/decoder/AmplifierHeader.h"
+#include "app/records/ArchiveInfoValues.h"
 #include "app/records/NSSpeedObject.h"
 #include "app/records/Patient.h"
 #include "app/records/STBlock.h"
@@ -25,8 +26,7 @@ const QString kRunning = QStringLiteral("running_");
 // The archive's key of each pre-test phase's level.
 const QHash<QString, QString> kPretestKeys{{QStringLiteral("deepbreathing_"), QStringLiteral("pretest_deep_key")},
                                            {QStringLiteral("warnup_"), QStringLiteral("pretest_warmup_key")}};
-const std::array<QString, 3> kLevelKeys{QStringLiteral("pretest_static_key"), QStringLiteral("pretest_deep_key"),
-                                        QStringLiteral("pretest_warmup_key")};
+const std::array<QString, 3>& kLevelKeys = TestArchivePlan::kLevelKeys;
 const std::array<const char*, 4> kStageDurations{"duration", "duration_real", "duration_space", "target_duration"};
 
 // Planned and left-over time come from the protocol editor; the time a held stage ran on is
@@ -39,7 +39,7 @@ struct TextLimit
     const char* key;
     int characters;
 };
-constexpr std::array<TextLimit, 9> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
+constexpr std::array<TextLimit, 10> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
                                                 {"test_reason", StressTest::kMaxFreeTextLength},
                                                 {"test_stop_reason", StressTest::kMaxFreeTextLength},
                                                 {"test_medical_history", StressTest::kMaxFreeTextLength},
@@ -47,7 +47,8 @@ constexpr std::array<TextLimit, 9> kTextLimits{{{"test_protocol_name", ProtocolR
                                                 {"test_conclusion", StressTest::kMaxFreeTextLength},
                                                 {"test_med", StressTest::kMaxFreeTextLength},
                                                 {"test_attending", StressTest::kMaxFreeTextLength},
-                                                {"device_info", TestArchivePlan::kMaxDeviceTextLength}}};
+                                                {"device_info", TestArchivePlan::kMaxDeviceTextLength},
+                                                {"duck_type", Patient::kMaxTextLength}}};
 constexpr std::array<TextLimit, 11> kPatientTextLimits{{{"firstname", Patient::kMaxNameLength},
                                                         {"lastname", Patient::kMaxNameLength},
                                                         {"identifier", Patient::kMaxNameLength},
@@ -61,7 +62,18 @@ constexpr std::array<TextLimit, 11> kPatientTextLimits{{{"firstname", Patient::k
                                                         {"history", StressTest::kMaxFreeTextLength}}};
 constexpr std::array<TextLimit, 2> kEventTextLimits{{{"note", StressTest::kMaxFreeTextLength},
                                                      {"sympton", StressTest::kMaxFreeTextLength}}};
-constexpr std::array<TextLimit, 1> kStageTextLimits{{{"name", ProtocolRules::kMaxNameLength}}};
+constexpr std::array<TextLimit, 2> kStageTextLimits{{{"name", ProtocolRules::kMaxNameLength},
+                                                     {"bgColor", ProtocolRules::kMaxNameLength}}};
+constexpr std::array<TextLimit, 1> kLevelTextLimits{{{"posture", ProtocolRules::kMaxNameLength}}};
+// The resting analysis' measurements as texts; its median beat ("template") is bounded by "info".
+constexpr std::array<TextLimit, 20> kAnalysisTextLimits{
+    {{"hr", Patient::kMaxTextLength},      {"pr", Patient::kMaxTextLength},       {"paxis", Patient::kMaxTextLength},
+     {"pd", Patient::kMaxTextLength},      {"qrs", Patient::kMaxTextLength},      {"qrsaxis", Patient::kMaxTextLength},
+     {"qt", Patient::kMaxTextLength},      {"qtc", Patient::kMaxTextLength},      {"qtcf", Patient::kMaxTextLength},
+     {"qtdis", Patient::kMaxTextLength},   {"rr", Patient::kMaxTextLength},       {"rv1", Patient::kMaxTextLength},
+     {"rv5", Patient::kMaxTextLength},     {"sv1", Patient::kMaxTextLength},      {"sv5", Patient::kMaxTextLength},
+     {"taxis", Patient::kMaxTextLength},   {"maxkey", Patient::kMaxTextLength},   {"maxvalue", Patient::kMaxTextLength},
+     {"minkey", Patient::kMaxTextLength},  {"minvalue", Patient::kMaxTextLength}}};
 // Each list's name, and the keys of its records that hold a second of the exercise's time line.
 struct EventList
 {
@@ -195,6 +207,21 @@ QString restingRateProblem(const QVariantMap& info)
         .arg(seconds);
 }
 
+// The level's own texts and those of each lead of its resting analysis.
+QString levelTextProblem(const QVariantMap& level, const QString& key)
+{
+    const QString whose = QStringLiteral("The pre-test level \"%1\"'s").arg(key);
+    if (QString problem = textProblem(level, kLevelTextLimits, whose); !problem.isEmpty())
+        return problem;
+    const QVariantMap analysis = level.value(QStringLiteral("result")).toMap();
+    for (auto lead = analysis.begin(); lead != analysis.end(); ++lead) {
+        const QString named = QStringLiteral("%1 result %2's").arg(whose, lead.key());
+        if (QString problem = textProblem(lead.value().toMap(), kAnalysisTextLimits, named); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 QString pretestProblem(const QVariantMap& info)
 {
     for (const QString& key : kLevelKeys) {
@@ -210,8 +237,10 @@ QString pretestProblem(const QVariantMap& info)
                 .arg(key)
                 .arg(seconds)
                 .arg(ProtocolRules::kMaxStageSeconds);
-        if (const QString problem = rateProblem(level, key); !problem.isEmpty())
-            return problem;
+        for (const QString& problem : {rateProblem(level, key), levelTextProblem(level, key)}) {
+            if (!problem.isEmpty())
+                return problem;
+        }
     }
     return restingRateProblem(info);
 }
@@ -377,7 +406,8 @@ QString TestArchivePlan::problemOf(const QVariantMap& info)
                                    textProblem(info, kTextLimits, QStringLiteral("Its")), eventProblem(info),
                                    exerciseProblem(*phaseSeconds(info, kRunning)),
                                    recordedUntilProblem(info, *phaseSeconds(info, kRunning)),
-                                   eventSecondsProblem(info, *phaseSeconds(info, kRunning))}) {
+                                   eventSecondsProblem(info, *phaseSeconds(info, kRunning)),
+                                   ArchiveInfoValues::problemOf(info)}) {
         if (!problem.isEmpty())
             return problem;
     }

@@ -24,6 +24,9 @@ public:
         QStringLiteral("spO2.dat"),   QStringLiteral("STContent.dat"), QStringLiteral("STIndex.dat")};
     static inline const std::array<QString, 3> kPrefixes{
         QStringLiteral("running_"), QStringLiteral("deepbreathing_"), QStringLiteral("warnup_")};
+    // The keys of the resting, deep-breathing and warm-up levels.
+    static inline const std::array<QString, 3> kLevelKeys{
+        QStringLiteral("pretest_static_key"), QStringLiteral("pretest_deep_key"), QStringLiteral("pretest_warmup_key")};
 
     // "info" holds the resting ECG, compressed, and the analyses: far below this.
     static constexpr qint64 kMaxInfoBytes = qint64(64) * 1024 * 1024;
@@ -54,7 +57,8 @@ public:
     // protocol has, a stage or phase longer than one can last, a sample rate the amplifier does
     // not give, an ECG or a resting level that lasted without its rate, a patient, device or free
     // text longer than the above, more events of a kind than kMaxEventsPerKind, an event or result
-    // at a second that is no number or lies outside what the exercise recorded. Empty when one can.
+    // at a second that is no number or lies outside what the exercise recorded, any other number
+    // or date the program does not write (ArchiveInfoValues). Empty when one can.
     static QString problemOf(const QVariantMap& info);
     // Why a recording file unpacked into folder holds a value no recording here has: a device
     // value that is no finite number or lies outside what a device reports, a heart rate or
