@@ -5,11 +5,19 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <unistd.h>
 #include <utility>
 
 namespace corvana {
+
+namespace {
+
+// A sync a second keeps the disk at most about two seconds behind the recording.
+constexpr std::chrono::milliseconds kSyncInterval{1000};
+
+} // namespace
 
 struct RecordingSync::Descriptor
 {
@@ -59,11 +67,14 @@ void RecordingSync::forget()
 
 void RecordingSync::request(float seconds)
 {
+    bool wake = false;
     {
         std::scoped_lock lock(mutex_);
         requested_ = seconds;
+        wake = waiting_;
     }
-    asked_.notify_one();
+    if (wake)
+        asked_.notify_one();
 }
 
 bool RecordingSync::syncNow(float seconds)
@@ -86,15 +97,16 @@ float RecordingSync::synced() const
 
 bool RecordingSync::failed() const
 {
-    std::scoped_lock lock(mutex_);
-    return failed_;
+    return failed_.load();
 }
 
 void RecordingSync::run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
+        waiting_ = true;
         asked_.wait(lock, [this] { return stopping_ || requested_ >= 0.0f; });
+        waiting_ = false;
         if (stopping_)
             return;
         // Requests made while a sync runs are one more sync, of everything written by then.
@@ -104,6 +116,7 @@ void RecordingSync::run()
         lock.unlock();
         syncAll(files, seconds, generation);
         lock.lock();
+        asked_.wait_for(lock, kSyncInterval, [this] { return stopping_; });
     }
 }
 
@@ -119,11 +132,11 @@ bool RecordingSync::syncAll(const Watched& files, float seconds, uint64_t genera
     if (generation != generation_)
         return refused == 0;
     if (refused != 0) {
-        if (!failed_)
+        if (!failed_.load())
             qCWarning(lcRecords) << "The disk refused to sync the recording:" << qt_error_string(refused)
                                  << "; it holds" << synced_ << "s of it.";
         failed_ = true;
-    } else if (!failed_) {
+    } else if (!failed_.load()) {
         synced_ = std::max(synced_, seconds);
     }
     return refused == 0;

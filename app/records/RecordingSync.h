@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,8 @@
 namespace corvana {
 
 // Writes the recording files through to the disk as the test goes, off the live path: the record
-// step asks once a second, and a thread of its own syncs every file it was given. Until then the
+// step asks once a second, and a thread of its own syncs every file it was given, at most once a
+// second, so that writers that run ahead (a late record step) never wait on the disk. Until then the
 // kernel may hold the written seconds for as long as it is set to (600 s on some machines), and a
 // disk that fails or a power cut would take all of them. What the last whole sync held is what
 // such a failure leaves; a sync the disk refused is remembered until the files are forgotten.
@@ -51,7 +53,10 @@ private:
     uint64_t generation_ = 0;
     float requested_ = -1.0f;
     float synced_ = 0.0f;
-    bool failed_ = false;
+    // Read by the writers every second without the lock.
+    std::atomic<bool> failed_{false};
+    // The thread waits for a request: only then does one need to wake it.
+    bool waiting_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
