@@ -1,7 +1,9 @@
 // Writing a test's recording files: every second of a 20-minute exercise phase, 12-lead ECG at
 // 500 samples/s in the amplifier's batches of 80 samples, then the heart rate, SpO2, device values
 // and the ST block of 12 templates. "x_realtime" is seconds recorded per second of CPU; the share
-// of one core the recording takes is 1 / x_realtime (the goal: under 1 %).
+// of one core the recording takes is 1 / x_realtime (the goal: under 1 %). The live path is the
+// writers' thread alone; "process_time" adds the thread that syncs the files to the disk every
+// recorded second, which here syncs as fast as the writers ask.
 #include <benchmark/benchmark.h>
 
 #include "app/records/NSStressTestDataManager.h"
@@ -69,6 +71,7 @@ void BM_RecordTwentyMinuteTest(benchmark::State& state)
 }
 // Templates of 300 samples (the ST library's shortest) and 600 (1.2 s at 500/s).
 BENCHMARK(BM_RecordTwentyMinuteTest)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordTwentyMinuteTest)->Arg(600)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

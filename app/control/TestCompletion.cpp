@@ -36,17 +36,25 @@ void TestCompletion::completedStressTest(StressTest* test)
     parts_.run.stopDevicesCollection(true);
     parts_.demo.ecg().stressECG_pause();
 
-    // Kept first: a stop of the program from here on leaves the recording as an ended test's.
+    // On record before anything moves: a stop of the program from here on, or a folder that
+    // refuses the move, leaves it a test that ended.
+    TestEndNote::add(*test, TestEndNote::kEndNotCompleted);
+    test->save();
+    // On the disk before anything says it is kept; where the disk refused, only up to where it holds it.
+    parts_.recording.syncRecording();
     const std::optional<float> savedUntil = parts_.recording.savingStoppedAt();
+    // Kept first: a stop of the program from here on leaves the recording as an ended test's.
     const QStringList notKept = parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
     if (savedUntil) {
         TestEndNote::markSavedUntil(*test, *savedUntil);
         MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));
     }
     if (!notKept.isEmpty()) {
-        leaveToNextStart(*test, notKept);
+        leaveToNextStart(*test, notKept, savedUntil);
         return;
     }
+    // Saved with the results: the completion was not cut short.
+    TestEndNote::remove(*test, TestEndNote::kEndNotCompleted);
     test->cauculateTopST(parts_.recording);
     CompletedTestResults::compute(*test, parts_.recording);
     StoreReserve::drop(parts_.recording.reachedFolder());
@@ -57,15 +65,17 @@ void TestCompletion::completedStressTest(StressTest* test)
 // Results worked out from files that are not where they belong would be saved as the test's
 // and never be worked out again: its stages stay open, so that a start that can move the files
 // completes it from its recording.
-void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKept)
+void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKept, std::optional<float> savedUntil)
 {
     StoreReserve::drop(parts_.recording.reachedFolder());
     // Nothing holds the folder: the disk under it may be taken away and repaired.
     parts_.recording.setCurrentStressTest(nullptr);
+    TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
     TestEndNote::add(test, TestEndNote::kEndNotKept);
     test.save();
-    const QString text =
-        kNotCompletedText.arg(QDir::toNativeSeparators(documentsPath(test.folder())), notKept.join(u'\n'));
+    const QString kept = savedUntil ? kLostAfterText.arg(TestEndNote::clockText(*savedUntil)) : kNothingLostText;
+    const QString text = kNotCompletedText.arg(QDir::toNativeSeparators(documentsPath(test.folder())),
+                                               notKept.join(u'\n'), kept);
     qCWarning(lcControl).noquote() << text;
     parts_.panels.alert(text);
     parts_.state.systemInitOrHomeState();

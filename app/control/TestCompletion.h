@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace corvana {
 
 class DemoSources;
@@ -18,8 +20,11 @@ class TestCompletion
 public:
     static inline const QString kNotCompletedText = QStringLiteral(
         "The test could not be completed: its recording could not be kept in its folder %1.\n%2\n"
-        "Nothing recorded is lost, and no results were saved. Once the folder can be written again, start the "
+        "%3, and no results were saved. Once the folder can be written again, start the "
         "program again: it completes the test from its recording.");
+    static inline const QString kNothingLostText = QStringLiteral("Nothing recorded is lost");
+    static inline const QString kLostAfterText =
+        QStringLiteral("The disk holds the recording up to %1 only: what was recorded after it may be lost");
 
     struct Parts
     {
@@ -42,7 +47,7 @@ public:
     StressTest* openStressTestWithURI(const QString& uri);
 
 private:
-    void leaveToNextStart(StressTest& test, const QStringList& notKept);
+    void leaveToNextStart(StressTest& test, const QStringList& notKept, std::optional<float> savedUntil);
     void open(StressTest* test);
     static void tellWhereRecordingEnds(const StressTest& test);
 

@@ -211,6 +211,8 @@ void TestRun::advanceStageClock()
     bool newStage = false;
     const bool done =
         test_->isCompletedAfterAppendHR(parts_.st.currentHR(), !parts_.panels.progressFrozen(), refresh, newStage);
+    // Where the store cannot save them (a full disk), the recording still holds the stage changes.
+    parts_.recording.markStages(*test_);
     // Only a stage that exists gets a load: past the last one there is nothing to command.
     if (newStage && test_->currentLevel()) {
         commandLoad(*test_->currentLevel());

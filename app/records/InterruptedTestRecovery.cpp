@@ -4,6 +4,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordsLog.h"
+#include "app/records/StageMarks.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
@@ -124,8 +125,10 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
         return keepPhase(test, files, *phase.level, phase.type);
     // No working heart rates left: the completion had kept the files, so the test ran to its end;
     // unless an earlier recovery, stopped on its way, had found it interrupted and moved them.
-    // A completion its folder refused said so itself.
+    // A completion put its end on record before it moved anything, and one its folder refused
+    // said so itself.
     const bool ended = test.stopReason().contains(TestEndNote::kEndNotKept)
+                       || test.stopReason().contains(TestEndNote::kEndNotCompleted)
                        || (!QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates))
                            && !test.stopReason().contains(TestEndNote::kInterrupted));
     if (!ended) {
@@ -148,6 +151,8 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
                                          : std::floor(files.durationWithType(NSStressTestDataManager::kRunning));
     qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
                          << "s of exercise; completed from its recording.";
+    // A disk that filled up may have refused the store the later stage changes, not the recording.
+    StageMarks::apply(test, files.reachedFolder());
     spreadRecordedSeconds(test, seconds);
     noteHowItEnded(test, files, seconds, ended);
     test.cauculateTopST(files);
@@ -189,8 +194,11 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
         qCWarning(lcRecords) << "Test" << test.folder() << "has ECG up to" << ecg << "s of its" << seconds << "s.";
         TestEndNote::markSavedUntil(test, ecg);
     }
-    if (!test.stopReason().contains(TestEndNote::kEndNotKept))
-        TestEndNote::add(test, endNote(ended, ecgCutShort));
+    if (test.stopReason().contains(TestEndNote::kEndNotKept))
+        return;
+    // The line the completion began with, unless the files tell more.
+    TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
+    TestEndNote::add(test, endNote(ended, ecgCutShort));
 }
 
 const QString& InterruptedTestRecovery::endNote(bool ended, bool ecgCutShort)

@@ -3,6 +3,7 @@
 #include "app/records/RecordingFile.h"
 #include "app/records/RecordsLog.h"
 #include "app/records/STBlock.h"
+#include "app/records/StageMarks.h"
 #include "app/records/StressTest.h"
 #include "app/records/TestEndNote.h"
 #include "ecgtools/util/EcgRecord.h"
@@ -201,8 +202,16 @@ RecordingFile* NSStressTestDataManager::handle(int type, Kind kind) const
 RecordingFile* NSStressTestDataManager::workingFile(Kind kind)
 {
     std::unique_ptr<RecordingFile>& file = files_[kWorking][kind];
-    if (!file && !folderPath_.isEmpty())
-        file = RecordingFile::create(pathFor(kWorking, kind));
+    if (file || folderPath_.isEmpty())
+        return file.get();
+    file = RecordingFile::create(pathFor(kWorking, kind));
+    if (!file)
+        return nullptr;
+    // The folder too: a file synced under a name the disk never kept is lost all the same.
+    if (!folderWatched_)
+        sync_.watch(::fcntl(folderFd_, F_DUPFD_CLOEXEC, 0));
+    folderWatched_ = true;
+    sync_.watch(file->duplicate());
     return file.get();
 }
 
@@ -260,16 +269,58 @@ std::optional<float> NSStressTestDataManager::savingStoppedAt() const
     return savedUntil_;
 }
 
+bool NSStressTestDataManager::syncRecording()
+{
+    std::scoped_lock lock(file_mutex);
+    if (sync_.syncNow(writtenSeconds()) && !sync_.failed())
+        return true;
+    holdAtLastSync();
+    return false;
+}
+
+float NSStressTestDataManager::writtenSeconds() const
+{
+    const float samplesPerSecond = rate();
+    return samplesPerSecond > 0.0f ? float(indexNum_[kWorking].load()) / samplesPerSecond
+                                   : existStressDuration_.load();
+}
+
 void NSStressTestDataManager::stopSaving(Kind kind)
 {
     refused_[kind] = true;
     qCWarning(lcRecords) << "Writing" << pathFor(kWorking, kind) << "failed; the file takes no more of this phase.";
     if (savedUntil_)
         return;
-    const float samplesPerSecond = rate();
-    savedUntil_ = samplesPerSecond > 0.0f ? float(indexNum_[kWorking].load()) / samplesPerSecond
-                                          : existStressDuration_.load();
+    // What was written is the disk's only once it is synced: a failing disk keeps what the last sync held.
+    const float written = writtenSeconds();
+    savedUntil_ = sync_.syncNow(written) && !sync_.failed() ? written : sync_.synced();
     qCWarning(lcRecords) << "The recording has stopped being saved at" << *savedUntil_ << "s.";
+    tellSavingStopped();
+}
+
+bool NSStressTestDataManager::refusedBySync()
+{
+    if (!sync_.failed())
+        return false;
+    const bool first = !savedUntil_;
+    holdAtLastSync();
+    if (first)
+        tellSavingStopped();
+    return true;
+}
+
+void NSStressTestDataManager::holdAtLastSync()
+{
+    // Seconds written on after a refused sync would follow a hole of lost ones.
+    refused_.fill(true);
+    if (savedUntil_)
+        return;
+    savedUntil_ = sync_.synced();
+    qCWarning(lcRecords) << "The disk refused to sync the recording; it holds" << *savedUntil_ << "s of it.";
+}
+
+void NSStressTestDataManager::tellSavingStopped() const
+{
     // Once a phase: the test goes on on screen, and a failing disk fails again every second.
     Tolvane::alertWith(TestEndNote::savedUntilText(*savedUntil_)
                        + QStringLiteral("\nThe test goes on on screen; its review and report end there."));
@@ -278,7 +329,7 @@ void NSStressTestDataManager::stopSaving(Kind kind)
 void NSStressTestDataManager::appendPerSecond(Kind kind, const void* bytes, std::size_t length)
 {
     std::scoped_lock lock(file_mutex);
-    if (refused_[kind])
+    if (refused_[kind] || refusedBySync())
         return;
     RecordingFile* file = workingFile(kind);
     if (!file || !file->append(bytes, length))
@@ -316,7 +367,7 @@ void NSStressTestDataManager::appendSTtemplates(const std::vector<std::vector<in
 {
     const std::vector<uint8_t> block = STBlock::encode(templates, STuv, STslope, posZ, posJ, posJms);
     std::scoped_lock lock(file_mutex);
-    if (refused_[kSTIndexFile])
+    if (refused_[kSTIndexFile] || refusedBySync())
         return;
     RecordingFile* index = workingFile(kSTIndexFile);
     RecordingFile* content = workingFile(kSTContentFile);
@@ -330,6 +381,29 @@ void NSStressTestDataManager::appendSTtemplates(const std::vector<std::vector<in
     if (!offset || *offset > std::numeric_limits<int32_t>::max() - int64_t(block.size())
         || !appendIndexEntry(*index, *offset, int64_t(block.size())))
         stopSaving(kSTIndexFile);
+    // The step's last record: the second is whole in every file.
+    sync_.request(writtenSeconds());
+}
+
+void NSStressTestDataManager::markStages(const StressTest& test)
+{
+    const std::vector<uint8_t> marks = StageMarks::encode(test);
+    std::scoped_lock lock(file_mutex);
+    if (folderPath_.isEmpty() || stageMarksRefused_)
+        return;
+    if (!stageMarks_) {
+        stageMarks_ = RecordingFile::create(folderPath_ + u'/' + StageMarks::kFileName);
+        const std::vector<uint8_t> room(StageMarks::kBytes);
+        if (!stageMarks_ || !stageMarks_->append(room.data(), room.size())) {
+            qCWarning(lcRecords) << "The stage marks cannot be made; the store alone keeps the stage changes.";
+            stageMarks_.reset();
+            stageMarksRefused_ = true;
+            return;
+        }
+        sync_.watch(stageMarks_->duplicate());
+    }
+    if (!stageMarks_->overwriteAt(0, marks.data(), marks.size()))
+        qCWarning(lcRecords) << "Writing the stage marks failed.";
 }
 
 float NSStressTestDataManager::durationWithType(int type) const
@@ -525,6 +599,10 @@ void NSStressTestDataManager::closeWorkingFiles()
 {
     for (std::unique_ptr<RecordingFile>& file : files_[kWorking])
         file.reset();
+    sync_.forget();
+    folderWatched_ = false;
+    stageMarks_.reset();
+    stageMarksRefused_ = false;
     indexNum_[kWorking] = 0;
     existStressDuration_ = 0.0f;
     refused_ = {};
@@ -607,6 +685,8 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
     QStringList problems;
     {
         std::scoped_lock lock(file_mutex);
+        // On the disk before they are kept: a file the disk refused to hold may have lost seconds.
+        const QStringList unsynced = folderPath_.isEmpty() ? QStringList() : syncOnDisk(kWorking);
         closeWorkingFiles();
         if (folderPath_.isEmpty())
             return {};
@@ -615,11 +695,38 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
             notKept = renameWorkingFiles(type);
         else
             problems = keepNewest(type, seconds);
+        // The new names, and the phase's copies of the newest seconds, are the disk's too.
+        const QStringList keptUnsynced = syncOnDisk(type);
+        (seconds < 0.0f ? notKept : problems) << unsynced << keptUnsynced;
         openAllFilesForType(type, true);
     }
     for (const QString& problem : problems)
         Tolvane::alertWith(problem);
     return notKept;
+}
+
+QStringList NSStressTestDataManager::syncOnDisk(int type) const
+{
+    QStringList refused;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const QString path = pathFor(type, Kind(kind));
+        const std::unique_ptr<RecordingFile> file = RecordingFile::openForReading(path);
+        if (file && !file->sync()) {
+            const QString why = qt_error_string(errno);
+            refused.append(QStringLiteral("%1: the disk refused to keep it (%2); what it recorded since it was last "
+                                          "kept may be lost")
+                               .arg(QFileInfo(path).fileName(), why));
+        }
+    }
+    if (::fsync(folderFd_) != 0) {
+        const QString why = qt_error_string(errno);
+        refused.append(QStringLiteral("the test's folder: the disk refused to keep it (%1); files it named since it "
+                                      "was last kept may be lost")
+                           .arg(why));
+    }
+    if (!refused.isEmpty())
+        qCWarning(lcRecords) << "Syncing the recording failed:" << refused;
+    return refused;
 }
 
 QStringList NSStressTestDataManager::renameWorkingFiles(int type)

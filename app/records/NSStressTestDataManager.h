@@ -2,6 +2,7 @@
 
 #include "app/records/NSSpeedObject.h"
 #include "app/records/RecordedValues.h"
+#include "app/records/RecordingSync.h"
 #include "app/records/STSecond.h"
 #include "ecgtools/util/EcgBatch.h"
 
@@ -30,7 +31,9 @@ class StressTest;
 // What is on disk is always readable: records are written whole, an ST block before its index
 // entry, and readers trust no length or offset a file holds. A file that refuses a write (a full
 // disk) takes no more writes in the phase, so what it holds keeps its time line; the first such
-// failure is logged and told to the user once, and the seconds saved up to it are kept.
+// failure is logged and told to the user once, and the seconds saved up to it are kept. The working
+// files are synced to the disk every record step, off the live path; a disk that refuses a sync
+// ends the saving as a refused write does, at the seconds the last sync held.
 //
 // Threads: ECG batches are appended on the amplifier's thread, the per-second values, readers
 // and phase operations run on the main thread. `file_mutex` serialises all file work and the
@@ -79,9 +82,16 @@ public:
     void appendSTtemplates(const std::vector<std::vector<int16_t>>& templates, const std::vector<int16_t>& STuv,
                            const std::vector<float>& STslope, int16_t posZ, int16_t posJ, int16_t posJms);
 
-    // Seconds of the phase being recorded that were saved whole before its first failed write;
-    // nothing while every write of the phase has succeeded.
+    // Seconds of the phase being recorded that were saved whole before its first failed write or
+    // sync; nothing while every write and sync of the phase has succeeded.
     std::optional<float> savingStoppedAt() const;
+    // Syncs what the phase being recorded wrote to the disk now; false when the disk refused,
+    // savingStoppedAt() then says how much of it the disk holds.
+    bool syncRecording();
+
+    // Writes the stages' states and seconds into the test's stage marks, made at the phase's first
+    // mark with all the room they need (see StageMarks). Main thread, after a record step.
+    void markStages(const StressTest& test);
 
     // Seconds of ECG of a phase.
     float durationWithType(int type) const;
@@ -127,7 +137,8 @@ public:
     // Turns the working files into the files of phase `type` (1 to 3): all of them when
     // `seconds` is below 0 (by renaming), else the newest `seconds`. For a renaming, the working
     // files that could not be made the phase's readable files, each with why (a folder that
-    // refuses writing); empty when every one was. Such a file stays where it was recorded.
+    // refuses writing, a disk that refused to sync it); empty when every one was. Such a file stays
+    // where it was recorded.
     QStringList completedECGsWithDuration(float seconds, int type);
 
 private:
@@ -149,6 +160,16 @@ private:
     void appendLow16Bits(Kind kind, int64_t value);
     // Under the lock: the file takes no more writes of this phase; the first one says so.
     void stopSaving(Kind kind);
+    // Under the lock: after a refused sync no file takes more writes of this phase, and the saving
+    // stopped where the last whole sync was; the first one says so.
+    bool refusedBySync();
+    void holdAtLastSync();
+    void tellSavingStopped() const;
+    // Seconds the working files hold whole: of ECG, or of heart rates without a rate.
+    float writtenSeconds() const;
+    // Under the lock: syncs the files of a phase that exist, and the folder; a line for each the
+    // disk refused.
+    QStringList syncOnDisk(int type) const;
     // The 16-bit value at a record position, the last one past the end, 0 without any.
     uint16_t valueOrLast(int type, Kind kind, double position) const;
     std::optional<std::vector<uint8_t>> wholeFile(int type, Kind kind);
@@ -164,6 +185,10 @@ private:
     std::array<Handles, 4> files_;
     std::array<bool, kKinds> refused_{};
     std::optional<float> savedUntil_;
+    RecordingSync sync_;
+    bool folderWatched_ = false;
+    std::unique_ptr<RecordingFile> stageMarks_;
+    bool stageMarksRefused_ = false;
     std::array<std::atomic<uint64_t>, 4> indexNum_{};
     std::array<int16_t, 1920> swapECG_{};
     std::atomic<float> rate_{0.0f};

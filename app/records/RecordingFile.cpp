@@ -58,6 +58,23 @@ std::optional<int64_t> RecordingFile::append(const void* bytes, std::size_t leng
     return int64_t(end);
 }
 
+bool RecordingFile::overwriteAt(int64_t offset, const void* bytes, std::size_t length)
+{
+    if (offset < 0 || offset + int64_t(length) > size())
+        return false;
+    const auto* from = static_cast<const char*>(bytes);
+    std::size_t written = 0;
+    while (written < length) {
+        const ssize_t n = ::pwrite(fd_, from + written, length - written, off_t(offset) + off_t(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += std::size_t(n);
+    }
+    return true;
+}
+
 bool RecordingFile::readAt(int64_t offset, void* into, std::size_t length) const
 {
     if (offset < 0)
@@ -73,6 +90,16 @@ bool RecordingFile::readAt(int64_t offset, void* into, std::size_t length) const
         read += std::size_t(n);
     }
     return true;
+}
+
+bool RecordingFile::sync() const
+{
+    return ::fdatasync(fd_) == 0;
+}
+
+int RecordingFile::duplicate() const
+{
+    return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 
 } // namespace corvana

@@ -33,8 +33,16 @@ public:
     // Writes `length` bytes at the end; the offset they start at, or nothing when they could not
     // all be written (the file is then as it was).
     std::optional<int64_t> append(const void* bytes, std::size_t length);
+    // Writes `length` bytes over the file's own from `offset`, which it holds already, so that
+    // no room is taken; false when not all were written.
+    bool overwriteAt(int64_t offset, const void* bytes, std::size_t length);
     // Reads exactly `length` bytes from `offset`; false when the file holds fewer there.
     bool readAt(int64_t offset, void* into, std::size_t length) const;
+    // Writes what the file holds through to the disk; false, errno set, when the disk refused.
+    bool sync() const;
+    // A descriptor of its own on the same open file, for syncing it from another thread; -1 when
+    // none can be had.
+    int duplicate() const;
 
 private:
     explicit RecordingFile(int descriptor);

@@ -22,7 +22,7 @@ public:
     static constexpr qint64 kPortionBytes = qint64(256) << 10;
     static inline const QString kNoRoomMessage = QStringLiteral(
         "Less than %1 MiB is free on the disk of the Documents folder %2. Should the disk fill up during this "
-        "test, its stages and its end may not be saved, and the test may later show its recovery as exercise. "
+        "test, its end and its results may not be saved until a later start completes it from its recording. "
         "End the test and free at least %1 MiB on that disk (old exported archives, PDF reports or other large "
         "files), then run it again.");
 

@@ -2,6 +2,8 @@
 
 #include "app/records/StressTest.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace corvana {
@@ -13,6 +15,13 @@ void TestEndNote::add(StressTest& test, const QString& line)
         return;
     // What the clinician wrote stays first.
     test.stopReason = reason.isEmpty() ? line : reason + u'\n' + line;
+}
+
+void TestEndNote::remove(StressTest& test, const QString& line)
+{
+    QStringList lines = test.stopReason().split(u'\n');
+    lines.removeAll(line);
+    test.stopReason = lines.join(u'\n');
 }
 
 void TestEndNote::markSavedUntil(StressTest& test, float seconds)

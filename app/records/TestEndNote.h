@@ -29,6 +29,8 @@ public:
 
     // Adds the line to the test's stop reason unless it is there already. Unsaved.
     static void add(StressTest& test, const QString& line);
+    // Takes the line out of the test's stop reason. Unsaved.
+    static void remove(StressTest& test, const QString& line);
     // Marks a test whose recording stopped being saved `seconds` into the exercise. Unsaved.
     static void markSavedUntil(StressTest& test, float seconds);
     // What the user and the report are told of such a recording.

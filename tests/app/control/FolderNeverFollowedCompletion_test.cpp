@@ -10,6 +10,7 @@
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
 #include "tests/app/control/LiveParts.h"
+#include "tests/support/ErrorRemountedDisk.h"
 #include "tests/support/OpenAlerts.h"
 
 #include <QDirIterator>
@@ -23,7 +24,6 @@
 namespace corvana {
 namespace {
 
-constexpr int kCommandWaitMs = 60000;
 // 60 s of exercise and 20 s of recovery, the folder changed 20 s in.
 constexpr int kChangedAt = 20;
 
@@ -33,26 +33,6 @@ StressTestCreator::Protocol sixtyAndTwenty()
     protocol.stress = {test::LiveParts::row(30, 50), test::LiveParts::row(30, 100)};
     protocol.defaultRecovery = {test::LiveParts::row(20, 25)};
     return protocol;
-}
-
-// Whether the command ran and succeeded; one that does not finish is a failure of the test, not
-// a disk this machine cannot give.
-bool run(const QString& program, const QStringList& arguments, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(kCommandWaitMs);
-    if (!finished && process.state() != QProcess::NotRunning) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString() << " did not finish within "
-                      << kCommandWaitMs / 1000 << " s";
-        process.kill();
-        process.waitForFinished();
-    }
-    const bool done = finished && process.exitStatus() == QProcess::NormalExit;
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    return done && process.exitCode() == 0;
 }
 
 // Every room kept for saving under a folder, however deep.
@@ -100,7 +80,8 @@ TEST_F(FolderNeverFollowedCompletion, TheRoomKeptIsGivenBackInTheFolderTheTestWa
     StressTest* test = exerciseWith([&] {
         ASSERT_EQ(roomsKeptUnder(docs.path()).size(), 1) << "no room was kept for saving the test";
         QString output;
-        ASSERT_TRUE(run(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), docs.path()}, &output))
+        ASSERT_TRUE(test::runDiskCommand(QStringLiteral("sh"),
+                                         {QStringLiteral("-c"), script, QStringLiteral("sh"), docs.path()}, &output))
             << output.toStdString();
     });
     const QStringList left = roomsKeptUnder(away);
@@ -110,92 +91,6 @@ TEST_F(FolderNeverFollowedCompletion, TheRoomKeptIsGivenBackInTheFolderTheTestWa
     EXPECT_NE(test->maxHREvent(), nullptr) << "the test completed whole where it began";
     EXPECT_TRUE(left.isEmpty()) << "room kept for good in " << left.join(u' ').toStdString();
 }
-
-// A small ext4 disk on a loop device that the kernel turns read-only at its first error, as it
-// does with a failing disk: a plain read-only remount is refused while the test's files are open
-// for writing. Mounting takes root; a test without it skips.
-class ErrorRemountedDisk
-{
-public:
-    ErrorRemountedDisk()
-    {
-        mounted_ = dir_.isValid() && images_.isValid()
-                   && run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image()})
-                   && run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image()}) && mount();
-    }
-    ~ErrorRemountedDisk()
-    {
-        if (mounted_)
-            run(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
-    }
-    ErrorRemountedDisk(const ErrorRemountedDisk&) = delete;
-    ErrorRemountedDisk& operator=(const ErrorRemountedDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-    // What was written so far reaches the disk; then the kernel takes the disk for failing.
-    bool failAndTurnReadOnly() const
-    {
-        QString device;
-        if (!run(QStringLiteral("sync"), {QStringLiteral("-f"), dir_.path()})
-            || !run(QStringLiteral("findmnt"), {QStringLiteral("-n"), QStringLiteral("-o"), QStringLiteral("SOURCE"),
-                                                dir_.path()},
-                    &device))
-            return false;
-        QFile trigger(QStringLiteral("/sys/fs/ext4/%1/trigger_fs_error").arg(QFileInfo(device).fileName()));
-        return trigger.open(QIODevice::WriteOnly) && trigger.write("1") == 1;
-    }
-    // Repaired and mounted again, writable; false, with the files this process still holds on it,
-    // when it cannot be let go.
-    bool repairAndRemount(QString& why)
-    {
-        const QStringList held = heldOpen();
-        if (!held.isEmpty() || !run(QStringLiteral("umount"), {dir_.path()}, &why)) {
-            why += held.join(u'\n');
-            return false;
-        }
-        mounted_ = false;
-        // 1: errors were corrected, as the kernel's error mark asks.
-        QProcess check;
-        check.start(QStringLiteral("e2fsck"), {QStringLiteral("-fy"), image()});
-        if (!check.waitForFinished(kCommandWaitMs)) {
-            why = QStringLiteral("e2fsck did not finish within %1 s").arg(kCommandWaitMs / 1000);
-            check.kill();
-            check.waitForFinished();
-            return false;
-        }
-        if (check.exitCode() > 1) {
-            why = QString::fromLocal8Bit(check.readAll());
-            return false;
-        }
-        mounted_ = mount();
-        return mounted_;
-    }
-
-private:
-    QString image() const { return images_.filePath(QStringLiteral("disk.img")); }
-    bool mount() const
-    {
-        return run(QStringLiteral("mount"),
-                   {QStringLiteral("-o"), QStringLiteral("loop,errors=remount-ro"), image(), dir_.path()});
-    }
-    QStringList heldOpen() const
-    {
-        QStringList held;
-        QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System);
-        while (fds.hasNext()) {
-            const QString target = QFileInfo(fds.next()).symLinkTarget();
-            if (target.startsWith(dir_.path()))
-                held.append(target);
-        }
-        return held;
-    }
-
-    QTemporaryDir dir_;
-    QTemporaryDir images_;
-    bool mounted_ = false;
-};
 
 bool closed(const StressTest& test)
 {
@@ -207,7 +102,7 @@ bool closed(const StressTest& test)
 
 TEST_F(FolderNeverFollowedCompletion, ADiskTurnedReadOnlyLeavesTheTestToTheNextStartWithWriteAccess)
 {
-    ErrorRemountedDisk disk;
+    test::ErrorRemountedDisk disk;
     if (!disk.mounted())
         GTEST_SKIP() << "no ext4 disk can be loop-mounted here (it takes root)";
     // The program's log stays in the test's own folder, which the disk must not hold open.

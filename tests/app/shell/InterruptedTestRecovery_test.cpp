@@ -18,6 +18,7 @@
 #include "app/report/UIReportViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/ErrorRemountedDisk.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestPaths.h"
 
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -284,6 +286,19 @@ public:
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
+    // Fills the disk but for `bytes`; false when it has not that much room.
+    bool leaveFree(qint64 bytes) const
+    {
+        QFile filler(QDir(folder_).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        const QByteArray block(4096, 'x');
+        for (qint64 left = QStorageInfo(folder_).bytesAvailable() - bytes; left > 0; left -= block.size()) {
+            if (filler.write(block) != block.size() || !filler.flush())
+                return false;
+        }
+        return true;
+    }
     void makeRoom() const { QFile::remove(QDir(folder_).filePath(QStringLiteral("filler"))); }
     // Another program takes the room the test kept for saving too.
     bool takeRoomKept() const
@@ -390,7 +405,41 @@ struct PhaseKill
     bool inWarmUp = false; // the working files hold the warm-up, not the exercise
     int fullAt = 0;        // the disk fills once the exercise has this many seconds, and stays full
     bool ended = false;    // the test had ended before the kill
+    int freeAtStartKiB = 0; // the disk is filled but for this much before the run: no room is kept for the store
+    bool folderRefusesMoves = false; // the test's folder refuses the moving of its files from 3 s of exercise on
 };
+
+// A folder in which even root can rename, make or remove nothing, as on a read-only disk, while
+// the files it holds take writes. For the life of the object.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString& folder)
+        : folder_(folder)
+        , made_(runDiskCommand(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}))
+    {
+    }
+    ~ImmutableFolder()
+    {
+        if (made_)
+            runDiskCommand(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    QString folder_;
+    bool made_;
+};
+
+// The folder of the working files of whatever test the child records; empty before it has any.
+QString workingFolder(const QString& documents)
+{
+    QDirIterator found(documents, {QStringLiteral("hr.dat")}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? QFileInfo(found.next()).absolutePath() : QString();
+}
 
 void PrintTo(const PhaseKill& c, std::ostream* os)
 {
@@ -433,11 +482,29 @@ protected:
                 + arguments;
             program = QStringLiteral("gdb");
         }
+        if (disk && c.freeAtStartKiB > 0 && !disk->leaveFree(qint64(c.freeAtStartKiB) << 10)) {
+            why = QStringLiteral("the disk has not %1 KiB free").arg(c.freeAtStartKiB);
+            return false;
+        }
         QProcess child;
         child.start(program, arguments);
         if (!child.waitForStarted()) {
             why = program + QStringLiteral(" did not start");
             return false;
+        }
+        std::optional<ImmutableFolder> refusing;
+        if (c.folderRefusesMoves) {
+            if (!waitUntil([&] {
+                    return workingHeartRates(docs.path()) >= 3 || child.state() == QProcess::NotRunning;
+                }, kChildTimeoutMs) || child.state() != QProcess::Running) {
+                why = QStringLiteral("the child never recorded 3 s of exercise");
+                return false;
+            }
+            refusing.emplace(workingFolder(docs.path()));
+            if (!refusing->made()) {
+                why = QStringLiteral("the test's folder could not be made to refuse moves");
+                return false;
+            }
         }
         const auto recordedOrEnded = [&](int seconds) {
             return waitUntil([&] {
@@ -566,6 +633,127 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("10")},
                   "corvana::StressTest::cauculateST", 0, true, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the recording holds survives where the store or the folder could not keep the test: the
+// stages of a test on a disk full from before Run (the user told that no room is kept for the
+// store) and full again from 14 s of exercise on; and the end of a test whose completion its folder
+// refused, when the program stopped in it.
+INSTANTIATE_TEST_SUITE_P(
+    RecordedSurvives, PhaseKills,
+    ::testing::Values(
+        PhaseKill{.name = "RecoveryOnADiskFullWithoutRoomKept",
+                  .options = {QStringLiteral("--stress-seconds"), QStringLiteral("30"),
+                              QStringLiteral("--recovery-seconds"), QStringLiteral("600")},
+                  .breakAt = nullptr,
+                  .killAt = 40,
+                  .restingKept = true,
+                  .fullAt = 14,
+                  .freeAtStartKiB = 3 * 1024},
+        PhaseKill{.name = "KilledInACompletionTheFolderRefused",
+                  .options = {QStringLiteral("--stress-seconds"), QStringLiteral("20"),
+                              QStringLiteral("--recovery-seconds"), QStringLiteral("10")},
+                  .breakAt = "corvana::TestCompletion::leaveToNextStart",
+                  .killAt = 0,
+                  .restingKept = true,
+                  .ended = true,
+                  .folderRefusesMoves = true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that fails during the exercise, turned read-only by the kernel at its error: what was not
+// synced never reaches it. After a repair the recording holds every second up to a second or two
+// before the failure, the seconds the program said it saved are no more than those, and the next
+// start completes the test with them.
+struct DiskFailure
+{
+    const char* name;
+    int failAt; // seconds of exercise written when the disk fails
+};
+
+void PrintTo(const DiskFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailingDiskRun : public InterruptedTest, public ::testing::WithParamInterface<DiskFailure>
+{
+};
+
+// Records of a working file on the disk.
+qint64 recordsIn(const QString& documents, const QString& file, qint64 recordBytes)
+{
+    QDirIterator found(documents, {file}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? QFileInfo(found.next()).size() / recordBytes : 0;
+}
+
+// The seconds the child said it saved once the disk failed under it; -1 before it said so.
+double claimedSaved(const QString& childErrors)
+{
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("stopped being saved at ([0-9.]+) s|recording; it holds ([0-9.]+) s"))
+            .match(childErrors);
+    if (!said.hasMatch())
+        return -1.0;
+    return (said.captured(1).isEmpty() ? said.captured(2) : said.captured(1)).toDouble();
+}
+
+TEST_P(FailingDiskRun, KeepsTheRecordingUpToTheLastSync)
+{
+    const DiskFailure& c = GetParam();
+    ErrorRemountedDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no ext4 disk can be loop-mounted here (it takes root)";
+    QProcess child;
+    child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
+                {QStringLiteral("--stress-seconds"), QStringLiteral("600"), QStringLiteral("--documents"), disk.path()});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] {
+        return workingHeartRates(disk.path()) >= c.failAt || child.state() == QProcess::NotRunning;
+    }, kChildTimeoutMs)) << "the child's exercise reaches " << c.failAt << " s";
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the disk failed";
+    const qint64 written = workingHeartRates(disk.path());
+    ASSERT_TRUE(disk.fail());
+    QString childErrors;
+    const bool told = waitUntil([&] {
+        childErrors += QString::fromUtf8(child.readAllStandardError());
+        return claimedSaved(childErrors) >= 0.0 || child.state() == QProcess::NotRunning;
+    }, kChildTimeoutMs);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    childErrors += QString::fromUtf8(child.readAllStandardError());
+    SCOPED_TRACE(childErrors.right(3000).toStdString());
+    QString why;
+    ASSERT_TRUE(disk.repairAndRemount(why)) << why.toStdString();
+
+    const qint64 kept = workingHeartRates(disk.path());
+    const QString figures = QStringLiteral("%1 s written at the failure, %2 s kept").arg(written).arg(kept);
+    RecordProperty("seconds", figures.toStdString());
+    SCOPED_TRACE(figures.toStdString());
+    EXPECT_GE(kept, written - 2) << "the recording keeps its seconds up to about 2 s before the failure";
+    EXPECT_LE(kept, written + 1);
+    EXPECT_GE(recordsIn(disk.path(), QStringLiteral("spO2.dat"), 2), kept - 1);
+    EXPECT_GE(recordsIn(disk.path(), QStringLiteral("device.dat"), 16), kept - 1);
+    EXPECT_GE(recordsIn(disk.path(), QStringLiteral("STIndex.dat"), 8), kept - 1);
+    ASSERT_TRUE(told) << "the child never said where its saving stopped";
+    EXPECT_LE(claimedSaved(childErrors), double(kept) + 1.0) << "the child said it saved more than the disk kept";
+
+    // The next start, on the repaired disk.
+    qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    EXPECT_NEAR(shownTimes(*test).exercise, kept, 1);
+    EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted)) << test->stopReason().toStdString();
+    NSStressTestDataManager& files = NSStressTestDataManager::shared();
+    files.setRate(test->staticECG()->rate());
+    files.setCurrentStressTest(test);
+    EXPECT_GE(files.durationWithType(NSStressTestDataManager::kRunning), float(kept - 3)) << "ECG kept";
+    files.setCurrentStressTest(nullptr);
+    RecordStore::close();
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedSurvives, FailingDiskRun,
+                         ::testing::Values(DiskFailure{"At15s", 15}, DiskFailure{"At30s", 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana::test

@@ -1,0 +1,104 @@
+#include "app/records/StageMarks.h"
+
+#include "app/records/RecordsLog.h"
+#include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace corvana {
+
+namespace {
+
+constexpr std::size_t kCountBytes = 4;
+constexpr std::size_t kStageBytes = 8;
+constexpr std::size_t kMaxStages = (StageMarks::kBytes - kCountBytes) / kStageBytes;
+
+struct Mark
+{
+    int64_t state = StressTestLevel::kPending;
+    float seconds = 0.0f;
+};
+
+bool begun(int64_t state)
+{
+    return state == StressTestLevel::kRunning || state == StressTestLevel::kFinished;
+}
+
+// The index of the last stage begun; -1 when none is.
+template <typename State>
+qsizetype lastBegun(qsizetype count, State stateOf)
+{
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        if (begun(stateOf(i)))
+            return i;
+    }
+    return -1;
+}
+
+// The marks in the file; nothing when it is missing, short or holds what the program never writes.
+std::optional<std::vector<Mark>> readMarks(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(qint64(StageMarks::kBytes));
+    if (std::size_t(bytes.size()) < kCountBytes)
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const uint32_t count = qFromLittleEndian<uint32_t>(data);
+    if (count > kMaxStages || std::size_t(bytes.size()) < kCountBytes + count * kStageBytes)
+        return std::nullopt;
+    std::vector<Mark> marks(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* at = data + kCountBytes + i * kStageBytes;
+        marks[i] = {qFromLittleEndian<int32_t>(at), qFromLittleEndian<float>(at + 4)};
+        if (marks[i].state < StressTestLevel::kPending || marks[i].state > StressTestLevel::kFinished
+            || !std::isfinite(marks[i].seconds) || marks[i].seconds < -1.0f || marks[i].seconds > 86400.0f)
+            return std::nullopt;
+    }
+    return marks;
+}
+
+} // namespace
+
+std::vector<uint8_t> StageMarks::encode(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    const std::size_t count = std::min(std::size_t(stages.size()), kMaxStages);
+    std::vector<uint8_t> bytes(kCountBytes + count * kStageBytes);
+    qToLittleEndian(uint32_t(count), bytes.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        uint8_t* at = bytes.data() + kCountBytes + i * kStageBytes;
+        qToLittleEndian(int32_t(stages[qsizetype(i)]->state()), at);
+        qToLittleEndian(stages[qsizetype(i)]->duration_real(), at + 4);
+    }
+    return bytes;
+}
+
+bool StageMarks::apply(StressTest& test, const QString& folder)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    const std::optional<std::vector<Mark>> marks = readMarks(QDir(folder).filePath(kFileName));
+    if (!marks || marks->size() != std::size_t(stages.size()))
+        return false;
+    const qsizetype marked = lastBegun(stages.size(), [&](qsizetype i) { return (*marks)[std::size_t(i)].state; });
+    const qsizetype stored = lastBegun(stages.size(), [&](qsizetype i) { return stages[i]->state(); });
+    if (marked <= stored)
+        return false;
+    qCWarning(lcRecords) << "Test" << test.folder() << "reached stage" << marked + 1 << "by its recording, stage"
+                         << stored + 1 << "by the store: the store missed its later stage changes.";
+    for (qsizetype i = 0; i < stages.size(); ++i) {
+        stages[i]->setState((*marks)[std::size_t(i)].state);
+        stages[i]->duration_real = (*marks)[std::size_t(i)].seconds;
+    }
+    return true;
+}
+
+} // namespace corvana

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace corvana {
+
+class StressTest;
+
+// The stages' states and seconds as the record step leaves them, in a small file of the test's
+// folder that is written in place: once made it needs no more room, so a disk that fills up during
+// the test still takes every stage change when the store can no longer save them. A later start
+// gives the recorded seconds to the stages by it, so the recovery's seconds stay recovery.
+// Main thread.
+class StageMarks
+{
+public:
+    static inline const QString kFileName = QStringLiteral("stages.dat");
+    // The file's whole room: a count and then a state and seconds for each of up to 511 stages.
+    static constexpr std::size_t kBytes = 4096;
+
+    StageMarks() = delete;
+
+    // What the file holds for the test's stages now.
+    static std::vector<uint8_t> encode(const StressTest& test);
+    // Gives the stages the states and seconds of the marks in `folder` when the marks reach a
+    // later stage than the stored ones; false, nothing changed, when they do not or cannot be read.
+    static bool apply(StressTest& test, const QString& folder);
+};
+
+} // namespace corvana
