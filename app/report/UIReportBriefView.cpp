@@ -55,6 +55,8 @@ constexpr qreal kHeaderRowSpacing = 90;
 // Design units kept clear between a header column's texts and the next column.
 constexpr qreal kColumnGap = 40;
 // A name on two lines: the first beside its caption, the last under it, clear of the next row.
+// The first line is centred on its row, so the last one's foot lies a line and a half below the
+// row's middle.
 constexpr qreal kNameGap = 4;
 constexpr qreal kNameLineRoom = (kHeaderRowSpacing - kNameGap - kCellHeight / 2) / 1.5;
 // As on the live screen, a name stands whole down to a third of its size.
@@ -178,6 +180,7 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     nameLabel_ = valueRow(design(620, 0, 640, kCellHeight), tr("Name:"));
     lastNameLabel_ = makeStandardTextLabel(contentView_, QRectF(), palette::kControlText, QString(),
                                            Qt::AlignLeft | Qt::AlignVCenter, nameLabel_->valueLabel()->font());
+    lastNameLabel_->hide();
     genderLabel_ = valueRow(design(1260, 0, 528, kCellHeight), tr("Gender:"));
     ageLabel_ = valueRow(design(1788, 0, rightWidth, kCellHeight), tr("Age:"));
     bodyLabel_ = valueRow(design(5, 90, 615, kCellHeight), tr("Height/Weight:"));
