@@ -709,7 +709,7 @@ BPResult* StressTest::BPbefore(float second) const
 {
     const QList<BPResult*> results = myBPs();
     for (auto it = results.rbegin(); it != results.rend(); ++it) {
-        if ((*it)->second() <= second && holdsSecond((*it)->second()))
+        if ((*it)->second() <= second)
             return *it;
     }
     return nullptr;
@@ -719,9 +719,6 @@ BPResult* StressTest::maximumBP() const
 {
     BPResult* highest = nullptr;
     for (BPResult* result : myBPs()) {
-        // One at no second of the test was not measured in it.
-        if (!holdsSecond(result->second()))
-            continue;
         if (!highest || result->systolic() > highest->systolic())
             highest = result;
     }

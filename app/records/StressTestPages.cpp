@@ -148,6 +148,9 @@ QString StressTestPages::stageEndText(float seconds)
 QString StressTestPages::pressureItem(const StressTest& test, const StressTestLevel* stage, float second)
 {
     BPResult* reading = test.BPbefore(second);
+    // A reading stored before the test began is none the page can carry.
+    if (reading && !test.holdsSecond(reading->second()))
+        reading = nullptr;
     const bool own = reading && stage && stage->myBPs().contains(reading);
     return pressureText(reading, !own);
 }
