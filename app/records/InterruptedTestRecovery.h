@@ -13,7 +13,8 @@ class StressTest;
 // files (read-only): their recording lies whole on disk, in the working files
 // or, for a kill during the completion, partly or wholly in the exercise files. At the next start
 // each is completed from what was recorded: the files become its exercise files (a file the
-// completion had already moved stays where it is), its stages get the recorded seconds,
+// completion had already moved stays where it is), its stages get the recorded seconds (as the
+// recording's stage marks have them where a full disk kept the store from saving stage changes),
 // its end reason says what the files show (interrupted; or ended, its completion cut short by
 // the stop or refused by the disk; and where the ECG ends), and its results are worked out, so
 // that the review and the report show every recorded second. A test killed in its deep

@@ -553,6 +553,7 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     int exercisedBeforeRecovery = -1;
     QString why;
     ASSERT_TRUE(runAndKill(c, disk ? &*disk : nullptr, exercisedBeforeRecovery, why)) << why.toStdString();
+    SCOPED_TRACE(why.toStdString());
     const int recorded = int(exerciseHeartRates(docs.path()));
     if (disk)
         disk->makeRoom();
