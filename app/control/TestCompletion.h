@@ -21,6 +21,11 @@ public:
         "Nothing recorded is lost, and no results were saved. Once the folder can be written again, start the "
         "program again: it completes the test from its recording.");
 
+    static inline const QString kNotReadText = QStringLiteral(
+        "This test's recording is not shown: %1.\nNothing is worked out from it, and nothing of it is "
+        "changed. Once the folder is this user's own again, open the test again; a test not yet completed is "
+        "completed from its recording at the next start.");
+
     struct Parts
     {
         MainScreenState& state;
@@ -36,7 +41,8 @@ public:
     // the test for review. When the files cannot be kept, nothing is worked out: the user is told
     // why, and the next start completes the test.
     void completedStressTest(StressTest* test);
-    // False, and nothing changes, while a test records: opening would abandon it.
+    // False, and nothing changes, while a test records: opening would abandon it. A test whose
+    // folder cannot be reached opens as it is, and the user is told why its recording is not shown.
     bool showExistStressTest(StressTest* test);
     // The stored test with that key, or false when there is none or a test records.
     StressTest* openStressTestWithURI(const QString& uri);

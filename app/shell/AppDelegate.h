@@ -44,9 +44,10 @@ public:
                        "their recordings; review and report show what was recorded:\n");
     static inline const QString kNotRecoveredTitle = QStringLiteral("Tests not yet completed");
     static inline const QString kNotRecoveredMessage =
-        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders refuse "
-                       "the moving of their recording files. Nothing recorded is lost. Once the folders can be "
-                       "written again, start the program again: it completes them from their recordings.\n");
+        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders cannot "
+                       "be read or refuse the moving of their recording files. Nothing of their recordings was "
+                       "changed. Once each folder is this user's own and can be written again, start the program "
+                       "again: it completes them from their recordings.\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kFolderInUseMessage =
         QStringLiteral("The Documents folder %1 is in use by another running program (process id %2). This "
