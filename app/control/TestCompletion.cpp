@@ -117,13 +117,22 @@ void TestCompletion::tellWhereRecordingEnds(const StressTest& test)
 void TestCompletion::open(StressTest* test)
 {
     parts_.run.setTest(test);
-    for (StressTestLevel* stage : test->myLevels())
-        stage->setState(StressTestLevel::kClosed);
     if (StaticLevel* resting = test->staticECG())
         parts_.recording.setRate(resting->rate());
     parts_.recording.setCurrentStressTest(test);
+    const QString notReached = parts_.recording.folderNotReached();
+    // Stages left open wait for a start that can read the recording and complete the test.
+    if (notReached.isEmpty()) {
+        for (StressTestLevel* stage : test->myLevels())
+            stage->setState(StressTestLevel::kClosed);
+    }
     parts_.panels.showStoredTest(test);
     parts_.state.systemReviewStressState();
+    if (!notReached.isEmpty()) {
+        const QString text = kNotReadText.arg(notReached);
+        qCWarning(lcControl).noquote() << "Opened test" << test->folder() << ":" << text;
+        parts_.panels.alert(text);
+    }
 }
 
 } // namespace corvana

@@ -26,6 +26,11 @@ public:
     static inline const QString kLostAfterText =
         QStringLiteral("The disk holds the recording up to %1 only: what was recorded after it may be lost");
 
+    static inline const QString kNotReadText = QStringLiteral(
+        "This test's recording is not shown: %1.\nNothing is worked out from it, and nothing of it is "
+        "changed. Once the folder is this user's own again, open the test again; a test not yet completed is "
+        "completed from its recording at the next start.");
+
     struct Parts
     {
         MainScreenState& state;
@@ -41,7 +46,8 @@ public:
     // the test for review. When the files cannot be kept, nothing is worked out: the user is told
     // why, and the next start completes the test.
     void completedStressTest(StressTest* test);
-    // False, and nothing changes, while a test records: opening would abandon it.
+    // False, and nothing changes, while a test records: opening would abandon it. A test whose
+    // folder cannot be reached opens as it is, and the user is told why its recording is not shown.
     bool showExistStressTest(StressTest* test);
     // The stored test with that key, or false when there is none or a test records.
     StressTest* openStressTestWithURI(const QString& uri);

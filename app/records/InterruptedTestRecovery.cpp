@@ -11,12 +11,19 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 
 namespace corvana {
@@ -24,7 +31,7 @@ namespace corvana {
 namespace {
 
 const QString kHeartRates = QStringLiteral("hr.dat");
-const QString kExerciseHeartRates = QStringLiteral("running_hr.dat");
+constexpr std::array<const char*, 2> kRecordedHeartRates = {"hr.dat", "running_hr.dat"};
 // The ECG is written as it comes, the heart rate once a second from the start: the ECG of a
 // whole recording ends at most this much before its heart rates.
 constexpr float kECGLagSeconds = 2.0f;
@@ -46,13 +53,24 @@ QDir folderOf(const StressTest& test)
 }
 
 // The heart rates are written every second of the exercise: in the working file until the
-// completion moves it, which a kill may have done before the stages were closed.
+// completion moves it, which a kill may have done before the stages were closed. Looked for as
+// the recovery reads them, in this user's own folder; where something else stands at the folder's
+// name the recording may be there all the same, and the recovery says why it cannot read it.
 bool hasRecording(const StressTest& test)
 {
     if (test.folder().isEmpty())
         return false;
-    const QDir folder = folderOf(test);
-    return QFile::exists(folder.filePath(kHeartRates)) || QFile::exists(folder.filePath(kExerciseHeartRates));
+    QString name;
+    const SharedFolder parent = SharedFolder::parentOf(folderOf(test).path(), &name);
+    const int folder = parent.openOwn(name, O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return errno != ENOENT;
+    const bool found = std::any_of(kRecordedHeartRates.begin(), kRecordedHeartRates.end(), [folder](const char* file) {
+        struct stat entry = {};
+        return ::fstatat(folder, file, &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    });
+    ::close(folder);
+    return found;
 }
 
 struct PretestPhase
@@ -119,6 +137,13 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     if (const StaticLevel* resting = test.staticECG())
         files.setRate(resting->rate());
     files.setCurrentStressTest(&test);
+    // Nothing is decided from files that cannot be read: the test stays as it is for a start
+    // that can read them.
+    if (const QString why = files.folderNotReached(); !why.isEmpty()) {
+        notKept = QStringList{why};
+        qCWarning(lcRecords) << "Test" << test.folder() << "cannot be completed yet:" << why;
+        return 0.0f;
+    }
     // The room kept for its saves is the room they need now.
     StoreReserve::drop(files.reachedFolder());
     if (const PretestPhase phase = cutShortPhase(test); phase.level)

@@ -19,7 +19,8 @@ class StressTest;
 // the stop or refused by the disk; and where the ECG ends), and its results are worked out, so
 // that the review and the report show every recorded second. A test killed in its deep
 // breathing or warm-up keeps what that phase recorded as the phase's own end would have kept it.
-// A test whose folder still refuses the move waits, nothing worked out, for a start that can make it.
+// A test whose folder still refuses the move, or cannot be reached (another account's folder or
+// link at its name), waits as it is, nothing worked out, for a start that can make it.
 // Main thread, at launch, before any test runs.
 class InterruptedTestRecovery
 {
@@ -28,7 +29,7 @@ public:
 
     // What a start did: one line per test for the user, "<patient>, <date>: mm:ss recorded" for
     // each test completed, "<patient>, <date>: <why>" for each whose folder refused the moving of
-    // its files and that waits for a start with write access.
+    // its files or cannot be reached, and that waits for a start that can complete it.
     struct Outcome
     {
         QStringList recovered;
@@ -43,7 +44,8 @@ public:
     static bool isInterrupted(const StressTest& test);
     // Completes one; the seconds of exercise recorded (of the pre-test phase, for one killed
     // there). When its folder refuses the moving of its files, nothing is worked out or saved but
-    // the line the test ended with, and `notKept` says which files and why.
+    // the line the test ended with, and `notKept` says which files and why; when the folder cannot
+    // be reached, nothing at all, and `notKept` says why.
     static float recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept);
 
 private:

@@ -115,6 +115,19 @@ bool copyRecords(const RecordingFile& from, RecordingFile& to, int64_t first, in
     return true;
 }
 
+// Why the folder at `path` could not be opened as this user's own, with the errno of the attempt.
+QString whyNotReached(const QString& path, int error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (error == ENOENT)
+        return QStringLiteral("its folder %1 is missing").arg(shown);
+    // Another account's folder, or a link or file of anyone's.
+    if (error == EPERM || error == ENOTDIR)
+        return QStringLiteral("its folder %1 cannot be read: what stands at its name is not this user's own folder")
+            .arg(shown);
+    return QStringLiteral("its folder %1 cannot be read: %2").arg(shown, qt_error_string(error));
+}
+
 bool replaceBy(const QString& source, const QString& target)
 {
     QFile::remove(target);
@@ -177,6 +190,12 @@ QString NSStressTestDataManager::reachedFolder() const
 {
     std::scoped_lock lock(file_mutex);
     return folderPath_;
+}
+
+QString NSStressTestDataManager::folderNotReached() const
+{
+    std::scoped_lock lock(file_mutex);
+    return notReached_;
 }
 
 QString NSStressTestDataManager::fileNameFor(int type, const QString& baseName)
@@ -645,10 +664,16 @@ void NSStressTestDataManager::bindFolder(const QString& path)
     closeFolder();
     namedPath_ = path;
     // Only a folder of this user's own: one another user put at the name would get the recording.
-    QString name;
-    folderFd_ = path.isEmpty() ? -1 : SharedFolder::parentOf(path, &name).openOwn(name, O_RDONLY | O_DIRECTORY);
-    if (folderFd_ < 0 && !path.isEmpty())
-        qCWarning(lcRecords) << "the test folder" << path << "is missing or not this user's own";
+    notReached_.clear();
+    if (!path.isEmpty()) {
+        QString name;
+        const SharedFolder parent = SharedFolder::parentOf(path, &name);
+        folderFd_ = parent.openOwn(name, O_RDONLY | O_DIRECTORY);
+        if (folderFd_ < 0) {
+            notReached_ = whyNotReached(path, errno);
+            qCWarning(lcRecords).noquote() << "The test folder cannot be reached:" << notReached_;
+        }
+    }
     folderPath_ = folderFd_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(folderFd_) : QString();
 }
 
@@ -688,8 +713,9 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
         // On the disk before they are kept: a file the disk refused to hold may have lost seconds.
         const QStringList unsynced = folderPath_.isEmpty() ? QStringList() : syncOnDisk(kWorking);
         closeWorkingFiles();
+        // Whatever the files hold stays as it is until the folder is this user's own again.
         if (folderPath_.isEmpty())
-            return {};
+            return notReached_.isEmpty() ? QStringList() : QStringList{notReached_};
         files_[std::size_t(type)] = Handles{};
         if (seconds < 0.0f)
             notKept = renameWorkingFiles(type);

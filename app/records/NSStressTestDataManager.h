@@ -73,6 +73,9 @@ public:
     QString targetFileForType(int type, const QString& baseName) const;
     // The bound test's folder as its files are reached; empty without a test.
     QString reachedFolder() const;
+    // Why the bound test's folder cannot be reached, for the user; empty when it is reached, or
+    // when no test with a folder is bound.
+    QString folderNotReached() const;
 
     // Writers: always the working files, each created by its first append.
     void appendECGs(const EcgBatch& batch);
@@ -138,7 +141,8 @@ public:
     // `seconds` is below 0 (by renaming), else the newest `seconds`. For a renaming, the working
     // files that could not be made the phase's readable files, each with why (a folder that
     // refuses writing, a disk that refused to sync it); empty when every one was. Such a file stays
-    // where it was recorded.
+    // where it was recorded. When the test's folder cannot be reached, nothing is done and why is
+    // the one line.
     QStringList completedECGsWithDuration(float seconds, int type);
 
 private:
@@ -199,6 +203,7 @@ private:
     QString namedPath_;
     int folderFd_ = -1;
     QString folderPath_;
+    QString notReached_;
 };
 
 } // namespace corvana

@@ -246,6 +246,11 @@ bool Patient::removeTopSTEvent(STTopEvent* event)
     return removeAndSave(event);
 }
 
+bool Patient::removeSTStressResult(STStressResult* result)
+{
+    return removeAndSave(result);
+}
+
 bool Patient::removeManualEvent(ManualEvent* event)
 {
     return removeAndSave(event);

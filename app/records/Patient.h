@@ -78,6 +78,7 @@ public:
     static bool removeStressTest(StressTest* test);
     static bool removeSTEvent(STEvent* event);
     static bool removeTopSTEvent(STTopEvent* event);
+    static bool removeSTStressResult(STStressResult* result);
     static bool removeManualEvent(ManualEvent* event);
     static bool removeBPResult(BPResult* result);
     static bool removeSpO2(SpO2Event* event);

@@ -175,9 +175,12 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
     // any step leaves no stored test without them.
     bool moved = false;
     StressTest* test = StressTest::importResultFrom(info, [&](const StressTest& made) {
-        const QString target = documentsPath(made.folder());
+        // Through the open Documents folder, as the export reads it.
+        const SharedFolder target = TestFolder::reach(made.folder());
+        if (!target.isOpen())
+            return false;
         for (const QString& prefix : TestArchivePlan::kPrefixes)
-            moveFromPath(unpacked.path(), target, prefix);
+            moveFromPath(unpacked.path(), target.path(), prefix);
         moved = onlyInfoLeft(unpacked.path());
         return moved;
     });

@@ -67,6 +67,13 @@ constexpr float kNoST = -10000.0f;
 // to two minutes.
 constexpr double kLateReadingSeconds = 120.0;
 
+// Results worked out over an exercise recording that cannot be read would be of 0 µV seconds
+// the recording does not hold.
+bool recordedExercise(const RecordedValues& recorded)
+{
+    return recorded.recordedSeconds(kExercisePhase) > 0.0f;
+}
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("StressTest", text);
@@ -614,6 +621,8 @@ void StressTest::cauculateST(const RecordedValues& recorded)
         {&StressTest::stResultDownSTSlope, false, [](const STValue& v, const STStressResult& r) { return v.slope < r.slope(); }},
         {&StressTest::stResultUpSTSlope, true, [](const STValue& v, const STStressResult& r) { return v.slope > r.slope(); }},
     }};
+    if (!recordedExercise(recorded))
+        return;
     for (const Extreme& extreme : extremes) {
         if (!(this->*extreme.link)())
             this->*extreme.link = Patient::createSTStressResult();
@@ -631,9 +640,10 @@ void StressTest::cauculateST(const RecordedValues& recorded)
             }
         });
     });
+    // Deleted, not only taken off: a row of each kind would be left at every rebuild.
     for (const Extreme& extreme : extremes) {
-        if ((this->*extreme.link)()->second() < 0.0f)
-            this->*extreme.link = nullptr;
+        if (STStressResult* result = (this->*extreme.link)(); result->second() < 0.0f)
+            Patient::removeSTStressResult(result);
     }
     save();
 }
@@ -662,6 +672,8 @@ void StressTest::cauculateTopST(const RecordedValues& recorded)
          [](const STTopEvent& e, const StressTest& t) { return e.deltast() > t.event_DeltaSTElevation(); }},
     }};
     constexpr std::array<int, 4> kOrder{0, 2, 1, 3};
+    if (!recordedExercise(recorded))
+        return;
     std::array<STTopEvent*, 4> events{};
     for (STTopEvent* event : topEvents()) {
         event->clean();

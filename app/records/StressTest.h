@@ -140,11 +140,13 @@ public:
     // latest of equal highest rates wins, and a maximum at second 0 makes none. Unsaved.
     void addMaximumHREventWith(const std::vector<int16_t>& rates);
     // Rebuilds the six extreme ST results over all leads of the kept exercise recording; a
-    // result no second reached is taken off the test. Saves.
+    // result no second reached is deleted. Saves. Nothing changes while the exercise recording
+    // holds no second to read (its folder out of reach).
     void cauculateST(const RecordedValues& recorded);
     // Rebuilds the four top ST events over the enabled leads; one no second reached, or whose
     // extreme stays within the test's ST event threshold of its kind, is deleted. Reads the kept
-    // exercise recording, so completion calls it once the recording is kept. Saves.
+    // exercise recording, so completion calls it once the recording is kept. Saves; nothing
+    // changes while the exercise recording holds no second to read.
     void cauculateTopST(const RecordedValues& recorded);
     // Highest treadmill speed (treadmill tests) or power of the seconds a ≤ s < b of the kept
     // recording; highest grade or pedal rate of a ≤ s ≤ b.

@@ -44,10 +44,12 @@ public:
                        "their recordings; review and report show what was recorded:\n");
     static inline const QString kNotRecoveredTitle = QStringLiteral("Tests not yet completed");
     static inline const QString kNotRecoveredMessage =
-        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders refuse "
-                       "the moving of their recording files. Their recordings stay as the disk holds them; where "
-                       "a line says what may be lost, the disk refused to keep that file. Once the folders can be "
-                       "written again, start the program again: it completes them from their recordings.\n");
+        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders cannot "
+                       "be read or refuse the moving of their recording files. Their recordings stay as the disk "
+                       "holds them; where a line says what may be lost, the disk refused to keep that file. Once "
+                       "each folder is this user's own and can be written again, start the program again: it "
+                       "completes them from their recordings.
+");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kNotPrivateTitle = QStringLiteral("Documents folder not private");
     static inline const QString kFolderInUseMessage =

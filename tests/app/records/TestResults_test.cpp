@@ -289,5 +289,57 @@ TEST_F(ExtremeST, WithEveryEventLeadOffTheTopEventsGoButTheResultsStay)
     EXPECT_EQ(test_->stResults().size(), 6);
 }
 
+// Rebuilt again and again, as the report and its reset do: over a recording that cannot be read
+// (its folder out of reach) the results stay as they were; over one whose exercise ran no second
+// none is left, and no row of a result that was not found stays in the store.
+struct Rebuild
+{
+    const char* name;
+    bool outOfReach;
+};
+
+void PrintTo(const Rebuild& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RebuiltResults : public ExtremeST, public ::testing::WithParamInterface<Rebuild>
+{
+protected:
+    static qsizetype storedResultRows()
+    {
+        return RecordStore::shared().fetch(STStressResult::kEntity).value_or(QList<StoredObject*>{}).size();
+    }
+};
+
+TEST_P(RebuiltResults, LeaveNoRowsOfResultsNotFound)
+{
+    allLeads(true);
+    recordThreeSeconds(kExercise);
+    test_->cauculateST(recorded);
+    test_->cauculateTopST(recorded);
+    ASSERT_EQ(test_->stResults().size(), 6);
+    const qsizetype events = test_->topEvents().size();
+    if (GetParam().outOfReach)
+        recorded = test::RecordedSeconds{};
+    else
+        test_->myLevels().first()->duration_real = 0.0f;
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        test_->cauculateST(recorded);
+        test_->cauculateTopST(recorded);
+    }
+    const qsizetype kept = GetParam().outOfReach ? 6 : 0;
+    EXPECT_EQ(test_->stResults().size(), kept);
+    EXPECT_EQ(storedResultRows(), kept);
+    if (GetParam().outOfReach) {
+        expectAt(test_->stResultMaximumSTDepression(), -0.25f, 1.0f, 2);
+        EXPECT_EQ(test_->topEvents().size(), events);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedSurvives, RebuiltResults,
+                         ::testing::Values(Rebuild{"RecordingOutOfReach", true}, Rebuild{"NoSecondOfExercise", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace corvana

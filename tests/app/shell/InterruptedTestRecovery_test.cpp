@@ -17,9 +17,11 @@
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportViewController.h"
 #include "app/shell/AppDelegate.h"
+#include "tests/app/records/TakenTestFolder.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/OpenAlerts.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -256,6 +258,130 @@ TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
     // Once recovered, a later start has nothing left to recover.
     EXPECT_TRUE(InterruptedTestRecovery::recoverAll(files).recovered.isEmpty());
 }
+
+// The folder of a test killed mid-exercise is another account's at the next start: that account's
+// copy or restore stands at its name, or that account's link does. No start can read the
+// recording: each leaves the test as it was, adds nothing to the store and tells the user which
+// test and why; a review opened meanwhile says so too. Once the folder is given back, a start
+// completes the test whole.
+struct FolderTaken
+{
+    const char* name;
+    TakenTestFolder::By by;
+};
+
+void PrintTo(const FolderTaken& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The test folder the working heart rates are in.
+QString folderRecordedIn(const QString& documents)
+{
+    QDirIterator found(documents, {QStringLiteral("hr.dat")}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? QFileInfo(found.next()).path() : QString();
+}
+
+// The ST results in the store, and those of them that hold no second found.
+struct STRows
+{
+    qsizetype all = 0;
+    qsizetype placeholders = 0;
+};
+
+STRows storedSTRows()
+{
+    STRows rows;
+    for (StoredObject* row : RecordStore::shared().fetch(STStressResult::kEntity).value_or(QList<StoredObject*>{})) {
+        ++rows.all;
+        if (static_cast<STStressResult*>(row)->second() < 0.0f)
+            ++rows.placeholders;
+    }
+    return rows;
+}
+
+class KilledTestsFolderTaken : public InterruptedTest, public ::testing::WithParamInterface<FolderTaken>
+{
+};
+
+TEST_P(KilledTestsFolderTaken, IsLeftAsItWasUntilGivenBack)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another account takes root";
+    QString why;
+    ASSERT_TRUE(recordAndKill(why)) << why.toStdString();
+    const qint64 recorded = workingHeartRates(docs.path());
+    const QString folder = folderRecordedIn(docs.path());
+    ASSERT_FALSE(folder.isEmpty());
+    restart();
+    const STRows before = storedSTRows();
+    const TakenTestFolder taken(folder, GetParam().by);
+    ASSERT_TRUE(taken.taken()) << folder.toStdString();
+
+    // Two starts while the folder is another's, the review opened in between.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start) + " with the folder taken");
+        const LogWatch logged(QStringLiteral("cannot be completed yet"));
+        AppDelegate program;
+        StressTest* test = startAgainAndReadTheTest(program);
+        ASSERT_NE(test, nullptr);
+        EXPECT_TRUE(logged.seen());
+        EXPECT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kNotRecoveredTitle) != nullptr; }))
+            << "the user is told which test waits";
+        QMessageBox* waits = alertTitled(AppDelegate::kNotRecoveredTitle);
+        const QString told = waits ? waits->text() : QString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Anna Demo")) && told.contains(QDir::toNativeSeparators(folder)))
+            << told.toStdString();
+        if (waits)
+            saveScreenshot(waits, QStringLiteral("folder_taken_start_%1").arg(GetParam().name));
+        EXPECT_EQ(alertTitled(AppDelegate::kRecoveredTitle), nullptr) << "nothing was completed";
+        EXPECT_TRUE(InterruptedTestRecovery::isInterrupted(*test)) << "left for a later start";
+        EXPECT_FALSE(test->stopReason().contains(TestEndNote::kInterrupted)) << test->stopReason().toStdString();
+        EXPECT_EQ(test->maxHREvent(), nullptr);
+        const STRows rows = storedSTRows();
+        EXPECT_EQ(rows.all, before.all) << rows.placeholders << " placeholders";
+
+        closeTopLevels();
+        program.viewController()->openStressTestWithURI(test->URI());
+        EXPECT_TRUE(waitUntil([&] { return visibleAlert().contains(QDir::toNativeSeparators(folder)); }))
+            << "the review tells that the recording cannot be read; shown: " << visibleAlert().toStdString();
+        for (QMessageBox* box : openAlerts())
+            saveScreenshot(box, QStringLiteral("folder_taken_review_%1").arg(GetParam().name));
+        EXPECT_TRUE(InterruptedTestRecovery::isInterrupted(*test)) << "the review leaves the test as it was";
+        EXPECT_EQ(storedSTRows().all, before.all) << "the review worked nothing out";
+        closeTopLevels();
+        RecordStore::close();
+    }
+
+    ASSERT_TRUE(taken.giveBack()) << folder.toStdString();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start) + " with the folder given back");
+        AppDelegate program;
+        StressTest* test = startAgainAndReadTheTest(program);
+        ASSERT_NE(test, nullptr);
+        if (start == 1) {
+            ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
+                << "the user is told the test was completed";
+        }
+        EXPECT_EQ(alertTitled(AppDelegate::kNotRecoveredTitle), nullptr);
+        EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
+        EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded)) << "every recorded second is the test's";
+        EXPECT_TRUE(test->stopReason().contains(TestEndNote::kInterrupted)) << test->stopReason().toStdString();
+        const MaxHREvent* peak = test->maxHREvent();
+        EXPECT_TRUE(peak && peak->hr() > 0.0f) << "no maximum heart rate";
+        EXPECT_FALSE(test->stResults().isEmpty());
+        const STRows rows = storedSTRows();
+        EXPECT_EQ(rows.placeholders, 0);
+        EXPECT_EQ(rows.all, before.all + test->stResults().size()) << "only the test's own results are stored";
+        closeTopLevels();
+        RecordStore::close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedSurvives, KilledTestsFolderTaken,
+                         ::testing::Values(FolderTaken{"OtherAccountsFolder", TakenTestFolder::By::OtherAccountsFolder},
+                                           FolderTaken{"OtherAccountsLink", TakenTestFolder::By::OtherAccountsLink}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A small tmpfs mounted over a folder for the life of the object.
 class SmallDisk
