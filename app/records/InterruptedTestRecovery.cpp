@@ -10,6 +10,7 @@
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
+#include "app/records/TestFolder.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
 
@@ -82,9 +83,17 @@ struct PretestPhase
 // A deep-breathing or warm-up phase gets its rate as it starts recording into the working files,
 // which its end moves into its own files; before the exercise, working files left behind are the
 // last phase begun (warm-up comes after deep breathing).
+// The working heart-rate file, reached through the open Documents folder: nothing another
+// account put at the folder's name is read; empty when there is none of the user's.
+QFileInfo workingHeartRates(const StressTest& test)
+{
+    const SharedFolder folder = TestFolder::reach(test.folder());
+    return folder.isOpen() ? QFileInfo(QDir(folder.path()).filePath(kHeartRates)) : QFileInfo();
+}
+
 PretestPhase cutShortPhase(const StressTest& test)
 {
-    if (test.folder().isEmpty() || exerciseBegun(test) || !QFile::exists(folderOf(test).filePath(kHeartRates)))
+    if (test.folder().isEmpty() || exerciseBegun(test) || !workingHeartRates(test).exists())
         return {};
     for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
                                      PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {
@@ -97,7 +106,7 @@ PretestPhase cutShortPhase(const StressTest& test)
 // The seconds the working files' heart rates count, one written each second the phase ran.
 float workingSeconds(const StressTest& test)
 {
-    return float(QFileInfo(folderOf(test).filePath(kHeartRates)).size() / qint64(sizeof(int16_t)));
+    return float(workingHeartRates(test).size() / qint64(sizeof(int16_t)));
 }
 
 } // namespace

@@ -48,8 +48,7 @@ public:
                        "be read or refuse the moving of their recording files. Their recordings stay as the disk "
                        "holds them; where a line says what may be lost, the disk refused to keep that file. Once "
                        "each folder is this user's own and can be written again, start the program again: it "
-                       "completes them from their recordings.
-");
+                       "completes them from their recordings.\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kNotPrivateTitle = QStringLiteral("Documents folder not private");
     static inline const QString kFolderInUseMessage =
