@@ -83,17 +83,18 @@ struct PretestPhase
 // A deep-breathing or warm-up phase gets its rate as it starts recording into the working files,
 // which its end moves into its own files; before the exercise, working files left behind are the
 // last phase begun (warm-up comes after deep breathing).
-// The working heart-rate file, reached through the open Documents folder: nothing another
-// account put at the folder's name is read; empty when there is none of the user's.
-QFileInfo workingHeartRates(const StressTest& test)
+// The size of the working heart-rate file, reached through the open Documents folder: nothing
+// another account put at the folder's name is read; -1 when there is none of the user's.
+qint64 workingHeartRateBytes(const StressTest& test)
 {
     const SharedFolder folder = TestFolder::reach(test.folder());
-    return folder.isOpen() ? QFileInfo(QDir(folder.path()).filePath(kHeartRates)) : QFileInfo();
+    const QFileInfo file(QDir(folder.path()).filePath(kHeartRates));
+    return folder.isOpen() && file.exists() ? file.size() : -1;
 }
 
 PretestPhase cutShortPhase(const StressTest& test)
 {
-    if (test.folder().isEmpty() || exerciseBegun(test) || !workingHeartRates(test).exists())
+    if (test.folder().isEmpty() || exerciseBegun(test) || workingHeartRateBytes(test) < 0)
         return {};
     for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
                                      PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {
@@ -106,7 +107,7 @@ PretestPhase cutShortPhase(const StressTest& test)
 // The seconds the working files' heart rates count, one written each second the phase ran.
 float workingSeconds(const StressTest& test)
 {
-    return float(workingHeartRates(test).size() / qint64(sizeof(int16_t)));
+    return float(std::max<qint64>(0, workingHeartRateBytes(test)) / qint64(sizeof(int16_t)));
 }
 
 } // namespace

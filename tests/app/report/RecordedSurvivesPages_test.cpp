@@ -69,8 +69,12 @@ protected:
         case Folder::kReadable: break;
         case Folder::kMovedAway: ASSERT_TRUE(QDir().rename(folder, moved)); break;
         case Folder::kLinkedBack:
+            // Another account's link: the user's own would be followed and the recording read.
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "a link of another account needs root";
             ASSERT_TRUE(QDir().rename(folder, moved));
             ASSERT_TRUE(QFile::link(moved, folder));
+            ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
             break;
         case Folder::kOtherAccount:
             if (::geteuid() != 0)
@@ -132,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(RecordedSurvives, UnreadRecordingPages,
                          ::testing::Values(Unread{"readable", Folder::kReadable, 1},
                                            Unread{"moved_away_treadmill", Folder::kMovedAway, 1},
                                            Unread{"moved_away_ergometer", Folder::kMovedAway, 2},
-                                           Unread{"linked_back", Folder::kLinkedBack, 1},
+                                           Unread{"other_accounts_link", Folder::kLinkedBack, 1},
                                            Unread{"other_account", Folder::kOtherAccount, 1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
