@@ -111,10 +111,13 @@ void RecordingSync::run()
             return;
         // Requests made while a sync runs are one more sync, of everything written by then.
         const float seconds = std::exchange(requested_, -1.0f);
-        const Watched files = watched_;
-        const uint64_t generation = generation_;
-        lock.unlock();
-        syncAll(files, seconds, generation);
+        {
+            // Let go before the pause: files forgotten meanwhile are not to be held open.
+            const Watched files = watched_;
+            const uint64_t generation = generation_;
+            lock.unlock();
+            syncAll(files, seconds, generation);
+        }
         lock.lock();
         asked_.wait_for(lock, kSyncInterval, [this] { return stopping_; });
     }
