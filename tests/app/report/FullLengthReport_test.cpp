@@ -122,10 +122,7 @@ protected:
     // Every section of the report, in that layout and orientation.
     void chooseTheWholeReport(int64_t ecgLayout, bool landscape)
     {
-        QStringList sections;
-        for (const char* key : kSectionKeys)
-            sections.append(QString::fromLatin1(key));
-        include(sections);
+        includeAll();
         orientation(landscape);
         layout(ecgLayout);
     }

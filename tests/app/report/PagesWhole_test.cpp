@@ -345,10 +345,7 @@ protected:
     void SetUp() override
     {
         PrintSettingsKept::SetUp();
-        QStringList sections;
-        for (const char* key : kSectionKeys)
-            sections.append(QString::fromLatin1(key));
-        include(sections);
+        includeAll();
         orientation(GetParam().landscape);
     }
 };

@@ -51,6 +51,12 @@ protected:
         for (const char* key : kSectionKeys)
             settings().setValue(QString::fromLatin1(key), sections.contains(QString::fromLatin1(key)));
     }
+    // The whole report.
+    static void includeAll()
+    {
+        for (const char* key : kSectionKeys)
+            settings().setValue(QString::fromLatin1(key), true);
+    }
     static void orientation(bool landscape)
     {
         settings().setValue(QStringLiteral("Print_isLandScape"), qint64(landscape ? 0 : 1)); // 0 is landscape
