@@ -66,14 +66,14 @@ QString STStressResult::leadName() const
     return Tolvane::leadName(lead());
 }
 
-bool STStressResult::ofALead() const
+bool STStressResult::found() const
 {
-    return lead() >= 0 && lead() < kLeads;
+    return lead() >= 0 && lead() < kLeads && second() >= 0.0f;
 }
 
 QString STStressResult::description_mV() const
 {
-    if (!ofALead())
+    if (!found())
         return StoredValueText::kOutOfRange;
     return QStringLiteral("In %1, %2 mV, %3 mV/s.")
         .arg(leadName(), valueText(st(), kMostLevelMv, 1.0, 3), valueText(slope(), kMostSlope, 1.0, 3));
@@ -81,7 +81,7 @@ QString STStressResult::description_mV() const
 
 QString STStressResult::description_mm() const
 {
-    if (!ofALead())
+    if (!found())
         return StoredValueText::kOutOfRange;
     return QStringLiteral("In %1, %2 mm, %3 mm/s.")
         .arg(leadName(), valueText(st(), kMostLevelMv, 10.0, 2), valueText(slope(), kMostSlope, 10.0, 2));
@@ -89,7 +89,7 @@ QString STStressResult::description_mm() const
 
 QString STStressResult::descriptionFull_mV() const
 {
-    if (!ofALead())
+    if (!found())
         return StoredValueText::kOutOfRange;
     return QStringLiteral("In %1, %2 mV/s, ST = %3 mV, DeltaST = %4 mV.")
         .arg(leadName(), valueText(slope(), kMostSlope, 1.0, 3), valueText(st(), kMostLevelMv, 1.0, 3),
@@ -98,7 +98,7 @@ QString STStressResult::descriptionFull_mV() const
 
 QString STStressResult::descriptionFull_mm() const
 {
-    if (!ofALead())
+    if (!found())
         return StoredValueText::kOutOfRange;
     return QStringLiteral("In %1, %2 mm/s, ST = %3 mm, DeltaST = %4 mm.")
         .arg(leadName(), valueText(slope(), kMostSlope, 10.0, 2), valueText(st(), kMostLevelMv, 10.0, 2),

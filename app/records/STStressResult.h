@@ -23,7 +23,7 @@ public:
     void resetForElevation(bool elevation);
     QString nameDescription() const;
     // The texts of the result; a value out of what a recording gives prints "--", and a result
-    // of no lead prints "--" whole.
+    // of no lead or found at no second prints "--" whole.
     QString description_mV() const;
     QString description_mm() const;
     QString descriptionFull_mV() const;
@@ -50,7 +50,9 @@ public:
 
 private:
     QString leadName() const;
-    bool ofALead() const;
+    // Of a lead at a second of the recording: a search that found nothing leaves the second
+    // at -1 and its start values.
+    bool found() const;
 };
 
 } // namespace corvana

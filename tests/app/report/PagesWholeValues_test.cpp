@@ -243,6 +243,7 @@ struct StoredST
     double deltast;
     double slope;
     qint64 lead;
+    double second = 30.0;
 };
 
 void PrintTo(const StoredST& result, std::ostream* out)
@@ -262,7 +263,7 @@ TEST_P(PagesWholeSTResults, AnSTResultOutOfRangePrintsNoNumber)
     STStressResult* downslope = STStressResult::create();
     for (STStressResult* result : {depression, downslope}) {
         result->print = true;
-        result->second = 30.0f;
+        result->second = float(bad.second);
         result->st = float(bad.st);
         result->deltast = float(bad.deltast);
         result->slope = float(bad.slope);
@@ -281,6 +282,10 @@ TEST_P(PagesWholeSTResults, AnSTResultOutOfRangePrintsNoNumber)
         SCOPED_TRACE(label);
         EXPECT_FALSE(value.contains(QStringLiteral("In ,"))) << value.toStdString();
         expectNoImpossibleNumber(value);
+        // A result found at no second has no value of its own: its lead and slope are the
+        // search's start.
+        if (bad.second < 0.0)
+            EXPECT_EQ(value.toStdString(), "--");
         values += value;
     }
     EXPECT_TRUE(values.contains(QStringLiteral("--"))) << values.toStdString();
@@ -293,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSTResults,
                                            StoredST{"delta_minus_inf", -0.3, -kInf, -0.5, 6},
                                            StoredST{"slope_inf", -0.3, -0.1, kInf, 6},
                                            StoredST{"lead_99", -0.003, -0.1, -0.5, 99},
-                                           StoredST{"lead_minus_1", -0.003, -0.1, -0.5, -1}),
+                                           StoredST{"lead_minus_1", -0.003, -0.1, -0.5, -1},
+                                           // As an earlier rebuild over a recording of no second left it.
+                                           StoredST{"found_nowhere", 10000.0, 10000.0, 10000.0, 0, -1.0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
