@@ -132,7 +132,7 @@ InterruptedTestRecovery::Outcome InterruptedTestRecovery::recoverAll(NSStressTes
             const float seconds = recover(*test, files, notKept);
             const QString which = QStringLiteral("%1, %2: ").arg(patient->name(), test->dateString());
             if (notKept.isEmpty())
-                outcome.recovered.append(which + TestEndNote::clockText(seconds) + QStringLiteral(" recorded"));
+                outcome.recovered.append(recoveredLine(*test, which, seconds));
             else
                 outcome.refused.append(which + notKept.join(QStringLiteral("; ")));
         }
@@ -187,8 +187,10 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
                          << "s of exercise; completed from its recording.";
     // A disk that filled up may have refused the store the later stage changes, not the recording.
-    StageMarks::apply(test, files.reachedFolder());
+    const StageMarks::Applied marks = StageMarks::apply(test, files.reachedFolder());
     spreadRecordedSeconds(test, seconds);
+    if (marks == StageMarks::Applied::kNoMarks)
+        noteStagesNotKnown(test, seconds);
     noteHowItEnded(test, files, seconds, ended);
     test.cauculateTopST(files);
     CompletedTestResults::compute(test, files);
@@ -243,6 +245,30 @@ const QString& InterruptedTestRecovery::endNote(bool ended, bool ecgCutShort)
     // A test that ran to its end with its recording cut short was not stopped with the program:
     // the disk that refused its recording refused its completion too.
     return ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
+}
+
+QString InterruptedTestRecovery::recoveredLine(const StressTest& test, const QString& which, float seconds)
+{
+    QString line = which + TestEndNote::clockText(seconds) + QStringLiteral(" recorded");
+    if (const QString stages = TestEndNote::stagesNotKnownIn(test); !stages.isEmpty())
+        line += QStringLiteral("; ") + stages;
+    return line;
+}
+
+void InterruptedTestRecovery::noteStagesNotKnown(StressTest& test, float seconds)
+{
+    // With no marks the store's stages are all there is: a stage change it could not save, on a
+    // disk too full for the marks too, would have gone unseen, unless none was left to come.
+    const QList<StressTestLevel*> stages = test.myLevels();
+    const auto last = std::find_if(stages.rbegin(), stages.rend(), begun);
+    if (last == stages.rend() || last == stages.rbegin())
+        return;
+    const float since = seconds - std::max(0.0f, (*last)->duration_real());
+    if (since >= seconds)
+        return;
+    qCWarning(lcRecords) << "Test" << test.folder() << "has no stage marks: its stage changes after" << since
+                         << "s are not known.";
+    TestEndNote::markStagesNotKnownAfter(test, since);
 }
 
 void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seconds)

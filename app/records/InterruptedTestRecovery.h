@@ -56,6 +56,11 @@ private:
     // The line for a test that ended (its completion had kept the recording) or was stopped
     // with the program, and whose ECG was or was not cut short.
     static const QString& endNote(bool ended, bool ecgCutShort);
+    // The user's line for a completed test: its seconds, and whether its stage times are known.
+    static QString recoveredLine(const StressTest& test, const QString& which, float seconds);
+    // Says on the test when its recording has no stage marks and the stored stages could have
+    // missed a later change: the stage begun last by the store gets every second since it began.
+    static void noteStagesNotKnown(StressTest& test, float seconds);
     // Finished stages keep their seconds, stages passed over or never begun get none and the
     // stage running at the end gets the rest of the recorded seconds.
     static void spreadRecordedSeconds(StressTest& test, float seconds);

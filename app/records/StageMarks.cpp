@@ -82,23 +82,23 @@ std::vector<uint8_t> StageMarks::encode(const StressTest& test)
     return bytes;
 }
 
-bool StageMarks::apply(StressTest& test, const QString& folder)
+StageMarks::Applied StageMarks::apply(StressTest& test, const QString& folder)
 {
     const QList<StressTestLevel*> stages = test.myLevels();
     const std::optional<std::vector<Mark>> marks = readMarks(QDir(folder).filePath(kFileName));
     if (!marks || marks->size() != std::size_t(stages.size()))
-        return false;
+        return Applied::kNoMarks;
     const qsizetype marked = lastBegun(stages.size(), [&](qsizetype i) { return (*marks)[std::size_t(i)].state; });
     const qsizetype stored = lastBegun(stages.size(), [&](qsizetype i) { return stages[i]->state(); });
     if (marked <= stored)
-        return false;
+        return Applied::kNoLater;
     qCWarning(lcRecords) << "Test" << test.folder() << "reached stage" << marked + 1 << "by its recording, stage"
                          << stored + 1 << "by the store: the store missed its later stage changes.";
     for (qsizetype i = 0; i < stages.size(); ++i) {
         stages[i]->setState((*marks)[std::size_t(i)].state);
         stages[i]->duration_real = (*marks)[std::size_t(i)].seconds;
     }
-    return true;
+    return Applied::kLaterStage;
 }
 
 } // namespace corvana

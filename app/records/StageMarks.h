@@ -26,9 +26,14 @@ public:
 
     // What the file holds for the test's stages now.
     static std::vector<uint8_t> encode(const StressTest& test);
+    enum class Applied {
+        kLaterStage, // the marks reached a later stage: the stages have their states and seconds
+        kNoLater,    // the store holds the stages as far as the marks do; nothing changed
+        kNoMarks,    // no marks can be read: whether the store missed stage changes is not known
+    };
     // Gives the stages the states and seconds of the marks in `folder` when the marks reach a
-    // later stage than the stored ones; false, nothing changed, when they do not or cannot be read.
-    static bool apply(StressTest& test, const QString& folder);
+    // later stage than the stored ones.
+    static Applied apply(StressTest& test, const QString& folder);
 };
 
 } // namespace corvana

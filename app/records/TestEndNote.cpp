@@ -45,6 +45,27 @@ QString TestEndNote::savedUntilText(const QString& what, float seconds)
     return QStringLiteral("%1 saved up to %2 only: the disk refused further writes.").arg(what, clockText(seconds));
 }
 
+namespace {
+
+const QString kStagesNotKnown = QStringLiteral("Stage times after ");
+
+} // namespace
+
+void TestEndNote::markStagesNotKnownAfter(StressTest& test, float since)
+{
+    add(test, kStagesNotKnown + clockText(since)
+                  + QStringLiteral(" not known: the disk kept no record of later stage changes, so every second "
+                                   "since is counted in the stage begun then."));
+}
+
+QString TestEndNote::stagesNotKnownIn(const StressTest& test)
+{
+    const QStringList lines = test.stopReason().split(u'\n');
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& each) { return each.startsWith(kStagesNotKnown); });
+    return line == lines.end() ? QString() : *line;
+}
+
 QString TestEndNote::clockText(float seconds)
 {
     const int whole = std::max(0, int(seconds));

@@ -37,6 +37,11 @@ public:
     static QString savedUntilText(float seconds);
     // The same of a pre-test phase, whose saved seconds its level keeps as its duration.
     static QString phaseSavedUntilText(const QString& phase, float seconds);
+    // Marks a test whose stage changes after `since` seconds of exercise may have been lost, the
+    // disk having kept neither the store's saves nor the recording's stage marks. Unsaved.
+    static void markStagesNotKnownAfter(StressTest& test, float since);
+    // That line of the test's stop reason; empty when it has none.
+    static QString stagesNotKnownIn(const StressTest& test);
     // Whole seconds as "mm:ss".
     static QString clockText(float seconds);
 

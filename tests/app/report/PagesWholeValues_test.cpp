@@ -298,9 +298,13 @@ INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSTResults,
                                            StoredST{"delta_minus_inf", -0.3, -kInf, -0.5, 6},
                                            StoredST{"slope_inf", -0.3, -0.1, kInf, 6},
                                            StoredST{"lead_99", -0.003, -0.1, -0.5, 99},
-                                           StoredST{"lead_minus_1", -0.003, -0.1, -0.5, -1},
-                                           // As an earlier rebuild over a recording of no second left it.
-                                           StoredST{"found_nowhere", 10000.0, 10000.0, 10000.0, 0, -1.0}),
+                                           StoredST{"lead_minus_1", -0.003, -0.1, -0.5, -1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A result as a rebuild over a recording that held no second left it, before such rows were
+// deleted: found at no second, with the search's start values.
+INSTANTIATE_TEST_SUITE_P(RecordedSurvives, PagesWholeSTResults,
+                         ::testing::Values(StoredST{"found_nowhere", 10000.0, 10000.0, 10000.0, 0, -1.0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -425,7 +425,8 @@ public:
         }
         return true;
     }
-    void makeRoom() const { QFile::remove(QDir(folder_).filePath(QStringLiteral("filler"))); }
+    void makeRoom() const { QFile::remove(fillerPath()); }
+    QString fillerPath() const { return QDir(folder_).filePath(QStringLiteral("filler")); }
     // Another program takes the room the test kept for saving too.
     bool takeRoomKept() const
     {
@@ -533,6 +534,7 @@ struct PhaseKill
     bool ended = false;    // the test had ended before the kill
     int freeAtStartKiB = 0; // the disk is filled but for this much before the run: no room is kept for the store
     bool folderRefusesMoves = false; // the test's folder refuses the moving of its files from 3 s of exercise on
+    bool fullBeforeStageMarks = false; // the disk fills as the first record step is to make the stage marks
 };
 
 // A folder in which even root can rename, make or remove nothing, as on a read-only disk, while
@@ -559,6 +561,15 @@ private:
     QString folder_;
     bool made_;
 };
+
+// The first process `parent` started, as the kernel lists its children; 0 when there is none.
+pid_t firstChildOf(pid_t parent)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(QString::fromLatin1(children.readAll()).section(u' ', 0, 0).toInt());
+}
 
 // The folder of the working files of whatever test the child records; empty before it has any.
 QString workingFolder(const QString& documents)
@@ -591,6 +602,17 @@ protected:
                   ProtocolDBResult::Success);
     }
 
+    // The debugger's commands once the program stopped at the break: the kill, or the disk filled
+    // and the program let go on.
+    static QStringList afterTheBreak(const PhaseKill& c, const SmallDisk* disk)
+    {
+        if (c.breakAt)
+            return {QStringLiteral("-ex"), QStringLiteral("signal SIGKILL")};
+        return {QStringLiteral("-ex"),
+                QStringLiteral("shell head -c 1G /dev/zero >> '%1' 2>/dev/null").arg(disk->fillerPath()),
+                QStringLiteral("-ex"), QStringLiteral("delete"), QStringLiteral("-ex"), QStringLiteral("continue")};
+    }
+
     // Runs the case's demo test in a child, fills the disk when the case asks, and stops it; the
     // seconds of exercise the child reported at its move to recovery, -1 when it did not move.
     bool runAndKill(const PhaseKill& c, const SmallDisk* disk, int& exercised, QString& why)
@@ -598,14 +620,12 @@ protected:
         QStringList arguments{QStringLiteral("--protocol"), kPhaseProtocol, QStringLiteral("--documents"), docs.path()};
         arguments += c.options;
         QString program = QString::fromUtf8(corvana::test::demoRunProgram());
-        if (c.breakAt) {
+        if (c.breakAt || c.fullBeforeStageMarks) {
             arguments = QStringList{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
                                     QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
-                                    QStringLiteral("-ex"), QStringLiteral("break ") + QLatin1String(c.breakAt),
-                                    QStringLiteral("-ex"), QStringLiteral("run"),
-                                    QStringLiteral("-ex"), QStringLiteral("signal SIGKILL"),
-                                    QStringLiteral("--args"), program}
-                + arguments;
+                                    QStringLiteral("-ex"), QStringLiteral("break ") + QLatin1String(c.breakAt ? c.breakAt : "corvana::StageMarks::encode"),
+                                    QStringLiteral("-ex"), QStringLiteral("run")}
+                + afterTheBreak(c, disk) + QStringList{QStringLiteral("--args"), program} + arguments;
             program = QStringLiteral("gdb");
         }
         if (disk && c.freeAtStartKiB > 0 && !disk->leaveFree(qint64(c.freeAtStartKiB) << 10)) {
@@ -638,12 +658,14 @@ protected:
                     || (!c.breakAt && workingHeartRates(docs.path()) >= seconds);
             }, kChildTimeoutMs);
         };
-        if (disk && recordedOrEnded(c.fullAt))
+        if (disk && c.fullAt > 0 && recordedOrEnded(c.fullAt))
             disk->fill();
         const bool stopped = recordedOrEnded(c.killAt);
         bool killed = false;
         if (!c.breakAt && child.state() == QProcess::Running) {
-            ::kill(pid_t(child.processId()), SIGKILL);
+            // Under the debugger, the program it runs.
+            const pid_t debugged = c.fullBeforeStageMarks ? firstChildOf(pid_t(child.processId())) : 0;
+            ::kill(debugged > 0 ? debugged : pid_t(child.processId()), SIGKILL);
             killed = true;
         }
         child.waitForFinished();
@@ -669,7 +691,7 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
 {
     const PhaseKill& c = GetParam();
     std::optional<SmallDisk> disk;
-    if (c.fullAt > 0) {
+    if (c.fullAt > 0 || c.fullBeforeStageMarks) {
         disk.emplace(docs.path());
         ASSERT_TRUE(disk->mounted()) << "a tmpfs could not be mounted over " << docs.path().toStdString();
         // The protocols live in the Documents folder, which is the disk's now.
@@ -690,7 +712,11 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     ASSERT_NE(test, nullptr);
 
     Times truth;
-    truth.exercise = c.inWarmUp ? 0 : exercisedBeforeRecovery >= 0 ? exercisedBeforeRecovery : recorded;
+    // Neither the store nor the marks could keep the move to recovery: the exercise's stage gets
+    // every second, and the test says so.
+    truth.exercise = c.inWarmUp ? 0
+                     : exercisedBeforeRecovery >= 0 && !c.fullBeforeStageMarks ? exercisedBeforeRecovery
+                                                                                  : recorded;
     truth.recovery = c.inWarmUp ? 0 : recorded - truth.exercise;
     truth.total = (c.restingKept ? int(test->staticECG()->duration()) : 0) + recorded;
     const Times shown = shownTimes(*test);
@@ -703,6 +729,13 @@ TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
     EXPECT_NEAR(shown.recovery, truth.recovery, 1);
     EXPECT_NEAR(shown.total, truth.total, 1);
     EXPECT_FALSE(roomKeptIn(docs.path(), *test)) << "the room kept for saving is given back";
+    EXPECT_EQ(TestEndNote::stagesNotKnownIn(*test).isEmpty(), !c.fullBeforeStageMarks) << test->stopReason().toStdString();
+    if (c.fullBeforeStageMarks) {
+        ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
+            << "the user is told the test was recovered";
+        EXPECT_TRUE(alertTitled(AppDelegate::kRecoveredTitle)->text().contains(TestEndNote::stagesNotKnownIn(*test)))
+            << alertTitled(AppDelegate::kRecoveredTitle)->text().toStdString();
+    }
     if (recorded == 0)
         return;
     const QString& told = c.ended ? TestEndNote::kEndNotCompleted : TestEndNote::kInterrupted;
@@ -776,6 +809,16 @@ INSTANTIATE_TEST_SUITE_P(
                   .restingKept = true,
                   .fullAt = 14,
                   .freeAtStartKiB = 3 * 1024},
+        // The disk full as the first record step is to make the stage marks: neither they nor the
+        // store keep the move to recovery at 30 s, and the next start says the split is not known.
+        PhaseKill{.name = "RecoveryOnADiskFullBeforeItsStageMarks",
+                  .options = {QStringLiteral("--stress-seconds"), QStringLiteral("30"),
+                              QStringLiteral("--recovery-seconds"), QStringLiteral("600")},
+                  .breakAt = nullptr,
+                  .killAt = 40,
+                  .restingKept = true,
+                  .freeAtStartKiB = 3 * 1024,
+                  .fullBeforeStageMarks = true},
         PhaseKill{.name = "KilledInACompletionTheFolderRefused",
                   .options = {QStringLiteral("--stress-seconds"), QStringLiteral("20"),
                               QStringLiteral("--recovery-seconds"), QStringLiteral("10")},
