@@ -207,12 +207,14 @@ float StressTestLevel::maximumSTValue(const RecordedValues& recorded) const
     return highest;
 }
 
-float StressTestLevel::endSecondSTValue(const RecordedValues& recorded) const
+std::optional<float> StressTestLevel::endSecondSTValue(const RecordedValues& recorded) const
 {
     const StressTest* test = stresstest();
     const qint64 lead = test ? test->printSTLead() : -1;
     const auto levels = recorded.loadSTAt(endSecond(), kExercisePhase);
-    return levels && lead >= 0 && lead < 12 ? (*levels)[size_t(lead)] / 1000.0f : 0.0f;
+    if (!levels || lead < 0 || lead >= 12)
+        return std::nullopt;
+    return (*levels)[size_t(lead)] / 1000.0f;
 }
 
 QString StressTestLevel::descriptionSpO2String(const RecordedValues& recorded) const

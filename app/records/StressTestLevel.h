@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <optional>
 
 namespace corvana {
 
@@ -73,7 +74,9 @@ public:
     // The highest ST (mV) of the test's print lead over the stage; -10000 for a stage of a
     // second or less.
     float maximumSTValue(const RecordedValues& recorded) const;
-    float endSecondSTValue(const RecordedValues& recorded) const;
+    // The ST (mV) of the test's print lead at the stage's last second; nothing where none was
+    // recorded or the print lead is none.
+    std::optional<float> endSecondSTValue(const RecordedValues& recorded) const;
     QString descriptionSpO2String(const RecordedValues& recorded) const;
     // The blood-pressure results and events, manual marks, SpO2 and ST events inside the
     // planned stage; a high-pressure event stands in for the result it came from.

@@ -187,7 +187,8 @@ QImage NSMarkerReport::createImageWithECGs(const zkECGLeads& ecgs, float rate, c
     // rather than stopping short of it.
     const zkTextAttributes caption = textStyle("PingFangSC-Regular", kCaptionFontSize, Qt::AlignLeft);
     caption.draw(painter, captionRect(size), captionText(xspeed, yrate, deviceInfo));
-    if (drawable)
+    // Leads of no sample (a recording not read) have no columns to name: no names piled at the left.
+    if (drawable && !copies[0].empty())
         drawTraces(painter, zkECGLeads(copies), pointPerPoint, yrate, size);
     if (column)
         drawSTOverlay(painter, *st, templates, *column, rate, pointPerPoint, yrate, size);

@@ -50,7 +50,8 @@ public:
     explicit NSMarkerReport(PrintPageSettings settings = PrintPageSettings::current());
 
     // A page of ECG. The sample count is that of the shortest of the twelve leads; without
-    // twelve leads or with a rate that is not positive only the grid and caption are drawn.
+    // twelve leads, without a sample or with a rate that is not positive only the grid and
+    // caption are drawn.
     QImage createImageWithECGs(const zkECGLeads& ecgs, float rate, const QString& deviceInfo, float xspeed,
                                float yrate, const QSizeF& size, const STOverlay* st) const;
     // On the full ECG content area of a page of the settings' paper, at 25 mm/s and 10 mm/mV.

@@ -160,7 +160,8 @@ void fillStage(TabularRowTexts& row, const StressTestLevel& level, const StressT
     const uint16_t hr = recorded.loadHRFor(level.endSecond(), kExercisePhase);
     row.hr = page ? countOrDash(hr) : QString::number(hr);
     row.spo2 = level.descriptionSpO2String(recorded);
-    row.st = UnitFormatter::stValueText(level.endSecondSTValue(recorded), stUnit);
+    const std::optional<float> st = level.endSecondSTValue(recorded);
+    row.st = st ? UnitFormatter::stValueText(*st, stUnit) : StoredValueText::kOutOfRange;
 }
 
 QString topTip(const STTopEvent& event, uint32_t stUnit)
@@ -225,7 +226,10 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
     row.hr = countOrDash(hr);
     row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));
     fillDevice(row, test, recorded, second, kExercisePhase, deviceDecimals(test, form, false));
-    if (systolic > 0.0f) {
+    if (systolic > 0.0f && hr == 0 && recorded.recordedSeconds(kExercisePhase) <= 0.0f) {
+        // The heart rate is not known, not missing: the recording could not be read.
+        row.rpp = StoredValueText::kOutOfRange;
+    } else if (systolic > 0.0f) {
         // A measured pressure without a heart rate counts 80 /min on the page, as its stored
         // product does.
         const bool result = dynamic_cast<const BPResult*>(item) != nullptr;

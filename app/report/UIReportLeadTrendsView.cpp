@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvana {
 
 namespace {
@@ -162,7 +165,8 @@ void UIReportLeadTrendsView::paintAxes(QPainter& painter) const
 void UIReportLeadTrendsView::paintCurve(QPainter& painter, const QList<float>& pretest, const QList<float>& exercise,
                                         bool level) const
 {
-    if (exercise.isEmpty())
+    const auto recorded = [](float v) { return !std::isnan(v); };
+    if (std::none_of(exercise.begin(), exercise.end(), recorded))
         return;
     const LeadColors colors = colorsFor(colorType_);
     const qreal w = size_.width();
@@ -174,18 +178,24 @@ void UIReportLeadTrendsView::paintCurve(QPainter& painter, const QList<float>& p
                          ReportDrawing::font("PingFangSC-Regular", 18), colors.name, Qt::AlignLeft,
                          level ? QStringLiteral("LVL") : QStringLiteral("SLP"));
     const auto yOf = [&](float v) { return level ? levelY(v) : slopeY(v); };
+    // Each run of recorded seconds is a curve of its own: a second not recorded breaks it.
     QPolygonF curve;
-    float x = exerciseZeroX() - float(pretest.size()) * pixPerS_;
-    for (float v : pretest) {
-        curve << QPointF(x, yOf(v));
-        x += pixPerS_;
-    }
-    x = exerciseZeroX();
-    for (float v : exercise) {
-        curve << QPointF(x, yOf(v));
-        x += pixPerS_;
-    }
-    ReportDrawing::strokeSegments(painter, curve, colors.curve, width, plotArea());
+    const auto endCurve = [&] {
+        ReportDrawing::strokeSegments(painter, curve, colors.curve, width, plotArea());
+        curve.clear();
+    };
+    const auto walk = [&](const QList<float>& values, float x) {
+        for (float v : values) {
+            if (recorded(v))
+                curve << QPointF(x, yOf(v));
+            else
+                endCurve();
+            x += pixPerS_;
+        }
+    };
+    walk(pretest, exerciseZeroX() - float(pretest.size()) * pixPerS_);
+    walk(exercise, exerciseZeroX());
+    endCurve();
 }
 
 void UIReportLeadTrendsView::paintDashes(QPainter& painter) const

@@ -36,7 +36,7 @@ public:
     int64_t currentLead() const { return currentLead_; }
     int colorType() const { return colorType_; }
 
-    // Levels in µV, slopes in mV/s, one per second.
+    // Levels in µV, slopes in mV/s, one per second; NaN for a second not recorded.
     QList<float> pretestLvl, pretestSlp, lvl, slp;
 
     const QSizeF& size() const { return size_; }

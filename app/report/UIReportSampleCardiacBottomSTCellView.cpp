@@ -24,18 +24,18 @@ const char* const kTextInk = "294559";
 UIReportSampleCardiacBottomSTCellView::UIReportSampleCardiacBottomSTCellView(const QSizeF& size, uint32_t stUnit)
     : size_(size)
     , stUnit_(stUnit)
+    , uvUnit_(UnitFormatter::stUnitString(stUnit))
+    , slopeUnit_(UnitFormatter::stSlopeUnitString(stUnit))
 {
 }
 
 void UIReportSampleCardiacBottomSTCellView::setUv(float uv)
 {
-    uvUnit_ = UnitFormatter::stUnitString(stUnit_);
     uvText_ = UnitFormatter::stValueText(uv / 1000.0f, stUnit_);
 }
 
 void UIReportSampleCardiacBottomSTCellView::setSlope(float slope)
 {
-    slopeUnit_ = UnitFormatter::stSlopeUnitString(stUnit_);
     slopeText_ = UnitFormatter::stSlopeValueText(slope, stUnit_);
 }
 

@@ -100,9 +100,11 @@ private:
     int64_t z_ = 0, j_ = 0, jms_ = 0;
     bool showLeadName_ = false;
     float shift_ = 0;
-    QString uvText_, slopeText_;
-    QString uvUnit_ = QStringLiteral("mm");
-    QString slopeUnit_ = QStringLiteral("mV/s");
+    // Until a beat's values are set: nothing was measured.
+    QString uvText_ = QStringLiteral("--");
+    QString slopeText_ = QStringLiteral("--");
+    QString uvUnit_;
+    QString slopeUnit_;
     QRectF valueRect_;
     std::optional<QPointF> namePlace_;
 };

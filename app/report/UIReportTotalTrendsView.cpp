@@ -384,6 +384,7 @@ UIReportTotalTrendsView::MaximumHRBands UIReportTotalTrendsView::maximumHRBands(
     const float predictedHR = test_ ? float(test_->predMaxHR()) : 0.0f;
     const uint16_t reachedHR = test_ && recorded_ ? test_->maximumHR(*recorded_) : 0;
     MaximumHRBands bands{UIReportMaxHRView(band(predictedHR)), UIReportRealMaximumHRView(band(float(reachedHR)))};
+    bands.reachedRecorded = reachedHR > 0;
     bands.predicted.setTest(test_);
     bands.reached.setValues(reachedHR, predictedHR);
     // Near the predicted maximum the reached one's tag would cover it: it goes to its left.
@@ -398,7 +399,9 @@ void UIReportTotalTrendsView::paintMaximumHR(QPainter& painter) const
         return;
     const MaximumHRBands bands = maximumHRBands();
     bands.predicted.paint(painter);
-    bands.reached.paint(painter);
+    // No heart rate recorded, none reached: a band at 0 would read as measured.
+    if (bands.reachedRecorded)
+        bands.reached.paint(painter);
 }
 
 } // namespace corvana

@@ -65,6 +65,7 @@ public:
     {
         UIReportMaxHRView predicted;
         UIReportRealMaximumHRView reached;
+        bool reachedRecorded = false;
     };
     MaximumHRBands maximumHRBands() const;
 

@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <limits>
+
 namespace corvana {
 
 namespace {
@@ -54,15 +56,17 @@ void UIReportTrendsView::setTest(const StressTest* test, const NSStressTestDataM
     }
     if (!test || !files)
         return;
-    // A second without a record counts 0 on every lead; reading ends with the recorded seconds.
+    // A second without a record is a gap on every lead, never a 0 that reads as measured;
+    // reading ends with the recorded seconds.
     const auto readPhase = [&](int type, float seconds, bool pretest) {
         const float readable = files->readableSeconds(seconds, type);
+        constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
         for (int s = 0; float(s) < readable; ++s) {
             STSecond st;
             const bool found = files->loadSTAt(float(s), type, st);
             for (std::size_t i = 0; i < leads_.size(); ++i) {
-                const float slope = found ? st.STslope[i] : 0.0f;
-                const float level = found ? float(st.STuv[i]) : 0.0f;
+                const float slope = found ? st.STslope[i] : kNone;
+                const float level = found ? float(st.STuv[i]) : kNone;
                 (pretest ? leads_[i].pretestSlp : leads_[i].slp).append(slope);
                 (pretest ? leads_[i].pretestLvl : leads_[i].lvl).append(level);
             }

@@ -159,7 +159,7 @@ TEST_F(Stage, ShowsRecordedValuesOfItsLastSecond)
     EXPECT_EQ(b->descriptionSpO2String(recorded), QStringLiteral("97"));
     EXPECT_EQ(c->descriptionSpO2String(recorded), QStringLiteral("-"));
     EXPECT_FLOAT_EQ(b->maximumSTValue(recorded), -0.100f);
-    EXPECT_FLOAT_EQ(b->endSecondSTValue(recorded), -0.100f);
+    EXPECT_FLOAT_EQ(b->endSecondSTValue(recorded).value_or(0.0f), -0.100f);
     // A stage of one second has that second's ST.
     b->duration_real = 1.0f;
     EXPECT_FLOAT_EQ(b->maximumSTValue(recorded), -0.170f);

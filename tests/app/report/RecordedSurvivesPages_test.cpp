@@ -1,14 +1,25 @@
+#include "app/records/BPResult.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/report/NSMarkerReport.h"
+#include "app/report/PrintPageSettings.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/UIReportSampleCardiacBottomCellView.h"
+#include "app/report/UIReportSampleCardiacBottomSTCellView.h"
+#include "app/report/UIReportLeadTrendsView.h"
+#include "app/report/UIReportTrendsView.h"
 #include "app/report/UIReportViewController.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/report/RecordedReportTest.h"
 #include "tests/app/report/ReportWindowRecords.h"
+#include "tests/support/QtApp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -120,8 +131,12 @@ TEST_P(UnreadRecordingPages, EveryPageDrawnFromTheRecordingSaysItCouldNotBeReadA
         return;
     const QString text = test::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     // The values a page takes from the recording: none is a 0 that reads as measured.
-    static const QRegularExpression zero(
-        QStringLiteral("Power: 0 W|Speed: 0\\.0|Grade: 0\\.0|METs: 0\\.0|METs: 1\\.0|HR: 0 bpm|SpO2: 0|METs: /"));
+    static const QRegularExpression zero(QStringLiteral(
+        "Power: 0 W|Speed: 0\\.0|Grade: 0\\.0|METs: 0\\.0|METs: 1\\.0|HR: 0 bpm|SpO2: 0|METs: /|Max HR 0 bpm"));
+    // A median's level and slope as units with no number.
+    static const QRegularExpression unitAlone(QStringLiteral("(^|\\s)(mm|mV)\\s+(mm|mV)/s"));
+    const QRegularExpressionMatch alone = unitAlone.match(text);
+    EXPECT_FALSE(alone.hasMatch()) << alone.captured().toStdString() << " in\n" << text.toStdString();
     const QRegularExpressionMatch found = zero.match(text);
     EXPECT_FALSE(found.hasMatch()) << found.captured().toStdString() << " in\n" << text.toStdString();
     // The maximum heart rate's page, as the issue read it, and the stage pages.
@@ -130,6 +145,80 @@ TEST_P(UnreadRecordingPages, EveryPageDrawnFromTheRecordingSaysItCouldNotBeReadA
     EXPECT_GE(text.count(QStringLiteral("HR: --")), 4) << text.toStdString();
     EXPECT_TRUE(text.contains(GetParam().device == 1 ? QStringLiteral("Speed: --") : QStringLiteral("Power: --")))
         << text.toStdString();
+}
+
+// The tabular rows (ST, and the rate-pressure product of a pressure), the medians, the reached maximum heart rate and the lead trends take their
+// values from the recording: none is a 0.00, a band at 0 bpm or a flat line at 0 where nothing
+// could be read.
+TEST_P(UnreadRecordingPages, TheTabularSTAndTheLeadTrendsShowNoLevelNotRead)
+{
+    makeUnread(GetParam().folder);
+    if (IsSkipped())
+        return;
+    const bool unread = GetParam().folder != Folder::kReadable;
+    open();
+    for (const StressTestLevel* stage : stress->myLevels()) {
+        const TabularRowTexts row =
+            TabularRowTexts::of(stage, *stress, files, PrintPageSettings::kSTUnitMm, TabularRowTexts::Form::Page);
+        SCOPED_TRACE(stage->name().toStdString());
+        EXPECT_EQ(row.st == QStringLiteral("--"), unread) << row.st.toStdString();
+    }
+    // A pressure's rate-pressure product takes its heart rate from the recording too.
+    for (const BPResult* pressure : stress->myBPs()) {
+        const TabularRowTexts row =
+            TabularRowTexts::of(pressure, *stress, files, PrintPageSettings::kSTUnitMm, TabularRowTexts::Form::Page);
+        EXPECT_EQ(row.rpp == QStringLiteral("--"), unread) << row.rpp.toStdString();
+    }
+    // The medians of each stage: a level and slope not read are "--", in the page's own units.
+    for (const StressTestLevel* stage : stress->myLevels()) {
+        const QList<UIReportSampleCardiacBottomSTCellView> rows = UIReportSampleCardiacBottomCellView::rows(
+            QSizeF(600, 1200), UIReportSampleCardiacBottomCellView::stDataFor(stage, files), true,
+            PrintPageSettings::kSTUnitMm);
+        for (const UIReportSampleCardiacBottomSTCellView& row : rows) {
+            SCOPED_TRACE(stage->name().toStdString());
+            EXPECT_EQ(row.uvText() == QStringLiteral("--"), unread) << row.uvText().toStdString();
+            EXPECT_EQ(row.slopeText() == QStringLiteral("--"), unread) << row.slopeText().toStdString();
+            EXPECT_EQ(row.uvUnitText(), QStringLiteral("mm"));
+            EXPECT_EQ(row.slopeUnitText(), QStringLiteral("mm/s"));
+        }
+    }
+    UIReportTrendsView trends(test::paperSettings({289.01025, 191.97357}));
+    trends.setTest(stress, &files);
+    // The reached maximum's band and tag: none at 0 bpm.
+    constexpr QRgb kReachedTag = 0x00aaae;
+    const QImage content = trends.contentImage(2);
+    const QRect tag = trends.totalTrendsView().maximumHRBands().reached.tagRect().toAlignedRect();
+    EXPECT_EQ(test::countColor(content, tag, kReachedTag, 4) == 0, unread);
+    constexpr int kPrinted = 2;
+    constexpr QRgb kPrintedCurve = 0x178082;
+    for (UIReportLeadTrendsView lead : trends.leadTrendsArray()) {
+        lead.setColorType(kPrinted);
+        QImage chart(lead.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        chart.fill(Qt::white);
+        QPainter painter(&chart);
+        lead.paint(painter);
+        painter.end();
+        SCOPED_TRACE(lead.currentLead());
+        EXPECT_EQ(test::countColor(chart, chart.rect(), kPrintedCurve, 4) == 0, unread);
+    }
+}
+
+// A page of leads that hold no sample, as a recording not read leaves them, is the page of no
+// leads: grid and caption, no calibration and no lead names piled up at the left.
+TEST(RecordedSurvivesStripPage, LeadsOfNoSampleDrawAsNoLeads)
+{
+    test::qtApp();
+    for (const int64_t layout : {PrintPageSettings::kLayout12x1, PrintPageSettings::kLayout6x2, PrintPageSettings::kLayout3x4}) {
+        PrintPageSettings settings = test::paperSettings({289.01025, 191.97357}, layout);
+        const NSMarkerReport strips = NSMarkerReport::forReportPages(settings);
+        const QSizeF size(3000, 2000);
+        const zkECGLeads none;
+        const zkECGLeads empty(std::vector<zkECGLead>(12));
+        const QImage noLeads = strips.createImageWithECGs(none, 500, QStringLiteral("Demo"), 25, 10, size, nullptr);
+        const QImage noSamples = strips.createImageWithECGs(empty, 500, QStringLiteral("Demo"), 25, 10, size, nullptr);
+        SCOPED_TRACE(layout);
+        EXPECT_EQ(noSamples, noLeads);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedSurvives, UnreadRecordingPages,

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace corvana {
 namespace {
 
@@ -160,7 +162,7 @@ TEST_F(TrendsCharts, TestWithoutDurationDrawsEmptyCharts)
     EXPECT_EQ(test::countColor(canvas, canvas.rect(), 0x178082, 4), 0);
 }
 
-TEST_F(TrendsCharts, PretestSeriesComeBeforeTheExerciseAndMissingSecondsCountZero)
+TEST_F(TrendsCharts, PretestSeriesComeBeforeTheExerciseAndMissingSecondsAreGaps)
 {
     NSStressTestDataManager files;
     test::RecordedShape shape;
@@ -179,8 +181,8 @@ TEST_F(TrendsCharts, PretestSeriesComeBeforeTheExerciseAndMissingSecondsCountZer
     EXPECT_EQ(v5.pretestLvl[30], test::RecordedTestMaker::stAt(0, 10));  // warm-up
     ASSERT_EQ(v5.lvl.size(), 90);
     EXPECT_EQ(v5.lvl[59], test::RecordedTestMaker::stAt(59, 10));
-    EXPECT_EQ(v5.lvl[60], 0.0f);
-    EXPECT_EQ(v5.slp[89], 0.0f);
+    EXPECT_TRUE(std::isnan(v5.lvl[60]));
+    EXPECT_TRUE(std::isnan(v5.slp[89]));
 }
 
 TEST_F(TrendsCharts, WithoutPretestPhasesTheCurvesStartAtExercise)
