@@ -313,7 +313,8 @@ QImage StressTestPages::buildReportImageAt(float second, int64_t style, int type
 {
     (void)yrate;
     float from = 0.0f;
-    const float to = reportSpan(second, size.width(), xspeed, style, from);
+    // A phase shorter than the strip (a warm-up ended early) prints what it recorded, not nothing.
+    const float to = std::min(reportSpan(second, size.width(), xspeed, style, from), recording_.durationWithType(type));
     // The ST of the span's last second that can be read.
     STSecond st;
     for (float s = std::min(to, recording_.recordedSeconds(type)); s > 0.0f; s -= 1.0f) {

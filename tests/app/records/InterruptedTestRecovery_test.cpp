@@ -44,6 +44,8 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
     }
     ASSERT_TRUE(test_->save());
     record(c.recordedSeconds);
+    // As the record step leaves them: the stages as stored.
+    files.markStages(*test_);
     const QString folder = test_->folder();
     const auto fileOf = [&](const QString& name) { return docs.filePath(folder + u'/' + name); };
 

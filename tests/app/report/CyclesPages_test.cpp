@@ -229,8 +229,11 @@ TEST_F(CyclesPages, ValuesInTheSTUnit)
     const Case cases[] = {{2, "1.50", "mm", "12.50", "mm/s"}, {3, "0.150", "mV", "1.250", "mV/s"}};
     for (const Case& c : cases) {
         UIReportSampleCardiacBottomSTCellView row(QSizeF(372, 240), c.unit);
-        EXPECT_EQ(row.uvUnitText(), QStringLiteral("mm"));
-        EXPECT_EQ(row.slopeUnitText(), QStringLiteral("mV/s"));
+        // Nothing measured yet: no number, in the page's own units.
+        EXPECT_EQ(row.uvText(), QStringLiteral("--"));
+        EXPECT_EQ(row.uvUnitText(), QString::fromLatin1(c.uvUnit));
+        EXPECT_EQ(row.slopeText(), QStringLiteral("--"));
+        EXPECT_EQ(row.slopeUnitText(), QString::fromLatin1(c.slopeUnit));
         row.setUv(150);
         row.setSlope(1.25f);
         EXPECT_EQ(row.uvText(), QString::fromLatin1(c.uv));
