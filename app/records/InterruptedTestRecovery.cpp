@@ -39,13 +39,20 @@ constexpr float kECGLagSeconds = 2.0f;
 
 bool begun(const StressTestLevel* stage)
 {
-    return stage->state() == StressTestLevel::kRunning || stage->state() == StressTestLevel::kFinished;
+    return stage->begun();
 }
 
 bool exerciseBegun(const StressTest& test)
 {
     const QList<StressTestLevel*> stages = test.myLevels();
     return std::any_of(stages.begin(), stages.end(), begun);
+}
+
+// The index of the stage begun last; -1 when none is.
+qsizetype lastBegun(const QList<StressTestLevel*>& stages)
+{
+    const auto last = std::find_if(stages.rbegin(), stages.rend(), begun);
+    return last == stages.rend() ? -1 : stages.size() - 1 - (last - stages.rbegin());
 }
 
 QDir folderOf(const StressTest& test)
@@ -260,10 +267,10 @@ void InterruptedTestRecovery::noteStagesNotKnown(StressTest& test, float seconds
     // With no marks the store's stages are all there is: a stage change it could not save, on a
     // disk too full for the marks too, would have gone unseen, unless none was left to come.
     const QList<StressTestLevel*> stages = test.myLevels();
-    const auto last = std::find_if(stages.rbegin(), stages.rend(), begun);
-    if (last == stages.rend() || last == stages.rbegin())
+    const qsizetype last = lastBegun(stages);
+    if (last < 0 || last == stages.size() - 1)
         return;
-    const float since = seconds - std::max(0.0f, (*last)->duration_real());
+    const float since = seconds - std::max(0.0f, stages[last]->duration_real());
     if (since >= seconds)
         return;
     qCWarning(lcRecords) << "Test" << test.folder() << "has no stage marks: its stage changes after" << since
@@ -274,11 +281,10 @@ void InterruptedTestRecovery::noteStagesNotKnown(StressTest& test, float seconds
 void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seconds)
 {
     const QList<StressTestLevel*> stages = test.myLevels();
-    const auto last = std::find_if(stages.rbegin(), stages.rend(), begun);
-    if (last == stages.rend())
+    const qsizetype runningAt = lastBegun(stages);
+    if (runningAt < 0)
         return;
-    StressTestLevel* running = *last;
-    const qsizetype runningAt = stages.indexOf(running);
+    StressTestLevel* running = stages[runningAt];
     float earlier = 0.0f;
     for (qsizetype i = 0; i < runningAt; ++i) {
         StressTestLevel* stage = stages[i];

@@ -36,6 +36,8 @@ public:
 
     // The seconds the phase's per-second values reach.
     virtual float recordedSeconds(int type) const = 0;
+    // Whether the phase's recording gives a single second: not so where it could not be read.
+    bool holdsAnySecond(int type) const { return recordedSeconds(type) > 0.0f; }
 
     // The seconds a reader walks of a phase whose stored durations give it `stated` seconds:
     // those, but no more than its recording can account for, since a stored duration may say

@@ -26,17 +26,12 @@ struct Mark
     float seconds = 0.0f;
 };
 
-bool begun(int64_t state)
-{
-    return state == StressTestLevel::kRunning || state == StressTestLevel::kFinished;
-}
-
 // The index of the last stage begun; -1 when none is.
 template <typename State>
 qsizetype lastBegun(qsizetype count, State stateOf)
 {
     for (qsizetype i = count - 1; i >= 0; --i) {
-        if (begun(stateOf(i)))
+        if (StressTestLevel::begun(stateOf(i)))
             return i;
     }
     return -1;

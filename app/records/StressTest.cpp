@@ -67,13 +67,6 @@ constexpr float kNoST = -10000.0f;
 // to two minutes.
 constexpr double kLateReadingSeconds = 120.0;
 
-// Results worked out over an exercise recording that cannot be read would be of 0 µV seconds
-// the recording does not hold.
-bool recordedExercise(const RecordedValues& recorded)
-{
-    return recorded.recordedSeconds(kExercisePhase) > 0.0f;
-}
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("StressTest", text);
@@ -621,7 +614,8 @@ void StressTest::cauculateST(const RecordedValues& recorded)
         {&StressTest::stResultDownSTSlope, false, [](const STValue& v, const STStressResult& r) { return v.slope < r.slope(); }},
         {&StressTest::stResultUpSTSlope, true, [](const STValue& v, const STStressResult& r) { return v.slope > r.slope(); }},
     }};
-    if (!recordedExercise(recorded))
+    // Over a recording that cannot be read they would be of 0 µV seconds it does not hold.
+    if (!recorded.holdsAnySecond(kExercisePhase))
         return;
     for (const Extreme& extreme : extremes) {
         if (!(this->*extreme.link)())
@@ -672,7 +666,8 @@ void StressTest::cauculateTopST(const RecordedValues& recorded)
          [](const STTopEvent& e, const StressTest& t) { return e.deltast() > t.event_DeltaSTElevation(); }},
     }};
     constexpr std::array<int, 4> kOrder{0, 2, 1, 3};
-    if (!recordedExercise(recorded))
+    // Over a recording that cannot be read they would be of 0 µV seconds it does not hold.
+    if (!recorded.holdsAnySecond(kExercisePhase))
         return;
     std::array<STTopEvent*, 4> events{};
     for (STTopEvent* event : topEvents()) {

@@ -41,6 +41,9 @@ public:
 
     int64_t state() const { return stateInner(); }
     void setState(int64_t state) { stateInner = state; }
+    // A stage running or run out, before the completion closes it.
+    static constexpr bool begun(int64_t state) { return state == kRunning || state == kFinished; }
+    bool begun() const { return begun(state()); }
     bool isRecoveryLevel() const { return name().contains(QStringLiteral("Recovery")); }
     // The block colour "r;g;b;a"; white when the text is not four numbers.
     QColor bgColor() const;

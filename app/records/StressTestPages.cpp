@@ -207,7 +207,9 @@ QStringList StressTestPages::gradeAndSpeedItems(float speed, float grade)
 QImage StressTestPages::renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
                                    const QString& device) const
 {
-    std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, from, to);
+    // A span past the recording's end (early in a running test, a warm-up ended before the strip
+    // fills) prints the seconds recorded, not nothing.
+    std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, from, std::min(to, recording_.durationWithType(type)));
     if (!ecg) {
         qCWarning(lcRecords) << "load exist ECG failed.";
         ecg = EcgBatch{};
@@ -272,9 +274,7 @@ QImage StressTestPages::buildEvent(const StoredObject* event, const QSizeF& size
     const EventFacts facts = factsOf(event, stUnit);
     if (!facts.known)
         qCWarning(lcRecords) << "load second failed.";
-    EventWindow window = eventWindow(facts.second, size.width(), xspeed, formatStyle);
-    // Early in a running test the page's seconds are not all recorded yet: it ends at the last one.
-    window.to = std::min(window.to, recording_.durationWithType(type));
+    const EventWindow window = eventWindow(facts.second, size.width(), xspeed, formatStyle);
     STSecond st;
     recording_.loadSTAt(window.stSecond, type, st);
     QImage strip =
@@ -313,8 +313,7 @@ QImage StressTestPages::buildReportImageAt(float second, int64_t style, int type
 {
     (void)yrate;
     float from = 0.0f;
-    // A phase shorter than the strip (a warm-up ended early) prints what it recorded, not nothing.
-    const float to = std::min(reportSpan(second, size.width(), xspeed, style, from), recording_.durationWithType(type));
+    const float to = reportSpan(second, size.width(), xspeed, style, from);
     // The ST of the span's last second that can be read.
     STSecond st;
     for (float s = std::min(to, recording_.recordedSeconds(type)); s > 0.0f; s -= 1.0f) {

@@ -226,7 +226,7 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
     row.hr = countOrDash(hr);
     row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));
     fillDevice(row, test, recorded, second, kExercisePhase, deviceDecimals(test, form, false));
-    if (systolic > 0.0f && hr == 0 && recorded.recordedSeconds(kExercisePhase) <= 0.0f) {
+    if (systolic > 0.0f && hr == 0 && !recorded.holdsAnySecond(kExercisePhase)) {
         // The heart rate is not known, not missing: the recording could not be read.
         row.rpp = StoredValueText::kOutOfRange;
     } else if (systolic > 0.0f) {

@@ -38,7 +38,7 @@ bool UnreadRecordingNote::applies(const StressTest& test, const RecordedValues& 
     for (const auto& [ran, type] : phases) {
         if (!ran)
             continue;
-        if (recorded.recordedSeconds(type) > 0.0f)
+        if (recorded.holdsAnySecond(type))
             return false;
         recordedAny = true;
     }
