@@ -63,11 +63,7 @@ protected:
     void reload()
     {
         ASSERT_TRUE(stress->save());
-        const QString key = stress->URI();
-        restart();
-        stress = Patient::stressTestFrom(key);
-        ASSERT_NE(stress, nullptr);
-        files.setCurrentStressTest(stress);
+        readBack();
     }
     // The whole report as a PDF, its text; each page kept for a look.
     QString reportText(const QString& name)

@@ -93,11 +93,7 @@ protected:
             ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
             break;
         }
-        const QString key = stress->URI();
-        restart();
-        stress = Patient::stressTestFrom(key);
-        ASSERT_NE(stress, nullptr);
-        files.setCurrentStressTest(stress);
+        readBack();
     }
 
     QString folder;

@@ -3,6 +3,7 @@
 // A stored test and the report window on it, for tests that change the print settings.
 
 #include "app/records/NSStressTestDataManager.h"
+#include "app/records/Patient.h"
 #include "app/records/StressTest.h"
 #include "app/report/UIReportViewController.h"
 #include "tests/app/report/PrintSettingsRecords.h"
@@ -35,6 +36,17 @@ protected:
         window->show();
         QApplication::processEvents();
         return *window;
+    }
+
+    // The test read afresh from its store file, as a later start of the program finds it, with
+    // the recording bound anew.
+    void readBack()
+    {
+        const QString key = stress->URI();
+        restart();
+        stress = Patient::stressTestFrom(key);
+        ASSERT_NE(stress, nullptr);
+        files.setCurrentStressTest(stress);
     }
 
     NSStressTestDataManager files;

@@ -46,11 +46,7 @@ protected:
         mark->test = stress;
         stress->printMaxSpeed = std::numeric_limits<float>::infinity();
         ASSERT_TRUE(stress->save());
-        const QString key = stress->URI();
-        restart();
-        stress = Patient::stressTestFrom(key);
-        ASSERT_NE(stress, nullptr);
-        files.setCurrentStressTest(stress);
+        readBack();
     }
 };
 
