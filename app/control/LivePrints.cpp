@@ -18,6 +18,7 @@
 #include "app/report/PelkPoster.h"
 #include "app/report/ReportOutput.h"
 #include "app/report/UIReportBaseObject.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
 
@@ -294,15 +295,13 @@ bool LivePrints::printSinglePageAt(float second, int type)
         qCWarning(lcControl) << "Error debug here.";
     }
     first << StressTestPages::timeText(named);
-    const std::optional<NSSpeedObject> values = parts_.recording.loadSpeedFor(named, type);
-    const NSSpeedObject device = values.value_or(NSSpeedObject{});
-    first << StressTestPages::loadItems(device.treanmillSpeed, device.treanmillSlope, device.power);
-    first << QString::asprintf("METs: %.1f", values ? double(device.MET(test->weight())) : 0.0);
-
-    const QStringList vitals{QString::asprintf("HR: %d bpm", int(parts_.recording.loadHRFor(named, type))),
-                             level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, named),
-                             StressTestPages::spO2Item(parts_.recording.loadSpO2For(named, type))};
-    return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob));
+    // The report's stage and event pages word the values alike: "--" for what was not read.
+    const StressTestPages pages(*test, parts_.recording, renderer);
+    first << pages.loadAndMETs(named, type);
+    const QStringList vitals = pages.vitalItems(
+        named, type, level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, named));
+    return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob),
+                UnreadRecordingNote::applies(*test, parts_.recording));
 }
 
 bool LivePrints::printStaticECGAt(float second)
@@ -334,7 +333,8 @@ bool LivePrints::printStaticECGAt(float second)
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob));
 }
 
-bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job) const
+bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job,
+                      bool unread) const
 {
     const NSMarkerReport renderer(parts_.printSettings());
     const QImage text = renderer.buildTextImageForECGPage(rows, QSizeF(sheet.width() - kTextInset, kTextHeight));
@@ -345,11 +345,13 @@ bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStrin
     }
     // The page keeps its texts, as a report page does.
     PageText::carry(content, text, QRectF(QPointF(0, 0), text.size()));
-    const QImage page = UIReportBaseObject::composePage(sheet, content);
+    QImage page = UIReportBaseObject::composePage(sheet, content);
     if (page.isNull()) {
         qCWarning(lcControl) << "Create auto print report failed.";
         return false;
     }
+    if (unread)
+        UnreadRecordingNote::draw(page);
     if (job == QLatin1String(kLiveJob)) {
         poster().postImage(page, QString::fromLatin1(kFileName), job);
         return true;

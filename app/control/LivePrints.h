@@ -58,8 +58,10 @@ public:
     static float stripSeconds(double pageWidthMm, bool withSTColumn);
 
 private:
-    // The sheet with the ECG image and the text rows over it at the content top, sent under the job name.
-    bool post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job) const;
+    // The sheet with the ECG image and the text rows over it at the content top, sent under the job name;
+    // `unread` adds the note that the recording could not be read.
+    bool post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job,
+              bool unread = false) const;
     void printReviewed();
     QStringList liveLoadItems(const StressTest& test) const;
     // The left panel's reading, and the vital items of a live strip with the blood-pressure item given.

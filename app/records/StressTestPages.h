@@ -106,15 +106,17 @@ public:
     // "SpO2: 97%"; "SpO2: --%" for 0, which is what the record holds with no oximeter on.
     static QString spO2Item(int percent);
 
+    // "HR" and "SpO2" of a second, with the blood-pressure item between them; "--" for a rate
+    // not read.
+    QStringList vitalItems(float second, int type, const QString& pressure) const;
+    // The load items and the METs of a second's device record; "--" for each without one.
+    QStringList loadAndMETs(float second, int type) const;
+
 private:
     // The ECG of a span of a phase rendered with the ST given; a null image when rendering fails.
     QImage renderSpan(float from, float to, int type, const QSizeF& size, const STSecond& st,
                       const QString& device) const;
     float rate() const;
-    // "HR" and "SpO2" of a second, with the blood-pressure item between them.
-    QStringList vitalItems(float second, int type, const QString& pressure) const;
-    // The load items and the METs of a second's device record; "--" for each without one.
-    QStringList loadAndMETs(float second, int type) const;
     QStringList unknownLoadAndMETs() const;
     // The page: `base` on white with the text rows over its top left, drawn in place.
     QImage overlaid(const QSizeF& size, QImage base, const QList<QStringList>& rows) const;

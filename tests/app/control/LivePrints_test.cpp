@@ -13,6 +13,7 @@
 #include "app/report/TestMaximumMET.h"
 #include "app/report/UIReportBaseObject.h"
 #include "app/report/UIReportViewController.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "tests/app/control/LiveParts.h"
 #include "tests/app/report/PageImages.h"
@@ -213,6 +214,44 @@ TEST_F(LivePrintsTest, ReviewedSecondWithoutOximeterTellsNoSpO2)
     const QStringList texts = printedTexts(1);
     EXPECT_EQ(joined(texts.filter(QStringLiteral("SpO2:"))), "SpO2: --%") << joined(texts);
 }
+
+// A reviewed second of a test whose folder was moved away after the test: its values print "--",
+// as on the report's pages, with their note; none reads as a measured 0.
+class UnreadSinglePage : public LivePrintsTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UnreadSinglePage, PrintsNoValueNotRead)
+{
+    const bool movedAway = GetParam();
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = toReview(rest, shortProtocol());
+    ASSERT_NE(test, nullptr);
+    const QString folder = documentsPath(test->folder());
+    // The test opened again once its folder has gone.
+    recording.setCurrentStressTest(nullptr);
+    QTemporaryDir aside;
+    if (movedAway)
+        ASSERT_TRUE(QDir().rename(folder, aside.filePath(QStringLiteral("moved"))));
+    recording.setCurrentStressTest(test);
+
+    panels.endReviewing = 8.0f;
+    prints().autoPrintButtonAction(true);
+    const QStringList texts = printedTexts(1);
+    const QString all = texts.join(u'\n');
+    static const QRegularExpression zero(QStringLiteral("METs: 0\\.0|HR: 0 bpm|Power: 0 W|Speed: 0\\.0"));
+    EXPECT_FALSE(movedAway && zero.match(all).hasMatch()) << joined(texts);
+    EXPECT_EQ(texts.contains(QStringLiteral("HR: --")), movedAway) << joined(texts);
+    EXPECT_TRUE(!movedAway || texts.contains(QStringLiteral("METs: --"))) << joined(texts);
+    // The note as far as the page's band holds it.
+    EXPECT_EQ(all.contains(UnreadRecordingNote::text().section(u':', 0, 0)), movedAway) << joined(texts);
+    if (movedAway) {
+        EXPECT_TRUE(QDir().rename(aside.filePath(QStringLiteral("moved")), folder));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnreadTests, UnreadSinglePage, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "moved_away" : "readable"); });
 
 TEST_F(LivePrintsTest, HomeScreenPrintsNothing)
 {
