@@ -327,7 +327,9 @@ QList<QStringList> StaticLevel::pageHeaderRows(const PhaseReadings& readings) co
     const bool ergometer = owner && owner->device_Type() == kErgometer;
     // The strip shows the last seconds of the level, as a stage page does.
     QStringList first{posture(), StressTestPages::stageEndText(duration())};
-    QStringList second{QStringLiteral("HR: %1 bpm").arg(HR().remove(QStringLiteral("bpm")).toInt())};
+    // 0 is a phase never analysed, not a rate.
+    QStringList second{QStringLiteral("HR: ")
+                       + StoredValueText::heartRate(HR().remove(QStringLiteral("bpm")).toInt(), QStringLiteral(" bpm"))};
     const BPResult* pressure = bpResult();
     if (pressure && pressure->systolic() != 0.0f && pressure->diastolic() != 0.0f)
         second.append(QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic())));

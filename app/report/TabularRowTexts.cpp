@@ -58,6 +58,21 @@ QString countOrDash(uint16_t value)
     return value == 0 ? QStringLiteral("-") : QString::number(value);
 }
 
+// A 0 read where the exercise's recording could not be read: not known, rather than missing.
+bool notRead(uint16_t value, const RecordedValues& recorded)
+{
+    return value == 0 && !recorded.holdsAnySecond(kExercisePhase);
+}
+
+// A heart rate or SpO2 of the recording: "--" where it could not be read; else a 0 on the page
+// (and in every event row) is "-".
+QString recordedCount(uint16_t value, const RecordedValues& recorded, bool dashForNone)
+{
+    if (notRead(value, recorded))
+        return StoredValueText::kOutOfRange;
+    return dashForNone ? countOrDash(value) : QString::number(value);
+}
+
 // Load, grade (or pedal rate) and METs of the device record at a second; "--" for each
 // without a record.
 void fillDevice(TabularRowTexts& row, const StressTest& test, const RecordedValues& recorded, float second, int type,
@@ -158,8 +173,8 @@ void fillStage(TabularRowTexts& row, const StressTestLevel& level, const StressT
     row.time = TabularRowTexts::timeText(level.beginSecond() + level.duration_real());
     fillDevice(row, test, recorded, level.endSecond(), kExercisePhase, deviceDecimals(test, form, true));
     const uint16_t hr = recorded.loadHRFor(level.endSecond(), kExercisePhase);
-    row.hr = page ? countOrDash(hr) : QString::number(hr);
-    row.spo2 = level.descriptionSpO2String(recorded);
+    row.hr = recordedCount(hr, recorded, page);
+    row.spo2 = recordedCount(recorded.loadSpO2For(level.endSecond(), kExercisePhase), recorded, true);
     const std::optional<float> st = level.endSecondSTValue(recorded);
     row.st = st ? UnitFormatter::stValueText(*st, stUnit) : StoredValueText::kOutOfRange;
 }
@@ -223,11 +238,10 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
     const StressTestLevel* stage = test.levelFor(second);
     row.stage = stage ? stage->name() : QString();
     row.time = TabularRowTexts::timeText(second);
-    row.hr = countOrDash(hr);
-    row.spo2 = countOrDash(recorded.loadSpO2For(second, kExercisePhase));
+    row.hr = recordedCount(hr, recorded, true);
+    row.spo2 = recordedCount(recorded.loadSpO2For(second, kExercisePhase), recorded, true);
     fillDevice(row, test, recorded, second, kExercisePhase, deviceDecimals(test, form, false));
-    if (systolic > 0.0f && hr == 0 && !recorded.holdsAnySecond(kExercisePhase)) {
-        // The heart rate is not known, not missing: the recording could not be read.
+    if (systolic > 0.0f && notRead(hr, recorded)) {
         row.rpp = StoredValueText::kOutOfRange;
     } else if (systolic > 0.0f) {
         // A measured pressure without a heart rate counts 80 /min on the page, as its stored

@@ -544,7 +544,7 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
         {tr("Max HR/HRR:"), maxHRAndReserve(), 0.4, tr("Max BP(Sys/Dia):"), maxBP(), 0.4},
         {tr("Max. Pred. HR:"), predictedHR(), 0.32, tr("Max. HR*BP:"), ratePressureProduct(), 0.45},
         {tr("% of Max. Pred. HR:"), shareOfPredicted(), 0.32, tr("Max METs:"), maxMETs(), 0.45},
-        {tr("PWC 130:"), pwc(test_.pwc130(), "%.2f  W/kg"), 0.32,
+        {tr("PWC 130:"), recordedMaximum(test_.pwc130(), pwc(test_.pwc130(), "%.2f  W/kg")), 0.32,
          device == kErgometer ? tr("Max. Load:") : tr("Max. Speed:"),
          device == kErgometer
              ? recordedMaximum(test_.printMaxLoad(),
@@ -552,13 +552,13 @@ UIReportBriefPage::Block UIReportBriefPage::measuresBlock() const
              : recordedMaximum(test_.printMaxSpeed(),
                                StoredValueText::treadmillValue(test_.printMaxSpeed(), 1, QStringLiteral("km/h"))),
          0.45},
-        {tr("PWC 150:"), pwc(test_.pwc150(), "%.2f W/kg"), 0.32, device == kTreadmill ? tr("Max. Grade:") : QString(),
+        {tr("PWC 150:"), recordedMaximum(test_.pwc150(), pwc(test_.pwc150(), "%.2f W/kg")), 0.32, device == kTreadmill ? tr("Max. Grade:") : QString(),
          device == kTreadmill
              ? recordedMaximum(test_.printMaxGrade(),
                                StoredValueText::treadmillValue(test_.printMaxGrade(), 1, QStringLiteral("%")))
              : QString(),
          0.45},
-        {tr("PWC 170:"), pwc(test_.pwc170(), "%.2f  W/kg"), 0.32, QString(), QString(), 0.45},
+        {tr("PWC 170:"), recordedMaximum(test_.pwc170(), pwc(test_.pwc170(), "%.2f  W/kg")), 0.32, QString(), QString(), 0.45},
     };
     return fieldRowsBlock(std::move(rows), [](qreal half) { return 0.5 * half; });
 }

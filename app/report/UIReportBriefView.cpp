@@ -4,6 +4,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/ReportRecordLists.h"
@@ -11,6 +12,7 @@
 #include "app/report/UIItemsSelectorViewController.h"
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportBriefSTControlView.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/UISettingsUnitView.h"
@@ -459,6 +461,12 @@ void UIReportBriefView::takeRestingPressure()
     bpRestDiaInput_->setString(pressureText(rest->diastolic()));
 }
 
+QString UIReportBriefView::recordedText(float value, const QString& text) const
+{
+    // A 0 never worked out from a recording that could not be read was not measured.
+    return value == 0.0f && unread_ ? StoredValueText::kOutOfRange : text;
+}
+
 QString UIReportBriefView::shareText(double maxHR) const
 {
     const auto predicted = double(int(test_->predMaxHR()));
@@ -468,6 +476,7 @@ QString UIReportBriefView::shareText(double maxHR) const
 void UIReportBriefView::showTest()
 {
     const StressTest& test = *test_;
+    unread_ = UnreadRecordingNote::applies(test, recorded_);
     const Patient* patient = test.patient();
     idLabel_->setString(patient ? patient->identifier() : QString());
     // Its column asks for the room of the name's longer part at the caption's size: a name longer
@@ -490,7 +499,7 @@ void UIReportBriefView::showTest()
     showName(patient);
 
     hrRestInput_->setString(wholeNumber(double(test.printStaticHR())));
-    maxHRInput_->setString(wholeNumber(double(test.printMaxHR())));
+    maxHRInput_->setString(recordedText(test.printMaxHR(), wholeNumber(double(test.printMaxHR()))));
     const BPResult* rest = test.printBPResult();
     const BPResult* highest = test.printMaxBPResult();
     bpRestSysInput_->setString(pressureText(rest ? rest->systolic() : 0.0f));
@@ -505,14 +514,16 @@ void UIReportBriefView::showTest()
     maxSpeedInput_->setVisible(!ergometer);
     maxGradeInput_->setVisible(!ergometer);
     if (ergometer) {
-        maxloadInput_->setString(wholeNumber(double(test.printMaxLoad())));
+        maxloadInput_->setString(recordedText(test.printMaxLoad(), wholeNumber(double(test.printMaxLoad()))));
     } else {
-        maxSpeedInput_->setString(QString::asprintf("%.1f", double(test.printMaxSpeed())));
-        maxGradeInput_->setString(QString::asprintf("%.1f", double(test.printMaxGrade())));
+        maxSpeedInput_->setString(
+            recordedText(test.printMaxSpeed(), QString::asprintf("%.1f", double(test.printMaxSpeed()))));
+        maxGradeInput_->setString(
+            recordedText(test.printMaxGrade(), QString::asprintf("%.1f", double(test.printMaxGrade()))));
     }
-    pwc130_->setString(QString::asprintf("%.2f", double(test.pwc130())));
-    pwc150_->setString(QString::asprintf("%.2f", double(test.pwc150())));
-    pwc170_->setString(QString::asprintf("%.2f", double(test.pwc170())));
+    for (const auto& [field, value] : {std::pair(pwc130_, test.pwc130()), std::pair(pwc150_, test.pwc150()),
+                                       std::pair(pwc170_, test.pwc170())})
+        field->setString(recordedText(value, QString::asprintf("%.2f", double(value))));
     duckInput_->setString(wholeNumber(double(test.printDuck())));
     duckSelectButton_->setTitle(test.printDuckType());
     duckSelectButton_->setInner(anginaClass(test.printDuckType()));
@@ -542,8 +553,9 @@ void UIReportBriefView::showRatePressureAndShare()
 {
     const BPResult* highest = test_->printMaxBPResult();
     const double systolic = highest ? double(highest->systolic()) : 0.0;
-    precentPredHRInput_->setString(shareText(double(test_->printMaxHR())));
-    hrbpInput_->setString(wholeNumber(double(test_->printMaxHR()) * systolic));
+    const float maxHR = test_->printMaxHR();
+    precentPredHRInput_->setString(recordedText(maxHR, shareText(double(maxHR))));
+    hrbpInput_->setString(recordedText(maxHR, wholeNumber(double(maxHR) * systolic)));
 }
 
 void UIReportBriefView::maxHRChanged(const QString& text)

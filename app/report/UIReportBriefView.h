@@ -128,11 +128,14 @@ private:
     void maxHRChanged(const QString& text);
     void maxSystolicChanged(const QString& text);
     QString shareText(double maxHR) const;
+    // `text`, or "--" for a 0 the unread recording would have given.
+    QString recordedText(float value, const QString& text) const;
 
     const RecordedValues& recorded_;
     float scale_;
     uint32_t stUnit_;
     StressTest* test_ = nullptr;
+    bool unread_ = false; // the test's recording could not be read
     QScrollArea* mainView_ = nullptr;
     QWidget* contentView_ = nullptr;
     UIStandardNameValueLabel* idLabel_ = nullptr;

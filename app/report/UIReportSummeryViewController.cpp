@@ -6,8 +6,10 @@
 #include "app/records/StaticAnalisysResult.h"
 #include "app/records/StaticAnalisysResultLead.h"
 #include "app/records/StaticLevel.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/report/TestMaximumMET.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/NSItemObject.h"
@@ -208,14 +210,18 @@ void UIReportSummeryViewController::reloadFromTest()
         {pwc130Input_, test.pwc130()}, {pwc150Input_, test.pwc150()}, {pwc170Input_, test.pwc170()}};
     for (const auto& [field, value] : pwcs)
         field->setText(value != 0.0f ? number(double(value), "%.4f") : QStringLiteral("/"));
-    maxHRInput_->setText(QString::number(test.maximumHR(recorded_)));
+    const bool unread = UnreadRecordingNote::applies(test, recorded_);
+    // Results recomputed from a recording that cannot be read would replace the stored ones with nothing.
+    resetButton_->setEnabled(!unread);
+    const auto maxHR = test.maximumHR(recorded_);
+    maxHRInput_->setText(maxHR == 0 && unread ? StoredValueText::kOutOfRange : QString::number(maxHR));
     const BPResult* highest = test.maximumBP();
     maxSysInput_->setText(highest ? number(double(highest->systolic())) : QString());
     maxDiaInput_->setText(highest ? number(double(highest->diastolic())) : QString());
     // The editor's own test, whatever the live screen shows.
     const TestMaximumMET maximum = TestMaximumMET::of(test, recorded_);
-    loadMaxInput_->setText(maximum.loadText(test.device_Type()));
-    metMaxInput_->setText(number(double(maximum.met), "%.1f"));
+    loadMaxInput_->setText(maximum.found ? maximum.loadText(test.device_Type()) : StoredValueText::kOutOfRange);
+    metMaxInput_->setText(maximum.found ? number(double(maximum.met), "%.1f") : StoredValueText::kOutOfRange);
 }
 
 void UIReportSummeryViewController::resetButtonAction()

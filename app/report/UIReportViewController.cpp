@@ -133,6 +133,7 @@ UIReportViewController::UIReportViewController(NSStressTestDataManager* files, f
     connect(printButton_, &QPushButton::clicked, this, &UIReportViewController::printButtonAction);
     connect(shareButton_, &QPushButton::clicked, this, &UIReportViewController::shareButtonAction);
     connect(summaryEditorButton_, &QPushButton::clicked, this, &UIReportViewController::summaryEditorButtonAction);
+    buildUnreadNote();
     // Closing with the window's own close button stores nothing, as Cancel.
     connect(this, &QDialog::rejected, this, [this] { finish(false); });
     menuTableView_->current();
@@ -198,6 +199,22 @@ void UIReportViewController::buildPageViews(const QRect& frame)
     briefView_ = new UIReportBriefView(frame, files_, scale_, this);
 }
 
+void UIReportViewController::buildUnreadNote()
+{
+    // Under every page kind, between the menu and the buttons: the printed pages say it in
+    // their own band.
+    const int left = menuTableView_->geometry().right() + qRound(60 * scale_);
+    const int right = summaryEditorButton_->geometry().left() - qRound(40 * scale_);
+    const QRect band = design(0, kDesignHeight - 190, 0, 170);
+    unreadNote_ = new QLabel(UnreadRecordingNote::text(), this);
+    unreadNote_->setGeometry(left, band.top(), right - left, band.height());
+    unreadNote_->setWordWrap(true);
+    unreadNote_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    unreadNote_->setFont(ReportDrawing::font("PingFangSC-Medium", 36 * scale_));
+    unreadNote_->setStyleSheet(QStringLiteral("color: #b03a2e; background: transparent;"));
+    unreadNote_->hide();
+}
+
 UIReportPreviewPane* UIReportViewController::pane(int kind) const
 {
     return kind >= kTrends && kind <= kDisclosure ? panes_[std::size_t(kind - kTrends)] : nullptr;
@@ -224,6 +241,7 @@ void UIReportViewController::setTest(StressTest* test)
     cardiacView_.setTest(test, files_);
     briefView_->setTest(test);
     tabularView_->setTest(test);
+    unreadNote_->setVisible(test && UnreadRecordingNote::applies(*test, *files_));
     bindPreviews();
     keepConfirmedSummary();
 }
@@ -344,9 +362,7 @@ QList<UIReportViewController::PageMaker> UIReportViewController::pageMakers()
                            }});
     for (const StoredObject* phase : UIReportECGView::levels(*test_))
         if (included(phase, *test_, print) && UIReportECGView::hasPaper(phase))
-            // The resting ECG is kept in the store, not in the recording files.
-            makers.append({phaseName(phase), [this, phase](const QImage& sheet) { return ecgView_.buildPaperFor(phase, sheet); },
-                           phase != test_->staticECG()});
+            makers.append({phaseName(phase), [this, phase](const QImage& sheet) { return ecgView_.buildPaperFor(phase, sheet); }});
     if (print.printMarks()) {
         const QList<StoredObject*> events = UIReportMarkView::eventsArray(*test_);
         for (int index = 0; index < markView_.pageCount(); ++index)
@@ -384,7 +400,8 @@ bool UIReportViewController::writePages(const PageWrite& write)
                 empty = k;
                 return made;
             }
-            if (unread && makers[k].fromRecording)
+            // On every page, those kept in the store too: the note speaks of the test.
+            if (unread)
                 UnreadRecordingNote::draw(made);
             QPainter painter(&made);
             UIReportBaseObject::drawPageNumber(painter, made.size(), int(k + 1), total);

@@ -87,6 +87,8 @@ public:
     QPushButton* printButton() const { return printButton_; }
     QPushButton* shareButton() const { return shareButton_; }
     QPushButton* summaryEditorButton() const { return summaryEditorButton_; }
+    // Shown under every page kind while the test's recording cannot be read.
+    QLabel* unreadNote() const { return unreadNote_; }
 
 signals:
     // The window is gone (Confirm or Cancel); the test's events may have changed.
@@ -95,6 +97,7 @@ signals:
 private:
     QRect design(qreal x, qreal y, qreal width, qreal height) const;
     void buildPageViews(const QRect& frame);
+    void buildUnreadNote();
     QPushButton* button(const QString& title, qreal x, bool filled, qreal width = 232);
     void bindPreviews();
     void eventsChanged();
@@ -110,8 +113,6 @@ private:
     {
         QString caption;
         std::function<QImage(const QImage& sheet)> make;
-        // Drawn from the recording files, not from the store alone.
-        bool fromRecording = true;
     };
     // Gets the page count, their captions and a source of numbered pages; false when it failed.
     using PageWrite = std::function<bool(qsizetype count, const ReportOutput::PageSource& page,
@@ -139,6 +140,7 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* shareButton_ = nullptr;
     QPushButton* summaryEditorButton_ = nullptr;
+    QLabel* unreadNote_ = nullptr;
     StoredValuesSnapshot confirmed_;
     bool closed_ = false;
     bool cancelled_ = false;   // the user stopped the last build: nothing to tell

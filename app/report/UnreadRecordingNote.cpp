@@ -3,6 +3,7 @@
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
 #include "app/report/PageText.h"
 #include "app/report/UIReportBaseObject.h"
 #include "ecgtools/controls/StandardFonts.h"
@@ -10,6 +11,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace corvana {
@@ -29,8 +31,14 @@ QString UnreadRecordingNote::text()
 
 bool UnreadRecordingNote::applies(const StressTest& test, const RecordedValues& recorded)
 {
+    // A stage begun counts: a test killed before its completion closed a stage ran all the same,
+    // its exercise still in the working files.
+    const QList<StressTestLevel*> stages = test.myLevels();
+    const bool exercised = test.performedRunningSeconds() > 0.0f
+        || std::any_of(stages.begin(), stages.end(), [](const StressTestLevel* stage) { return stage->begun(); });
     const std::pair<bool, int> phases[] = {
-        {test.performedRunningSeconds() > 0.0f, NSStressTestDataManager::kRunning},
+        {exercised, NSStressTestDataManager::kRunning},
+        {exercised, NSStressTestDataManager::kWorking},
         {test.deepbreathing() && test.deepbreathing()->isAvailableLevle(), NSStressTestDataManager::kDeepBreathing},
         {test.warmup() && test.warmup()->isAvailableLevle(), NSStressTestDataManager::kWarmUp},
     };

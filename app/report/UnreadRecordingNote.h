@@ -17,7 +17,8 @@ public:
     UnreadRecordingNote() = delete;
 
     static QString text();
-    // Whether the test recorded a phase and no phase it recorded reads a single second.
+    // Whether the test recorded a phase (a stage begun counts, closed or not) and no phase it
+    // recorded reads a single second.
     static bool applies(const StressTest& test, const RecordedValues& recorded);
     // The note in the band under the page's content, left of the page number, and in the
     // page's text.
