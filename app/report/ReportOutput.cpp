@@ -31,21 +31,32 @@ QString unmade(qsizetype index)
 
 } // namespace
 
-QString ReportOutput::testFolder(const QString& folderName, QString* error)
+QString ReportOutput::testFolder(const QString& folderName, QString* error, bool* setAside)
 {
+    if (setAside)
+        *setAside = false;
     const bool single = !folderName.isEmpty() && folderName != QLatin1String(".") && folderName != QLatin1String("..")
                         && !folderName.contains(u'/') && !folderName.contains(u'\\');
     if (!single) {
         tell(error, QStringLiteral("The test's folder name \"%1\" is not usable.").arg(folderName));
         return {};
     }
-    const QString folder = documentsPath(folderName);
-    // Only the program's own folder: pages written through a link would go to someone else's.
+    // Only the user's own folder: pages written through another's link would go to someone else's.
     const SharedFolder documents(documentsFolder());
-    if (!documents.folder(SharedFolder::only(folderName), SharedFolder::Reuse::OwnOrNew).isOpen()) {
-        tell(error, QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    if (documents.openFolder(folderName).isOpen())
+        return documentsPath(folderName);
+    // Moved away or another account's: a folder made at its name would keep the recording from
+    // being put back, and the test from saying that its recording is missing.
+    QString aside = QString::fromLatin1(kSetAsideFolder);
+    const SharedFolder pages = documents.folder(SharedFolder::numbered(QString::fromLatin1(kSetAsideFolder)),
+                                                SharedFolder::Reuse::OwnOrNew, &aside);
+    const QString folder = documentsPath(aside + u'/' + folderName);
+    if (!pages.folder(SharedFolder::only(folderName), SharedFolder::Reuse::OwnOrNew).isOpen()) {
+        tell(error, QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
         return {};
     }
+    if (setAside)
+        *setAside = true;
     return folder;
 }
 

@@ -26,9 +26,14 @@ public:
 
     ReportOutput() = delete;
 
-    // The test's folder inside Documents; empty when the stored name is no single folder name,
-    // so that a name from an imported archive cannot point elsewhere.
-    static QString testFolder(const QString& folderName, QString* error);
+    // Where the printed pages of a test whose own folder cannot be reached go, in Documents.
+    static constexpr const char* kSetAsideFolder = "Corvana Report Pages";
+
+    // The folder a test's printed pages go into: its own inside Documents; when that cannot be
+    // reached, a folder of its name inside kSetAsideFolder (*setAside true), nothing being made
+    // at its own name. Empty when the stored name is no single folder name, so that a name from
+    // an imported archive cannot point elsewhere, or when no folder can be made.
+    static QString testFolder(const QString& folderName, QString* error, bool* setAside = nullptr);
     // "report_1.png", "report_2.png", … in `folder`, replacing earlier files of those names.
     // The paths in page order, or nothing when any page could not be written.
     static QStringList writePngPages(const QList<QImage>& pages, const QString& folder, QString* error);

@@ -25,6 +25,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -460,17 +461,22 @@ QStringList UIReportViewController::writePrintPages()
     saveTest();
     QStringList paths;
     QString error;
+    QString folder;
+    bool setAside = false;
     writePages([&](qsizetype count, const ReportOutput::PageSource& page, const QStringList&) {
         if (count == 0) {
             error = QStringLiteral("Nothing for print.");
             return false;
         }
-        const QString folder = ReportOutput::testFolder(test_->folder(), &error);
+        folder = ReportOutput::testFolder(test_->folder(), &error, &setAside);
         paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, folder, &error);
         return !paths.isEmpty();
     });
     if (paths.isEmpty() && !cancelled_)
         Tolvane::alertWith(error);
+    else if (!paths.isEmpty() && setAside)
+        Tolvane::alertWith(kPagesSetAsideText.arg(QDir::toNativeSeparators(documentsPath(test_->folder())),
+                                                  QDir::toNativeSeparators(folder)));
     return paths;
 }
 

@@ -38,6 +38,11 @@ class UIReportViewController : public QDialog
 public:
     enum Kind { kSummary = 1, kTabulars, kTrends, kCycles, kStages, kEvents, kDisclosure };
 
+    // Told after a print whose pages could not go into the test's own folder.
+    static inline const QString kPagesSetAsideText = QStringLiteral(
+        "The folder of this test, %1, cannot be reached, so nothing was written there: the printed pages "
+        "are in %2.");
+
     // `files` are the recording files (the shared data manager by default), bound to the test
     // by setTest; the scale is the UI scale factor by default.
     explicit UIReportViewController(NSStressTestDataManager* files = nullptr, float scale = 0,
@@ -63,8 +68,9 @@ public:
     // Stores the summary edits, the full-disclosure lead and the test; false (and told) when the
     // store could not be written.
     bool saveTest();
-    // Print without the dialog: saves, builds, writes report_%d.png into the test's folder and
-    // returns the paths; empty, with the reason shown, when there is nothing or a write failed.
+    // Print without the dialog: saves, builds, writes report_%d.png into the test's folder (or,
+    // while that cannot be reached, where ReportOutput::testFolder sets them aside, and says where)
+    // and returns the paths; empty, with the reason shown, when there is nothing or a write failed.
     QStringList writePrintPages();
     // The report as one PDF in Documents; empty when there is nothing (no error) or the file
     // could not be written (error set).

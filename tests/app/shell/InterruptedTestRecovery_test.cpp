@@ -14,8 +14,10 @@
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
+#include "app/report/PageText.h"
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportViewController.h"
+#include "app/report/UnreadRecordingNote.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/records/TakenTestFolder.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -381,6 +383,109 @@ TEST_P(KilledTestsFolderTaken, IsLeftAsItWasUntilGivenBack)
 INSTANTIATE_TEST_SUITE_P(RecordedSurvives, KilledTestsFolderTaken,
                          ::testing::Values(FolderTaken{"OtherAccountsFolder", TakenTestFolder::By::OtherAccountsFolder},
                                            FolderTaken{"OtherAccountsLink", TakenTestFolder::By::OtherAccountsLink}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The report of a killed test is printed while its folder is away. Nothing is made at the
+// folder's name: the pages go to a folder of their own, the user is told where, and every page
+// says the recording could not be read. Every opening says why the recording is not shown. Then
+// the folder is put back: an opening no longer says so, the next start completes the test, and
+// its review shows every recorded second.
+class PrintedWhileAway : public InterruptedTest, public ::testing::WithParamInterface<FolderTaken>
+{
+};
+
+// The texts printed on a PNG page, one line each.
+QString pageTexts(const QString& path)
+{
+    QStringList texts;
+    for (const PageText::Item& item : PageText::of(QImage(path)))
+        texts.append(item.text);
+    return texts.join(u'\n');
+}
+
+TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
+{
+    if (GetParam().by != TakenTestFolder::By::Nothing && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another account takes root";
+    QString why;
+    ASSERT_TRUE(recordAndKill(why)) << why.toStdString();
+    const qint64 recorded = workingHeartRates(docs.path());
+    const QString folder = folderRecordedIn(docs.path());
+    ASSERT_FALSE(folder.isEmpty());
+    restart();
+    const TakenTestFolder taken(folder, GetParam().by);
+    ASSERT_TRUE(taken.taken()) << folder.toStdString();
+    const auto nameAsTaken = [&] {
+        const QFileInfo at(folder);
+        return GetParam().by == TakenTestFolder::By::Nothing ? !at.exists() && !at.isSymLink()
+                                                              : at.ownerId() != ::geteuid();
+    };
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    {
+        AppDelegate program;
+        StressTest* test = startAgainAndReadTheTest(program);
+        ASSERT_NE(test, nullptr);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE("opening " + std::to_string(opening) + " while the folder is away");
+            closeTopLevels();
+            program.viewController()->openStressTestWithURI(test->URI());
+            EXPECT_TRUE(waitUntil([&] { return visibleAlert().contains(shownFolder); }))
+                << "the review tells why the recording is not shown; shown: " << visibleAlert().toStdString();
+            closeTopLevels();
+            UIReportViewController* report = UIReportViewController::present(test, program.viewController());
+            const QStringList pages = report->writePrintPages();
+            const QStringList told = openAlertTexts();
+            report->cancelButtonAction();
+            ASSERT_FALSE(pages.isEmpty()) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(nameAsTaken()) << "the print made nothing at " << folder.toStdString();
+            const QString pagesFolder = QFileInfo(pages.first()).path();
+            EXPECT_FALSE(pagesFolder.startsWith(folder)) << pagesFolder.toStdString();
+            const QStringList where = told.filter(QDir::toNativeSeparators(pagesFolder));
+            ASSERT_EQ(where.size(), 1) << "the user is told where the pages are: " << told.join(u'\n').toStdString();
+            EXPECT_TRUE(where.first().contains(shownFolder)) << where.first().toStdString();
+            for (const QString& page : pages) {
+                SCOPED_TRACE(page.toStdString());
+                const QString text = pageTexts(page);
+                EXPECT_TRUE(text.contains(UnreadRecordingNote::text().section(u':', 0, 0))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Speed: 0\\.0|Grade: 0\\.0|HR: 0 bpm"))))
+                    << text.toStdString();
+            }
+        }
+        closeTopLevels();
+        ASSERT_TRUE(taken.giveBack()) << "the folder is put back at " << folder.toStdString();
+        program.viewController()->openStressTestWithURI(test->URI());
+        const QStringList told = openAlertTexts();
+        EXPECT_FALSE(told.join(u'\n').contains(shownFolder)) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(NSStressTestDataManager::shared().folderNotReached().isEmpty())
+            << NSStressTestDataManager::shared().folderNotReached().toStdString();
+        closeTopLevels();
+        RecordStore::close();
+    }
+
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
+        << "the user is told the test was completed";
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
+    EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded)) << "every recorded second is the test's";
+    const MaxHREvent* peak = test->maxHREvent();
+    EXPECT_TRUE(peak && peak->hr() > 0.0f) << "no maximum heart rate";
+    EXPECT_FALSE(test->stResults().isEmpty());
+    closeTopLevels();
+    program.viewController()->openStressTestWithURI(test->URI());
+    ASSERT_TRUE(waitUntil([&] {
+        return program.viewController()->state().currentState() == MainScreenState::kReview;
+    }, 30000)) << "the completed test opens for review";
+    EXPECT_FALSE(openAlertTexts().join(u'\n').contains(shownFolder)) << openAlertTexts().join(u'\n').toStdString();
+    // The review reaches the last recorded seconds; the ECG runs a second short of the heart rates.
+    EXPECT_GE(NSStressTestDataManager::shared().existStressDuration(), float(recorded - 2));
+    closeTopLevels();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnreadTests, PrintedWhileAway,
+                         ::testing::Values(FolderTaken{"MovedAway", TakenTestFolder::By::Nothing},
+                                           FolderTaken{"OtherAccountsFolder", TakenTestFolder::By::OtherAccountsFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A small tmpfs mounted over a folder for the life of the object.
