@@ -87,17 +87,16 @@ protected:
             EXPECT_TRUE(taken->giveBack());
         ReportWindowRecords::TearDown();
     }
-    // As a kill in the second stage leaves the stages: the first run out, the second running and
-    // the recovery never begun.
+    // As a kill leaves the stages before any stage change was stored: the first running, the
+    // others never begun, none with a time of its own.
     void leaveOpen()
     {
         const QList<StressTestLevel*> stages = stress->myLevels();
-        ASSERT_EQ(stages.size(), 3);
-        stages[0]->setState(StressTestLevel::kFinished);
-        stages[1]->setState(StressTestLevel::kRunning);
-        stages[1]->duration_real = -1.0f;
-        stages[2]->setState(StressTestLevel::kPending);
-        stages[2]->duration_real = -1.0f;
+        ASSERT_FALSE(stages.isEmpty());
+        for (StressTestLevel* stage : stages) {
+            stage->setState(stage == stages.first() ? StressTestLevel::kRunning : StressTestLevel::kPending);
+            stage->duration_real = -1.0f;
+        }
     }
     bool unread() const { return GetParam().taken.has_value(); }
 
@@ -166,7 +165,8 @@ TEST_P(UnreadReportWindow, EveryPageOnScreenSaysSoAndShowsNoZero)
             else
                 EXPECT_GT(hr.toInt(), 0) << hr.toStdString();
         }
-        EXPECT_EQ(stageRows, GetParam().killed ? 1 : 3);
+        // A stage with no time of its own has no row.
+        EXPECT_EQ(stageRows, GetParam().killed ? 0 : 3);
         const UIReportBriefView* summary = w.briefView();
         for (const UIStandardNameInputLabel* row : {summary->maxHRInput(), summary->maxSpeedInput(),
                                                     summary->maxGradeInput(), summary->hrbpInput(),
