@@ -19,7 +19,7 @@ class TestCompletion
 {
 public:
     static inline const QString kNotCompletedText = QStringLiteral(
-        "The test of %1 could not be completed: its recording could not be kept in its folder %2.\n%3\n"
+        "The test of %1, could not be completed: its recording could not be kept in its folder %2.\n%3\n"
         "%4, and no results were saved. Once the folder is this user's own and can be searched and written "
         "again, start the program again: it completes the test from its recording.");
     static inline const QString kNothingLostText = QStringLiteral("Nothing recorded is lost");

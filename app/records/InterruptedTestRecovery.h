@@ -33,7 +33,7 @@ public:
 
     // What a start did: one line per test for the user, "<patient>, <date>: mm:ss recorded" for
     // each test completed, "<patient>, <date>: <why>" for each whose folder refused the moving of
-    // its files or cannot be reached, and that waits for a start that can complete it.
+    // its files or cannot be reached or searched, and that waits for a start that can complete it.
     struct Outcome
     {
         QStringList recovered;
