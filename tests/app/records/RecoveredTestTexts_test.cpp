@@ -1,10 +1,13 @@
 // What a start says of a test it completes from its recording names what happened: the log gives
 // the recorded seconds split as the stages keep them, and a recording without stage marks says
-// whether the disk refused them or an older version, which made none, recorded the test.
+// whether the disk refused them or an older version, which made none, recorded the test. A test
+// that waits for its folder is told, whatever phase it was left in.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/StageMarks.h"
+#include "app/records/StaticLevel.h"
 #include "app/records/TestEndNote.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
+#include "tests/app/records/TakenTestFolder.h"
 #include "tests/support/LogWatch.h"
 
 namespace corvana::test {
@@ -96,6 +99,56 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("the disk kept no record"),
                   QStringLiteral("recorded by an older version")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A start tells of every test that waits for a folder it cannot look into, whatever phase the
+// test was left in, and of no test its completion had closed.
+struct WarmUpTest
+{
+    const char* name;
+    int64_t stageState;
+    bool waits;
+};
+
+void PrintTo(const WarmUpTest& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TakenWarmUpFolder : public RecordingFiles, public ::testing::WithParamInterface<WarmUpTest>
+{
+};
+
+TEST_P(TakenWarmUpFolder, IsToldOnlyForATestThatWaits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another account takes root";
+    const WarmUpTest& c = GetParam();
+    StressTestLevel* only = stage(test_, 1.0f, QStringLiteral("Stress 1"), 180);
+    only->setState(c.stageState);
+    StaticLevel* warmUp = Patient::createStaticLevel();
+    warmUp->rate = float(kRate);
+    warmUp->duration = 30.0f;
+    test_->warmup = warmUp;
+    ASSERT_TRUE(test_->save());
+    record(10);
+    const QString folder = docs.filePath(test_->folder());
+    restart();
+    const TakenTestFolder taken(folder, TakenTestFolder::By::OtherAccountsFolder);
+    ASSERT_TRUE(taken.taken());
+
+    NSStressTestDataManager next;
+    const InterruptedTestRecovery::Outcome outcome = InterruptedTestRecovery::recoverAll(next);
+    EXPECT_TRUE(outcome.recovered.isEmpty());
+    ASSERT_EQ(outcome.refused.size(), c.waits ? 1 : 0) << outcome.refused.join(u'\n').toStdString();
+    if (c.waits)
+        EXPECT_TRUE(outcome.refused.first().startsWith(QStringLiteral("Anna Keller")))
+            << outcome.refused.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnreadTests, TakenWarmUpFolder,
+                         ::testing::Values(WarmUpTest{"KilledInItsWarmUp", StressTestLevel::kPending, true},
+                                           WarmUpTest{"Completed", StressTestLevel::kClosed, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvana::test
