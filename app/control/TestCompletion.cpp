@@ -73,12 +73,30 @@ void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKe
     TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
     TestEndNote::add(test, TestEndNote::kEndNotKept);
     test.save();
-    const QString kept = savedUntil ? kLostAfterText.arg(TestEndNote::clockText(*savedUntil)) : kNothingLostText;
-    const QString text = kNotCompletedText.arg(QDir::toNativeSeparators(documentsPath(test.folder())),
-                                               notKept.join(u'\n'), kept);
+    // Each step that met a folder which cannot be searched says so alike.
+    QStringList why = notKept;
+    why.removeDuplicates();
+    const QString text = kNotCompletedText.arg(whose(test), QDir::toNativeSeparators(documentsPath(test.folder())),
+                                               why.join(u'\n'), keptText(why, savedUntil));
     qCWarning(lcControl).noquote() << text;
     parts_.panels.alert(text);
     parts_.state.systemInitOrHomeState();
+}
+
+QString TestCompletion::whose(const StressTest& test)
+{
+    const Patient* patient = test.patient();
+    return QStringLiteral("%1, %2").arg(patient ? patient->name() : QString(), test.dateString());
+}
+
+// Nothing is lost only where every sync held: the last one of the recording, and those of the
+// completion.
+QString TestCompletion::keptText(const QStringList& notKept, std::optional<float> savedUntil)
+{
+    if (savedUntil)
+        return kLostAfterText.arg(TestEndNote::clockText(*savedUntil));
+    const bool syncRefused = !notKept.filter(NSStressTestDataManager::kMayBeLostText).isEmpty();
+    return syncRefused ? kSyncRefusedText : kNothingLostText;
 }
 
 bool TestCompletion::showExistStressTest(StressTest* test)

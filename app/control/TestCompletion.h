@@ -19,12 +19,14 @@ class TestCompletion
 {
 public:
     static inline const QString kNotCompletedText = QStringLiteral(
-        "The test could not be completed: its recording could not be kept in its folder %1.\n%2\n"
-        "%3, and no results were saved. Once the folder can be written again, start the "
-        "program again: it completes the test from its recording.");
+        "The test of %1, could not be completed: its recording could not be kept in its folder %2.\n%3\n"
+        "%4, and no results were saved. Once the folder is this user's own and can be searched and written "
+        "again, start the program again: it completes the test from its recording.");
     static inline const QString kNothingLostText = QStringLiteral("Nothing recorded is lost");
     static inline const QString kLostAfterText =
         QStringLiteral("The disk holds the recording up to %1 only: what was recorded after it may be lost");
+    static inline const QString kSyncRefusedText =
+        QStringLiteral("What the disk refused to keep may be lost");
 
     static inline const QString kNotReadText = QStringLiteral(
         "This test's recording is not shown: %1.\nNothing is worked out from it, and nothing of it is "
@@ -56,6 +58,10 @@ private:
     void leaveToNextStart(StressTest& test, const QStringList& notKept, std::optional<float> savedUntil);
     void open(StressTest* test);
     static void tellWhereRecordingEnds(const StressTest& test);
+    // The test as the user knows it: its patient and date.
+    static QString whose(const StressTest& test);
+    // What the disk keeps of a recording its completion could not keep.
+    static QString keptText(const QStringList& notKept, std::optional<float> savedUntil);
 
     Parts parts_;
 };

@@ -10,13 +10,11 @@
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
-#include "app/records/TestFolder.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +24,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 
 namespace corvana {
 
@@ -48,6 +47,14 @@ bool exerciseBegun(const StressTest& test)
     return std::any_of(stages.begin(), stages.end(), begun);
 }
 
+// A completed test's stages are closed, the exercise's and any left pending alike.
+bool completed(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    return std::any_of(stages.begin(), stages.end(),
+                       [](const StressTestLevel* stage) { return stage->state() == StressTestLevel::kClosed; });
+}
+
 // The index of the stage begun last; -1 when none is.
 qsizetype lastBegun(const QList<StressTestLevel*>& stages)
 {
@@ -60,25 +67,33 @@ QDir folderOf(const StressTest& test)
     return QDir(QDir(documentsFolder()).filePath(test.folder()));
 }
 
-// The heart rates are written every second of the exercise: in the working file until the
-// completion moves it, which a kill may have done before the stages were closed. Looked for as
-// the recovery reads them, in this user's own folder; where something else stands at the folder's
-// name the recording may be there all the same, and the recovery says why it cannot read it.
-bool hasRecording(const StressTest& test)
+// The size of a recording file in the test's folder, looked up as the recovery reads it, in this
+// user's own folder; -1 when the folder shows there is none, nothing when it cannot tell: another
+// account's folder or link stands at its name, or the folder cannot be searched. Only a test
+// whose folder shows no recording is one with nothing to complete.
+std::optional<qint64> recordedBytes(const StressTest& test, const QString& file)
 {
-    if (test.folder().isEmpty())
-        return false;
     QString name;
     const SharedFolder parent = SharedFolder::parentOf(folderOf(test).path(), &name);
     const int folder = parent.openOwn(name, O_RDONLY | O_DIRECTORY);
     if (folder < 0)
-        return errno != ENOENT;
-    const bool found = std::any_of(kRecordedHeartRates.begin(), kRecordedHeartRates.end(), [folder](const char* file) {
-        struct stat entry = {};
-        return ::fstatat(folder, file, &entry, AT_SYMLINK_NOFOLLOW) == 0;
-    });
+        return errno == ENOENT ? std::optional<qint64>(-1) : std::nullopt;
+    struct stat entry = {};
+    const bool found = ::fstatat(folder, QFile::encodeName(file).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = found ? 0 : errno;
     ::close(folder);
-    return found;
+    if (error == ENOENT)
+        return -1;
+    return error == 0 ? std::optional<qint64>(entry.st_size) : std::nullopt;
+}
+
+// The heart rates are written every second of the exercise: in the working file until the
+// completion moves it, which a kill may have done before the stages were closed.
+bool hasRecording(const StressTest& test)
+{
+    return !test.folder().isEmpty()
+           && std::any_of(kRecordedHeartRates.begin(), kRecordedHeartRates.end(),
+                          [&test](const char* file) { return recordedBytes(test, QString::fromLatin1(file)) != -1; });
 }
 
 struct PretestPhase
@@ -89,19 +104,11 @@ struct PretestPhase
 
 // A deep-breathing or warm-up phase gets its rate as it starts recording into the working files,
 // which its end moves into its own files; before the exercise, working files left behind are the
-// last phase begun (warm-up comes after deep breathing).
-// The size of the working heart-rate file, reached through the open Documents folder: nothing
-// another account put at the folder's name is read; -1 when there is none of the user's.
-qint64 workingHeartRateBytes(const StressTest& test)
-{
-    const SharedFolder folder = TestFolder::reach(test.folder());
-    const QFileInfo file(QDir(folder.path()).filePath(kHeartRates));
-    return folder.isOpen() && file.exists() ? file.size() : -1;
-}
-
+// last phase begun (warm-up comes after deep breathing). A folder that cannot tell whether it
+// holds them may.
 PretestPhase cutShortPhase(const StressTest& test)
 {
-    if (test.folder().isEmpty() || exerciseBegun(test) || workingHeartRateBytes(test) < 0)
+    if (test.folder().isEmpty() || exerciseBegun(test) || completed(test) || recordedBytes(test, kHeartRates) == -1)
         return {};
     for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
                                      PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {
@@ -114,7 +121,14 @@ PretestPhase cutShortPhase(const StressTest& test)
 // The seconds the working files' heart rates count, one written each second the phase ran.
 float workingSeconds(const StressTest& test)
 {
-    return float(std::max<qint64>(0, workingHeartRateBytes(test)) / qint64(sizeof(int16_t)));
+    return float(std::max<qint64>(0, recordedBytes(test, kHeartRates).value_or(0)) / qint64(sizeof(int16_t)));
+}
+
+// The recorded seconds as the stages split them: exercise, then recovery from its first stage on.
+float exerciseSeconds(const StressTest& test, float seconds)
+{
+    const StressTestLevel* recovery = test.firstRecoveryLevel();
+    return recovery ? std::clamp(recovery->beginSecond(), 0.0f, seconds) : seconds;
 }
 
 } // namespace
@@ -140,8 +154,11 @@ InterruptedTestRecovery::Outcome InterruptedTestRecovery::recoverAll(NSStressTes
             const QString which = QStringLiteral("%1, %2: ").arg(patient->name(), test->dateString());
             if (notKept.isEmpty())
                 outcome.recovered.append(recoveredLine(*test, which, seconds));
-            else
+            else {
+                // Each step that met a folder which cannot be searched says so alike.
+                notKept.removeDuplicates();
                 outcome.refused.append(which + notKept.join(QStringLiteral("; ")));
+            }
         }
     }
     files.setCurrentStressTest(nullptr);
@@ -171,7 +188,7 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     // said so itself.
     const bool ended = test.stopReason().contains(TestEndNote::kEndNotKept)
                        || test.stopReason().contains(TestEndNote::kEndNotCompleted)
-                       || (!QFile::exists(files.targetFileForType(NSStressTestDataManager::kWorking, kHeartRates))
+                       || (recordedBytes(test, kHeartRates) == -1
                            && !test.stopReason().contains(TestEndNote::kInterrupted));
     if (!ended) {
         // On record before any file moves: a recovery stopped after the move must not take the
@@ -191,13 +208,14 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     // The record step wrote one heart rate a second, as the stage clock counted them.
     const float seconds = heartRates > 0 ? float(heartRates)
                                          : std::floor(files.durationWithType(NSStressTestDataManager::kRunning));
-    qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
-                         << "s of exercise; completed from its recording.";
     // A disk that filled up may have refused the store the later stage changes, not the recording.
     const StageMarks::Applied marks = StageMarks::apply(test, files.reachedFolder());
     spreadRecordedSeconds(test, seconds);
-    if (marks == StageMarks::Applied::kNoMarks)
-        noteStagesNotKnown(test, seconds);
+    if (marks != StageMarks::Applied::kLaterStage && marks != StageMarks::Applied::kNoLater)
+        noteStagesNotKnown(test, seconds, marks);
+    const QString how = ended ? QStringLiteral("ended") : QStringLiteral("was interrupted");
+    qCWarning(lcRecords).noquote() << QStringLiteral("Test %1 %2 after %3; completed from its recording.")
+                                          .arg(test.folder(), how, splitText(test, seconds));
     noteHowItEnded(test, files, seconds, ended);
     test.cauculateTopST(files);
     CompletedTestResults::compute(test, files);
@@ -262,10 +280,19 @@ QString InterruptedTestRecovery::recoveredLine(const StressTest& test, const QSt
     return line;
 }
 
-void InterruptedTestRecovery::noteStagesNotKnown(StressTest& test, float seconds)
+QString InterruptedTestRecovery::splitText(const StressTest& test, float seconds)
 {
-    // With no marks the store's stages are all there is: a stage change it could not save, on a
-    // disk too full for the marks too, would have gone unseen, unless none was left to come.
+    const float exercise = exerciseSeconds(test, seconds);
+    QString text = QStringLiteral("%1 s of exercise").arg(exercise);
+    if (seconds > exercise)
+        text += QStringLiteral(" and %1 s of recovery").arg(seconds - exercise);
+    return text;
+}
+
+void InterruptedTestRecovery::noteStagesNotKnown(StressTest& test, float seconds, StageMarks::Applied marks)
+{
+    // With no marks the store's stages are all there is: a stage change it could not save (on a
+    // disk too full for the marks too) would have gone unseen, unless none was left to come.
     const QList<StressTestLevel*> stages = test.myLevels();
     const qsizetype last = lastBegun(stages);
     if (last < 0 || last == stages.size() - 1)
@@ -273,9 +300,14 @@ void InterruptedTestRecovery::noteStagesNotKnown(StressTest& test, float seconds
     const float since = seconds - std::max(0.0f, stages[last]->duration_real());
     if (since >= seconds)
         return;
-    qCWarning(lcRecords) << "Test" << test.folder() << "has no stage marks: its stage changes after" << since
-                         << "s are not known.";
-    TestEndNote::markStagesNotKnownAfter(test, since);
+    // A version that made no marks left no file; the record step makes it before any room is
+    // needed, so a disk that refused the marks left it short.
+    const bool neverMade = marks == StageMarks::Applied::kNoFile;
+    qCWarning(lcRecords) << "Test" << test.folder() << "has no stage marks"
+                         << (neverMade ? "(recorded by an older version)" : "(the disk refused them)")
+                         << ": its stage changes after" << since << "s are not known.";
+    TestEndNote::markStagesNotKnownAfter(test, since,
+                                         neverMade ? TestEndNote::kMarksNeverMade : TestEndNote::kMarksRefused);
 }
 
 void InterruptedTestRecovery::spreadRecordedSeconds(StressTest& test, float seconds)

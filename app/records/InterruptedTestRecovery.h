@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/StageMarks.h"
+
 #include <QStringList>
 
 namespace corvana {
@@ -19,8 +21,10 @@ class StressTest;
 // the stop or refused by the disk; and where the ECG ends), and its results are worked out, so
 // that the review and the report show every recorded second. A test killed in its deep
 // breathing or warm-up keeps what that phase recorded as the phase's own end would have kept it.
-// A test whose folder still refuses the move, or cannot be reached (another account's folder or
-// link at its name), waits as it is, nothing worked out, for a start that can make it.
+// A test whose folder still refuses the move, or cannot be reached or searched (another account's
+// folder or link at its name, the folder's search right taken), waits as it is, nothing worked
+// out, for a start that can make it; so does one whose folder cannot show whether it holds a
+// recording.
 // Main thread, at launch, before any test runs.
 class InterruptedTestRecovery
 {
@@ -29,7 +33,7 @@ public:
 
     // What a start did: one line per test for the user, "<patient>, <date>: mm:ss recorded" for
     // each test completed, "<patient>, <date>: <why>" for each whose folder refused the moving of
-    // its files or cannot be reached, and that waits for a start that can complete it.
+    // its files or cannot be reached or searched, and that waits for a start that can complete it.
     struct Outcome
     {
         QStringList recovered;
@@ -59,8 +63,12 @@ private:
     // The user's line for a completed test: its seconds, and whether its stage times are known.
     static QString recoveredLine(const StressTest& test, const QString& which, float seconds);
     // Says on the test when its recording has no stage marks and the stored stages could have
-    // missed a later change: the stage begun last by the store gets every second since it began.
-    static void noteStagesNotKnown(StressTest& test, float seconds);
+    // missed a later change, and why it has none: the stage begun last by the store gets every
+    // second since it began.
+    static void noteStagesNotKnown(StressTest& test, float seconds, StageMarks::Applied marks);
+    // The recorded seconds as the stages split them, for the log: "60 s of exercise and 20 s of
+    // recovery".
+    static QString splitText(const StressTest& test, float seconds);
     // Finished stages keep their seconds, stages passed over or never begun get none and the
     // stage running at the end gets the rest of the recorded seconds.
     static void spreadRecordedSeconds(StressTest& test, float seconds);

@@ -13,10 +13,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,14 +134,44 @@ bool replaceBy(const QString& source, const QString& target)
     return QFile::rename(source, target);
 }
 
-// Why `source` could not be renamed to `target`, which is never replaced; empty when it was.
-QString renamed(const QString& source, const QString& target)
+// The errno of looking the entry up in the open folder; 0 when it is there. Only ENOENT says it
+// is not: a folder that lost its search right shows none of its entries, and hides none.
+int lookUpError(int folder, const QString& name)
 {
-    if (QFile::exists(target))
-        return QStringLiteral("%1 is there already").arg(QFileInfo(target).fileName());
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+    struct stat entry = {};
+    return ::fstatat(folder, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+// Why the open folder's entries cannot be reached at all, for the user; empty when they can.
+QString folderRefusesLookUps(int folder)
+{
+    const int error = lookUpError(folder, QStringLiteral("."));
+    return error == 0 ? QString()
+                      : QStringLiteral("the test's folder can no longer be searched: %1").arg(qt_error_string(error));
+}
+
+// Why `source` could not be renamed to `target` in the open folder, where `target` is never
+// replaced; empty when it was.
+QString renamedIn(int folder, const QString& source, const QString& target)
+{
+    const int there = lookUpError(folder, target);
+    if (there == 0)
+        return QStringLiteral("%1 is there already").arg(target);
+    if (there != ENOENT)
+        return qt_error_string(there);
+    if (::renameat(folder, QFile::encodeName(source).constData(), folder, QFile::encodeName(target).constData()) == 0)
         return QString();
     return qt_error_string(errno);
+}
+
+// Why the entry of the open folder that an open refused with `openError` may hold what it cannot
+// give; empty when the folder shows it is not there.
+QString whyNotOpened(int folder, const QString& name, int openError)
+{
+    const int error = lookUpError(folder, name);
+    if (error == ENOENT)
+        return QString();
+    return QStringLiteral("%1: cannot be opened (%2)").arg(name, qt_error_string(error == 0 ? openError : error));
 }
 
 template <typename Value>
@@ -203,6 +233,11 @@ QString NSStressTestDataManager::fileNameFor(int type, const QString& baseName)
     return type == kWorking ? baseName : prefixOf(type) + u'_' + baseName;
 }
 
+QString NSStressTestDataManager::fileNameFor(int type, Kind kind)
+{
+    return fileNameFor(type, QString::fromLatin1(kBaseNames[kind]));
+}
+
 QString NSStressTestDataManager::pathFor(int type, const QString& baseName) const
 {
     return folderPath_ + u'/' + fileNameFor(type, baseName);
@@ -210,7 +245,7 @@ QString NSStressTestDataManager::pathFor(int type, const QString& baseName) cons
 
 QString NSStressTestDataManager::pathFor(int type, Kind kind) const
 {
-    return pathFor(type, QString::fromLatin1(kBaseNames[kind]));
+    return folderPath_ + u'/' + fileNameFor(type, kind);
 }
 
 RecordingFile* NSStressTestDataManager::handle(int type, Kind kind) const
@@ -669,10 +704,16 @@ void NSStressTestDataManager::bindFolder(const QString& path)
         QString name;
         const SharedFolder parent = SharedFolder::parentOf(path, &name);
         folderFd_ = parent.openOwn(name, O_RDONLY | O_DIRECTORY);
-        if (folderFd_ < 0) {
+        if (folderFd_ < 0)
             notReached_ = whyNotReached(path, errno);
-            qCWarning(lcRecords).noquote() << "The test folder cannot be reached:" << notReached_;
+        // A folder without its search right opens, yet none of its files can be reached.
+        else if (const int error = lookUpError(folderFd_, QStringLiteral(".")); error != 0) {
+            closeFolder();
+            notReached_ = QStringLiteral("its folder %1 cannot be searched: %2")
+                              .arg(QDir::toNativeSeparators(path), qt_error_string(error));
         }
+        if (!notReached_.isEmpty())
+            qCWarning(lcRecords).noquote() << "The test folder cannot be reached:" << notReached_;
     }
     folderPath_ = folderFd_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(folderFd_) : QString();
 }
@@ -733,22 +774,30 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
 
 QStringList NSStressTestDataManager::syncOnDisk(int type) const
 {
+    // No file of a folder that cannot be searched can be opened; one line says why.
+    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
+        return {why};
     QStringList refused;
     for (int kind = 0; kind < kKinds; ++kind) {
-        const QString path = pathFor(type, Kind(kind));
-        const std::unique_ptr<RecordingFile> file = RecordingFile::openForReading(path);
-        if (file && !file->sync()) {
+        const QString name = fileNameFor(type, Kind(kind));
+        const std::unique_ptr<RecordingFile> file = RecordingFile::openForReading(pathFor(type, Kind(kind)));
+        if (!file) {
+            // Only a file the folder shows missing has nothing to keep.
+            const int openError = errno;
+            if (const QString why = whyNotOpened(folderFd_, name, openError); !why.isEmpty())
+                refused.append(why);
+        } else if (!file->sync()) {
             const QString why = qt_error_string(errno);
             refused.append(QStringLiteral("%1: the disk refused to keep it (%2); what it recorded since it was last "
-                                          "kept may be lost")
-                               .arg(QFileInfo(path).fileName(), why));
+                                          "kept %3")
+                               .arg(name, why, kMayBeLostText));
         }
     }
     if (::fsync(folderFd_) != 0) {
         const QString why = qt_error_string(errno);
         refused.append(QStringLiteral("the test's folder: the disk refused to keep it (%1); files it named since it "
-                                      "was last kept may be lost")
-                           .arg(why));
+                                      "was last kept %2")
+                           .arg(why, kMayBeLostText));
     }
     if (!refused.isEmpty())
         qCWarning(lcRecords) << "Syncing the recording failed:" << refused;
@@ -757,28 +806,36 @@ QStringList NSStressTestDataManager::syncOnDisk(int type) const
 
 QStringList NSStressTestDataManager::renameWorkingFiles(int type)
 {
+    // Nothing in a folder that cannot be searched can be told moved or missing.
+    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
+        return {why};
     QStringList notKept;
     for (int kind = 0; kind < kKinds; ++kind) {
-        const QString working = pathFor(kWorking, Kind(kind));
-        const QString target = pathFor(type, Kind(kind));
+        const QString working = fileNameFor(kWorking, Kind(kind));
+        const QString target = fileNameFor(type, Kind(kind));
         // A phase file already there is never replaced: it holds another recording.
-        const QString why = renamed(working, target);
-        if (!why.isEmpty())
-            qCWarning(lcRecords) << "文件改名失败." << working << why;
-        // A working file the phase never wrote is nothing lost.
-        if (!why.isEmpty() && QFile::exists(working))
-            notKept.append(QStringLiteral("%1: %2").arg(fileNameFor(kWorking, QString::fromLatin1(kBaseNames[kind])), why));
-        else if (why.isEmpty() && !RecordingFile::openForReading(target))
-            notKept.append(QStringLiteral("%1: cannot be read").arg(QFileInfo(target).fileName()));
+        const QString why = renamedIn(folderFd_, working, target);
+        if (why.isEmpty()) {
+            if (!RecordingFile::openForReading(pathFor(type, Kind(kind))))
+                notKept.append(QStringLiteral("%1: cannot be read").arg(target));
+            continue;
+        }
+        qCWarning(lcRecords) << "文件改名失败." << working << why;
+        // Only a working file the folder shows missing is one the phase never wrote.
+        if (const int lookedUp = lookUpError(folderFd_, working); lookedUp != ENOENT)
+            notKept.append(QStringLiteral("%1: %2").arg(working, lookedUp == 0 ? why : qt_error_string(lookedUp)));
     }
     return notKept;
 }
 
 QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
 {
+    // Nothing is moved that could not be read back: the working files stay as recorded.
+    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
+        return {why};
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString working = pathFor(kWorking, Kind(kind));
-        if (!QFile::exists(working))
+        if (lookUpError(folderFd_, fileNameFor(kWorking, Kind(kind))) != 0)
             qCWarning(lcRecords) << "Source NOT exist, debug here." << working;
         if (!replaceBy(working, pathFor(kSwap, Kind(kind))))
             qCWarning(lcRecords) << "文件改名失败." << working;
@@ -816,8 +873,10 @@ QString NSStressTestDataManager::keepRecords(int type, Kind kind, float seconds,
     const QString swapPath = pathFor(kSwap, kind);
     const QString phasePath = pathFor(type, kind);
     std::unique_ptr<RecordingFile> swap = RecordingFile::openForReading(swapPath);
-    if (!swap)
-        return QString();
+    if (!swap) {
+        const int openError = errno;
+        return whyNotOpened(folderFd_, fileNameFor(kSwap, kind), openError);
+    }
     const std::size_t recordBytes = recordBytesOf(kind);
     const int64_t records = swap->size() / int64_t(recordBytes);
     const double recorded = double(records) / recordsPerSecond;
@@ -842,9 +901,15 @@ QString NSStressTestDataManager::keepST(int type, float seconds)
     const QString indexPath = pathFor(type, kSTIndexFile);
     const QString contentPath = pathFor(type, kSTContentFile);
     std::unique_ptr<RecordingFile> swapIndex = RecordingFile::openForReading(swapIndexPath);
+    if (!swapIndex) {
+        const int openError = errno;
+        return whyNotOpened(folderFd_, fileNameFor(kSwap, kSTIndexFile), openError);
+    }
     std::unique_ptr<RecordingFile> swapContent = RecordingFile::openForReading(swapContentPath);
-    if (!swapIndex || !swapContent)
-        return QString();
+    if (!swapContent) {
+        const int openError = errno;
+        return whyNotOpened(folderFd_, fileNameFor(kSwap, kSTContentFile), openError);
+    }
     const int64_t entries = swapIndex->size() / int64_t(kIndexEntryBytes);
     if (!std::isfinite(seconds) || double(seconds) >= double(entries)) {
         swapIndex.reset();

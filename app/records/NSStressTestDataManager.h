@@ -50,6 +50,9 @@ public:
     };
     // Batches are at most this long; a longer one is refused whole.
     static constexpr std::size_t kMaxBatchSamples = 119;
+    // Ends each line of completedECGsWithDuration that says the disk refused to keep a file: what
+    // it held since its last sync may be gone.
+    static inline const QString kMayBeLostText = QStringLiteral("may be lost");
 
     static NSStressTestDataManager& shared();
 
@@ -140,9 +143,9 @@ public:
     // Turns the working files into the files of phase `type` (1 to 3): all of them when
     // `seconds` is below 0 (by renaming), else the newest `seconds`. For a renaming, the working
     // files that could not be made the phase's readable files, each with why (a folder that
-    // refuses writing, a disk that refused to sync it); empty when every one was. Such a file stays
-    // where it was recorded. When the test's folder cannot be reached, nothing is done and why is
-    // the one line.
+    // refuses writing or can no longer be searched, a disk that refused to sync it); empty when
+    // every one was, or the folder shows the phase never wrote it. Such a file stays where it was
+    // recorded. When the test's folder cannot be reached, nothing is done and why is the one line.
     QStringList completedECGsWithDuration(float seconds, int type);
 
 private:
@@ -152,6 +155,7 @@ private:
 
     static std::size_t recordBytesOf(Kind kind);
     static QString fileNameFor(int type, const QString& baseName);
+    static QString fileNameFor(int type, Kind kind);
     // Under the lock: the test's folder at that path, held open while the test is bound.
     void bindFolder(const QString& path);
     void closeFolder();

@@ -18,7 +18,7 @@ namespace corvana {
 class RecordingFile
 {
 public:
-    // The file for reading; nullptr when it does not exist or cannot be opened.
+    // The file for reading; nullptr, errno set, when it does not exist or cannot be opened.
     static std::unique_ptr<RecordingFile> openForReading(const QString& path);
     // A new empty file for reading and writing (an old one of that name is emptied); nullptr
     // when it cannot be made.

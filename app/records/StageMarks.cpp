@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -61,6 +64,13 @@ std::optional<std::vector<Mark>> readMarks(const QString& path)
     return marks;
 }
 
+// Whether the folder shows no file at `path`; a file it cannot show may be there.
+bool missing(const QString& path)
+{
+    struct stat entry = {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) != 0 && errno == ENOENT;
+}
+
 } // namespace
 
 std::vector<uint8_t> StageMarks::encode(const StressTest& test)
@@ -80,9 +90,10 @@ std::vector<uint8_t> StageMarks::encode(const StressTest& test)
 StageMarks::Applied StageMarks::apply(StressTest& test, const QString& folder)
 {
     const QList<StressTestLevel*> stages = test.myLevels();
-    const std::optional<std::vector<Mark>> marks = readMarks(QDir(folder).filePath(kFileName));
+    const QString path = QDir(folder).filePath(kFileName);
+    const std::optional<std::vector<Mark>> marks = readMarks(path);
     if (!marks || marks->size() != std::size_t(stages.size()))
-        return Applied::kNoMarks;
+        return missing(path) ? Applied::kNoFile : Applied::kNoMarks;
     const qsizetype marked = lastBegun(stages.size(), [&](qsizetype i) { return (*marks)[std::size_t(i)].state; });
     const qsizetype stored = lastBegun(stages.size(), [&](qsizetype i) { return stages[i]->state(); });
     if (marked <= stored)

@@ -29,7 +29,9 @@ public:
     enum class Applied {
         kLaterStage, // the marks reached a later stage: the stages have their states and seconds
         kNoLater,    // the store holds the stages as far as the marks do; nothing changed
-        kNoMarks,    // no marks can be read: whether the store missed stage changes is not known
+        kNoMarks,    // the file holds no marks, the disk refused them: whether the store missed stage changes
+                     // is not known
+        kNoFile,     // no file: a version that made none recorded the test; as kNoMarks
     };
     // Gives the stages the states and seconds of the marks in `folder` when the marks reach a
     // later stage than the stored ones.

@@ -51,11 +51,11 @@ const QString kStagesNotKnown = QStringLiteral("Stage times after ");
 
 } // namespace
 
-void TestEndNote::markStagesNotKnownAfter(StressTest& test, float since)
+void TestEndNote::markStagesNotKnownAfter(StressTest& test, float since, const QString& why)
 {
     add(test, kStagesNotKnown + clockText(since)
-                  + QStringLiteral(" not known: the disk kept no record of later stage changes, so every second "
-                                   "since is counted in the stage begun then."));
+                  + QStringLiteral(" not known: %1, so every second since is counted in the stage begun then.")
+                        .arg(why));
 }
 
 QString TestEndNote::stagesNotKnownIn(const StressTest& test)

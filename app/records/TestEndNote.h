@@ -12,8 +12,11 @@ class StressTest;
 class TestEndNote
 {
 public:
+    // A record that ends with no end on it: the program stopped, or the disk under the store and
+    // the recording failed and kept nothing after, which the next start cannot tell apart.
     static inline const QString kInterrupted =
-        QStringLiteral("Interrupted: the program stopped during the test; recovered from its recording at the next start.");
+        QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test; recovered from its "
+                       "recording at the next start.");
     static inline const QString kEndNotSaved =
         QStringLiteral("Ended, but the disk refused to save its end; completed from its recording at the next start.");
     static inline const QString kEndNotKept =
@@ -37,9 +40,14 @@ public:
     static QString savedUntilText(float seconds);
     // The same of a pre-test phase, whose saved seconds its level keeps as its duration.
     static QString phaseSavedUntilText(const QString& phase, float seconds);
+    // Why a recording has no stage marks.
+    static inline const QString kMarksRefused = QStringLiteral("the disk kept no record of later stage changes");
+    static inline const QString kMarksNeverMade =
+        QStringLiteral("the test was recorded by an older version of the program, which kept no record of stage "
+                       "changes beside the recording");
     // Marks a test whose stage changes after `since` seconds of exercise may have been lost, the
-    // disk having kept neither the store's saves nor the recording's stage marks. Unsaved.
-    static void markStagesNotKnownAfter(StressTest& test, float since);
+    // recording having no stage marks for `why` (one of the two above). Unsaved.
+    static void markStagesNotKnownAfter(StressTest& test, float since, const QString& why);
     // That line of the test's stop reason; empty when it has none.
     static QString stagesNotKnownIn(const StressTest& test);
     // Whole seconds as "mm:ss".

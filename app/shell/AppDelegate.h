@@ -40,14 +40,16 @@ public:
     static inline const QString kNoRestingECG = QStringLiteral("export pretest ECG failed.");
     static inline const QString kRecoveredTitle = QStringLiteral("Interrupted tests recovered");
     static inline const QString kRecoveredMessage =
-        QStringLiteral("These tests were left uncompleted when the program stopped and have been completed from "
-                       "their recordings; review and report show what was recorded:\n");
+        QStringLiteral("These tests were left uncompleted and have been completed from their recordings; each "
+                       "one's reasons for termination say why it was left, and its review and report show what was "
+                       "recorded:\n");
     static inline const QString kNotRecoveredTitle = QStringLiteral("Tests not yet completed");
     static inline const QString kNotRecoveredMessage =
         QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders cannot "
-                       "be read or refuse the moving of their recording files. Their recordings stay as the disk "
-                       "holds them; where a line says what may be lost, the disk refused to keep that file. Once "
-                       "each folder is this user's own and can be written again, start the program again: it "
+                       "be read or searched, or refuse the moving of their recording files; each line says which "
+                       "test and why. Their recordings stay as the disk holds them; where a line says what may be "
+                       "lost, the disk refused to keep that file. Once each folder is this user's own and can be "
+                       "searched and written again, start the program again: it "
                        "completes them from their recordings.\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kNotPrivateTitle = QStringLiteral("Documents folder not private");

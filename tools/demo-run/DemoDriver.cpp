@@ -164,7 +164,9 @@ bool DemoDriver::jumpToRecovery()
 bool DemoDriver::endTest(int timeoutMs)
 {
     QTest::mouseClick(main_.live().left().endButton(), Qt::LeftButton);
-    return waitUntil([&] { return state() == MainScreenState::kReview; }, timeoutMs);
+    // A completion that could not keep the recording leaves the test for a later start, at home.
+    waitUntil([&] { return state() == MainScreenState::kReview || state() == MainScreenState::kHome; }, timeoutMs);
+    return state() == MainScreenState::kReview;
 }
 
 } // namespace corvana

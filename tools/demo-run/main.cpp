@@ -2,7 +2,9 @@
 // pace: a patient, the resting ECG and its confirmation, a warm-up when asked, a protocol picked
 // by name, its stages, recovery, the review and the full report as PDF. With --end-after N the
 // End button ends the exercise after N recorded seconds, so the test has no recovery, as when a
-// clinician stops it on the screen. The line before the last
+// clinician stops it on the screen. With --start-only it only starts the program on the
+// Documents folder (which completes the tests left uncompleted there) and prints each alert the
+// start shows as "demo-run: alert TITLE: TEXT". The line before the last
 // tells the course as the report reads it (times are minutes:seconds of the exercise time line,
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
@@ -34,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -80,6 +83,7 @@ struct Options
     int endAfterSeconds = 0;
     QString documents;
     QString pdf;
+    bool startOnly = false;
 };
 
 struct Figures
@@ -121,7 +125,9 @@ Options parse(const QStringList& arguments)
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
-    parser.addOptions({protocol, stress, recovery, warmUp, endAfter, documents, pdf});
+    const QCommandLineOption startOnly(QStringLiteral("start-only"),
+                                       QStringLiteral("Start the program, print the alerts its start shows, and end."));
+    parser.addOptions({protocol, stress, recovery, warmUp, endAfter, documents, pdf, startOnly});
     parser.process(arguments);
 
     Options options;
@@ -142,6 +148,7 @@ Options parse(const QStringList& arguments)
         fail("--end-after takes a number of seconds, 0 for none");
     options.documents = parser.value(documents);
     options.pdf = parser.value(pdf);
+    options.startOnly = parser.isSet(startOnly);
     return options;
 }
 
@@ -151,6 +158,16 @@ quint16 silentPrintPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// What the start told the user: its alerts open once the event loop runs.
+void printStartAlerts()
+{
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            std::fprintf(stderr, "demo-run: alert %s: %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+    }
 }
 
 // Alerts (the missing print service) would stop the buttons under them.
@@ -313,6 +330,11 @@ void run(const Options& options)
     AppDelegate program;
     if (!program.launch(noPrograms.path(), kScreenWidth, nullptr, silentPrintPort()))
         fail(qPrintable(program.launchProblem()));
+    if (options.startOnly) {
+        printStartAlerts();
+        closeDialogs();
+        return;
+    }
     ViewController* main = program.viewController();
     std::atomic<int> batches{0};
     program.setECGSink([main, &batches](const EcgBatch& batch, int rate, bool fake) {

@@ -139,5 +139,39 @@ TEST_F(FolderNeverFollowedCompletion, ADiskTurnedReadOnlyLeavesTheTestToTheNextS
     EXPECT_TRUE(left.isEmpty()) << "room kept for good in " << left.join(u' ').toStdString();
 }
 
+// The disk under the store and the recording fails during the test and takes nothing more: the
+// completion says up to where the disk holds the recording, never that nothing is lost, and the
+// next start, which finds the test's record simply ending, names the failing disk as well as a
+// stop of the program.
+class UnreadTestsFailingDisk : public FolderNeverFollowedCompletion
+{
+};
+
+TEST_F(UnreadTestsFailingDisk, IsNamedByTheCompletionAndTheNextStart)
+{
+    test::ErrorRemountedDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no ext4 disk can be loop-mounted here (it takes root)";
+    MainLog::shared();
+    qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
+    StressTest* test = exerciseWith([&] { ASSERT_TRUE(disk.fail()); });
+    ASSERT_NE(test, nullptr);
+    const QStringList told = (test::closeAlerts() + screen.steps).filter(QStringLiteral("could not be completed"));
+    RecordProperty("told", told.join(u'\n').toStdString());
+    ASSERT_EQ(told.size(), 1) << screen.steps.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("The disk holds the recording up to"))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("Nothing recorded is lost"))) << told[0].toStdString();
+
+    restart();
+    QString why;
+    ASSERT_TRUE(disk.repairAndRemount(why)) << why.toStdString();
+    NSStressTestDataManager next;
+    ASSERT_EQ(InterruptedTestRecovery::recoverAll(next).recovered.size(), 1);
+    const QString reason = Patient::myPatients().value().first()->myStressTests().first()->stopReason();
+    RecordProperty("reason", reason.toStdString());
+    EXPECT_FALSE(reason.contains(QStringLiteral("the program stopped during the test"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("disk failed"))) << reason.toStdString();
+}
+
 } // namespace
 } // namespace corvana
