@@ -166,7 +166,6 @@ float recoverySeconds(const StressTest& test)
 
 TEST_P(SearchRightLost, AtCompletionLeavesTheTestUntilTheFolderIsGivenBack)
 {
-    const Taking& c = GetParam();
     QProcess run;
     startAsNobody(run, {QStringLiteral("--stress-seconds"), QString::number(kExerciseSeconds),
                         QStringLiteral("--recovery-seconds"), QString::number(kRecoverySeconds)});
