@@ -38,7 +38,7 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 constexpr int kRecordedSeconds = 20;
-// Long enough for the demo to beat and to send its SpO2 as well as its samples.
+// Long enough for the demo to beat a few times as well as send its samples.
 constexpr qint64 kLiveSeconds = 4;
 
 struct Recording
@@ -192,8 +192,10 @@ protected:
         // Each note whole in its panel, its wrapped lines in its room, over none of the screen's texts.
         const QList<ShownText> texts = shownTexts(main);
         for (const auto& [panel, note] : notShownNotes()) {
-            const QRect room = note->contentsRect().marginsRemoved(QMargins(note->margin(), note->margin(), note->margin(), note->margin()));
-            const QRect lines = note->fontMetrics().boundingRect(room, int(note->alignment()) | Qt::TextWordWrap, note->text());
+            const int m = note->margin();
+            const QRect room = note->contentsRect().marginsRemoved(QMargins(m, m, m, m));
+            const QRect lines =
+                note->fontMetrics().boundingRect(room, int(note->alignment()) | Qt::TextWordWrap, note->text());
             EXPECT_TRUE(room.contains(lines)) << panel.toStdString() << ": the text needs " << lines.width() << "x"
                                               << lines.height() << ", its room is " << room.width() << "x" << room.height();
             EXPECT_TRUE(note->parentWidget()->rect().contains(note->geometry())) << panel.toStdString() << " cuts its note";
@@ -238,6 +240,7 @@ TEST_P(UnreadReview, ShowsNoLiveValueUnderTheTestsName)
         ASSERT_TRUE(waitUntil([&] { return bottom.endReviewingSeconds() > 0.0f; }, kWaitMs)) << "the review shows its ECG";
         EXPECT_TRUE(openAlertTexts().filter(notShownStart()).isEmpty()) << openAlertTexts().join(u'|').toStdString();
         ASSERT_NO_FATAL_FAILURE(letLiveECGCome());
+        EXPECT_EQ(sweep().realTimeController().last_add_ecg_index(), 0u) << "the live ECG sweeps under the strip";
         const float second = bottom.endReviewingSeconds();
         ASSERT_TRUE(bottom.ecgReView()->ecgsArray().has_value());
         EXPECT_FALSE((*bottom.ecgReView()->ecgsArray())[0].empty());
