@@ -24,6 +24,10 @@ public:
     // Start-row buttons whose phase progress the intake reports.
     enum StartButton : int { kPostureButton = 1, kBreathButton = 2, kWarmUpButton = 3 };
 
+    // What the panels say in place of a recording they cannot read, and with why where there is room.
+    static inline const QString kNotShownText = QStringLiteral("This test's recording is not shown");
+    static QString notShownText(const QString& why) { return kNotShownText + QStringLiteral(": ") + why + u'.'; }
+
     virtual ~LiveTestPanels() = default;
 
     // ECG intake.
@@ -63,8 +67,10 @@ public:
     // Top panel and progress bar take the test, enter the exercise view, install the review handlers.
     virtual void enterExercise(StressTest* test) = 0;
     // Start row removed, patient list dismissed, the test on every panel in its stored view,
-    // its key first in the history and the review at second 0.
-    virtual void showStoredTest(StressTest* test) = 0;
+    // its key first in the history and the review at second 0. No live value reaches the panels
+    // until home. Where the recording cannot be read, `notShownWhy` says why: the panels show no
+    // values and say that it is not shown.
+    virtual void showStoredTest(StressTest* test, const QString& notShownWhy) = 0;
 
     // Pre-test phases.
     virtual void enableBPEntry(bool on) = 0;

@@ -144,7 +144,7 @@ void TestCompletion::open(StressTest* test)
         for (StressTestLevel* stage : test->myLevels())
             stage->setState(StressTestLevel::kClosed);
     }
-    parts_.panels.showStoredTest(test);
+    parts_.panels.showStoredTest(test, notReached);
     parts_.state.systemReviewStressState();
     if (!notReached.isEmpty()) {
         const QString text = kNotReadText.arg(notReached);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/control/LiveTestPanels.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,6 @@
 namespace corvana {
 
 class DemoSources;
-class LiveTestPanels;
 class MainScreenState;
 class NSStressTestDataManager;
 class StressTest;
@@ -28,8 +29,8 @@ public:
     static inline const QString kSyncRefusedText =
         QStringLiteral("What the disk refused to keep may be lost");
 
-    static inline const QString kNotReadText = QStringLiteral(
-        "This test's recording is not shown: %1.\nNothing is worked out from it, and nothing of it is "
+    static inline const QString kNotReadText = LiveTestPanels::notShownText(QStringLiteral("%1")) + QStringLiteral(
+        "\nNothing is worked out from it, and nothing of it is "
         "changed. Once the folder is this user's own again, open the test again; a test not yet completed is "
         "completed from its recording at the next start.");
 

@@ -465,9 +465,22 @@ void UILeftView::applyControls(const MainScreenControls& controls)
 void UILeftView::showHome()
 {
     letPatient(nullptr);
+    showNoVitalSigns();
+    clearBP();
+}
+
+void UILeftView::clearValues()
+{
+    // Queued as heartRate() and spO2() queue theirs: a value handed in before cannot land after.
+    QMetaObject::invokeMethod(this, [this] { showNoVitalSigns(); }, Qt::QueuedConnection);
+    noisyECG(false);
+    clearBP();
+}
+
+void UILeftView::showNoVitalSigns()
+{
     for (QLabel* label : {m_heartValueLabel, m_hrrValueLabel, m_spO2ValueLabel})
         label->setText(QStringLiteral("--"));
-    clearBP();
 }
 
 } // namespace corvana

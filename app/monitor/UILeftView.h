@@ -59,6 +59,9 @@ public:
     void applyControls(const MainScreenControls& controls);
     // No patient and no values.
     void showHome();
+    // "--" for the heart rate, its reserve and SpO2, after any value handed in before; "--" for
+    // the pressures. Main thread.
+    void clearValues();
     // The exercise device's panel, placed in its row at the foot of the column.
     void setDeviceControlView(QWidget* view);
 
@@ -107,6 +110,7 @@ private:
     void buildVitalSigns();
     void buildTools(qreal y0);
     void showPatient();
+    void showNoVitalSigns();
     void showName(const QString& first, const QString& last);
     QLabel* caption(const QRectF& frame, const QString& text);
     QLabel* unit(const QRectF& frame, const QString& text);

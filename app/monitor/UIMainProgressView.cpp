@@ -329,6 +329,9 @@ void UIMainProgressView::removeExistViews()
     markers_.clear();
     delete maxHREventView_;
     maxHREventView_ = nullptr;
+    // The load tag gave a second of the test or protocol before.
+    delete metArrowLabel_;
+    metArrowLabel_ = nullptr;
     heartRates_.clear();
     spO2s_.clear();
     mets_.clear();
@@ -399,10 +402,12 @@ void UIMainProgressView::controlMETBlockForReviewing()
         reviewWindow_ ? reviewWindow_->reviewedSecond() : std::nullopt;
     if (!reviewed)
         return;
-    const NSSpeedObject load =
-        recordings().loadSpeedFor(reviewed->second, NSStressTestDataManager::kRunning).value_or(NSSpeedObject());
+    const std::optional<NSSpeedObject> load =
+        recordings().loadSpeedFor(reviewed->second, NSStressTestDataManager::kRunning);
     const bool treadmill = currentStressTest_ && currentStressTest_->deviceType() == kTreadmill;
-    const QString text = StressTestLevel::loadText(treadmill, load.treanmillSpeed, load.treanmillSlope, load.power);
+    // A second the recording does not give (or a recording not read) has no load to show.
+    const QString text = load ? StressTestLevel::loadText(treadmill, load->treanmillSpeed, load->treanmillSlope, load->power)
+                              : QStringLiteral("--");
     placeLoadLabel(reviewed->metCentre, text, treadmill);
 }
 

@@ -181,9 +181,10 @@ void UIPatientListViewController::openDetail(PatientCell* cell, bool history)
         reloadPatient(patient);
         closeDetail();
     });
+    // Closed first: what the opening tells the user must not be shown over the closing sheet.
     detail->setOpenStressTestHandler([this](StressTest* test) {
-        open_exist_stresstest(test);
         closeDetail();
+        open_exist_stresstest(test);
     });
     detail_ = detail;
     detail->present();

@@ -6,6 +6,7 @@
 #include "app/control/UIBPInputViewController.h"
 #include "app/control/UIStartDeviceCheckingViewController.h"
 #include "app/control/zkStressTestSoundObject.h"
+#include "app/monitor/NotShownNote.h"
 #include "app/monitor/UIBottomRightView.h"
 #include "app/monitor/UIBottomView.h"
 #include "app/monitor/UILeftUnitView.h"
@@ -64,6 +65,8 @@ LiveScreen::LiveScreen(ViewController& screen, SettingsViewController& settings,
     right_ = new UIBottomRightView(QRectF(rightHost->rect()), scale);
     screen.setBottomRightView(right_);
     buildTopPanel(screen.topHost());
+    ecgNote_ = new NotShownNote(bottom_, bottom_->recordingECGView()->geometry(), scale);
+    panelNotes_ = {new NotShownNote(right_, right_->stMainFrame(), scale), new NotShownNote(top_, top_->barFrame(), scale)};
 }
 
 // The screen deletes the panels before this object goes.
@@ -158,6 +161,8 @@ void LiveScreen::bindTest(StressTest* test)
 
 void LiveScreen::showHome()
 {
+    takeLiveValues(true);
+    sayNotShown({});
     left_->showHome();
     top_->gotoHome();
     right_->setCurrentStressTest(nullptr);
@@ -176,7 +181,9 @@ void LiveScreen::stopTimers()
 
 void LiveScreen::addRealtimeECG(const EcgBatch& batch)
 {
-    bottom_->recordingECGView()->add_realtime_ECG_in_thread(batch);
+    std::scoped_lock lock(sweepMutex_);
+    if (liveShown_)
+        bottom_->recordingECGView()->add_realtime_ECG_in_thread(batch);
 }
 
 void LiveScreen::setLeadStatus(const std::array<bool, 12>& connected)
@@ -188,17 +195,20 @@ void LiveScreen::setLeadStatus(const std::array<bool, 12>& connected)
 
 void LiveScreen::showDeviceInfo(const QString& text)
 {
-    bottom_->infoLabel()->setText(text);
+    if (liveShown_)
+        bottom_->infoLabel()->setText(text);
 }
 
 void LiveScreen::showHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR)
 {
-    left_->heartRate(int32_t(heartRate), targetHR, maxPredHR);
+    if (liveShown_)
+        left_->heartRate(int32_t(heartRate), targetHR, maxPredHR);
 }
 
 void LiveScreen::showNoisyECG(bool noisy)
 {
-    left_->noisyECG(noisy);
+    if (liveShown_)
+        left_->noisyECG(noisy);
 }
 
 void LiveScreen::viewingDuration(float seconds, StartButton button)
@@ -227,7 +237,8 @@ void LiveScreen::enoughViewingFor(StartButton button)
 
 void LiveScreen::showSpO2(int percent)
 {
-    left_->spO2(percent);
+    if (liveShown_)
+        left_->spO2(percent);
 }
 
 bool LiveScreen::progressFrozen() const
@@ -304,15 +315,23 @@ void LiveScreen::enterExercise(StressTest* test)
     top_->stressIntoRunningStage();
 }
 
-void LiveScreen::showStoredTest(StressTest* test)
+void LiveScreen::showStoredTest(StressTest* test, const QString& notShownWhy)
 {
     screen_.removeStartRow();
     UIPatientListViewController::defaultPatientViewController().closeView();
-    // The review shows the stored pressures; none of the live screen's stays.
-    left_->clearBP();
+    // The review shows the stored values; none of the live screen's stays, and none comes.
+    takeLiveValues(false);
+    // The strip and the templates come again once the review has read this test's recording.
+    bottom_->showReview(false);
+    right_->setCurrentStressTest(nullptr);
+    sayNotShown(notShownWhy);
+    bottom_->infoLabel()->setText(test->ecg_device_info());
     bindTest(test);
     top_->showStressTest();
     UIHistoryTableViewController::shared().insertLastStressTest(test->URI());
+    // No cursor over a recording not read: it would give a second and a load of nothing.
+    if (!notShownWhy.isEmpty())
+        return;
     // The review reads the stored files once the screen is in its review state, which follows.
     QTimer::singleShot(0, this, [this, test] {
         if (bar_->currentStressTest() == test)
@@ -514,7 +533,7 @@ namespace corvana {
 
 void LiveScreen::reviewHeartRate(int64_t heartRate, int64_t targetHR, int64_t maxPredHR)
 {
-    showHeartRate(heartRate, targetHR, maxPredHR);
+    left_->heartRate(int32_t(heartRate), targetHR, maxPredHR);
 }
 
 void LiveScreen::reviewSpO2(int spO2)
@@ -546,6 +565,27 @@ void LiveScreen::hideReviewStrip()
     bottom_->showReview(false);
 }
 
+void LiveScreen::takeLiveValues(bool take)
+{
+    {
+        std::scoped_lock lock(sweepMutex_);
+        liveShown_ = take;
+        if (!take)
+            bottom_->recordingECGView()->clearSweep();
+    }
+    if (!take)
+        left_->clearValues();
+}
+
+void LiveScreen::sayNotShown(const QString& why)
+{
+    const bool shown = why.isEmpty();
+    setViewAlpha(bottom_->recordingECGView(), shown ? 1 : 0);
+    ecgNote_->say(shown ? QString() : notShownText(why));
+    for (NotShownNote* note : panelNotes_)
+        note->say(shown ? QString() : kNotShownText + u'.');
+}
+
 void LiveScreen::setReviewMoveTarget(StaticLevel* level)
 {
     reviewedLevel_ = level;
@@ -553,7 +593,7 @@ void LiveScreen::setReviewMoveTarget(StaticLevel* level)
 
 void LiveScreen::showReviewDeviceInfo(const QString& text)
 {
-    showDeviceInfo(text);
+    bottom_->infoLabel()->setText(text);
 }
 
 // Live prints

@@ -15,7 +15,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace corvana {
@@ -23,6 +25,7 @@ namespace corvana {
 class ECGReview;
 class LivePrints;
 class LiveTestController;
+class NotShownNote;
 class SettingsViewController;
 class STPanelViews;
 class UIBPInputViewController;
@@ -104,7 +107,7 @@ public:
     void enableAddEvent(bool on) override;
     void resetRealtimeView() override;
     void enterExercise(StressTest* test) override;
-    void showStoredTest(StressTest* test) override;
+    void showStoredTest(StressTest* test, const QString& notShownWhy) override;
     void enableBPEntry(bool on) override;
     void showStaticConfirm(StaticLevel* level) override;
     void alert(const QString& text) override;
@@ -172,6 +175,11 @@ private:
     void showSTStripOf(int64_t lead);
     // The bar's block of the pre-test level under review, or none while the exercise is.
     UIStaticLevelCellView* reviewedBlock() const;
+    // Whether live values reach the panels: not while a stored test is on show.
+    void takeLiveValues(bool take);
+    // The notes where the ECG, the ST templates and the trends would be drawn; none for an
+    // empty `why`. The sweep hides behind its note.
+    void sayNotShown(const QString& why);
 
     ViewController& screen_;
     float scale_;
@@ -196,6 +204,12 @@ private:
     std::function<Source()> source_;
     // The pre-test level under review, or none for the exercise.
     StaticLevel* reviewedLevel_ = nullptr;
+    // The sweep's batches come on the intake's thread: a batch lands before the sweep is emptied
+    // for a stored test, or not at all. The flag is written on the main thread under the lock.
+    std::mutex sweepMutex_;
+    bool liveShown_ = true;
+    NotShownNote* ecgNote_ = nullptr;
+    std::array<NotShownNote*, 2> panelNotes_{};
 };
 
 } // namespace corvana

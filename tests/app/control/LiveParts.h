@@ -88,7 +88,7 @@ public:
         if (bar)
             bar->setCurrentStressTest(test);
     }
-    void showStoredTest(StressTest*) override { steps << QStringLiteral("stored view"); }
+    void showStoredTest(StressTest*, const QString&) override { steps << QStringLiteral("stored view"); }
     void enableBPEntry(bool on) override { ScreenLog::enableBPEntry(on); }
     void showStaticConfirm(StaticLevel* level) override { ScreenLog::showStaticConfirm(level); }
     void alert(const QString& text) override { ScreenLog::alert(text); }
