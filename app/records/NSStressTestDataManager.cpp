@@ -677,6 +677,9 @@ void NSStressTestDataManager::setCurrentStressTest(StressTest* test)
 {
     // Under the lock although only the main thread binds: the intake's writers read the folder.
     std::scoped_lock lock(file_mutex);
+    // Another test's exercise length is not this one's, however much of this one can be read.
+    if (test != currentStressTest_)
+        existStressDuration_ = 0.0f;
     currentStressTest_ = test;
     bindFolder(test ? QDir(documentsFolder()).filePath(test->folder()) : QString());
     for (const int type : {kWarmUp, kDeepBreathing, kRunning}) {

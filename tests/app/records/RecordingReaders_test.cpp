@@ -219,6 +219,12 @@ TEST_F(RecordingFiles, KeepingEverythingRenamesTheWorkingFiles)
     EXPECT_EQ(review.existStressDuration(), 3.0f);
     EXPECT_TRUE(readsSecond(review, kRunning, 2));
     EXPECT_EQ(review.existSTsArrayWithType(kRunning)[4].size(), 3u);
+
+    // Another test whose recording cannot be read: none of the first one's length stays.
+    StressTest* unread = newTest(patient_);
+    ASSERT_TRUE(QDir(docs.filePath(unread->folder())).removeRecursively());
+    review.setCurrentStressTest(unread);
+    EXPECT_EQ(review.existStressDuration(), 0.0f) << "the length of the test reviewed before";
 }
 
 TEST_F(RecordingFiles, OnlyAPhaseCanBeCompleted)
