@@ -146,6 +146,9 @@ QString StaticLevel::getBPHRString() const
         return QString();
     // Without a heart rate of its own the pressure takes the analysis' ("72bpm").
     const float heartRate = pressure->heartRate() != 0.0f ? pressure->heartRate() : HR().remove(QStringLiteral("bpm")).toFloat();
+    // No product without a rate: a phase never analysed has none.
+    if (heartRate == 0.0f)
+        return StoredValueText::kOutOfRange;
     return QString::asprintf("%.0f", double(pressure->systolic() * heartRate));
 }
 

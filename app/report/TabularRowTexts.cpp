@@ -157,7 +157,8 @@ void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest
         fillDevice(row, test, recorded, level.duration() - 1.0f, kWarmUpPhase,
                    test.device_Type() == kTreadmill ? 1 : 0);
     row.met = metsText(level.METs());
-    row.hr = QString::asprintf("%.0f", LeadingNumber::of(level.HR()));
+    // 0 is a phase never analysed, not a rate.
+    row.hr = StoredValueText::heartRate(LeadingNumber::of(level.HR()));
     row.bp = level.getBPString();
     row.rpp = level.getBPHRString();
     row.st = UnitFormatter::stValueText(level.maximumSTValue(), stUnit);

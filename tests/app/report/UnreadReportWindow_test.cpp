@@ -157,6 +157,9 @@ TEST_P(UnreadReportWindow, EveryPageOnScreenSaysSoAndShowsNoZero)
             const QString hr = cell->label(UIReportTabularSummeryTableViewCell::HR)->text();
             const QString stage = cell->label(UIReportTabularSummeryTableViewCell::Name)->text();
             SCOPED_TRACE(stage.toStdString());
+            // A rate not known is never a 0, on any row: the resting phase's was never analysed here.
+            EXPECT_NE(hr, QStringLiteral("0"));
+            EXPECT_NE(cell->label(UIReportTabularSummeryTableViewCell::RPP)->text(), QStringLiteral("0"));
             if (!cell->level() || !dynamic_cast<const StressTestLevel*>(cell->level()))
                 continue;
             ++stageRows;
