@@ -29,7 +29,8 @@ public:
     static constexpr int64_t kReview = 6;
     static constexpr int64_t kPhaseFinished = 8;
     // The recording of a phase or test that ended is being kept on the disk: the screen answers,
-    // but nothing starts, ends or opens a test until the next state is entered.
+    // but nothing starts, ends or opens a test, and the windows stay locked as while it recorded,
+    // until the next state is entered.
     static constexpr int64_t kSaving = 9;
 
     static inline const QString kNoEndingText =

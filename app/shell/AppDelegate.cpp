@@ -71,7 +71,6 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     });
     buildMenuBar();
     window_->setFixedSize(window_->sizeHint());
-    window_->installEventFilter(this);
     connect(&viewController_->state(), &MainScreenState::stateChanged, this, &AppDelegate::validateCommands);
     validateCommands();
 
@@ -183,16 +182,6 @@ void AppDelegate::tellOfReplacedEntries()
         kEntriesReplacedMessage.arg(shown.join(u'\n'), QDir::toNativeSeparators(documentsFolder()));
     qCWarning(lcShell).noquote() << text;
     showWarningLater(kEntriesReplacedTitle, text);
-}
-
-bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != window_ || event->type() != QEvent::Close || !viewController_
-        || viewController_->state().currentState() != MainScreenState::kSaving)
-        return QObject::eventFilter(watched, event);
-    event->ignore();
-    showWarningLater(kSavingTitle, kClosedWhileSavingMessage);
-    return true;
 }
 
 void AppDelegate::showWarningLater(const QString& title, const QString& text)

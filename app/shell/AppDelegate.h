@@ -74,9 +74,6 @@ public:
                        "or written through them. Each was set aside, at its name with \".replaced\" added, and a "
                        "new file of this program's was put in its place. Let only your own user write in the "
                        "Documents folder %2.");
-    static inline const QString kSavingTitle = QStringLiteral("The test is being saved");
-    static inline const QString kClosedWhileSavingMessage =
-        QStringLiteral("The test is being saved. Close the program once it is saved.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
 
@@ -117,10 +114,6 @@ public:
     void setECGSink(ECGSink sink) { ecgSink_ = std::move(sink); }
     bool startDemo();
     void stopDemo();
-
-protected:
-    // Refuses the window's closing while a test is being saved: its results would be lost.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One running program per Documents folder; a folder whose file system takes no locks is used
