@@ -80,7 +80,8 @@ void MainScreenState::setPhaseState(int64_t state)
 
 void MainScreenState::saveRecording(const std::function<void()>& work)
 {
-    setPhaseState(kSaving);
+    if (currentState() != kSaving)
+        setPhaseState(kSaving);
     OffThreadWork::run(work);
 }
 
