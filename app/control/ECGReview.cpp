@@ -20,10 +20,16 @@ ECGReview::ECGReview(MainScreenState& state, NSStressTestDataManager& recording,
 {
 }
 
+// While the recording is being kept its files are the saving's: a read would wait for the disk.
+bool ECGReview::filesFree() const
+{
+    return state_.currentState() != MainScreenState::kSaving;
+}
+
 void ECGReview::review_ecg_from(float from, float to)
 {
     StressTest* test = currentTest_();
-    if (!test)
+    if (!test || !filesFree())
         return;
     const bool stored = state_.currentState() == MainScreenState::kReview;
     const int type = stored ? NSStressTestDataManager::kRunning : NSStressTestDataManager::kWorking;
@@ -51,7 +57,7 @@ void ECGReview::review_ecg_from(float from, float to)
 void ECGReview::review_staticECG(StaticLevel* level, float from, float to)
 {
     StressTest* test = currentTest_();
-    if (!level || !test)
+    if (!level || !test || !filesFree())
         return;
     int type = NSStressTestDataManager::kWorking;
     std::optional<EcgBatch> ecg;

@@ -30,6 +30,8 @@ public:
     StaticLevel* viewingStaticLevel() const { return viewing_; }
 
 private:
+    bool filesFree() const;
+
     MainScreenState& state_;
     NSStressTestDataManager& recording_;
     std::function<StressTest*()> currentTest_;

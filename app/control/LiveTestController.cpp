@@ -145,7 +145,8 @@ bool LiveTestController::warmUpPressed()
 
 bool LiveTestController::phaseButtonPressed(int64_t recording, PhaseStep start, PhaseStep complete)
 {
-    if (!currentTest_)
+    // A phase starts on files of its own only once the last one's are kept.
+    if (!currentTest_ || state_.currentState() == MainScreenState::kSaving)
         return false;
     const bool completing = state_.currentState() == recording;
     (phases_.*(completing ? complete : start))(currentTest_);

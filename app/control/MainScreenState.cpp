@@ -2,6 +2,7 @@
 
 #include "app/control/ECGLayoutCycle.h"
 #include "app/control/zkCatalystWindowControl.h"
+#include "app/records/OffThreadWork.h"
 #include "app/settings/SettingsStore.h"
 #include "ecgtools/util/Tolvane.h"
 
@@ -77,6 +78,13 @@ void MainScreenState::setPhaseState(int64_t state)
     emit stateChanged(state);
 }
 
+void MainScreenState::saveRecording(const std::function<void()>& work)
+{
+    if (currentState() != kSaving)
+        setPhaseState(kSaving);
+    OffThreadWork::run(work);
+}
+
 void MainScreenState::holdScreenAwake()
 {
     if (screenHeld_)
@@ -95,6 +103,9 @@ void MainScreenState::releaseScreen()
 
 void MainScreenState::endButtonAction()
 {
+    // The test ends once its recording is kept; a press meanwhile would end it twice.
+    if (currentState() == kSaving)
+        return;
     panels_.stopTimersAndDevice();
     switch (currentState()) {
     case kResting:
@@ -119,6 +130,8 @@ void MainScreenState::endButtonAction()
 
 void MainScreenState::homepageButtonAction()
 {
+    if (currentState() == kSaving)
+        return;
     if (currentState() == kPrepared) {
         releaseScreen();
         panels_.removeStartRow();
@@ -153,6 +166,7 @@ bool MainScreenState::testRunning() const
     case kDeepBreathing:
     case kExercise:
     case kPhaseFinished:
+    case kSaving:
         return true;
     default:
         return false;

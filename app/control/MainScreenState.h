@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <cstdint>
 
@@ -27,6 +28,10 @@ public:
     static constexpr int64_t kPrepared = 5;
     static constexpr int64_t kReview = 6;
     static constexpr int64_t kPhaseFinished = 8;
+    // The recording of a phase or test that ended is being kept on the disk: the screen answers,
+    // but nothing starts, ends or opens a test, and the windows stay locked as while it recorded,
+    // until the next state is entered.
+    static constexpr int64_t kSaving = 9;
 
     static inline const QString kNoEndingText =
         QStringLiteral("按下结束按钮，程序未写如此状态下的完成代码。");
@@ -43,8 +48,11 @@ public:
     void systemStartPressedState();
     void systemRunButtonPressedState();
     void systemReviewStressState();
-    // The pre-test phases write 8, 3, 2 (and 0 while a phase is stored) themselves.
+    // The pre-test phases write 8, 3, 2 (and 9 while a phase is stored) themselves.
     void setPhaseState(int64_t state);
+    // Enters kSaving and runs `work`, the recording's file work, off the main thread; returns once
+    // it is done, the screen answering meanwhile. The caller enters the state that follows.
+    void saveRecording(const std::function<void()>& work);
 
     // Taken when a test is prepared; released by Home in 5, End in a pre-test phase and completion.
     void holdScreenAwake();
@@ -64,7 +72,8 @@ public:
     };
     static Layout ecgStyleButtonAction(int style, SettingsStore& settings);
 
-    // Whether a test records: opening, re-testing or removing patients would abandon it.
+    // Whether a test records or its recording is being kept: opening, re-testing or removing
+    // patients would abandon it.
     bool testRunning() const;
 
 signals:

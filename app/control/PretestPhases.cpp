@@ -99,14 +99,13 @@ void PretestPhases::warmupStart(StressTest* test)
 
 void PretestPhases::deepbreathingCompleted(StressTest* test)
 {
-    state_.setPhaseState(MainScreenState::kPhaseFinished);
     keepRecording(test, test->deepbreathing(), kDeepBreathingType, kDeepBreathingUnreadable);
+    state_.setPhaseState(MainScreenState::kPhaseFinished);
     panels_.resumeCollection(false);
 }
 
 void PretestPhases::warmupCompleted(StressTest* test)
 {
-    state_.setPhaseState(MainScreenState::kHome);
     keepRecording(test, test->warmup(), kWarmUpType, kWarmUpUnreadable);
     panels_.resumeCollection(true);
     state_.setPhaseState(MainScreenState::kPhaseFinished);
@@ -114,6 +113,8 @@ void PretestPhases::warmupCompleted(StressTest* test)
 
 void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type, const QString& unreadable)
 {
+    // The intake stops writing the phase before its length is read.
+    state_.setPhaseState(MainScreenState::kSaving);
     limits_.clear();
     panels_.enableBPEntry(false);
     panels_.pauseCollection();
@@ -131,7 +132,8 @@ void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type
         TestEndNote::add(*test, TestEndNote::phaseSavedUntilText(
                                     type == kDeepBreathingType ? TestEndNote::kDeepBreathing : TestEndNote::kWarmUp,
                                     *savedUntil));
-    recording_.completedECGsWithDuration(level->duration(), type);
+    const float kept = level->duration();
+    state_.saveRecording([this, kept, type] { recording_.completedECGsWithDuration(kept, type); });
     level->test = test;
     if (const std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, 0.0f, level->duration())) {
         level->analisysWithECG(*ecg);

@@ -43,7 +43,8 @@ public:
 
 private:
     void startRecording(StressTest* test, StaticLevel* level, int64_t state);
-    // Keeps the newest recorded seconds as the phase's files, analyses them and saves the test.
+    // Keeps the newest recorded seconds as the phase's files (off the main thread, in kSaving),
+    // analyses them and saves the test.
     void keepRecording(StressTest* test, StaticLevel* level, int type, const QString& unreadable);
 
     MainScreenState& state_;

@@ -40,11 +40,15 @@ void TestCompletion::completedStressTest(StressTest* test)
     // refuses the move, leaves it a test that ended.
     TestEndNote::add(*test, TestEndNote::kEndNotCompleted);
     test->save();
-    // On the disk before anything says it is kept; where the disk refused, only up to where it holds it.
-    parts_.recording.syncRecording();
-    const std::optional<float> savedUntil = parts_.recording.savingStoppedAt();
-    // Kept first: a stop of the program from here on leaves the recording as an ended test's.
-    const QStringList notKept = parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    std::optional<float> savedUntil;
+    QStringList notKept;
+    parts_.state.saveRecording([&] {
+        // On the disk before anything says it is kept; where the disk refused, only up to where it holds it.
+        parts_.recording.syncRecording();
+        savedUntil = parts_.recording.savingStoppedAt();
+        // Kept first: a stop of the program from here on leaves the recording as an ended test's.
+        notKept = parts_.recording.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
+    });
     if (savedUntil) {
         TestEndNote::markSavedUntil(*test, *savedUntil);
         MainLog::shared().logWith(TestEndNote::savedUntilText(*savedUntil));

@@ -47,7 +47,8 @@ public:
 
     // Stops everything, keeps the exercise as the test's files, computes the results and opens
     // the test for review. When the files cannot be kept, nothing is worked out: the user is told
-    // why, and the next start completes the test.
+    // why, and the next start completes the test. The files are kept off the main thread, the
+    // screen answering meanwhile; the results follow once they are.
     void completedStressTest(StressTest* test);
     // False, and nothing changes, while a test records: opening would abandon it. A test whose
     // folder cannot be reached opens as it is, and the user is told why its recording is not shown.

@@ -36,8 +36,10 @@ class StressTest;
 // ends the saving as a refused write does, at the seconds the last sync held.
 //
 // Threads: ECG batches are appended on the amplifier's thread, the per-second values, readers
-// and phase operations run on the main thread. `file_mutex` serialises all file work and the
-// open files; the rate, the sample counts and existStressDuration are atomic.
+// and phase operations run on the main thread, except the syncs and moves that keep an ended
+// phase or test, which run on a thread of their own while the main thread waits answering
+// events (OffThreadWork). `file_mutex` serialises all file work and the open files; the rate,
+// the sample counts and existStressDuration are atomic.
 class NSStressTestDataManager : public RecordedValues
 {
 public:

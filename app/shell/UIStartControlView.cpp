@@ -92,6 +92,21 @@ void UIStartControlView::pressPhase(UIStartControlButton* button, const PhaseHan
 
 void UIStartControlView::buttonAction(QAbstractButton* sender)
 {
+    if (acting_) {
+        pressedMeanwhile_.append(sender);
+        return;
+    }
+    acting_ = true;
+    act(sender);
+    acting_ = false;
+    while (!pressedMeanwhile_.isEmpty()) {
+        if (QAbstractButton* next = pressedMeanwhile_.takeFirst())
+            buttonAction(next);
+    }
+}
+
+void UIStartControlView::act(QAbstractButton* sender)
+{
     if (!parentWidget())
         return;
     if (sender == startButton_) {

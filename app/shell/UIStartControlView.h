@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -40,6 +42,8 @@ public:
 
     // A new test preparation: only Start is enabled.
     void restart();
+    // A press made while another is carried out (its phase's recording is saved, the screen
+    // answering meanwhile) follows it, as presses made one after the other do.
     void buttonAction(QAbstractButton* sender);
 
     void viewingDuration(float seconds, int type);
@@ -63,6 +67,7 @@ private:
     UIStartControlButton* makeButton(const QString& title, const QString& imageKey, const QRectF& frame);
     UIStartControlButton* buttonOf(int type) const;
     void pressPhase(UIStartControlButton* button, const PhaseHandler& handler, const char* missing);
+    void act(QAbstractButton* sender);
     // Runs on the main thread and returns when done, from whichever thread calls.
     void onMainThread(const std::function<void()>& work);
 
@@ -79,6 +84,8 @@ private:
     StartHandler runHandler_;
     // The intake reports the maximum with every batch; the presses are made once per phase.
     std::array<bool, 4> autoPressed_{};
+    bool acting_ = false;
+    QList<QPointer<QAbstractButton>> pressedMeanwhile_;
 };
 
 } // namespace corvana

@@ -49,6 +49,7 @@
 #include "app/shell/IntakeAmplifierDelegate.h"
 #include "app/shell/LiveAmplifierOwner.h"
 #include "app/shell/LiveScreen.h"
+#include "app/shell/SavingNote.h"
 #include "app/shell/SettingsDeviceSettings.h"
 #include "app/shell/SettingsHeartRateTargets.h"
 #include "app/shell/ShellLog.h"
@@ -114,6 +115,7 @@ ViewController::ViewController(int width, SettingsViewController& settings, Prot
     qCInfo(lcShell) << "Global inited. scale" << zkStressTestGlobal::uiScaleFactor();
     refreshAllViews();
     makeLiveTest();
+    savingNote_ = new SavingNote(controller_->state(), bottomHost_->geometry(), scale_, this);
     controller_->state().systemInitOrHomeState();
 }
 

@@ -41,6 +41,7 @@ class SettingsDeviceSettings;
 class SettingsHeartRateTargets;
 class SettingsLiveTestSettings;
 class UITesterViewController;
+class SavingNote;
 class SettingsViewController;
 class StressTest;
 class UIProtocolButton;
@@ -101,6 +102,7 @@ public:
     UIStartControlView* startControlView() const { return startControlView_; }
     UIRampAutoAskViewController* rampDialog() const { return rampDialog_; }
     QLabel* heartMetsLabel() const { return heartMetsLabel_; }
+    SavingNote* savingNote() const { return savingNote_; }
     QWidget* titleImageView() const { return titleImageView_; }
 
     // Opening a stored test, the history, a re-test, an import or removing the patients would
@@ -212,6 +214,7 @@ private:
 
     QWidget* titleImageView_ = nullptr;
     QLabel* heartMetsLabel_ = nullptr;
+    SavingNote* savingNote_ = nullptr;
     QWidget* bottomHost_ = nullptr;
     QWidget* leftHost_ = nullptr;
     QWidget* topHost_ = nullptr;

@@ -10,5 +10,6 @@ const char* ecgDataDir();      // the reference ECG recordings (may be absent)
 const char* demoRunProgram();  // the demo-run program of this build
 const char* corvanaProgram();  // the Corvana program of this build
 const char* printServiceProgram(); // the print service of this build
+const char* slowSyncLibrary();     // preloaded, makes the syncs of recording files slow
 
 } // namespace corvana::test

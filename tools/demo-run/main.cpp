@@ -9,6 +9,10 @@
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
 //     bp-rest S/D bp-max S/D
+// With --watch-waits a line before those tells how long the main thread's event loop waited at
+// most while the warm-up ended and while the test was completed, and when the review opened (ms on
+// the steady clock):
+//   demo-run waits phase-end-ms N completion-ms N review-at-ms N
 // and the last line sums the run up:
 //   demo-run seconds N beats N hr-mean N hr-peak N events N pages N report-s X peak-mb N
 #include "app/control/LiveTestController.h"
@@ -28,6 +32,7 @@
 #include "tests/support/QtApp.h"
 #include "tools/demo-run/DemoDriver.h"
 #include "tools/demo-run/DemoReportPdf.h"
+#include "tools/demo-run/EventLoopWaits.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,6 +53,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
 
 namespace corvana {
@@ -81,6 +87,7 @@ struct Options
     int warmUpSeconds = 0;
     // Seconds of exercise before End is pressed; 0 for the course through recovery.
     int endAfterSeconds = 0;
+    bool watchWaits = false;
     QString documents;
     QString pdf;
     bool startOnly = false;
@@ -122,12 +129,15 @@ Options parse(const QStringList& arguments)
                                       QStringLiteral("Press End after this many seconds of exercise, with no "
                                                      "recovery; 0 for the course through recovery."),
                                       QStringLiteral("SECONDS"), QStringLiteral("0"));
+    const QCommandLineOption watchWaits(QStringLiteral("watch-waits"),
+                                        QStringLiteral("Tell the event loop's longest waits while the warm-up ends "
+                                                       "and while the test is completed."));
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
     const QCommandLineOption startOnly(QStringLiteral("start-only"),
                                        QStringLiteral("Start the program, print the alerts its start shows, and end."));
-    parser.addOptions({protocol, stress, recovery, warmUp, endAfter, documents, pdf, startOnly});
+    parser.addOptions({protocol, stress, recovery, warmUp, endAfter, watchWaits, documents, pdf, startOnly});
     parser.process(arguments);
 
     Options options;
@@ -146,6 +156,7 @@ Options parse(const QStringList& arguments)
     options.endAfterSeconds = parser.value(endAfter).toInt(&endAfterOk);
     if (!endAfterOk || options.endAfterSeconds < 0)
         fail("--end-after takes a number of seconds, 0 for none");
+    options.watchWaits = parser.isSet(watchWaits);
     options.documents = parser.value(documents);
     options.pdf = parser.value(pdf);
     options.startOnly = parser.isSet(startOnly);
@@ -349,6 +360,8 @@ void run(const Options& options)
     closeDialogs();
 
     DemoDriver driver(program);
+    const std::unique_ptr<EventLoopWaits> waits =
+        options.watchWaits ? std::make_unique<EventLoopWaits>(main->state()) : nullptr;
     Patient* patient = demoPatient();
     if (!patient)
         fail("the patient could not be saved");
@@ -394,6 +407,9 @@ void run(const Options& options)
     std::fprintf(stderr, "demo-run: report %s\n", qPrintable(pdf));
 
     program.stopDemo();
+    if (waits)
+        std::printf("demo-run waits phase-end-ms %lld completion-ms %lld review-at-ms %lld\n",
+                    (long long)waits->phaseEndMs(), (long long)waits->completionMs(), (long long)waits->reviewAtMs());
     std::printf("%s\n", qPrintable(courseOf(*test, files)));
     std::printf("demo-run seconds %zu beats %ld hr-mean %d hr-peak %d events %lld pages %d report-s %.2f peak-mb %ld\n",
                 figures.seconds, figures.beats, figures.hrMean, figures.hrPeak, (long long)figures.events,

@@ -1,3 +1,4 @@
+#include "app/records/OffThreadWork.h"
 #include "app/shell/UIStartControlButtonWithSelector.h"
 #include "app/shell/UIStartControlView.h"
 #include "ecgtools/controls/UIStandardSelectButton.h"
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <chrono>
 #include <thread>
 
 namespace corvana {
@@ -142,6 +144,32 @@ TEST_F(StartRowTest, MaximumViewingPressesOncePerPhase)
     ASSERT_TRUE(waitUntil([&] { return calls.contains(QStringLiteral("run")); }));
     EXPECT_EQ(calls.join(u',').toStdString(), "deep completed,warmup start,warmup completed,run");
     delete row;
+}
+
+// Deep breathing's completion keeps its recording off the main thread, the screen answering
+// meanwhile: the maximum's second press, due during it, follows the completion and starts the
+// warm-up, rather than landing in the middle of it.
+TEST_F(StartRowTest, APressDueWhileAPhaseIsKeptFollowsIt)
+{
+    constexpr std::chrono::milliseconds kKeeping{300};
+    row->setDeepBreathingHandler([this, kKeeping] {
+        const bool completed = phase(QStringLiteral("deep"), deepRunning);
+        if (completed)
+            OffThreadWork::run([kKeeping] { std::this_thread::sleep_for(kKeeping); });
+        return completed;
+    });
+    click(row->startButton());
+    row->enoughECGsFor(UIStartControlView::Static);
+    click(row->staticButton());
+    click(row->deepButton());
+    row->enoughECGsFor(UIStartControlView::DeepBreathing);
+    calls.clear();
+
+    row->enoughViewingFor(UIStartControlView::DeepBreathing);
+    ASSERT_TRUE(waitUntil([&] { return calls.size() >= 2; }));
+    EXPECT_EQ(calls.join(u',').toStdString(), "deep completed,warmup start");
+    EXPECT_TRUE(row->deepButton()->completed());
+    EXPECT_FALSE(row->deepButton()->waitingForCompleted());
 }
 
 TEST_F(StartRowTest, ReportsFromAnotherThreadTakeEffectBeforeTheyReturn)

@@ -9,6 +9,9 @@
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -48,6 +52,7 @@ std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number, float kmh, f
 struct ToolRun
 {
     int exitCode = -1;
+    QString output;
     QString courseLine;  // the line before the last
     QString lastLine;
     QString errors;
@@ -67,9 +72,11 @@ protected:
                   ProtocolDBResult::Success);
     }
 
-    ToolRun run(const QStringList& arguments)
+    ToolRun run(const QStringList& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                       arguments + QStringList{QStringLiteral("--documents"), docs.path()});
         ToolRun result;
@@ -79,7 +86,8 @@ protected:
             process.waitForFinished();
         }
         result.exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.output = QString::fromUtf8(process.readAllStandardOutput());
+        const QStringList lines = result.output.split(u'\n', Qt::SkipEmptyParts);
         result.lastLine = lines.isEmpty() ? QString() : lines.last();
         result.courseLine = lines.size() < 2 ? QString() : lines[lines.size() - 2];
         result.errors = QString::fromUtf8(process.readAllStandardError()).right(2000);
@@ -296,6 +304,113 @@ TEST_F(PagesAsReadDisclosure, DemoRunPrintsTheLeadOfThePrintSettings)
     for (const Reach& line : drawn)
         EXPECT_TRUE(line.nearer(v2, i)) << "a line reaching " << line.above << " px up and " << line.below
                                         << " px down";
+}
+
+namespace {
+
+// Each sync of a recording file takes this long, as on a share or a disk slow to sync.
+constexpr int kSlowSyncMs = 500;
+// The most the event loop may wait while the recording is kept: half of one such sync.
+constexpr qint64 kLongestWaitMs = 250;
+
+struct DelayedSync
+{
+    qint64 endMs = 0;
+    QString path;
+};
+
+// The syncs the preloaded library delayed, as it logged them.
+QList<DelayedSync> delayedSyncs(const QString& log)
+{
+    QFile file(log);
+    QList<DelayedSync> syncs;
+    if (!file.open(QIODevice::ReadOnly))
+        return syncs;
+    const QRegularExpression line(QStringLiteral(R"(^(\d+) (\d+) (\d+) (.+)$)"));
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            syncs.append({match.captured(2).toLongLong(), match.captured(4)});
+    }
+    return syncs;
+}
+
+// Records of `size` bytes in a recording file the run kept; -1 when there is no such file.
+qint64 keptRecords(const QString& documents, const QString& name, qint64 size)
+{
+    const std::unique_ptr<QFile> file = keptFile(documents, name);
+    return file->isOpen() ? file->size() / size : -1;
+}
+
+class UnreadTests : public DemoRun
+{
+protected:
+    // demo-run with every sync of the recording's files and folders in the Documents folder slowed.
+    QProcessEnvironment slowDisk() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QString::fromUtf8(slowSyncLibrary()));
+        environment.insert(QStringLiteral("CORVANA_SLOW_SYNC_UNDER"), docs.path());
+        environment.insert(QStringLiteral("CORVANA_SLOW_SYNC_MS"), QString::number(kSlowSyncMs));
+        environment.insert(QStringLiteral("CORVANA_SLOW_SYNC_LOG"), syncLog());
+        return environment;
+    }
+
+    QString syncLog() const { return logs.filePath(QStringLiteral("syncs.log")); }
+
+    QTemporaryDir logs;
+};
+
+} // namespace
+
+// On a disk slow to sync, the end of the warm-up and the completion keep the recording while the
+// screen answers: the event loop never waits for a sync. The exercise is kept whole, and the
+// review with its results opens only once every sync of the recording is done.
+TEST_F(UnreadTests, TheScreenAnswersWhileASlowDiskKeepsTheRecording)
+{
+    constexpr int kEndAfter = 10;
+    const ToolRun result = run({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--warm-up-seconds"),
+                                QStringLiteral("5"), QStringLiteral("--end-after"), QString::number(kEndAfter),
+                                QStringLiteral("--watch-waits")},
+                               slowDisk());
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+
+    const QRegularExpressionMatch waits =
+        QRegularExpression(QStringLiteral(R"(^demo-run waits phase-end-ms (\d+) completion-ms (\d+) review-at-ms (\d+)$)"),
+                           QRegularExpression::MultilineOption)
+            .match(result.output);
+    ASSERT_TRUE(waits.hasMatch()) << result.output.toStdString();
+    EXPECT_LT(waits.captured(1).toLongLong(), kLongestWaitMs) << "ms the event loop waited as the warm-up ended";
+    EXPECT_LT(waits.captured(2).toLongLong(), kLongestWaitMs) << "ms the event loop waited as the test was completed";
+
+    // Both endings synced their phase's files, and all of it was done before the review opened.
+    const QList<DelayedSync> syncs = delayedSyncs(syncLog());
+    const qint64 reviewAt = waits.captured(3).toLongLong();
+    const auto synced = [&](const QString& prefix) {
+        return std::count_if(syncs.begin(), syncs.end(),
+                             [&](const DelayedSync& sync) { return QFileInfo(sync.path).fileName().startsWith(prefix); });
+    };
+    EXPECT_GE(synced(QStringLiteral("warnup_")), 5) << "the warm-up's kept files";
+    EXPECT_GE(synced(QStringLiteral("running_")), 6) << "the exercise's kept files";
+    for (const DelayedSync& sync : syncs)
+        EXPECT_LE(sync.endMs, reviewAt) << sync.path.toStdString() << " synced after the review opened";
+
+    // The exercise is kept whole: every second in each per-second file, its ECG with it, nothing
+    // left in the working files.
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral(R"(^demo-run seconds (\d+) )")).match(result.lastLine);
+    ASSERT_TRUE(figures.hasMatch()) << result.lastLine.toStdString();
+    const qint64 seconds = figures.captured(1).toLongLong();
+    EXPECT_GE(seconds, kEndAfter);
+    EXPECT_EQ(keptRecords(docs.path(), QStringLiteral("running_hr.dat"), 2), seconds);
+    EXPECT_EQ(keptRecords(docs.path(), QStringLiteral("running_STIndex.dat"), 8), seconds);
+    EXPECT_EQ(keptRecords(docs.path(), QStringLiteral("running_device.dat"), 16), seconds);
+    constexpr qint64 kDemoRate = 500;
+    // The first second of each file is recorded as the phase starts, before its ECG.
+    EXPECT_GE(keptRecords(docs.path(), QStringLiteral("running_ecg.dat"), 16), (seconds - 2) * kDemoRate);
+    EXPECT_GT(keptRecords(docs.path(), QStringLiteral("warnup_ecg.dat"), 16), 0);
+    for (const char* working : {"hr.dat", "ecg.dat", "spO2.dat", "device.dat", "STIndex.dat", "STContent.dat"})
+        EXPECT_EQ(keptRecords(docs.path(), QString::fromLatin1(working), 1), -1) << working << " left behind";
 }
 
 TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
