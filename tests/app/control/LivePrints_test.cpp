@@ -231,8 +231,9 @@ TEST_P(UnreadSinglePage, PrintsNoValueNotRead)
     // The test opened again once its folder has gone.
     recording.setCurrentStressTest(nullptr);
     QTemporaryDir aside;
-    if (movedAway)
+    if (movedAway) {
         ASSERT_TRUE(QDir().rename(folder, aside.filePath(QStringLiteral("moved"))));
+    }
     recording.setCurrentStressTest(test);
 
     panels.endReviewing = 8.0f;

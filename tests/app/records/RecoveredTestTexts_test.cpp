@@ -57,8 +57,9 @@ TEST_P(RecoveredTestTexts, NameWhatHappened)
     if (c.marks == Marks::Made)
         files.markStages(*test_);
     // A disk full at the first mark lets the file be made but refuses its room.
-    if (c.marks == Marks::Refused)
+    if (c.marks == Marks::Refused) {
         ASSERT_TRUE(QFile(path(StageMarks::kFileName)).open(QIODevice::WriteOnly));
+    }
 
     restart();
     const LogWatch logged(QString::fromLatin1(c.logged));
@@ -140,9 +141,10 @@ TEST_P(TakenWarmUpFolder, IsToldOnlyForATestThatWaits)
     const InterruptedTestRecovery::Outcome outcome = InterruptedTestRecovery::recoverAll(next);
     EXPECT_TRUE(outcome.recovered.isEmpty());
     ASSERT_EQ(outcome.refused.size(), c.waits ? 1 : 0) << outcome.refused.join(u'\n').toStdString();
-    if (c.waits)
+    if (c.waits) {
         EXPECT_TRUE(outcome.refused.first().startsWith(QStringLiteral("Anna Keller")))
             << outcome.refused.first().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(UnreadTests, TakenWarmUpFolder,
