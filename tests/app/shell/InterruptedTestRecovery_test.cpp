@@ -302,7 +302,26 @@ STRows storedSTRows()
     return rows;
 }
 
-class KilledTestsFolderTaken : public InterruptedTest, public ::testing::WithParamInterface<FolderTaken>
+// A test killed mid-exercise, then the program's next start, for a way its folder is taken.
+class KilledFolderTest : public InterruptedTest, public ::testing::WithParamInterface<FolderTaken>
+{
+protected:
+    // The folder it recorded in and its heart rates are kept for the case.
+    void killAndStartAgain()
+    {
+        QString why;
+        ASSERT_TRUE(recordAndKill(why)) << why.toStdString();
+        recorded = workingHeartRates(docs.path());
+        folder = folderRecordedIn(docs.path());
+        ASSERT_FALSE(folder.isEmpty());
+        restart();
+    }
+
+    qint64 recorded = 0;
+    QString folder;
+};
+
+class KilledTestsFolderTaken : public KilledFolderTest
 {
 };
 
@@ -310,12 +329,7 @@ TEST_P(KilledTestsFolderTaken, IsLeftAsItWasUntilGivenBack)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another account takes root";
-    QString why;
-    ASSERT_TRUE(recordAndKill(why)) << why.toStdString();
-    const qint64 recorded = workingHeartRates(docs.path());
-    const QString folder = folderRecordedIn(docs.path());
-    ASSERT_FALSE(folder.isEmpty());
-    restart();
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
     const STRows before = storedSTRows();
     const TakenTestFolder taken(folder, GetParam().by);
     ASSERT_TRUE(taken.taken()) << folder.toStdString();
@@ -390,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(RecordedSurvives, KilledTestsFolderTaken,
 // says the recording could not be read. Every opening says why the recording is not shown. Then
 // the folder is put back: an opening no longer says so, the next start completes the test, and
 // its review shows every recorded second.
-class PrintedWhileAway : public InterruptedTest, public ::testing::WithParamInterface<FolderTaken>
+class PrintedWhileAway : public KilledFolderTest
 {
 };
 
@@ -407,12 +421,7 @@ TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
 {
     if (GetParam().by != TakenTestFolder::By::Nothing && ::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another account takes root";
-    QString why;
-    ASSERT_TRUE(recordAndKill(why)) << why.toStdString();
-    const qint64 recorded = workingHeartRates(docs.path());
-    const QString folder = folderRecordedIn(docs.path());
-    ASSERT_FALSE(folder.isEmpty());
-    restart();
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
     const TakenTestFolder taken(folder, GetParam().by);
     ASSERT_TRUE(taken.taken()) << folder.toStdString();
     const auto nameAsTaken = [&] {

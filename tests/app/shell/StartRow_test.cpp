@@ -59,6 +59,16 @@ protected:
         return {row->startButton(), row->staticButton(), row->deepButton(), row->warmupButton(), row->runButton()};
     }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The resting ECG taken and deep breathing begun, with enough of it to end; no call kept yet.
+    void deepBreathingUntilItsMinimum()
+    {
+        click(row->startButton());
+        row->enoughECGsFor(UIStartControlView::Static);
+        click(row->staticButton());
+        click(row->deepButton());
+        row->enoughECGsFor(UIStartControlView::DeepBreathing);
+        calls.clear();
+    }
 
     QApplication& app = qtApp();
     TempDefaults defaults;
@@ -128,12 +138,7 @@ TEST_F(StartRowTest, FillerECGTakesThePostureButtonBackUntilTheMinimum)
 // throw away the warm-up that had just begun.
 TEST_F(StartRowTest, MaximumViewingPressesOncePerPhase)
 {
-    click(row->startButton());
-    row->enoughECGsFor(UIStartControlView::Static);
-    click(row->staticButton());
-    click(row->deepButton());
-    row->enoughECGsFor(UIStartControlView::DeepBreathing);
-    calls.clear();
+    deepBreathingUntilItsMinimum();
 
     row->enoughViewingFor(UIStartControlView::DeepBreathing);
     row->enoughViewingFor(UIStartControlView::DeepBreathing);
@@ -158,12 +163,7 @@ TEST_F(StartRowTest, APressDueWhileAPhaseIsKeptFollowsIt)
             OffThreadWork::run([kKeeping] { std::this_thread::sleep_for(kKeeping); });
         return completed;
     });
-    click(row->startButton());
-    row->enoughECGsFor(UIStartControlView::Static);
-    click(row->staticButton());
-    click(row->deepButton());
-    row->enoughECGsFor(UIStartControlView::DeepBreathing);
-    calls.clear();
+    deepBreathingUntilItsMinimum();
 
     row->enoughViewingFor(UIStartControlView::DeepBreathing);
     ASSERT_TRUE(waitUntil([&] { return calls.size() >= 2; }));
