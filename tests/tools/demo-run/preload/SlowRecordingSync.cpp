@@ -2,8 +2,9 @@
 // fdatasync of the recording (its files, named *.dat, and its folders) under the folder named by
 // CORVANA_SLOW_SYNC_UNDER take CORVANA_SLOW_SYNC_MS longer; every other sync passes straight
 // through. Each delayed sync is logged to CORVANA_SLOW_SYNC_LOG as one line,
-// "<start ms> <end ms> <thread id> <path>", on the steady clock (CLOCK_MONOTONIC), so a test can
-// set the program's own moments against them.
+// "<start ms> <end ms> <process id> <thread id> <path>", on the steady clock (CLOCK_MONOTONIC), so a
+// test can set the program's own moments against them and tell a sync on the main thread, whose
+// thread id is the process id.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,8 +66,8 @@ void logDelayed(long long start, long long end, const std::string& path)
     if (!log)
         return;
     char line[PATH_MAX + 96];
-    const int length = std::snprintf(line, sizeof line, "%lld %lld %ld %s\n", start, end, long(::syscall(SYS_gettid)),
-                                     path.c_str());
+    const int length = std::snprintf(line, sizeof line, "%lld %lld %ld %ld %s\n", start, end, long(::getpid()),
+                                     long(::syscall(SYS_gettid)), path.c_str());
     // One write of a whole line: the syncing threads' lines never mix.
     const int out = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (out < 0)
