@@ -498,7 +498,7 @@ void UIReportBriefView::showTest()
     placeHeaderColumns();
     showName(patient);
 
-    hrRestInput_->setString(wholeNumber(double(test.printStaticHR())));
+    hrRestInput_->setString(StoredValueText::heartRate(test.printStaticHR()));
     maxHRInput_->setString(recordedText(test.printMaxHR(), wholeNumber(double(test.printMaxHR()))));
     const BPResult* rest = test.printBPResult();
     const BPResult* highest = test.printMaxBPResult();

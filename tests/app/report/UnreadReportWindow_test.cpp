@@ -171,6 +171,8 @@ TEST_P(UnreadReportWindow, EveryPageOnScreenSaysSoAndShowsNoZero)
         // A stage with no time of its own has no row.
         EXPECT_EQ(stageRows, GetParam().killed ? 0 : 3);
         const UIReportBriefView* summary = w.briefView();
+        // The resting phase was never analysed: its rate is not known, as on the printed summary.
+        EXPECT_EQ(inputText(summary->hrRestInput()), QStringLiteral("--"));
         for (const UIStandardNameInputLabel* row : {summary->maxHRInput(), summary->maxSpeedInput(),
                                                     summary->maxGradeInput(), summary->hrbpInput(),
                                                     summary->precentPredHRInput()}) {
