@@ -3,6 +3,7 @@
 // The left column's blood-pressure pair and the manual-entry dialog at the scale of a screen of
 // the case's width, typed into with real key presses.
 
+#include "app/control/UIBPInputViewController.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
 #include "app/settings/zkStressTestGlobal.h"
@@ -108,6 +109,23 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return panel->systolicField()->hasFocus(); })) << "the systolic field";
     }
 
+    // The manual-entry dialog with the keyboard in its systolic field.
+    void openDialog()
+    {
+        dialog = std::make_unique<UIBPInputViewController>(
+            [this](int sys, int dia) { input.emplace_back(sys, dia); }, [] {}, scale, kNoAutoCancelMs);
+        ASSERT_TRUE(activate(dialog.get()));
+        ASSERT_TRUE(waitUntil([this] { return dialog->sysInput()->hasFocus(); })) << "the systolic field";
+    }
+
+    // Return in the dialog's diastolic field inputs the pressure.
+    void expectDialogInput(int systolic, int diastolic)
+    {
+        QTest::keyClick(dialog->diaInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([this] { return !input.empty(); })) << "the dialog's input";
+        EXPECT_EQ(input, (std::vector<std::pair<int, int>>{{systolic, diastolic}}));
+    }
+
     // What the user sees, beside the test program (build-folder/artefacts/monitor).
     void look(QWidget* widget, const char* step) const
     {
@@ -120,6 +138,8 @@ protected:
     float scale = 0;
     std::unique_ptr<UILeftView> panel;
     std::vector<std::pair<float, float>> handed;
+    std::unique_ptr<UIBPInputViewController> dialog;
+    std::vector<std::pair<int, int>> input;
 
 private:
     const QString m_artefactPrefix;

@@ -2,7 +2,6 @@
 // column's fields, whose "/" is drawn between them, and into the manual-entry dialog, at the
 // screen sizes the program is used on. The systolic field takes its digits and moves on at "/";
 // what it refuses it says how to enter; no keystroke leaves a typed digit out of view.
-#include "app/control/UIBPInputViewController.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 
 #include "tests/app/monitor/LeftColumnBPEntry.h"
@@ -13,7 +12,6 @@
 namespace corvana {
 namespace {
 
-using test::kNoAutoCancelMs;
 using test::waitUntil;
 
 class PagesWholeBPEntry : public test::LeftColumnBPEntry
@@ -88,19 +86,13 @@ TEST_P(PagesWholeBPEntry, LeftColumnRefusalSaysHowToEnterThePressure)
 
 TEST_P(PagesWholeBPEntry, DialogTakesThePressureAsItIsWritten)
 {
-    std::vector<std::pair<int, int>> input;
-    UIBPInputViewController dialog([&](int sys, int dia) { input.emplace_back(sys, dia); }, [] {}, scale,
-                                   kNoAutoCancelMs);
-    ASSERT_TRUE(activate(&dialog));
-    ASSERT_TRUE(waitUntil([&] { return dialog.sysInput()->hasFocus(); })) << "the systolic field";
+    ASSERT_NO_FATAL_FAILURE(openDialog());
     ASSERT_NO_FATAL_FAILURE(type("1x48/86"));
-    EXPECT_EQ(dialog.sysInput()->text().toStdString(), "148");
-    EXPECT_EQ(dialog.diaInput()->text().toStdString(), "86");
-    EXPECT_TRUE(dialog.diaInput()->hasFocus()) << "\"/\" moves on to the diastolic field";
-    look(&dialog, "dialog");
-    QTest::keyClick(dialog.diaInput(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !input.empty(); })) << "the dialog's input";
-    EXPECT_EQ(input, (std::vector<std::pair<int, int>>{{148, 86}}));
+    EXPECT_EQ(dialog->sysInput()->text().toStdString(), "148");
+    EXPECT_EQ(dialog->diaInput()->text().toStdString(), "86");
+    EXPECT_TRUE(dialog->diaInput()->hasFocus()) << "\"/\" moves on to the diastolic field";
+    look(dialog.get(), "dialog");
+    expectDialogInput(148, 86);
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeBPEntry, ::testing::Values(1366, 1920, 2560));
