@@ -6,6 +6,7 @@
 #include "ecgtools/controls/UIStandardLabel.h"
 
 #include <QTimer>
+#include <QToolTip>
 
 namespace corvana {
 
@@ -18,6 +19,12 @@ constexpr int kFieldStyle = 1;
 QRectF scaled(qreal x, qreal y, qreal w, qreal h, float s)
 {
     return {x * s, y * s, w * s, h * s};
+}
+
+// The dialog raises no alert over itself: a refused key shows what the field takes, under it.
+void showHelp(QLineEdit* field)
+{
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), field->toolTip(), field);
 }
 
 } // namespace
@@ -50,10 +57,12 @@ UIBPInputViewController::UIBPInputViewController(BPManualEntry::Handler handler,
         connect(field, &QLineEdit::textChanged, entry_, &BPManualEntry::edited);
         connect(field, &QLineEdit::selectionChanged, entry_, &BPManualEntry::edited);
     }
-    const auto toDiastolic = [this] { diaInput_->setFocus(); };
+    const auto toDiastolic = [this] {
+        diaInput_->setFocus();
+        return true;
+    };
     connect(sysInput_, &QLineEdit::returnPressed, diaInput_, toDiastolic);
-    PressureKeys::take(sysInput_, toDiastolic);
-    PressureKeys::take(diaInput_);
+    PressureKeys::take(sysInput_, diaInput_, {toDiastolic, showHelp});
     connect(diaInput_, &QLineEdit::returnPressed, this, [this] {
         diaInput_->clearFocus();
         QTimer::singleShot(kReturnDelayMs, this, &UIBPInputViewController::inputAction);

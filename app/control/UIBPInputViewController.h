@@ -12,8 +12,9 @@ class UIStandardInputTextField;
 class UIStandardLabel;
 
 // The manual blood-pressure dialog: "Sys/Dia:", the systolic field, "/", the diastolic field,
-// "Cancel" and "Input". The fields take digits only, at most three. Return or "/" in the systolic
-// field moves on to the diastolic one; return in the diastolic field gives up the focus and inputs
+// "Cancel" and "Input". The fields take digits only, at most three; a refused digit or paste shows
+// the field's help. Return, "/" or a fourth digit in the systolic field moves on to the diastolic
+// one; a pasted pair fills both; return in the diastolic field gives up the focus and inputs
 // 0.2 s later. The rules live in BPManualEntry.
 // Thread: main.
 class UIBPInputViewController : public QWidget

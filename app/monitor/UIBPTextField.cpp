@@ -17,13 +17,10 @@ const QString kInvalidSystolic = QStringLiteral("Invalid systolic blood pressure
 const QString kInvalidDiastolic = QStringLiteral("Invalid diastolic blood pressure.");
 const QString kNotAbove = QStringLiteral("systolic must more than diastolic.");
 // The "/" drawn between the fields invites the pressure as it is written.
-const QString kHowToEnter =
+const QString kHowToEnterSystolic =
     QStringLiteral("Type the systolic pressure, 10 to 300 mmHg, then \"/\" or Return and the diastolic pressure.");
-
-void refuseSystolic()
-{
-    Tolvane::alertWith(kInvalidSystolic, kHowToEnter);
-}
+const QString kHowToEnterDiastolic =
+    QStringLiteral("Type the diastolic pressure, 10 to 300 mmHg and below the systolic pressure, then Return.");
 
 } // namespace
 
@@ -38,10 +35,17 @@ UIBPTextField::UIBPTextField(const QRectF& frame, float scale, QWidget* parent)
     setBackground(Qt::transparent);
     colourText();
     connect(this, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
-    PressureKeys::take(this, [this] {
-        if (isSystolic())
-            textFieldShouldReturn();
-    });
+}
+
+void UIBPTextField::pairUp(UIBPTextField* systolic, UIBPTextField* diastolic)
+{
+    systolic->setSystolicField(systolic);
+    systolic->setDiastolicField(diastolic);
+    diastolic->setSystolicField(systolic);
+    diastolic->setDiastolicField(diastolic);
+    PressureKeys::take(systolic, diastolic,
+                       {[systolic] { return systolic->moveOn(); },
+                        [](QLineEdit* field) { static_cast<UIBPTextField*>(field)->refuse(); }});
 }
 
 void UIBPTextField::changeEvent(QEvent* event)
@@ -108,13 +112,29 @@ void UIBPTextField::emptyPair()
     setPairBackground(Qt::transparent);
 }
 
+void UIBPTextField::refuse() const
+{
+    if (isDiastolic())
+        Tolvane::alertWith(kInvalidDiastolic, kHowToEnterDiastolic);
+    else
+        Tolvane::alertWith(kInvalidSystolic, kHowToEnterSystolic);
+}
+
+bool UIBPTextField::moveOn()
+{
+    if (!inRange(pressureValue(text()))) {
+        refuse();
+        return false;
+    }
+    if (m_diastolicField)
+        m_diastolicField->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool UIBPTextField::textFieldShouldReturn()
 {
     if (isSystolic()) {
-        if (!inRange(pressureValue(text())))
-            refuseSystolic();
-        else if (m_diastolicField)
-            m_diastolicField->setFocus(Qt::OtherFocusReason);
+        moveOn();
         return true;
     }
     if (!isDiastolic() || !m_systolicField)
@@ -123,15 +143,15 @@ bool UIBPTextField::textFieldShouldReturn()
     const std::optional<float> diastolic = pressureValue(text());
     const std::optional<float> systolic = pressureValue(m_systolicField->text());
     if (!inRange(diastolic)) {
-        Tolvane::alertWith(kInvalidDiastolic);
+        refuse();
         return true;
     }
     if (!inRange(systolic)) {
-        refuseSystolic();
+        m_systolicField->refuse();
         return true;
     }
     if (!(*diastolic < *systolic)) {
-        Tolvane::alertWith(kNotAbove);
+        Tolvane::alertWith(kNotAbove, kHowToEnterDiastolic);
         return true;
     }
     if (m_handler)
@@ -150,10 +170,7 @@ void UIBPTextField::textFieldDidEndEditing()
     if (value && *value >= 0.0f && *value <= kMaximum)
         return;
     setFocus(Qt::OtherFocusReason);
-    if (isDiastolic())
-        Tolvane::alertWith(kInvalidDiastolic);
-    else
-        refuseSystolic();
+    refuse();
 }
 
 void UIBPTextField::focusInEvent(QFocusEvent* event)

@@ -8,10 +8,11 @@
 namespace corvana {
 
 // One of the two fields with which the clinician types a blood pressure over the left panel's
-// value labels. Each takes digits only, at most three. Return or "/" in the systolic field checks
-// it and moves on; return in the diastolic field checks the pair, hands it to the diastolic
-// field's handler and empties both. While neither is edited both are transparent and empty so the
-// labels show through.
+// value labels. Each takes digits only, at most three. Return, "/" or a fourth digit in the
+// systolic field checks it and moves on, the digit starting the diastolic value; a pasted pair
+// fills both; return in the diastolic field checks the pair, hands it to the diastolic field's
+// handler and empties both. A refusal says how to type the pressure. While neither is edited
+// both are transparent and empty so the labels show through.
 // Main thread only.
 class UIBPTextField : public QLineEdit
 {
@@ -23,6 +24,8 @@ public:
     static constexpr float kMaximum = 300.0f;
 
     UIBPTextField(const QRectF& frame, float scale, QWidget* parent = nullptr);
+    // Wires the two fields to each other and gives them the pressure keys.
+    static void pairUp(UIBPTextField* systolic, UIBPTextField* diastolic);
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const Handler& handler() const { return m_handler; }
@@ -51,6 +54,10 @@ protected:
 private:
     bool isSystolic() const { return m_systolicField == this; }
     bool isDiastolic() const { return m_diastolicField == this; }
+    // The alert for this field's value, with how to type it.
+    void refuse() const;
+    // The systolic value checked and, when it passes, the diastolic field given the keyboard.
+    bool moveOn();
     // Clear, empty and not being edited: the value label below shows through.
     bool isIdle() const { return !hasFocus() && text().isEmpty() && !autoFillBackground(); }
     void setPairBackground(const QColor& color);

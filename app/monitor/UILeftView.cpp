@@ -184,10 +184,7 @@ void UILeftView::buildVitalSigns()
     const QRectF diastolic(0, systolic.y() + 120 * s, w - 30 * s, 100 * s);
     m_diastolicLabel = valueLabel(diastolic, 100);
     m_diastolicField = new UIBPTextField(diastolic, s, this);
-    m_systolicField->setSystolicField(m_systolicField);
-    m_systolicField->setDiastolicField(m_diastolicField);
-    m_diastolicField->setSystolicField(m_systolicField);
-    m_diastolicField->setDiastolicField(m_diastolicField);
+    UIBPTextField::pairUp(m_systolicField, m_diastolicField);
     m_diastolicField->setHandler([this](float sys, float dia) {
         if (m_handler_BP)
             m_handler_BP(sys, dia);

@@ -23,10 +23,7 @@ protected:
         window.resize(400, 300);
         systolic = new UIBPTextField(QRectF(0, 0, 300, 100), kHalf, &window);
         diastolic = new UIBPTextField(QRectF(0, 120, 300, 100), kHalf, &window);
-        systolic->setSystolicField(systolic);
-        systolic->setDiastolicField(diastolic);
-        diastolic->setSystolicField(systolic);
-        diastolic->setDiastolicField(diastolic);
+        UIBPTextField::pairUp(systolic, diastolic);
         diastolic->setHandler([this](float sys, float dia) { handed.emplace_back(sys, dia); });
     }
 

@@ -7,6 +7,9 @@
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UITopView.h"
 #include "app/monitor/ViewLook.h"
+#include "app/records/BPResult.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTest.h"
 #include "app/shell/LiveScreen.h"
 #include "app/shell/UIStartControlButton.h"
 #include "app/shell/UIStartControlView.h"
@@ -16,6 +19,7 @@
 #include "app/stview/UIST2LeadView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/OpenAlerts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string>
 
 namespace corvana {
 namespace test {
@@ -129,6 +134,33 @@ TEST_F(LivePanelsTest, ATypedPressureShowsInTheLeftPanel)
         EXPECT_GE(inkOf(&left, label->geometry(), kValueTeal), own * 9 / 10)
             << label->text().toStdString() << " is hidden by its entry field";
     }
+    main.state().endButtonAction();
+}
+
+using PatientsWhole = LivePanelsTest;
+
+// Typed in one go, a fourth digit starts the diastolic value: the whole pressure reaches the
+// resting ECG's record and the panel.
+TEST_F(PatientsWhole, APressureTypedWithoutASlashIsRecordedWhole)
+{
+    ViewController& main = resting();
+    UILeftView& left = main.live().left();
+    click(left.systolicField());
+    ASSERT_TRUE(waitUntil([&] { return left.systolicField()->hasFocus(); }));
+    for (const char key : std::string("14886")) {
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_TRUE(field == left.systolicField() || field == left.diastolicField()) << "typing '" << key << "'";
+        QTest::keyClick(field, key);
+    }
+    ASSERT_TRUE(left.diastolicField()->hasFocus());
+    QTest::keyClick(left.diastolicField(), Qt::Key_Return);
+    EXPECT_TRUE(closeAlerts().isEmpty());
+    EXPECT_EQ(left.systolicLabel()->text(), QStringLiteral("148"));
+    EXPECT_EQ(left.diastolicLabel()->text(), QStringLiteral("86"));
+    const BPResult* stored = main.currentTest()->staticECG()->bpResult();
+    ASSERT_NE(stored, nullptr) << "the resting ECG keeps the typed pressure";
+    EXPECT_EQ(stored->systolic(), 148.0f);
+    EXPECT_EQ(stored->diastolic(), 86.0f);
     main.state().endButtonAction();
 }
 
