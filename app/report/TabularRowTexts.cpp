@@ -267,6 +267,11 @@ bool TabularRowTexts::isEvent(const StoredObject* item)
         || dynamic_cast<const STTopEvent*>(item);
 }
 
+bool TabularRowTexts::withinTest(const StoredObject* item, const StressTest& test)
+{
+    return isLevel(item) || test.holdsSecond(secondForItem(item));
+}
+
 float TabularRowTexts::secondForItem(const StoredObject* item)
 {
     if (dynamic_cast<const StaticLevel*>(item))

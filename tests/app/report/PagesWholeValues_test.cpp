@@ -66,11 +66,11 @@ protected:
         ASSERT_TRUE(stress->save());
         readBack();
     }
-    // The whole report as a PDF, its text; each page kept for a look.
-    QString reportText(const QString& name)
+    // The whole report as a PDF, its text; each page kept for a look, its captions given.
+    QString reportText(const QString& name, QStringList* captions = nullptr)
     {
         UIReportViewController& w = open();
-        const QList<QImage> pages = w.buildFullReport();
+        const QList<QImage> pages = w.buildFullReport(captions);
         for (qsizetype k = 0; k < pages.size(); ++k)
             test::keepForLooking(pages[k], QStringLiteral("%1_%2").arg(name).arg(k + 1));
         QString error;
@@ -200,26 +200,6 @@ TEST_P(PagesWholeSeconds, ARowWhoseSecondIsNotWithinTheTestIsNotPrinted)
         EXPECT_TRUE(texts.rpp.isEmpty() || texts.rpp == QStringLiteral("--")) << texts.rpp.toStdString();
     }
 
-    // The mark's own page names no stage and no value of a second the test has not.
-    const QList<StoredObject*> events = UIReportMarkView::eventsArray(*stress);
-    const auto isMark = [](const StoredObject* event) {
-        const auto* manual = dynamic_cast<const ManualEvent*>(event);
-        return manual && manual->symptom() == QStringLiteral("Dizziness");
-    };
-    const qsizetype index = std::find_if(events.begin(), events.end(), isMark) - events.begin();
-    ASSERT_LT(index, events.size());
-    UIReportMarkView marks(PrintPageSettings::current());
-    marks.setTest(stress, &files);
-    const QImage page = marks.buildReportWithBaseImage(UIReportBaseObject::buildBaseImageWithStress(*stress), int(index));
-    ASSERT_FALSE(page.isNull());
-    test::keepForLooking(page, QStringLiteral("second_out_of_test_mark"));
-    QStringList captions;
-    for (const PageText::Item& item : PageText::of(page))
-        captions.append(item.text);
-    for (const StressTestLevel* stage : stress->myLevels())
-        EXPECT_FALSE(captions.contains(stage->name())) << captions.join(u'|').toStdString();
-    EXPECT_TRUE(captions.contains(QStringLiteral("HR: --"))) << captions.join(u'|').toStdString();
-
     const QString text = reportText(QStringLiteral("second_out_of_test"));
     EXPECT_FALSE(text.contains(QStringLiteral("147/93"))) << text.toStdString();
     expectNoImpossibleNumber(text);
@@ -230,6 +210,49 @@ INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSeconds, ::testing::Values(1e12, 
                              return QStringLiteral("second_%1")
                                  .arg(info.index)
                                  .toStdString();
+                         });
+
+class PagesWholeEventOutside : public PagesWholeSeconds
+{
+};
+
+// An event at a second the test does not hold has no printed row and, by the same rule, no page
+// of its own: its strip and values would be those of no moment of the test.
+TEST_P(PagesWholeEventOutside, GetsNoPageAsItGetsNoRow)
+{
+    make(kTreadmill);
+    ManualEvent* mark = Patient::createManualEvent();
+    mark->second = float(GetParam());
+    mark->symptom = QStringLiteral("Dizziness");
+    mark->test = stress;
+    BPEvent* high = Patient::createBPEvent();
+    high->second = float(GetParam());
+    high->systolic = 212.0f;
+    high->diastolic = 97.0f;
+    high->test = stress;
+    reload();
+
+    UIReportTabularSummeryView table(QRectF(0, 0, 1200, 800), &files, 1.0f);
+    table.setTest(stress);
+    qsizetype rows = 0;
+    for (const StoredObject* item : table.printedItems())
+        rows += TabularRowTexts::isEvent(item) && !dynamic_cast<const BPResult*>(item) ? 1 : 0;
+    const QList<StoredObject*> events = UIReportMarkView::eventsArray(*stress);
+    EXPECT_EQ(events.size(), rows) << "an event page for each event row";
+    for (const StoredObject* event : events)
+        EXPECT_TRUE(stress->holdsSecond(TabularRowTexts::secondForItem(event))) << TabularRowTexts::secondForItem(event);
+
+    QStringList captions;
+    const QString text = reportText(QStringLiteral("event_out_of_test"), &captions);
+    EXPECT_EQ(captions.filter(QRegularExpression(QStringLiteral("^\\d+\\. "))).size(), rows)
+        << captions.join(u'|').toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Dizziness"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("212/97"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeEventOutside, ::testing::Values(1e12, 1e30, -5.0, kInf),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return QStringLiteral("second_%1").arg(info.index).toStdString();
                          });
 
 // One value of a stored ST result that no measurement gives.
