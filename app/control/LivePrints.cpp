@@ -6,6 +6,7 @@
 #include "app/control/MainScreenState.h"
 #include "app/control/zkECGBuffer.h"
 #include "app/records/BPResult.h"
+#include "app/records/LoadMETs.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/STSecond.h"
@@ -144,8 +145,7 @@ QStringList LivePrints::liveLoadItems(const StressTest& test) const
     const DeviceControl::Values values = parts_.devices.currentValues();
     if (values.ergometerPower >= 0.0f)
         return {QString::asprintf("Power: %.0f W", double(values.ergometerPower)),
-                QString::asprintf("METs: %.1f",
-                                  double(Tolvane::METwithErgometerPower(values.ergometerPower, bodyWeight(test))))};
+                QStringLiteral("METs: ") + LoadMETs::ergometerText(values.ergometerPower, bodyWeight(test))};
     if (values.treadmillSpeed >= 0.0f && values.treadmillGrade >= 0.0f)
         return {QString::asprintf("Speed: %.1f km/h", double(values.treadmillSpeed)),
                 QString::asprintf("Grade: %.1f%%", double(values.treadmillGrade)),

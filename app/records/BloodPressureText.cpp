@@ -1,5 +1,8 @@
 #include "app/records/BloodPressureText.h"
 
+#include "app/records/RecordedValues.h"
+#include "app/records/StoredValueText.h"
+
 namespace corvana {
 
 namespace {
@@ -16,8 +19,20 @@ float BloodPressureText::ratePressureProduct(float heartRate, float systolic)
 QString BloodPressureText::pressure(float systolic, float diastolic)
 {
     if (systolic > 0 && diastolic > 0)
-        return QString::asprintf("%.0f/%.0f", double(systolic), double(diastolic));
+        return mmHg(systolic) + QLatin1Char('/') + mmHg(diastolic);
     return QStringLiteral("--/--");
+}
+
+QString BloodPressureText::mmHg(double value)
+{
+    return StoredValueText::pressureWithin(value) ? QString::asprintf("%.0f", value) : StoredValueText::kOutOfRange;
+}
+
+QString BloodPressureText::product(double heartRate, double systolic, const QString& unit)
+{
+    if (!StoredValueText::within(heartRate, 0.0, RecordedValues::kMaxHeartRate) || !StoredValueText::pressureWithin(systolic))
+        return StoredValueText::kOutOfRange;
+    return QString::asprintf("%.0f", heartRate * systolic) + unit;
 }
 
 } // namespace corvana

@@ -149,7 +149,7 @@ QString StaticLevel::getBPHRString() const
     // No product without a rate: a phase never analysed has none.
     if (heartRate == 0.0f)
         return StoredValueText::kOutOfRange;
-    return QString::asprintf("%.0f", double(pressure->systolic() * heartRate));
+    return BloodPressureText::product(heartRate, pressure->systolic());
 }
 
 float StaticLevel::METs() const
@@ -333,11 +333,7 @@ QList<QStringList> StaticLevel::pageHeaderRows(const PhaseReadings& readings) co
     // 0 is a phase never analysed, not a rate.
     QStringList second{QStringLiteral("HR: ")
                        + StoredValueText::heartRate(HR().remove(QStringLiteral("bpm")).toInt(), QStringLiteral(" bpm"))};
-    const BPResult* pressure = bpResult();
-    if (pressure && pressure->systolic() != 0.0f && pressure->diastolic() != 0.0f)
-        second.append(QString::asprintf("BP: %.0f/%.0f mmHg", double(pressure->systolic()), double(pressure->diastolic())));
-    else
-        second.append(QStringLiteral("BP: --/-- mmHg"));
+    second.append(StressTestPages::pressureItem(bpResult()));
 
     if (phase == Phase::Resting) {
         if (ergometer)

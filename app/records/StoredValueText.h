@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/ArchiveInfoValues.h"
 #include "libs/stagora/ProtocolRules.h"
 
 #include <QString>
@@ -38,6 +39,13 @@ public:
     static QString heartRate(double bpm, const QString& unit = {});
     // From lowest to highest; false for NaN too.
     static bool within(double value, double lowest, double highest) { return value >= lowest && value <= highest; }
+    // A blood pressure in mmHg, a body weight and height as the store keeps them.
+    static bool pressureWithin(double mmHg) { return within(mmHg, 0.0, ArchiveInfoValues::kMaxPressure); }
+    static bool weightWithin(double kg) { return within(kg, 0.0, ArchiveInfoValues::kMaxWeightKg); }
+    static bool heightWithin(double cm) { return within(cm, 0.0, ArchiveInfoValues::kMaxHeightCm); }
+    // A weight that neither counts as none (0 or below, for which the standard body stands) nor
+    // lies in the store's range: no patient's, so nothing per kilogram is made of it.
+    static bool impossibleWeight(double kg) { return !(kg <= ArchiveInfoValues::kMaxWeightKg); }
 };
 
 } // namespace corvana

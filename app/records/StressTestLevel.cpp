@@ -2,6 +2,7 @@
 
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
+#include "app/records/BloodPressureText.h"
 #include "app/records/LoadMETs.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/Patient.h"
@@ -187,7 +188,7 @@ BPResult* StressTestLevel::lastBP() const
 QString StressTestLevel::getBPHRString() const
 {
     const BPResult* result = lastBP();
-    return result ? QString::asprintf("%.0f", double(result->heartRate() * result->systolic())) : QString();
+    return result ? BloodPressureText::product(result->heartRate(), result->systolic()) : QString();
 }
 
 float StressTestLevel::maximumSTValue(const RecordedValues& recorded) const

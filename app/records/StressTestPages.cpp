@@ -2,6 +2,7 @@
 
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
+#include "app/records/BloodPressureText.h"
 #include "app/records/LoadMETs.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/MaxHREvent.h"
@@ -76,7 +77,7 @@ QString pressureText(const BPResult* reading, bool carried)
 {
     if (!reading)
         return QStringLiteral("BP: --/-- mmHg");
-    const QString values = QString::asprintf("BP: %.0f/%.0f", double(reading->systolic()), double(reading->diastolic()));
+    const QString values = QStringLiteral("BP: ") + BloodPressureText::pressure(reading->systolic(), reading->diastolic());
     return carried ? values + QStringLiteral(" at ") + StressTestPages::clockText(reading->second())
                    : values + QStringLiteral(" mmHg");
 }

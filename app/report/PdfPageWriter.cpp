@@ -24,6 +24,10 @@ QByteArray number(double value)
 constexpr double kGlyphWidthEm = 0.5;
 constexpr double kTextOfLineHeight = 0.75;
 constexpr double kDescentEm = 0.2;
+// Letters closer than a tenth of their size are taken by a reader for one letter printed twice:
+// a text drawn over several lines, laid as one line of the item's height, goes smaller instead
+// of narrower than this.
+constexpr double kLeastStretch = 50;
 
 QByteArray reference(int object)
 {
@@ -237,9 +241,13 @@ int PdfPageWriter::writePage(PdfFile& file, int pageTree, int font, const Page& 
     for (const PageText::Item& item : PageText::of(page.image)) {
         if (item.rect.isEmpty())
             continue;
-        const double size = item.rect.height() * scale * kTextOfLineHeight;
+        double size = item.rect.height() * scale * kTextOfLineHeight;
         // Stretched to the width the text is drawn at, so that a selection covers the drawn words.
-        const double stretch = 100 * item.rect.width() * scale / (kGlyphWidthEm * size * double(item.text.size()));
+        double stretch = 100 * item.rect.width() * scale / (kGlyphWidthEm * size * double(item.text.size()));
+        if (stretch < kLeastStretch) {
+            size *= stretch / kLeastStretch;
+            stretch = kLeastStretch;
+        }
         const QPointF baseline((paper_.width() - drawnWidth) / 2 + item.rect.x() * scale,
                                (paper_.height() + drawnHeight) / 2 - item.rect.bottom() * scale + size * kDescentEm);
         drawing += invisibleText(baseline, size, stretch, item.text);

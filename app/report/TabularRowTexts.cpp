@@ -2,6 +2,7 @@
 
 #include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
+#include "app/records/BloodPressureText.h"
 #include "app/records/LoadMETs.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/MaxHREvent.h"
@@ -46,11 +47,6 @@ QString positive(float value, bool treadmill, int decimals)
         return QStringLiteral("-");
     return treadmill ? StoredValueText::treadmillValue(value, decimals)
                      : StoredValueText::ergometerValue(value, decimals);
-}
-
-QString metsText(float mets)
-{
-    return StoredValueText::nonNegative(mets, 1);
 }
 
 QString countOrDash(uint16_t value)
@@ -156,7 +152,7 @@ void fillStatic(TabularRowTexts& row, const StaticLevel& level, const StressTest
     if (!page && &level == test.warmup())
         fillDevice(row, test, recorded, level.duration() - 1.0f, kWarmUpPhase,
                    test.device_Type() == kTreadmill ? 1 : 0);
-    row.met = metsText(level.METs());
+    row.met = LoadMETs::text(&test, level.METs());
     // 0 is a phase never analysed, not a rate.
     row.hr = StoredValueText::heartRate(LeadingNumber::of(level.HR()));
     row.bp = level.getBPString();
@@ -249,9 +245,10 @@ void fillEvent(TabularRowTexts& row, const StoredObject* item, const StressTest&
         // product does.
         const bool result = dynamic_cast<const BPResult*>(item) != nullptr;
         const float rate = (hr == 0 && result && form == TabularRowTexts::Form::Page) ? 80.0f : float(hr);
-        row.rpp = StoredValueText::nonNegative(double(systolic) * rate, 0);
+        row.rpp = BloodPressureText::product(rate, systolic);
     } else if (form == TabularRowTexts::Form::Page && dynamic_cast<const BPEvent*>(item)) {
-        row.rpp = QStringLiteral("0");
+        // An event of no pressure has none; one of a pressure no monitor gives is damaged.
+        row.rpp = systolic == 0.0f ? QStringLiteral("0") : StoredValueText::kOutOfRange;
     }
 }
 
@@ -268,6 +265,11 @@ bool TabularRowTexts::isEvent(const StoredObject* item)
         || dynamic_cast<const BPEvent*>(item) || dynamic_cast<const ManualEvent*>(item)
         || dynamic_cast<const BPResult*>(item) || dynamic_cast<const MaxHREvent*>(item)
         || dynamic_cast<const STTopEvent*>(item);
+}
+
+bool TabularRowTexts::withinTest(const StoredObject* item, const StressTest& test)
+{
+    return isLevel(item) || test.holdsSecond(secondForItem(item));
 }
 
 float TabularRowTexts::secondForItem(const StoredObject* item)

@@ -44,6 +44,9 @@ struct TabularRowTexts
     static float secondForItem(const StoredObject* item);
     static bool isEvent(const StoredObject* item);
     static bool isLevel(const StoredObject* item);
+    // A pre-test phase or stage, or an event at a second the test holds. A record outside the
+    // test has no printed row and no page of its own.
+    static bool withinTest(const StoredObject* item, const StressTest& test);
     // "mm:ss" of the whole seconds.
     static QString timeText(float second);
 };

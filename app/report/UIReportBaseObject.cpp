@@ -34,9 +34,8 @@ constexpr qreal kHeaderMargin = 24;
 constexpr qreal kFirstLineTop = 222;
 constexpr qreal kSecondLineTop = 310;
 constexpr qreal kPageLabelFontSize = 42;
-// The least size a long name is set in: a name longer than that holds is shortened.
-constexpr qreal kSmallestNameFontSize = 16;
-constexpr std::size_t kNameItem = 3;
+// The least size a long item is set in: a text longer than that holds is shortened.
+constexpr qreal kSmallestItemFontSize = 16;
 
 struct HeaderItem
 {
@@ -79,9 +78,9 @@ QImage cornerArt(const QSize& size, qreal band, bool right, bool bottom)
     return image;
 }
 
-// Far more than a header item's room shows: a longer text is cut, so that no page, nor the
-// text each page carries into the PDF, grows with what the store holds.
-constexpr qsizetype kMaxHeaderItemCharacters = 128;
+// The longest text the patient form takes: a longer one is cut, so that no page, nor the text
+// each page carries into the PDF, grows with what the store holds.
+constexpr qsizetype kMaxHeaderItemCharacters = Patient::kMaxTextLength;
 
 QString headerItem(const QString& text)
 {
@@ -191,40 +190,29 @@ QList<PageText::Item> UIReportBaseObject::drawHeader(QPainter& painter, const Pa
     };
     QList<PageText::Item> drawn;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const QRectF rect(kHeaderMargin + items[i].x * unit, items[i].y, items[i].width * unit, kHeaderLineHeight);
-        drawn.append(i == kNameItem ? drawName(painter, texts[i], rect, contentTop(page))
-                                    : drawItem(painter, texts[i], rect));
+        // An item's room reaches down to the next header line, or to the content.
+        qreal bottom = contentTop(page);
+        for (const HeaderItem& other : items)
+            if (other.y > items[i].y)
+                bottom = std::min(bottom, other.y);
+        const QRectF column(kHeaderMargin + items[i].x * unit, items[i].y, items[i].width * unit, bottom - items[i].y);
+        drawn.append(drawItem(painter, texts[i], column));
     }
     return drawn;
 }
 
-PageText::Item UIReportBaseObject::drawItem(QPainter& painter, const QString& text, const QRectF& rect)
+// Every item is printed whole: the ID and the name tell one patient's strip from another's in
+// the chart, the department where it goes. Smaller, and on further lines down to the item's
+// bottom, when its line cannot hold it; only a text too long for the smallest size is shortened,
+// and the page's text still carries it whole, so that a search finds the patient.
+PageText::Item UIReportBaseObject::drawItem(QPainter& painter, const QString& text, const QRectF& column)
 {
-    painter.setFont(headerFont(kHeaderFontSize));
-    const QFontMetricsF metrics = painter.fontMetrics();
-    // Clipped at the item's width; downwards the line keeps its descenders, which the CJK
-    // face sets lower than the 55 px line allows: the text is drawn in its font's whole line,
-    // since drawing text in a rectangle cuts it at that rectangle. A text too long for its
-    // item ends in "…", a margin before the next item.
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width() - kHeaderMargin);
-    const QRectF line(rect.topLeft(), QSizeF(rect.width(), std::max(kHeaderLineHeight, metrics.height())));
-    painter.save();
-    painter.setClipRect(line);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
-    painter.restore();
-    return {QRectF(rect.topLeft(), QSizeF(metrics.horizontalAdvance(shown), kHeaderLineHeight)), shown};
-}
-
-// The patient's name is printed whole: it tells one patient's strip from another's in the chart.
-// Smaller, and on further lines down to the content, when the header's line cannot hold it; only
-// a name too long for the smallest size is shortened.
-PageText::Item UIReportBaseObject::drawName(QPainter& painter, const QString& text, const QRectF& rect, qreal bottom)
-{
-    const QRectF room(rect.topLeft(), QSizeF(rect.width() - kHeaderMargin, bottom - rect.top()));
+    // A margin before the next item.
+    const QRectF room(column.topLeft(), QSizeF(column.width() - kHeaderMargin, column.height()));
     const ReportDrawing::Fitted fit =
-        ReportDrawing::fit(text, headerFont(kHeaderFontSize), room.size(), kSmallestNameFontSize);
+        ReportDrawing::fit(text, headerFont(kHeaderFontSize), room.size(), kSmallestItemFontSize);
     painter.save();
-    painter.setClipRect(QRectF(room.topLeft(), QSizeF(rect.width(), room.height())));
+    painter.setClipRect(column);
     ReportDrawing::drawFitted(painter, room, fit, painter.pen().color());
     painter.restore();
     const QFontMetricsF metrics(fit.font);
@@ -232,8 +220,7 @@ PageText::Item UIReportBaseObject::drawName(QPainter& painter, const QString& te
     for (const QString& line : fit.lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     const qreal height = std::max(kHeaderLineHeight, qreal(fit.lines.size()) * fit.lineHeight);
-    return {QRectF(room.topLeft(), QSizeF(widest, std::min(height, room.height()))),
-            fit.cut ? fit.lines.join(u' ') : text};
+    return {QRectF(room.topLeft(), QSizeF(widest, std::min(height, room.height()))), text};
 }
 
 qreal UIReportBaseObject::contentTop(const QSizeF& page)

@@ -22,7 +22,7 @@ class UIReportBaseObject
 {
 public:
     // The six items of the patient header, as printed after their labels; a patient's text
-    // longer than any header shows is cut to 128 characters, the last one "…".
+    // longer than the patient form takes is cut to that length, the last character "…".
     struct PageHeader
     {
         QString identifier;
@@ -80,8 +80,7 @@ private:
     static void drawCorners(QPainter& painter, const QSizeF& page);
     // The header's items as drawn, for the page's text.
     static QList<PageText::Item> drawHeader(QPainter& painter, const PageHeader& header, const QSizeF& page);
-    static PageText::Item drawItem(QPainter& painter, const QString& text, const QRectF& rect);
-    static PageText::Item drawName(QPainter& painter, const QString& text, const QRectF& rect, qreal bottom);
+    static PageText::Item drawItem(QPainter& painter, const QString& text, const QRectF& column);
 };
 
 } // namespace corvana

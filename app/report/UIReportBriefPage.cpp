@@ -30,6 +30,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace corvana {
@@ -188,6 +190,12 @@ std::vector<qreal> sharedBreaks(const std::vector<Paragraph>& columns, qreal top
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
     return breaks;
+}
+
+// A height or weight in the settings' unit; "--" for one no patient has.
+QString bodyText(float value, bool (*within)(double), QString (*text)(float))
+{
+    return within(value) ? text(value) : StoredValueText::kOutOfRange;
 }
 
 // "--/-- mmHg" for none, and for the zeros a pressure never measured holds.
@@ -385,10 +393,10 @@ UIReportBriefPage::Block UIReportBriefPage::basicBlock() const
 {
     // The stress time is the exercise, as the Duke score beside it counts it.
     std::vector<FieldRow> rows = {
-        {tr("Height: "), UISettingsUnitView::heightStringWith(test_.height()), 0.3, tr("Stress protocol: "),
-         test_.name(), 0.44},
-        {tr("Weight: "), UISettingsUnitView::weightStringWith(test_.weight()), 0.3, tr("Total stress time: "),
-         exerciseTime(test_), 0.44},
+        {tr("Height: "), bodyText(test_.height(), StoredValueText::heightWithin, UISettingsUnitView::heightStringWith),
+         0.3, tr("Stress protocol: "), test_.name(), 0.44},
+        {tr("Weight: "), bodyText(test_.weight(), StoredValueText::weightWithin, UISettingsUnitView::weightStringWith),
+         0.3, tr("Total stress time: "), exerciseTime(test_), 0.44},
         {QString(), QString(), 0.3, tr("Total test time: "), test_.durationString(), 0.44},
     };
     return fieldRowsBlock(std::move(rows), [](qreal half) { return 0.66 * half - kMargin; });
@@ -503,7 +511,7 @@ QString UIReportBriefPage::ratePressureProduct() const
         return QStringLiteral("-");
     if (!maxHRCounted())
         return StoredValueText::kOutOfRange;
-    return StoredValueText::nonNegative(systolic * double(test_.printMaxHR()), 0) + QStringLiteral(" bpm*mmHg");
+    return BloodPressureText::product(test_.printMaxHR(), systolic, QStringLiteral(" bpm*mmHg"));
 }
 
 QString UIReportBriefPage::shareOfPredicted() const
@@ -530,8 +538,10 @@ QString UIReportBriefPage::pwc(float value, const char* format) const
 {
     if (value == 0.0f)
         return QStringLiteral("-");
-    // No work capacity per kilogram reaches the most watts an ergometer gives.
-    if (!StoredValueText::within(value, -NSSpeedObject::kMaxErgometerValue, NSSpeedObject::kMaxErgometerValue))
+    // No work capacity per kilogram reaches the most watts an ergometer gives, nor is one of a
+    // weight no patient has.
+    if (!StoredValueText::within(value, -NSSpeedObject::kMaxErgometerValue, NSSpeedObject::kMaxErgometerValue)
+        || StoredValueText::impossibleWeight(test_.weight()))
         return StoredValueText::kOutOfRange;
     return QString::asprintf(format, double(value));
 }
@@ -589,7 +599,9 @@ UIReportBriefPage::Block UIReportBriefPage::stBlock() const
 
 UIReportBriefPage::Block UIReportBriefPage::dukeBlock() const
 {
-    const QString score = QString::asprintf("%.0f", double(test_.printDuck()));
+    // The score is made a 16-bit whole number; a stored one beyond that is damaged.
+    const QString score = StoredValueText::number(double(test_.printDuck()), std::numeric_limits<int16_t>::min(),
+                                                  std::numeric_limits<int16_t>::max(), 0);
     const QString angina = test_.printDuckType();
     Block block;
     block.height = 2 * kPadding + kRowHeight;

@@ -11,6 +11,7 @@
 #include "app/report/NSMarkerReport.h"
 #include "app/records/StressTestPages.h"
 #include "app/report/ReportRecordLists.h"
+#include "app/report/TabularRowTexts.h"
 #include "app/report/UIReportBaseObject.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ QList<StoredObject*> UIReportMarkView::eventsArray(const StressTest& test)
     ReportRecordLists::appendAll(events, test.topEvents());
     if (MaxHREvent* maximum = test.maxHREvent())
         events.append(maximum);
+    events.removeIf([&test](const StoredObject* event) { return !TabularRowTexts::withinTest(event, test); });
     return events;
 }
 

@@ -13,7 +13,7 @@ class NSStressTestDataManager;
 class StoredObject;
 class StressTest;
 
-// The event pages: one ECG page per event of the test, manual marks first, then ST, blood
+// The event pages: one ECG page per event within the test, manual marks first, then ST, blood
 // pressure, SpO2, top ST and the maximum heart rate, at most kMaxEventPages of them; the last
 // one says how many more were not printed. The list is read from the test at every call, so
 // an event removed in the report window is neither listed nor printed.

@@ -25,11 +25,6 @@ QString totalTime(float seconds)
     return QStringLiteral("Total time: ") + StoredValueText::clock(seconds, "%ld:%02ld");
 }
 
-QString metsItem(float mets)
-{
-    return QStringLiteral("METs: ") + StoredValueText::nonNegative(mets, 1);
-}
-
 QString speedItem(float speed)
 {
     return QStringLiteral("Speed: ") + StoredValueText::treadmillValue(speed, 1, QStringLiteral(" km/h"));
@@ -60,7 +55,7 @@ QStringList pretestRows(const StaticLevel& level, const NSStressTestDataManager&
     const NSSpeedObject device =
         resting ? NSSpeedObject() : files.loadSpeedFor(last, type).value_or(NSSpeedObject(kNone, kNone, kNone, kNone));
     const BPResult* pressure = level.bpResult();
-    const QString mets = metsItem(level.METs());
+    const QString mets = QStringLiteral("METs: ") + LoadMETs::text(test, level.METs());
     const QString hr = QStringLiteral("HR: ") + QString::asprintf("%.0f bpm", level.HR().remove(QStringLiteral("bpm")).toDouble());
     const QString bp = QStringLiteral("BP: ") + (pressure ? pressure->BPdescription() : QStringLiteral("--/--")) +
                        QStringLiteral(" mmHg");

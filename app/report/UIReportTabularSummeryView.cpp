@@ -151,12 +151,9 @@ void UIReportTabularSummeryView::setTest(StressTest* test)
 
 QList<StoredObject*> UIReportTabularSummeryView::timedItems() const
 {
-    // A record at a second outside the test belongs to no row of it; the screen still lists
-    // it, to be removed.
+    // The screen still lists a record outside the test, to be removed.
     QList<StoredObject*> timed = items_;
-    timed.removeIf([this](const StoredObject* item) {
-        return !isPhase(item) && !test_->holdsSecond(TabularRowTexts::secondForItem(item));
-    });
+    timed.removeIf([this](const StoredObject* item) { return !TabularRowTexts::withinTest(item, *test_); });
     return timed;
 }
 

@@ -307,6 +307,60 @@ protected:
         EXPECT_EQ(controller.state().currentState(), MainScreenState::kReview);
         return test;
     }
+
+    // The reviewed test of a patient with a mark, every section printed in the orientation.
+    StressTest* markedTestToReview(bool landscape, ManualEvent*& mark)
+    {
+        DemoRecording rest(QStringLiteral("StaticECG.dat"));
+        StressTest* test = treadmillTestToReview(rest);
+        if (!test || !test->patient())
+            return nullptr;
+        mark = Patient::createManualEvent();
+        mark->second = 8.0f;
+        mark->symptom = QStringLiteral("Dyspnoea");
+        mark->test = test;
+        QStringList sections;
+        for (const char* key : kSectionKeys)
+            sections << QString::fromLatin1(key);
+        include(sections);
+        orientation(landscape);
+        return test;
+    }
+
+    // Every page printed of the test: the whole report, the mark's page and the left column's
+    // print of a reviewed second, their captions in `captions`.
+    QList<QImage> everyPrintedPage(StressTest& test, const ManualEvent& mark, QStringList& captions)
+    {
+        panels.viewing = nullptr;
+        panels.endReviewing = 8.0f;
+        prints().autoPrintButtonAction(true);
+        // The live strip printed on the way to the review, then this one.
+        const QStringList received = receivedPages(2);
+        if (received.size() != 2) {
+            ADD_FAILURE() << received.size() << " pages printed";
+            return {};
+        }
+        UIReportViewController window(&recording);
+        window.setTest(&test);
+        QList<QImage> pages = window.buildFullReport(&captions);
+        pages << EventPagePrinter::page(test, recording, NSStressTestDataManager::kRunning, mark)
+              << page(received.last());
+        captions << QStringLiteral("mark page") << QStringLiteral("left column's review page");
+        return pages;
+    }
+
+    // The text of the pages as a PDF.
+    static QString pdfText(const QList<QImage>& pages, const QStringList& captions, bool landscape)
+    {
+        QTemporaryDir pdfs;
+        const QString pdf = pdfs.filePath(QStringLiteral("pages.pdf"));
+        QString error;
+        if (!ReportOutput::writePdf(pages, captions, pdf, landscape, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        return toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    }
 };
 
 // Every printed speed and grade keeps its decimal: a 2.7 km/h stage at 2.5 % printed as 3 km/h at
@@ -432,14 +486,25 @@ QRect changed(const QImage& a, const QImage& b)
     return found;
 }
 
+// Where the test's sheet differs from its sheet without the header's `items`.
+QRect inkOf(const QImage& sheet, const StressTest& test,
+            std::initializer_list<QString UIReportBaseObject::PageHeader::*> items)
+{
+    UIReportBaseObject::PageHeader header = UIReportBaseObject::PageHeader::fromTest(test);
+    for (QString UIReportBaseObject::PageHeader::*item : items)
+        (header.*item).clear();
+    const PrintPageSettings settings = PrintPageSettings::current();
+    return changed(sheet, UIReportBaseObject::buildBaseImage(header, settings.title, settings.paperMm));
+}
+
 std::string rectText(const QRectF& r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-// The page shows the sheet's header and carries its texts: the whole name, nothing shortened,
+// The page shows the sheet's header and carries its texts: the whole `items`, nothing shortened,
 // no item over another.
-void expectHeaderWhole(const QImage& page, const QImage& sheet, const QString& nameItem, const std::string& what)
+void expectHeaderWhole(const QImage& page, const QImage& sheet, const QStringList& items, const std::string& what)
 {
     const int top = int(UIReportBaseObject::contentTop(QSizeF(page.size())));
     ASSERT_EQ(page.size(), sheet.size()) << what;
@@ -454,7 +519,8 @@ void expectHeaderWhole(const QImage& page, const QImage& sheet, const QString& n
     QStringList texts;
     for (const PageText::Item& item : header)
         texts << item.text;
-    EXPECT_TRUE(texts.contains(nameItem)) << what << ": \"" << nameItem.toStdString() << "\" not in "
+    for (const QString& item : items)
+        EXPECT_TRUE(texts.contains(item)) << what << ": \"" << item.toStdString() << "\" not in "
                                           << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.filter(QChar(0x2026)).isEmpty()) << what << ": " << texts.join(u'|').toStdString();
     for (qsizetype i = 0; i < header.size(); ++i)
@@ -501,20 +567,10 @@ TEST_P(PagesAsReadNames, EveryPrintedPageCarriesTheWholeName)
 {
     const NameCase& c = GetParam().name;
     const bool landscape = GetParam().landscape;
-    DemoRecording rest(QStringLiteral("StaticECG.dat"));
-    StressTest* test = treadmillTestToReview(rest);
+    ManualEvent* mark = nullptr;
+    StressTest* test = markedTestToReview(landscape, mark);
     ASSERT_NE(test, nullptr);
     Patient* patient = test->patient();
-    ASSERT_NE(patient, nullptr);
-    ManualEvent* mark = Patient::createManualEvent();
-    mark->second = 8.0f;
-    mark->symptom = QStringLiteral("Dyspnoea");
-    mark->test = test;
-    QStringList sections;
-    for (const char* key : kSectionKeys)
-        sections << QString::fromLatin1(key);
-    include(sections);
-    orientation(landscape);
     patient->firstname = QString::fromUtf8(c.first);
     patient->lastname = QString::fromUtf8(c.last);
     ASSERT_EQ(patient->firstname().toUcs4().size(), UIPatientInformationView::kNameLimit) << c.script;
@@ -526,41 +582,72 @@ TEST_P(PagesAsReadNames, EveryPrintedPageCarriesTheWholeName)
     const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
     keepForLooking(sheet.copy(0, 0, sheet.width(), int(UIReportBaseObject::contentTop(QSizeF(sheet.size())))),
                    QStringLiteral("pages_as_read_header_%1").arg(QString::fromStdString(caseName(GetParam()))));
-    patient->firstname = QString();
-    patient->lastname = QString();
-    const QImage unnamed = UIReportBaseObject::buildBaseImageWithStress(*test);
-    patient->firstname = QString::fromUtf8(c.first);
-    patient->lastname = QString::fromUtf8(c.last);
-    const QRect ink = changed(sheet, unnamed);
+    const QRect ink = inkOf(sheet, *test, {&UIReportBaseObject::PageHeader::name});
     EXPECT_TRUE(nameRoom(sheet.size()).contains(ink))
         << kind << ": the name inks " << rectText(ink) << " beyond its room " << rectText(nameRoom(sheet.size()));
 
-    panels.viewing = nullptr;
-    panels.endReviewing = 8.0f;
-    prints().autoPrintButtonAction(true);
-    // The live strip printed on the way to the review, then this one.
-    const QStringList received = receivedPages(2);
-    ASSERT_EQ(received.size(), 2);
-    UIReportViewController window(&recording);
-    window.setTest(test);
     QStringList captions;
-    QList<QImage> pages = window.buildFullReport(&captions);
-    pages << EventPagePrinter::page(*test, recording, NSStressTestDataManager::kRunning, *mark)
-          << page(received.last());
-    captions << QStringLiteral("mark page") << QStringLiteral("left column's review page");
+    const QList<QImage> pages = everyPrintedPage(*test, *mark, captions);
+    ASSERT_FALSE(pages.isEmpty());
     for (qsizetype k = 0; k < pages.size(); ++k)
-        expectHeaderWhole(pages[k], sheet, nameItem, kind + ", " + captions[k].toStdString());
-
-    QTemporaryDir pdfs;
-    const QString pdf = pdfs.filePath(QStringLiteral("pages.pdf"));
-    QString error;
-    ASSERT_TRUE(ReportOutput::writePdf(pages, captions, pdf, landscape, &error)) << error.toStdString();
-    const QString text = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        expectHeaderWhole(pages[k], sheet, {nameItem}, kind + ", " + captions[k].toStdString());
+    const QString text = pdfText(pages, captions, landscape);
     EXPECT_EQ(text.count(nameItem), pages.size()) << kind << ": the PDF's pages name the patient whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesAsReadText, PagesAsReadNames, ::testing::ValuesIn(printedNames()),
                          [](const auto& info) { return caseName(info.param); });
+
+// An identifier at the patient form's limit of 64 characters, and a department five header
+// columns long.
+const QString kLongIdentifier = QStringLiteral("GJPQY-2026-000042-CARDIO-REHAB-WESTFIELD-UNIVERSITY-HOSP-7731-QY");
+const QString kLongDepartment =
+    QStringLiteral("Department of Pulmonology and Sleep Medicine, Cardiopulmonary Exercise Laboratory, "
+                   "Westfield University Hospital");
+
+class PagesAsReadPatientTexts : public PagesAsReadText, public ::testing::WithParamInterface<bool>
+{
+};
+
+// The chart and the search find the patient by the ID, the department where the page goes: every
+// printed page gives both whole in its header, in either orientation, in the ID's and the
+// department's own columns above the content.
+TEST_P(PagesAsReadPatientTexts, EveryPrintedPageCarriesTheWholeIdAndDepartment)
+{
+    const bool landscape = GetParam();
+    ManualEvent* mark = nullptr;
+    StressTest* test = markedTestToReview(landscape, mark);
+    ASSERT_NE(test, nullptr);
+    Patient* patient = test->patient();
+    ASSERT_EQ(kLongIdentifier.size(), Patient::kMaxNameLength);
+    patient->identifier = kLongIdentifier;
+    patient->department = kLongDepartment;
+    const QStringList items{QStringLiteral("ID: ") + kLongIdentifier, QStringLiteral("Department: ") + kLongDepartment};
+    const std::string kind = landscape ? "landscape" : "portrait";
+
+    const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test);
+    keepForLooking(sheet.copy(0, 0, sheet.width(), int(UIReportBaseObject::contentTop(QSizeF(sheet.size())))),
+                   QStringLiteral("patients_whole_header_%1").arg(QString::fromStdString(kind)));
+    // Both columns, a margin before the test time, down to the next header line or the content.
+    const qreal unit = (sheet.width() - 48) / (landscape ? 6.0 : 3.0);
+    const QRect room = QRectF(24, 222, 2 * unit - 24, 310 - 222).toAlignedRect();
+    const QRect ink = inkOf(sheet, *test, {&UIReportBaseObject::PageHeader::identifier,
+                                           &UIReportBaseObject::PageHeader::department});
+    EXPECT_TRUE(room.contains(ink)) << kind << ": the ID and department ink " << rectText(ink) << " beyond their room "
+                                    << rectText(room);
+
+    QStringList captions;
+    const QList<QImage> pages = everyPrintedPage(*test, *mark, captions);
+    ASSERT_FALSE(pages.isEmpty());
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        expectHeaderWhole(pages[k], sheet, items, kind + ", " + captions[k].toStdString());
+    const QString text = pdfText(pages, captions, landscape);
+    for (const QString& item : items)
+        EXPECT_EQ(text.count(item), pages.size()) << kind << ": the PDF's pages give \"" << item.toStdString() << "\" whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesAsReadPatientTexts, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "landscape" : "portrait"); });
 
 struct DispatchCase
 {

@@ -1,3 +1,4 @@
+#include "app/records/BPEvent.h"
 #include "app/records/BPResult.h"
 #include "app/records/ManualEvent.h"
 #include "app/records/NSSpeedObject.h"
@@ -65,11 +66,11 @@ protected:
         ASSERT_TRUE(stress->save());
         readBack();
     }
-    // The whole report as a PDF, its text; each page kept for a look.
-    QString reportText(const QString& name)
+    // The whole report as a PDF, its text; each page kept for a look, its captions given.
+    QString reportText(const QString& name, QStringList* captions = nullptr)
     {
         UIReportViewController& w = open();
-        const QList<QImage> pages = w.buildFullReport();
+        const QList<QImage> pages = w.buildFullReport(captions);
         for (qsizetype k = 0; k < pages.size(); ++k)
             test::keepForLooking(pages[k], QStringLiteral("%1_%2").arg(name).arg(k + 1));
         QString error;
@@ -199,26 +200,6 @@ TEST_P(PagesWholeSeconds, ARowWhoseSecondIsNotWithinTheTestIsNotPrinted)
         EXPECT_TRUE(texts.rpp.isEmpty() || texts.rpp == QStringLiteral("--")) << texts.rpp.toStdString();
     }
 
-    // The mark's own page names no stage and no value of a second the test has not.
-    const QList<StoredObject*> events = UIReportMarkView::eventsArray(*stress);
-    const auto isMark = [](const StoredObject* event) {
-        const auto* manual = dynamic_cast<const ManualEvent*>(event);
-        return manual && manual->symptom() == QStringLiteral("Dizziness");
-    };
-    const qsizetype index = std::find_if(events.begin(), events.end(), isMark) - events.begin();
-    ASSERT_LT(index, events.size());
-    UIReportMarkView marks(PrintPageSettings::current());
-    marks.setTest(stress, &files);
-    const QImage page = marks.buildReportWithBaseImage(UIReportBaseObject::buildBaseImageWithStress(*stress), int(index));
-    ASSERT_FALSE(page.isNull());
-    test::keepForLooking(page, QStringLiteral("second_out_of_test_mark"));
-    QStringList captions;
-    for (const PageText::Item& item : PageText::of(page))
-        captions.append(item.text);
-    for (const StressTestLevel* stage : stress->myLevels())
-        EXPECT_FALSE(captions.contains(stage->name())) << captions.join(u'|').toStdString();
-    EXPECT_TRUE(captions.contains(QStringLiteral("HR: --"))) << captions.join(u'|').toStdString();
-
     const QString text = reportText(QStringLiteral("second_out_of_test"));
     EXPECT_FALSE(text.contains(QStringLiteral("147/93"))) << text.toStdString();
     expectNoImpossibleNumber(text);
@@ -229,6 +210,49 @@ INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSeconds, ::testing::Values(1e12, 
                              return QStringLiteral("second_%1")
                                  .arg(info.index)
                                  .toStdString();
+                         });
+
+class PagesWholeEventOutside : public PagesWholeSeconds
+{
+};
+
+// An event at a second the test does not hold has no printed row and, by the same rule, no page
+// of its own: its strip and values would be those of no moment of the test.
+TEST_P(PagesWholeEventOutside, GetsNoPageAsItGetsNoRow)
+{
+    make(kTreadmill);
+    ManualEvent* mark = Patient::createManualEvent();
+    mark->second = float(GetParam());
+    mark->symptom = QStringLiteral("Dizziness");
+    mark->test = stress;
+    BPEvent* high = Patient::createBPEvent();
+    high->second = float(GetParam());
+    high->systolic = 212.0f;
+    high->diastolic = 97.0f;
+    high->test = stress;
+    reload();
+
+    UIReportTabularSummeryView table(QRectF(0, 0, 1200, 800), &files, 1.0f);
+    table.setTest(stress);
+    qsizetype rows = 0;
+    for (const StoredObject* item : table.printedItems())
+        rows += TabularRowTexts::isEvent(item) && !dynamic_cast<const BPResult*>(item) ? 1 : 0;
+    const QList<StoredObject*> events = UIReportMarkView::eventsArray(*stress);
+    EXPECT_EQ(events.size(), rows) << "an event page for each event row";
+    for (const StoredObject* event : events)
+        EXPECT_TRUE(stress->holdsSecond(TabularRowTexts::secondForItem(event))) << TabularRowTexts::secondForItem(event);
+
+    QStringList captions;
+    const QString text = reportText(QStringLiteral("event_out_of_test"), &captions);
+    EXPECT_EQ(captions.filter(QRegularExpression(QStringLiteral("^\\d+\\. "))).size(), rows)
+        << captions.join(u'|').toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Dizziness"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("212/97"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeEventOutside, ::testing::Values(1e12, 1e30, -5.0, kInf),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return QStringLiteral("second_%1").arg(info.index).toStdString();
                          });
 
 // One value of a stored ST result that no measurement gives.
@@ -302,6 +326,117 @@ INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeSTResults,
 INSTANTIATE_TEST_SUITE_P(RecordedSurvives, PagesWholeSTResults,
                          ::testing::Values(StoredST{"found_nowhere", 10000.0, 10000.0, 10000.0, 0, -1.0}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// One stored value no test can have, the summary field that prints it and what it prints.
+struct DamagedValue
+{
+    const char* label;
+    int64_t device;
+    void (*damage)(StressTest& stress, float value);
+    double value;
+    const char* field;
+    const char* printed;
+};
+
+void PrintTo(const DamagedValue& damaged, std::ostream* out)
+{
+    *out << damaged.label;
+}
+
+// Every measured pressure, and a high-pressure event of the first stage.
+void damageSystolic(StressTest& stress, float value)
+{
+    for (BPResult* measured : stress.myBPs())
+        measured->systolic = value;
+    BPEvent* event = Patient::createBPEvent();
+    event->second = 30.0f;
+    event->systolic = value;
+    event->diastolic = 95.0f;
+    event->heartRate = 120.0f;
+    event->test = &stress;
+}
+
+void damageDuke(StressTest& stress, float value)
+{
+    stress.printDuck = value;
+    stress.printDuckType = QStringLiteral("None");
+}
+
+void damageWeight(StressTest& stress, float value)
+{
+    stress.weight = value;
+    stress.patient()->weight = value;
+}
+
+void damageHeight(StressTest& stress, float value)
+{
+    stress.height = value;
+    stress.patient()->height = value;
+}
+
+class PagesWholeDamaged : public PagesWholeRecords, public ::testing::WithParamInterface<DamagedValue>
+{
+protected:
+    // Besides the long runs of digits, one the locale groups ("-9,223,372,036,…").
+    static void expectNothingImpossible(const QString& text)
+    {
+        expectNoImpossibleNumber(text);
+        static const QRegularExpression grouped(QStringLiteral("\\d{1,3}(,\\d{3}){2,}"));
+        const QRegularExpressionMatch found = grouped.match(text);
+        EXPECT_FALSE(found.hasMatch()) << found.captured().toStdString() << " in\n" << text.toStdString();
+    }
+};
+
+// A damaged store: the value prints "--" on the summary, and nothing made of it, on the tabular,
+// stage and event pages, is a number no test can have: not a rate-pressure product of 15
+// digits, not "inf", not METs of the standard body for a patient of 1e30 kg.
+TEST_P(PagesWholeDamaged, AValueNoTestCanHavePrintsDashes)
+{
+    const DamagedValue& damaged = GetParam();
+    make(damaged.device);
+    damaged.damage(*stress, float(damaged.value));
+    // The store keeps no NaN: such a value is one of a record in memory.
+    if (!std::isnan(damaged.value))
+        reload();
+
+    const QString text = reportText(QStringLiteral("damaged_%1").arg(QString::fromLatin1(damaged.label)));
+    expectNothingImpossible(text);
+    const QList<UIReportBriefPage::Placed> summary = summaryTexts();
+    EXPECT_EQ(test::valueAfter(summary, QString::fromLatin1(damaged.field)).toStdString(), damaged.printed);
+    for (const UIReportBriefPage::Placed& placed : summary)
+        expectNothingImpossible(placed.text);
+
+    UIReportTabularSummeryView table(QRectF(0, 0, 1200, 800), &files, 1.0f);
+    table.setTest(stress);
+    for (const StoredObject* item : table.printedItems()) {
+        const TabularRowTexts texts = row(item);
+        expectNothingImpossible(QStringList{texts.bp, texts.rpp, texts.met, texts.comment}.join(u' '));
+        if (TabularRowTexts::isLevel(item))
+            expectNothingImpossible(UIReportSampleCardiacUpCellView::rowTexts(item, *stress, files).join(u' '));
+    }
+    const bool weight = damaged.damage == damageWeight;
+    for (const StressTestLevel* stage : stress->myLevels()) {
+        SCOPED_TRACE(stage->name().toStdString());
+        if (weight)
+            EXPECT_EQ(row(stage).met.toStdString(), "--") << "METs of the standard body";
+    }
+    if (weight)
+        EXPECT_GE(text.count(QStringLiteral("METs: --")), int(stress->myLevels().size())) << text.toStdString();
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, PagesWholeDamaged,
+    ::testing::Values(DamagedValue{"systolic_1e12", kTreadmill, damageSystolic, 1e12, "Max. HR*BP:", "--"},
+                      DamagedValue{"systolic_nan", kTreadmill, damageSystolic, kNaN, "Max BP(Sys/Dia):", "--/-- mmHg"},
+                      DamagedValue{"duke_inf", kTreadmill, damageDuke, kInf, "Duke:", "--"},
+                      DamagedValue{"duke_nan", kTreadmill, damageDuke, kNaN, "Duke:", "--"},
+                      DamagedValue{"weight_1e30", kErgometer, damageWeight, 1e30, "Weight: ", "--"},
+                      DamagedValue{"weight_nan", kErgometer, damageWeight, kNaN, "Weight: ", "--"},
+                      DamagedValue{"height_inf", kTreadmill, damageHeight, kInf, "Height: ", "--"},
+                      DamagedValue{"height_nan", kTreadmill, damageHeight, kNaN, "Height: ", "--"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace corvana

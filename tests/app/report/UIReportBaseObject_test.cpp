@@ -167,8 +167,8 @@ TEST_F(BaseSheetOfTest, LongPatientTextsAreCutInTheHeader)
     StressTest* stress = newTest(patient);
     ASSERT_NE(stress, nullptr);
     const UIReportBaseObject::PageHeader header = UIReportBaseObject::PageHeader::fromTest(*stress);
-    EXPECT_EQ(header.name, QStringLiteral("Anna ") + QString(122, u'L') + QChar(0x2026));
-    EXPECT_EQ(header.identifier, QString(127, u'I') + QChar(0x2026));
+    EXPECT_EQ(header.name, QStringLiteral("Anna ") + QString(250, u'L') + QChar(0x2026));
+    EXPECT_EQ(header.identifier, QString(255, u'I') + QChar(0x2026));
     EXPECT_EQ(header.department, QStringLiteral("Cardiology")) << "a short text stays whole";
     const QImage sheet = UIReportBaseObject::buildBaseImage(header, QStringLiteral("Report"), kPortraitPaper);
     test::keepForLooking(sheet, QStringLiteral("header_long_patient_texts"));
