@@ -15,6 +15,7 @@ class QScrollArea;
 namespace corvana {
 
 class BPResult;
+class NameLinesView;
 class Patient;
 class RecordedValues;
 class StressTest;
@@ -70,6 +71,7 @@ public:
     static int16_t anginaClass(const QString& text);
 
     UIStandardNameValueLabel* nameLabel() const { return nameLabel_; }
+    NameLinesView* nameLines() const { return nameLines_; }
     UIStandardNameValueLabel* durationLabel() const { return durationLabel_; }
     UIStandardNameValueLabel* protocolLabel() const { return protocolLabel_; }
     UIStandardNameValueLabel* maxMETLabel() const { return maxMETLabel_; }
@@ -121,6 +123,8 @@ private:
     void copyMeasuredRest(BPResult& into) const;
     void showTest();
     void showName(const Patient* patient);
+    // Everything from the header's second row down moved to lie `shift` under its place.
+    void shiftRowsUnderName(int shift);
     // The header's columns placed so that each shows its values whole.
     void placeHeaderColumns();
     void showRatePressureAndShare();
@@ -140,8 +144,9 @@ private:
     QWidget* contentView_ = nullptr;
     UIStandardNameValueLabel* idLabel_ = nullptr;
     UIStandardNameValueLabel* nameLabel_ = nullptr;
-    // The last name's line under the first name's, when the name takes two.
-    QLabel* lastNameLabel_ = nullptr;
+    // The name's lines, the first beside its caption, the rows under it moved down by the others.
+    NameLinesView* nameLines_ = nullptr;
+    int nameShift_ = 0;
     UIStandardNameValueLabel* genderLabel_ = nullptr;
     UIStandardNameValueLabel* ageLabel_ = nullptr;
     UIStandardNameValueLabel* bodyLabel_ = nullptr;

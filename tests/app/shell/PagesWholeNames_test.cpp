@@ -1,13 +1,15 @@
 // The patient's whole name on the screens that show it, at the screen sizes the program is used
 // on, with both names at the form's limit of 20 characters: the live screen's left column of the
-// launched program and the report window's header. The first and the last name each stand on a
-// line of their own, whole, their ink inside their label and clear of every other text.
+// launched program and the report window's header. In the header the first and the last name each
+// stand on a line of their own, whole; in the narrow column the name's lines, shortened only where
+// the column has no room for more. Each line's ink inside its label and clear of every other text.
 #include "app/monitor/UILeftView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportViewController.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "app/shell/LiveScreen.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
 #include "tests/app/report/RecordedTestFixture.h"
@@ -121,9 +123,20 @@ struct NameLine
     QRect ink;
 };
 
-// The first and last name each on a label of its own, each drawn whole inside its label (the
-// label's own picture holds all the ink of the text drawn freely), the last name's ink under the
-// first's.
+// The label's text drawn whole inside it: its own picture holds all the ink of the text drawn
+// freely. Its ink in the host's coordinates.
+QRect expectInkWhole(QLabel* label, QWidget* host)
+{
+    const QRect ink = inkOf(label->grab().toImage());
+    const QSize free = freeInk(label);
+    const std::string text = label->text().toStdString();
+    EXPECT_GE(ink.width(), free.width() - 1) << text << " is cut at its sides";
+    EXPECT_GE(ink.height(), free.height() - 1) << text << " is cut at its top or foot";
+    return ink.translated(label->mapTo(host, QPoint(0, 0)));
+}
+
+// The first and last name each on a label of its own, each drawn whole inside its label, the last
+// name's ink under the first's.
 void expectOnLinesOfTheirOwn(QWidget* host, const WholeName& name, const QString& where, NameLine& first,
                              NameLine& last)
 {
@@ -136,14 +149,8 @@ void expectOnLinesOfTheirOwn(QWidget* host, const WholeName& name, const QString
     last.label = shownAs(host, QString::fromUtf8(name.last));
     ASSERT_NE(first.label, nullptr) << where.toStdString() << ": no line shows the first name; shown: " << shown;
     ASSERT_NE(last.label, nullptr) << where.toStdString() << ": no line shows the last name; shown: " << shown;
-    for (NameLine* line : {&first, &last}) {
-        const QRect ink = inkOf(line->label->grab().toImage());
-        const QSize free = freeInk(line->label);
-        const std::string text = line->label->text().toStdString();
-        EXPECT_GE(ink.width(), free.width() - 1) << text << " is cut at its sides";
-        EXPECT_GE(ink.height(), free.height() - 1) << text << " is cut at its top or foot";
-        line->ink = ink.translated(line->label->mapTo(host, QPoint(0, 0)));
-    }
+    for (NameLine* line : {&first, &last})
+        line->ink = expectInkWhole(line->label, host);
     EXPECT_GT(last.ink.top(), first.ink.bottom())
         << "the last name " << box(last.ink) << " is not under the first " << box(first.ink);
 }
@@ -204,14 +211,24 @@ TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
     ASSERT_EQ(left.currentPatient(), patient);
     saveScreenshot(&left, QStringLiteral("pages_whole_left_%1_%2").arg(GetParam().width).arg(QLatin1String(name.script)));
 
-    NameLine first;
-    NameLine last;
-    ASSERT_NO_FATAL_FAILURE(expectOnLinesOfTheirOwn(&left, name, QStringLiteral("the left column"), first, last));
-    expectNoTextShortenedOrCrossed(&left);
+    // Each line whole in its label and under the one before; the column's room may end the name
+    // in "…", its whole a tooltip away.
+    const QList<QLabel*> lines = left.patientNameView()->lines();
+    ASSERT_FALSE(lines.isEmpty());
+    QRect above;
+    for (QLabel* line : lines) {
+        const QRect ink = expectInkWhole(line, &left);
+        EXPECT_TRUE(above.isNull() || ink.top() > above.bottom()) << line->text().toStdString();
+        above = ink;
+    }
+    if (left.patientNameView()->set().cut)
+        EXPECT_EQ(lines.first()->toolTip().toStdString(), std::string(name.first) + " " + name.last);
+    const QStringList crossed = strayTexts(&left, seenTexts(&left));
+    EXPECT_TRUE(crossed.isEmpty()) << crossed.join(u'\n').toStdString();
     // Between the photo and the gender and age.
-    EXPECT_GE(first.label->y(), left.patientButton()->geometry().bottom());
-    EXPECT_LE(last.label->geometry().bottom(), left.patientGenderLabel()->y())
-        << "the last name " << box(last.label->geometry()) << " runs into the gender and age "
+    EXPECT_GE(lines.first()->mapTo(&left, QPoint(0, 0)).y(), left.patientButton()->geometry().bottom());
+    EXPECT_LE(left.patientNameView()->geometry().bottom(), left.patientGenderLabel()->y())
+        << "the name " << box(left.patientNameView()->geometry()) << " runs into the gender and age "
         << box(left.patientGenderLabel()->geometry());
 }
 
