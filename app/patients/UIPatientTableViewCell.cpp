@@ -21,7 +21,7 @@ constexpr qreal kButtonsFromRight = 350;
 constexpr qreal kTextY = 60;
 constexpr qreal kTextHeight = 36;
 // A long name takes more lines, centred on the row's line of texts, within the row.
-constexpr qreal kNameMargin = 8;
+constexpr qreal kNameMargin = 4;
 // Kept clear before the gender column, so the name does not read on into it.
 constexpr qreal kNameGap = 20;
 

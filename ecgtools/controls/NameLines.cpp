@@ -29,7 +29,7 @@ QStringList piecesOf(const QString& text)
 }
 
 // As many pieces on each line as its width holds; a piece wider than that stands alone.
-QStringList wrapped(const QString& text, const QFontMetricsF& metrics, qreal width)
+QStringList wrapped(const QString& text, const QFontMetrics& metrics, int width)
 {
     QStringList lines;
     QString line;
@@ -56,14 +56,23 @@ QString joined(const QStringList& lines)
     return text;
 }
 
-bool allFit(const QStringList& lines, const QFontMetricsF& metrics, qreal width)
+// Shortened to end in "…" within the width; the ellipsis may measure wider on its line than alone.
+QString elided(const QString& line, const QFontMetrics& metrics, int width)
+{
+    QString shown = line;
+    for (int room = width; room > 0 && metrics.horizontalAdvance(shown) > width; --room)
+        shown = metrics.elidedText(line, Qt::ElideRight, room);
+    return shown;
+}
+
+bool allFit(const QStringList& lines, const QFontMetrics& metrics, int width)
 {
     return std::all_of(lines.begin(), lines.end(),
                        [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; });
 }
 
 // The name's lines at one size, or none when it needs more than `most`.
-QStringList linesAt(const QStringList& parts, const QString& whole, const QFontMetricsF& metrics, qreal width,
+QStringList linesAt(const QStringList& parts, const QString& whole, const QFontMetrics& metrics, int width,
                     int most)
 {
     const QStringList wholeLines = wrapped(whole, metrics, width);
@@ -95,27 +104,29 @@ NameLines::Set NameLines::fit(const QString& first, const QString& last, const Q
     if (parts.isEmpty())
         return set;
     const qreal floorCaps = QFontMetricsF(floor).capHeight();
+    // Measured in whole pixels, as the labels that show the lines are.
+    const int width = int(box.width());
     int most = 1;
     for (int size = std::max(1, font.pixelSize()); size >= 1; --size) {
         QFont sized = font;
         sized.setPixelSize(size);
-        const QFontMetricsF metrics(sized);
-        if (size < font.pixelSize() && metrics.capHeight() < floorCaps)
+        if (size < font.pixelSize() && QFontMetricsF(sized).capHeight() < floorCaps)
             break;
+        const QFontMetrics metrics(sized);
         set.font = sized;
-        set.lineHeight = QFontMetrics(sized).height();
+        set.lineHeight = metrics.height();
         most = std::max(1, int(box.height()) / set.lineHeight);
-        set.lines = linesAt(parts, set.whole, metrics, box.width(), most);
+        set.lines = linesAt(parts, set.whole, metrics, width, most);
         if (!set.lines.isEmpty())
             return set;
     }
     // At the smallest size the lines the box has room for, the last carrying on to "…".
-    const QFontMetricsF metrics(set.font);
-    const QStringList all = wrapped(set.whole, metrics, box.width());
+    const QFontMetrics metrics(set.font);
+    const QStringList all = wrapped(set.whole, metrics, width);
     set.lines = all.mid(0, most - 1);
     set.lines << joined(all.mid(most - 1));
     for (QString& line : set.lines)
-        line = metrics.elidedText(line, Qt::ElideRight, box.width());
+        line = elided(line, metrics, width);
     set.cut = true;
     return set;
 }

@@ -6,22 +6,17 @@
 #include "app/monitor/UILeftView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/report/UIReportBriefView.h"
-#include "app/report/UIReportViewController.h"
-#include "app/settings/zkStressTestGlobal.h"
 #include "app/shell/LiveScreen.h"
 #include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
-#include "tests/app/report/RecordedTestFixture.h"
-#include "tests/app/shell/DemoTestRunFixture.h"
-#include "tests/support/OffscreenScreen.h"
+#include "tests/app/shell/LongNameScreens.h"
 #include "tests/support/ShownTexts.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
 
-#include <ostream>
 #include <string>
 
 namespace corvana::test {
@@ -30,45 +25,13 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-struct WholeName
-{
-    const char* script;
-    const char* first;
-    const char* last;
-};
-
-const WholeName kNames[] = {
+const LongName kNames[] = {
     {"Capitals", "WILHELM-MAXIMILIANUS", "D'ORLEANS-HABSBURGER"},
     {"Cyrillic", "Ярослава-Анна-Марина", "Д'Артаньян-Орловская"},
     {"CyrillicCapitals", "ЯРОСЛАВА-АННА-МАРИНА", "Д'АРТАНЬЯН-ОРЛОВСКАЯ"},
     {"Greek", "Αικατερίνη-Μαργαρίτα", "Ο'Νιλ-Παπαδοπουλάκης"},
     {"BlankInTheFirst", "Anne-Maëlle D'Aubrey", "Müller-O'Brien-Lopez"},
 };
-
-struct Screen
-{
-    int width;
-    WholeName name;
-};
-
-void PrintTo(const Screen& screen, std::ostream* out)
-{
-    *out << screen.width << " wide, " << screen.name.first << " " << screen.name.last;
-}
-
-std::string caseName(const ::testing::TestParamInfo<Screen>& info)
-{
-    return std::to_string(info.param.width) + info.param.name.script;
-}
-
-std::vector<Screen> screens()
-{
-    std::vector<Screen> all;
-    for (int width : {1366, 1920, 2560})
-        for (const WholeName& name : kNames)
-            all.push_back({width, name});
-    return all;
-}
 
 std::string box(const QRect& r)
 {
@@ -137,7 +100,7 @@ QRect expectInkWhole(QLabel* label, QWidget* host)
 
 // The first and last name each on a label of its own, each drawn whole inside its label, the last
 // name's ink under the first's.
-void expectOnLinesOfTheirOwn(QWidget* host, const WholeName& name, const QString& where, NameLine& first,
+void expectOnLinesOfTheirOwn(QWidget* host, const LongName& name, const QString& where, NameLine& first,
                              NameLine& last)
 {
     QStringList texts;
@@ -163,44 +126,21 @@ void expectNoTextShortenedOrCrossed(QWidget* screen)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-// The left column of the launched program on a screen of the case's width, for a patient with
-// the case's name.
-class PagesWholeLeftColumn : public OffscreenScreen, public LaunchedProgram, public ::testing::WithParamInterface<Screen>
+// The left column of the launched program, for a patient with the case's name.
+class PagesWholeLeftColumn : public LongNameProgram
 {
-protected:
-    // All three screens are 16:9.
-    PagesWholeLeftColumn() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16))
-    {
-        screenWidth = GetParam().width;
-        launch();
-    }
 };
 
-// Report window header: the stored test of a patient with the case's name, the report window as
-// the program opens it on a screen of the case's width.
-class PagesWholeReportHeader : public OffscreenScreen,
-                               public RecordedTest,
-                               public ::testing::WithParamInterface<Screen>
+// The report window's header.
+class PagesWholeReportHeader : public LongNameReport
 {
-protected:
-    PagesWholeReportHeader() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16)) {}
-
-    void SetUp() override
-    {
-        RecordedTest::SetUp();
-        patient_->firstname = QString::fromUtf8(GetParam().name.first);
-        patient_->lastname = QString::fromUtf8(GetParam().name.last);
-        ASSERT_TRUE(patient_->save());
-        // The scale the program takes from its screen at start.
-        zkStressTestGlobal::defaultGlobal();
-    }
 };
 
 } // namespace
 
 TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
 {
-    const WholeName& name = GetParam().name;
+    const LongName& name = GetParam().name;
     ASSERT_LE(QString::fromUtf8(name.first).size(), UIPatientInformationView::kNameLimit);
     ASSERT_LE(QString::fromUtf8(name.last).size(), UIPatientInformationView::kNameLimit);
     Patient* patient = readyPatient(QString::fromUtf8(name.last));
@@ -235,10 +175,7 @@ TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
 TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
 {
     UIReportViewController window(&files);
-    window.setTest(test_);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(window.currentKind(), UIReportViewController::kSummary);
+    ASSERT_NO_FATAL_FAILURE(open(window));
     saveScreenshot(&window,
                    QStringLiteral("pages_whole_report_%1_%2").arg(GetParam().width).arg(QLatin1String(GetParam().name.script)));
 
@@ -262,7 +199,7 @@ TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
         << "the last name " << box(last.ink) << " runs into the next row " << box(belowInk);
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(screens()), caseName);
-INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(screens()), caseName);
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
 
 } // namespace corvana::test

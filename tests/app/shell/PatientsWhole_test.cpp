@@ -11,15 +11,11 @@
 #include "app/patients/UIPatientTableView.h"
 #include "app/patients/UIPatientTableViewCell.h"
 #include "app/report/UIReportBriefView.h"
-#include "app/report/UIReportViewController.h"
-#include "app/settings/zkStressTestGlobal.h"
 #include "app/shell/LiveScreen.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
-#include "tests/app/report/RecordedTestFixture.h"
-#include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/app/shell/LongNameScreens.h"
 #include "tests/support/NameLinesText.h"
-#include "tests/support/OffscreenScreen.h"
 #include "tests/support/ShownTexts.h"
 
 #include <QFontMetricsF>
@@ -27,8 +23,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <ostream>
-#include <string>
 
 namespace corvana::test {
 
@@ -36,13 +30,6 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 constexpr QChar kEllipsis = QChar(0x2026);
-
-struct LongName
-{
-    const char* script;
-    const char* first;
-    const char* last;
-};
 
 // Both parts at the form's limit of 20 characters, and longer.
 const LongName kNames[] = {
@@ -52,31 +39,6 @@ const LongName kNames[] = {
     {"Cyrillic", "Ярослава-Анна-Марина", "Д'Артаньян-Орловская-Щербатова"},
     {"Greek", "Αικατερίνη-Μαργαρίτα", "Ο'Νιλ-Παπαδοπουλάκης-Καραμανλή"},
 };
-
-struct Screen
-{
-    int width;
-    LongName name;
-};
-
-void PrintTo(const Screen& screen, std::ostream* out)
-{
-    *out << screen.width << " wide, " << screen.name.first << " " << screen.name.last;
-}
-
-std::string caseName(const ::testing::TestParamInfo<Screen>& info)
-{
-    return std::to_string(info.param.width) + info.param.name.script;
-}
-
-std::vector<Screen> screens()
-{
-    std::vector<Screen> all;
-    for (int width : {1366, 1920, 2560})
-        for (const LongName& name : kNames)
-            all.push_back({width, name});
-    return all;
-}
 
 QString wholeName(const LongName& name)
 {
@@ -139,6 +101,13 @@ NameLines expectReadable(QWidget* host, const QString& name, const QFont& under,
     return lines;
 }
 
+// What the reader learns of the name: its lines, or the tooltip of a shortened one.
+QString readName(const NameLines& lines)
+{
+    const bool cut = !lines.labels.isEmpty() && lines.labels.last()->text().endsWith(kEllipsis);
+    return cut ? lines.labels.last()->toolTip() : joinedLines(lines.labels);
+}
+
 // Every text of `screen` clear of the others, and whole in its widget: all of them, or those of
 // `only` where given.
 void expectNoTextCutOrCrossed(QWidget* screen, const QList<QLabel*>& only = {})
@@ -153,19 +122,10 @@ void expectNoTextCutOrCrossed(QWidget* screen, const QList<QLabel*>& only = {})
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-// The launched program on a screen of the case's width, a patient of the case's name saved.
-class PatientsWholeOnProgram : public OffscreenScreen,
-                               public LaunchedProgram,
-                               public ::testing::WithParamInterface<Screen>
+// The launched program, a patient of the case's name saved.
+class PatientsWholeOnProgram : public LongNameProgram
 {
 protected:
-    // All three screens are 16:9.
-    PatientsWholeOnProgram() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16))
-    {
-        screenWidth = GetParam().width;
-        launch();
-    }
-
     Patient* namedPatient(const LongName& name)
     {
         Patient* patient = readyPatient(QString::fromUtf8(name.last));
@@ -183,21 +143,9 @@ protected:
     }
 };
 
-// The report window as the program opens it for a stored test of a patient of the case's name.
-class PatientsWholeReport : public OffscreenScreen, public RecordedTest, public ::testing::WithParamInterface<Screen>
+// The report window's header.
+class PatientsWholeReport : public LongNameReport
 {
-protected:
-    PatientsWholeReport() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16)) {}
-
-    void SetUp() override
-    {
-        RecordedTest::SetUp();
-        patient_->firstname = QString::fromUtf8(GetParam().name.first);
-        patient_->lastname = QString::fromUtf8(GetParam().name.last);
-        ASSERT_TRUE(patient_->save());
-        // The scale the program takes from its screen at start.
-        zkStressTestGlobal::defaultGlobal();
-    }
 };
 
 } // namespace
@@ -246,7 +194,7 @@ TEST_P(PatientsWholeOnProgram, PatientListShowsTheNameInTilesAndRows)
         expectNoTextCutOrCrossed(tile);
         EXPECT_LE(name.room.bottom(), tile->genderValueLabel()->y()) << "the name runs into the gender";
         EXPECT_LE(tile->weightValueLabel()->geometry().bottom(), tile->editButton()->y());
-        tileTexts << joinedLines(name.labels);
+        tileTexts << readName(name);
     }
     EXPECT_NE(tileTexts[0], tileTexts[1]) << "two patients' tiles show the same name";
 
@@ -261,7 +209,7 @@ TEST_P(PatientsWholeOnProgram, PatientListShowsTheNameInTilesAndRows)
         expectNoTextCutOrCrossed(row);
         EXPECT_TRUE(row->rect().contains(name.room)) << "the name runs out of its row";
         EXPECT_LT(name.room.right(), row->genderLabel()->x()) << "the name runs into the gender";
-        rowTexts << joinedLines(name.labels);
+        rowTexts << readName(name);
     }
     EXPECT_NE(rowTexts[0], rowTexts[1]) << "two patients' rows show the same name";
 }
@@ -269,10 +217,7 @@ TEST_P(PatientsWholeOnProgram, PatientListShowsTheNameInTilesAndRows)
 TEST_P(PatientsWholeReport, HeaderNameStandsOverTheRowUnderIt)
 {
     UIReportViewController window(&files);
-    window.setTest(test_);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(window.currentKind(), UIReportViewController::kSummary);
+    ASSERT_NO_FATAL_FAILURE(open(window));
     saveScreenshot(&window, QStringLiteral("patients_whole_report_%1_%2")
                                 .arg(GetParam().width)
                                 .arg(QLatin1String(GetParam().name.script)));
@@ -295,7 +240,7 @@ TEST_P(PatientsWholeReport, HeaderNameStandsOverTheRowUnderIt)
     EXPECT_LE(name.room.bottom(), under->mapTo(content, QPoint(0, 0)).y()) << "the name runs into the row under it";
 }
 
-INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeOnProgram, ::testing::ValuesIn(screens()), caseName);
-INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeReport, ::testing::ValuesIn(screens()), caseName);
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeOnProgram, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeReport, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
 
 } // namespace corvana::test
