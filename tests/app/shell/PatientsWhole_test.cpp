@@ -59,7 +59,7 @@ NameLines nameLinesOf(QWidget* host, const QString& name)
     for (QLabel* label : host->findChildren<QLabel*>()) {
         QString text = label->text();
         text.remove(kEllipsis);
-        if (label->isVisibleTo(host) && text.size() >= 3 && name.contains(text))
+        if (label->isVisibleTo(host) && text.size() >= 2 && name.contains(text))
             lines.labels << label;
     }
     std::sort(lines.labels.begin(), lines.labels.end(), [host](const QLabel* a, const QLabel* b) {
