@@ -25,9 +25,11 @@ constexpr qreal kNameGap = 50;
 constexpr qreal kNameRightMargin = 30;
 constexpr qreal kRowGap = 30;
 constexpr int kRows = 4;
+constexpr qreal kButtonsFromBottom = 88;
+constexpr qreal kAboveButtons = 6;
 // A long name takes more lines, the rows under it moving down to just above the edit button.
-constexpr qreal kNameRoom = UIPatientCollectionViewCell::kHeight - 88 - 6 - kRows * kLineHeight -
-                            (kRows - 1) * kRowGap - kNameGap - kNameY;
+constexpr qreal kNameRoom = UIPatientCollectionViewCell::kHeight - kButtonsFromBottom - kAboveButtons -
+                            kRows * kLineHeight - (kRows - 1) * kRowGap - kNameGap - kNameY;
 const char* const kCaptionColor = "a6b3c2";
 const char* const kValueColor = "4f6678";
 constexpr qreal kIconTitleGap = 8;
@@ -72,8 +74,9 @@ UIPatientCollectionViewCell::UIPatientCollectionViewCell(const QSizeF& size, flo
     ageValueLabel_ = values[1];
     heightValueLabel_ = values[2];
     weightValueLabel_ = values[3];
-    editButton_ = textButton(QRectF(50, h - 88, 150, 44), tr("Edit"), QStringLiteral("edit_button"));
-    deleteButton_ = textButton(QRectF(w - 180, h - 88, 150, 44), tr("Delete"), QStringLiteral("delete_button"));
+    editButton_ = textButton(QRectF(50, h - kButtonsFromBottom, 150, 44), tr("Edit"), QStringLiteral("edit_button"));
+    deleteButton_ =
+        textButton(QRectF(w - 180, h - kButtonsFromBottom, 150, 44), tr("Delete"), QStringLiteral("delete_button"));
 }
 
 QFont UIPatientCollectionViewCell::nameFont() const

@@ -71,7 +71,6 @@ public:
     static int16_t anginaClass(const QString& text);
 
     UIStandardNameValueLabel* nameLabel() const { return nameLabel_; }
-    NameLinesView* nameLines() const { return nameLines_; }
     UIStandardNameValueLabel* durationLabel() const { return durationLabel_; }
     UIStandardNameValueLabel* protocolLabel() const { return protocolLabel_; }
     UIStandardNameValueLabel* maxMETLabel() const { return maxMETLabel_; }
