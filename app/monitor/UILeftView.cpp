@@ -9,7 +9,7 @@
 #include "app/settings/BundlePicture.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/zkStressTestGlobal.h"
-#include "ecgtools/controls/NameLines.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardPalette.h"
 #include "ecgtools/controls/StandardStateButton.h"
@@ -41,14 +41,11 @@ const QString kNoisyECGTip = QStringLiteral("Every lead is too noisy to count be
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
 constexpr qreal kNameFontSize = 54;
-// A long name, at the form's limit of 20 capitals for each of its parts, still stands whole at a
-// third of the size; smaller type would be no more than a smudge.
-constexpr qreal kSmallestNameFontSize = 18;
 // The name may use the column's width but for a thin margin: it is the panel's widest text.
 constexpr qreal kNameInset = 8;
 constexpr qreal kNameHeight = 71;
-// A name on two lines takes this much more, down to where the gender and age stand, which move
-// down into the gap above the heart rate.
+// A name on more lines takes up to this much more, the gender and age moving down into the gap
+// above the heart rate.
 constexpr qreal kNameSecondLine = 26;
 constexpr qreal kNameGap = 6;
 // The device's row: its icon with a line of status under it, or the pedal-rate gauge.
@@ -73,6 +70,8 @@ UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale
     buildPatientBox();
     buildVitalSigns();
     buildTools(bottomOf(m_spO2ValueLabel) + (-63 + 72 + 70) * scale);
+    // Set once the rows under the gender and age have their places.
+    showName(QStringLiteral("Name"), QString());
     ecgStyleButton(ECGLayoutCycle::storedStyle(settings));
 
     const qreal w = width();
@@ -150,16 +149,11 @@ void UILeftView::buildPatientBox()
     m_createPatientButton->setBackgroundImage(add, ControlState::Highlighted);
 
     const qreal y4 = photo.bottom() + kNameGap * m_scale;
-    m_patientNameLabel = makeStandardTextLabel(this, QRectF(kNameInset * m_scale, y4, w - 2 * kNameInset * m_scale,
-                                                            kNameHeight * m_scale),
-                                               "294559",
-                                               QStringLiteral("Name"), Qt::AlignCenter,
-                                               StandardFonts::semiBold(kNameFontSize * m_scale));
-    m_patientLastNameLabel = makeStandardTextLabel(this, m_patientNameLabel->geometry(), "294559", QString(),
-                                                   Qt::AlignCenter, m_patientNameLabel->font());
-    m_patientLastNameLabel->hide();
+    m_patientNameView = new NameLinesView("294559", Qt::AlignCenter, this);
+    m_patientNameView->setGeometry(
+        QRectF(kNameInset * m_scale, y4, w - 2 * kNameInset * m_scale, kNameHeight * m_scale).toRect());
     m_patientGenderLabel = makeStandardTextLabel(
-        this, QRectF(30 * m_scale, bottomOf(m_patientNameLabel) + kNameGap * m_scale, w - 60 * m_scale, 36 * m_scale),
+        this, QRectF(30 * m_scale, y4 + (kNameHeight + kNameGap) * m_scale, w - 60 * m_scale, 36 * m_scale),
         kCaptionColor, QStringLiteral("Gender Age"), Qt::AlignCenter, StandardFonts::regular(30 * m_scale));
 }
 
@@ -348,24 +342,11 @@ void UILeftView::showPatient()
 
 void UILeftView::showName(const QString& first, const QString& last)
 {
-    // The name tells one patient from another: on one line, or the first and last name each on a
-    // line of its own, smaller where needed; shortened only past the smallest size.
-    const QSizeF room(m_patientNameLabel->width(), (kNameHeight + kNameSecondLine) * m_scale);
-    const NameLines::Set name = NameLines::fit(first, last, StandardFonts::semiBold(kNameFontSize * m_scale), room,
-                                               qRound(kSmallestNameFontSize * m_scale));
-    const bool twoLines = name.lines.size() > 1;
-    const int lineHeight = twoLines ? qRound(room.height() / 2) : qRound(kNameHeight * m_scale);
-    for (QLabel* line : {m_patientNameLabel, m_patientLastNameLabel}) {
-        line->setFont(name.font);
-        line->resize(line->width(), lineHeight);
-        line->setToolTip(name.cut ? QStringLiteral("%1 %2").arg(first, last) : QString());
-    }
-    m_patientNameLabel->setText(name.lines.value(0));
-    m_patientLastNameLabel->setText(name.lines.value(1));
-    m_patientLastNameLabel->move(m_patientLastNameLabel->x(), bottomOf(m_patientNameLabel));
-    m_patientLastNameLabel->setVisible(twoLines);
-    const QLabel* lowest = twoLines ? m_patientLastNameLabel : m_patientNameLabel;
-    m_patientGenderLabel->move(m_patientGenderLabel->x(), bottomOf(lowest) + qRound(kNameGap * m_scale));
+    // The name tells one patient from another: never in smaller type than the gender and age
+    // under it, on more lines rather, in the room down to them.
+    m_patientNameView->showName(first, last, StandardFonts::semiBold(kNameFontSize * m_scale),
+                                m_patientGenderLabel->font(), (kNameHeight + kNameSecondLine) * m_scale);
+    m_patientGenderLabel->move(m_patientGenderLabel->x(), bottomOf(m_patientNameView) + qRound(kNameGap * m_scale));
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

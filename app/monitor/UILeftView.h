@@ -14,6 +14,7 @@ class QTimer;
 
 namespace corvana {
 
+class NameLinesView;
 class Patient;
 class SettingsStore;
 class StandardStateButton;
@@ -77,9 +78,8 @@ public:
 
     StandardStateButton* createPatientButton() const { return m_createPatientButton; }
     StandardStateButton* patientButton() const { return m_patientButton; }
-    // The name on one line, or its first name over the last name's line.
-    QLabel* patientNameLabel() const { return m_patientNameLabel; }
-    QLabel* patientLastNameLabel() const { return m_patientLastNameLabel; }
+    // The name on its lines.
+    NameLinesView* patientNameView() const { return m_patientNameView; }
     QLabel* patientGenderLabel() const { return m_patientGenderLabel; }
     QLabel* heartValueLabel() const { return m_heartValueLabel; }
     QLabel* heartImageView() const { return m_heartImageView; }
@@ -131,8 +131,7 @@ private:
     QTimer* m_testTimer = nullptr;
     StandardStateButton* m_createPatientButton = nullptr;
     StandardStateButton* m_patientButton = nullptr;
-    QLabel* m_patientNameLabel = nullptr;
-    QLabel* m_patientLastNameLabel = nullptr;
+    NameLinesView* m_patientNameView = nullptr;
     QLabel* m_patientGenderLabel = nullptr;
     QLabel* m_heartValueLabel = nullptr;
     QLabel* m_heartImageView = nullptr;

@@ -3,6 +3,7 @@
 #include "app/patients/PatientPictures.h"
 #include "app/records/Patient.h"
 #include "app/settings/UISettingsUnitView.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
@@ -18,6 +19,17 @@ namespace {
 constexpr qreal kLabelX = 50;
 constexpr qreal kLabelWidth = 150;
 constexpr qreal kLineHeight = 29;
+constexpr qreal kNameY = 50 + 141 + 60;
+constexpr qreal kNameHeight = 33;
+constexpr qreal kNameGap = 50;
+constexpr qreal kNameRightMargin = 30;
+constexpr qreal kRowGap = 30;
+constexpr int kRows = 4;
+constexpr qreal kButtonsFromBottom = 88;
+constexpr qreal kAboveButtons = 6;
+// A long name takes more lines, the rows under it moving down to just above the edit button.
+constexpr qreal kNameRoom = UIPatientCollectionViewCell::kHeight - kButtonsFromBottom - kAboveButtons -
+                            kRows * kLineHeight - (kRows - 1) * kRowGap - kNameGap - kNameY;
 const char* const kCaptionColor = "a6b3c2";
 const char* const kValueColor = "4f6678";
 constexpr qreal kIconTitleGap = 8;
@@ -26,13 +38,6 @@ constexpr qreal kIconTitleGap = 8;
 int lineHeight(const QFont& font, qreal boxHeight)
 {
     return std::max(qRound(boxHeight), QFontMetrics(font).height());
-}
-
-// A long name ends in an ellipsis instead of running off the tile.
-void setElidedText(QLabel* label, const QString& text)
-{
-    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->width()));
-    label->setToolTip(text);
 }
 
 } // namespace
@@ -51,22 +56,37 @@ UIPatientCollectionViewCell::UIPatientCollectionViewCell(const QSizeF& size, flo
     historyButton_ =
         makeButton(QRectF((w - 110) * scale, 30 * scale, 80 * scale, 80 * scale), QStringLiteral("folder_button"));
 
-    const QFont light = StandardFonts::font(QStringLiteral("PingFangSC-Light"), 28 * scale);
-    nameLabel_ = label(QRectF(kLabelX, 50 + 141 + 60, w - kLabelX, 33), StandardFonts::medium(32 * scale), "000000");
+    nameLines_ = new NameLinesView("000000", Qt::AlignLeft | Qt::AlignVCenter, this);
+    // Clear of the tile's right edge, under the history button's right side.
+    nameLines_->setGeometry(QRectF(kLabelX * scale, kNameY * scale, (w - kLabelX - kNameRightMargin) * scale, 0).toRect());
+    nameBoxHeight_ = lineHeight(nameFont(), kNameHeight * scale);
     const QStringList captions = {tr("Gender:"), tr("Age:"), tr("Height:"), tr("Weight:")};
     QList<QLabel*> values;
-    qreal y = 50 + 141 + 60 + 33 + 50;
+    qreal y = kNameY + kNameHeight + kNameGap;
     for (const QString& caption : captions) {
-        label(QRectF(kLabelX, y, kLabelWidth, kLineHeight), light, kCaptionColor, caption);
-        values.append(label(QRectF(kLabelX + kLabelWidth, y, w - kLabelX - kLabelWidth, kLineHeight), light, kValueColor));
-        y += kLineHeight + 30;
+        rows_.append(label(QRectF(kLabelX, y, kLabelWidth, kLineHeight), valueFont(), kCaptionColor, caption));
+        values.append(label(QRectF(kLabelX + kLabelWidth, y, w - kLabelX - kLabelWidth, kLineHeight), valueFont(),
+                            kValueColor));
+        y += kLineHeight + kRowGap;
     }
+    rows_.append(values);
     genderValueLabel_ = values[0];
     ageValueLabel_ = values[1];
     heightValueLabel_ = values[2];
     weightValueLabel_ = values[3];
-    editButton_ = textButton(QRectF(50, h - 88, 150, 44), tr("Edit"), QStringLiteral("edit_button"));
-    deleteButton_ = textButton(QRectF(w - 180, h - 88, 150, 44), tr("Delete"), QStringLiteral("delete_button"));
+    editButton_ = textButton(QRectF(50, h - kButtonsFromBottom, 150, 44), tr("Edit"), QStringLiteral("edit_button"));
+    deleteButton_ =
+        textButton(QRectF(w - 180, h - kButtonsFromBottom, 150, 44), tr("Delete"), QStringLiteral("delete_button"));
+}
+
+QFont UIPatientCollectionViewCell::nameFont() const
+{
+    return StandardFonts::medium(32 * scale_);
+}
+
+QFont UIPatientCollectionViewCell::valueFont() const
+{
+    return StandardFonts::font(QStringLiteral("PingFangSC-Light"), 28 * scale_);
 }
 
 QLabel* UIPatientCollectionViewCell::label(const QRectF& designFrame, const QFont& font, const char* color,
@@ -100,7 +120,11 @@ StandardStateButton* UIPatientCollectionViewCell::textButton(const QRectF& desig
 
 void UIPatientCollectionViewCell::fillTexts(const Patient& patient)
 {
-    setElidedText(nameLabel_, patient.name());
+    nameLines_->showName(patient.firstname(), patient.lastname(), nameFont(), valueFont(), kNameRoom * scale_);
+    const int shift = std::max(0, nameLines_->height() - nameBoxHeight_);
+    for (QLabel* row : std::as_const(rows_))
+        row->move(row->x(), row->y() + shift - rowsShift_);
+    rowsShift_ = shift;
     genderValueLabel_->setText(patient.genderString());
     ageValueLabel_->setText(patient.ageString());
     heightValueLabel_->setText(UISettingsUnitView::heightStringWith(patient.height()));

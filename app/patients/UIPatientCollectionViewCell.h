@@ -4,6 +4,8 @@
 
 namespace corvana {
 
+class NameLinesView;
+
 // A patient tile of the grid: face, name, gender, age, height and weight, new-test and history
 // buttons at the top, edit and delete at the bottom. Main thread.
 class UIPatientCollectionViewCell : public PatientCell
@@ -12,7 +14,7 @@ class UIPatientCollectionViewCell : public PatientCell
 public:
     UIPatientCollectionViewCell(const QSizeF& size, float scale, QWidget* parent = nullptr);
 
-    QLabel* nameLabel() const { return nameLabel_; }
+    NameLinesView* nameLines() const { return nameLines_; }
     QLabel* genderValueLabel() const { return genderValueLabel_; }
     QLabel* ageValueLabel() const { return ageValueLabel_; }
     QLabel* heightValueLabel() const { return heightValueLabel_; }
@@ -25,10 +27,15 @@ protected:
     void fillTexts(const Patient& patient) override;
 
 private:
+    QFont nameFont() const;
+    QFont valueFont() const;
     QLabel* label(const QRectF& designFrame, const QFont& font, const char* color, const QString& text = {});
     StandardStateButton* textButton(const QRectF& designFrame, const QString& title, const QString& picture);
 
-    QLabel* nameLabel_;
+    NameLinesView* nameLines_;
+    int nameBoxHeight_; // the room of a name on one line
+    QList<QLabel*> rows_; // the captions and values under the name
+    int rowsShift_ = 0;
     QLabel* genderValueLabel_;
     QLabel* ageValueLabel_;
     QLabel* heightValueLabel_;

@@ -2,10 +2,15 @@
 
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
+#include <span>
 
 namespace corvana {
 
@@ -13,6 +18,12 @@ namespace {
 
 constexpr qreal kButtonSize = 80;
 constexpr qreal kButtonsFromRight = 350;
+constexpr qreal kTextY = 60;
+constexpr qreal kTextHeight = 36;
+// A long name takes more lines, centred on the row's line of texts, within the row.
+constexpr qreal kNameMargin = 4;
+// Kept clear before the gender column, so the name does not read on into it.
+constexpr qreal kNameGap = 20;
 
 struct Column
 {
@@ -33,10 +44,16 @@ UIPatientTableViewCell::UIPatientTableViewCell(const QSizeF& size, float scale, 
     setBackgroundColor(Qt::white);
     makeFace(QRectF(50 * scale, 44 * scale, 96 * scale, 96 * scale), 3);
     qreal x = (50 + 96 + 40) * scale;
-    for (const Column& column : kColumns) {
+    nameLines_ = new NameLinesView(kColumns[0].color, Qt::AlignLeft | Qt::AlignVCenter, this);
+    nameLines_->setGeometry(QRectF(x, kTextY * scale, (kColumns[0].width - kNameGap) * scale, 0).toRect());
+    x += (kColumns[0].width + 10) * scale;
+    // Small screens round the font up against its box: the label grows to the font's full line.
+    const int textHeight = std::max(qRound(kTextHeight * scale), QFontMetrics(textFont()).height());
+    const int textY = qRound((kTextY + kTextHeight / 2) * scale) - textHeight / 2;
+    for (const Column& column : std::span(kColumns).subspan(1)) {
         auto* label = new QLabel(this);
-        label->setGeometry(QRectF(x, 60 * scale, column.width * scale, 36 * scale).toRect());
-        label->setFont(StandardFonts::medium(32 * scale));
+        label->setGeometry(QRect(qRound(x), textY, qRound(column.width * scale), textHeight));
+        label->setFont(textFont());
         label->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(QLatin1String(column.color)));
         labels_.append(label);
         x += (column.width + 10) * scale;
@@ -53,7 +70,11 @@ UIPatientTableViewCell::UIPatientTableViewCell(const QSizeF& size, float scale, 
 
 void UIPatientTableViewCell::fillTexts(const Patient& patient)
 {
-    nameLabel()->setText(patient.name());
+    nameLines_->showName(patient.firstname(), patient.lastname(), textFont(), textFont(),
+                         (kHeight - 2 * kNameMargin) * scale_);
+    const int middle = qRound((kTextY + kTextHeight / 2) * scale_);
+    const int lowest = qRound((kHeight - kNameMargin) * scale_) - nameLines_->height();
+    nameLines_->move(nameLines_->x(), std::min(middle - nameLines_->height() / 2, lowest));
     genderLabel()->setText(patient.genderString());
     ageLabel()->setText(patient.ageString());
     const QList<StressTest*> tests = patient.myStressTests();
@@ -62,6 +83,11 @@ void UIPatientTableViewCell::fillTexts(const Patient& patient)
     exerciseDurationLabel()->setText(newest ? newest->durationString() : QString());
     schemeNameLabel()->setText(newest ? newest->schemeName() : QString());
     commentLabel()->setText(newest ? newest->summery() : QString());
+}
+
+QFont UIPatientTableViewCell::textFont() const
+{
+    return StandardFonts::medium(32 * scale_);
 }
 
 void UIPatientTableViewCell::resizeEvent(QResizeEvent*)

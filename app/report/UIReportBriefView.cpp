@@ -18,7 +18,7 @@
 #include "app/settings/UISettingsUnitView.h"
 #include "app/settings/zkStressTestGlobal.h"
 #include "ecgtools/controls/NSItemObject.h"
-#include "ecgtools/controls/NameLines.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardGeometry.h"
 #include "ecgtools/controls/StandardPalette.h"
@@ -56,13 +56,6 @@ constexpr int kSTRows = 6;
 constexpr qreal kHeaderRowSpacing = 90;
 // Design units kept clear between a header column's texts and the next column.
 constexpr qreal kColumnGap = 40;
-// A name on two lines: the first beside its caption, the last under it, clear of the next row.
-// The first line is centred on its row, so the last one's foot lies a line and a half below the
-// row's middle.
-constexpr qreal kNameGap = 4;
-constexpr qreal kNameLineRoom = (kHeaderRowSpacing - kNameGap - kCellHeight / 2) / 1.5;
-// As on the live screen, a name stands whole down to a third of its size.
-constexpr qreal kSmallestNameFontSize = 12;
 
 QString wholeNumber(double value)
 {
@@ -180,9 +173,7 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     const qreal rightWidth = contentUnits() - 1788;
     idLabel_ = valueRow(design(5, 0, 615, kCellHeight), tr("ID: "));
     nameLabel_ = valueRow(design(620, 0, 640, kCellHeight), tr("Name:"));
-    lastNameLabel_ = makeStandardTextLabel(contentView_, QRectF(), palette::kControlText, QString(),
-                                           Qt::AlignLeft | Qt::AlignVCenter, nameLabel_->valueLabel()->font());
-    lastNameLabel_->hide();
+    nameLines_ = new NameLinesView(palette::kControlText, Qt::AlignLeft | Qt::AlignVCenter, contentView_);
     genderLabel_ = valueRow(design(1260, 0, 528, kCellHeight), tr("Gender:"));
     ageLabel_ = valueRow(design(1788, 0, rightWidth, kCellHeight), tr("Age:"));
     bodyLabel_ = valueRow(design(5, 90, 615, kCellHeight), tr("Height/Weight:"));
@@ -282,28 +273,35 @@ void UIReportBriefView::placeHeaderColumns()
     }
 }
 
-// The name tells one patient's report from another's: on one line, or the first and last name
-// each on a line of its own, smaller where needed; shortened only past the smallest size.
+// The name tells one patient's report from another's: in the type of the header's other values,
+// on as many lines as it needs, the first beside its caption.
 void UIReportBriefView::showName(const Patient* patient)
 {
-    const QString first = patient ? patient->firstname() : QString();
-    const QString last = patient ? patient->lastname() : QString();
     QLabel* value = nameLabel_->valueLabel();
-    const qreal lineRoom = kNameLineRoom * scale_;
-    const NameLines::Set name = NameLines::fit(first, last, nameLabel_->nameLabel()->font(),
-                                               QSizeF(value->width(), 2 * lineRoom),
-                                               qRound(kSmallestNameFontSize * scale_));
-    value->setFont(name.font);
-    nameLabel_->setString(name.lines.value(0));
-    lastNameLabel_->setFont(name.font);
-    lastNameLabel_->setText(name.lines.value(1));
-    const QPointF valueAt = value->mapTo(contentView_, QPoint(0, 0));
-    lastNameLabel_->setGeometry(
-        QRectF(valueAt.x(), valueAt.y() + value->height() / 2.0 + lineRoom / 2, value->width(), lineRoom).toRect());
-    lastNameLabel_->setVisible(name.lines.size() > 1);
-    const QString whole = name.cut ? QStringLiteral("%1 %2").arg(first, last) : QString();
-    for (QLabel* line : {value, lastNameLabel_})
-        line->setToolTip(whole);
+    const QFont font = nameLabel_->nameLabel()->font();
+    nameLabel_->setString(QString());
+    const QPoint valueAt = value->mapTo(contentView_, QPoint(0, 0));
+    nameLines_->resize(value->width(), 0);
+    // The form scrolls: the name may take all the lines it needs.
+    nameLines_->showName(patient ? patient->firstname() : QString(), patient ? patient->lastname() : QString(), font,
+                         font, QWIDGETSIZE_MAX);
+    const int lineHeight = nameLines_->set().lineHeight;
+    nameLines_->move(valueAt.x(), valueAt.y() + (value->height() - lineHeight) / 2);
+    shiftRowsUnderName(std::max(0, nameLines_->height() - lineHeight));
+}
+
+void UIReportBriefView::shiftRowsUnderName(int shift)
+{
+    const int dy = shift - nameShift_;
+    if (dy == 0)
+        return;
+    const int secondRow = durationLabel_->y();
+    for (QWidget* view : contentView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (view->y() >= secondRow)
+            view->move(view->x(), view->y() + dy);
+    }
+    contentView_->resize(contentView_->width(), contentView_->height() + dy);
+    nameShift_ = shift;
 }
 
 void UIReportBriefView::buildFreeTexts()
@@ -480,13 +478,14 @@ void UIReportBriefView::showTest()
     const Patient* patient = test.patient();
     idLabel_->setString(patient ? patient->identifier() : QString());
     // Its column asks for the room of the name's longer part at the caption's size: a name longer
-    // than the column's design room takes two lines rather than the room of the columns beside it.
+    // than the column's design room takes more lines rather than the room of the columns beside it.
     const QFont nameFont = nameLabel_->nameLabel()->font();
     const QString first = patient ? patient->firstname() : QString();
     const QString last = patient ? patient->lastname() : QString();
     const QFontMetricsF nameMetrics(nameFont);
-    nameLabel_->valueLabel()->setFont(nameFont);
     nameLabel_->setString(nameMetrics.horizontalAdvance(first) < nameMetrics.horizontalAdvance(last) ? last : first);
+    // The header's columns are placed on its unmoved rows.
+    shiftRowsUnderName(0);
     genderLabel_->setString(patient ? patient->genderString() : QString());
     ageLabel_->setString(test.ageString());
     bodyLabel_->setString(QStringLiteral("%1/%2").arg(UISettingsUnitView::heightStringWith(test.height()),

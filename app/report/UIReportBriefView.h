@@ -15,6 +15,7 @@ class QScrollArea;
 namespace corvana {
 
 class BPResult;
+class NameLinesView;
 class Patient;
 class RecordedValues;
 class StressTest;
@@ -121,6 +122,8 @@ private:
     void copyMeasuredRest(BPResult& into) const;
     void showTest();
     void showName(const Patient* patient);
+    // Everything from the header's second row down moved to lie `shift` under its place.
+    void shiftRowsUnderName(int shift);
     // The header's columns placed so that each shows its values whole.
     void placeHeaderColumns();
     void showRatePressureAndShare();
@@ -140,8 +143,9 @@ private:
     QWidget* contentView_ = nullptr;
     UIStandardNameValueLabel* idLabel_ = nullptr;
     UIStandardNameValueLabel* nameLabel_ = nullptr;
-    // The last name's line under the first name's, when the name takes two.
-    QLabel* lastNameLabel_ = nullptr;
+    // The name's lines, the first beside its caption, the rows under it moved down by the others.
+    NameLinesView* nameLines_ = nullptr;
+    int nameShift_ = 0;
     UIStandardNameValueLabel* genderLabel_ = nullptr;
     UIStandardNameValueLabel* ageLabel_ = nullptr;
     UIStandardNameValueLabel* bodyLabel_ = nullptr;

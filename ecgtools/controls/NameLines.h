@@ -7,10 +7,11 @@
 
 namespace corvana {
 
-// A person's name set whole in a box, as the printed page header sets it: on one line where it
-// fits, else the first and last name each on a line of its own; the letters made smaller, down to
-// `smallest` pixels, before either is given up. Only a name too long at that size is shortened,
-// its lines ending in "…".
+// A person's name set whole in a box: on one line where it fits, else broken at its spaces and
+// hyphens onto as many lines as the box holds, each part of the name starting a line of its own
+// where that fits. Only when no more lines fit are the letters made smaller, never below the
+// capitals of `floor` (the text the name stands over). Only a name too long at that size is
+// shortened, its last line ending in "…".
 class NameLines
 {
 public:
@@ -19,11 +20,12 @@ public:
     struct Set
     {
         QFont font;
-        QStringList lines; // one, or the first and the last name
-        qreal lineHeight = 0;
-        bool cut = false; // the name did not fit whole
+        QStringList lines;
+        int lineHeight = 0; // each line's room, descenders included
+        bool cut = false;   // the name did not fit whole
+        QString whole;      // the name on one line
     };
-    static Set fit(const QString& first, const QString& last, const QFont& font, const QSizeF& box, int smallest);
+    static Set fit(const QString& first, const QString& last, const QFont& font, const QFont& floor, const QSizeF& box);
 };
 
 } // namespace corvana

@@ -6,11 +6,13 @@
 #include "app/monitor/ViewLook.h"
 #include "app/settings/BundlePicture.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
 #include "tests/app/monitor/MonitorFixture.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 
@@ -83,8 +85,7 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
     ASSERT_TRUE(anna->save());
     panel->letPatient(anna);
     EXPECT_EQ(panel->currentPatient(), anna);
-    EXPECT_EQ(panel->patientNameLabel()->text(), anna->name());
-    const int fullSize = panel->patientNameLabel()->font().pixelSize();
+    EXPECT_EQ(panel->patientNameView()->set().lines, QStringList{anna->name()});
     EXPECT_EQ(panel->patientGenderLabel()->text(), anna->genderString() + QLatin1Char(' ') + anna->ageString());
     EXPECT_EQ(viewAlpha(panel->patientButton()), 1.0);
     EXPECT_EQ(viewAlpha(panel->createPatientButton()), 0.0);
@@ -95,9 +96,10 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
     other->gender = 0;
     panel->letPatient(other);
     EXPECT_EQ(panel->currentPatient(), other);
-    // A name longer than the form allows goes down to a third of the size before it is shortened.
-    EXPECT_GE(panel->patientNameLabel()->font().pixelSize(), fullSize / 3);
-    for (const QLabel* line : {panel->patientNameLabel(), panel->patientLastNameLabel()})
+    // A name longer than the form allows is never in smaller type than the gender and age.
+    EXPECT_GE(QFontMetricsF(panel->patientNameView()->set().font).capHeight(),
+              QFontMetricsF(panel->patientGenderLabel()->font()).capHeight());
+    for (const QLabel* line : panel->patientNameView()->lines())
         EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
     EXPECT_EQ(face(*panel), facePicture(*panel, "unknow_face"));
     other->gender = 1;
@@ -106,8 +108,8 @@ TEST_F(LeftPanel, ShowsAStoredPatientWithTheFaceOfTheirGenderAndGoesBackToNone)
 
     panel->letPatient(nullptr);
     EXPECT_EQ(panel->currentPatient(), nullptr);
-    EXPECT_EQ(panel->patientNameLabel()->text(), QStringLiteral("Name"));
-    EXPECT_EQ(panel->patientNameLabel()->font().pixelSize(), qRound(54 * kHalf));
+    EXPECT_EQ(panel->patientNameView()->set().lines, QStringList{QStringLiteral("Name")});
+    EXPECT_EQ(panel->patientNameView()->set().font.pixelSize(), qRound(54 * kHalf));
     EXPECT_EQ(panel->patientGenderLabel()->text(), QStringLiteral("Gender Age"));
     EXPECT_EQ(viewAlpha(panel->patientButton()), 0.0);
     EXPECT_EQ(viewAlpha(panel->createPatientButton()), 1.0);

@@ -3,6 +3,7 @@
 // titles beside their icons, not over them.
 #include "app/patients/UIPatientCollectionViewCell.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "tests/app/patients/PatientsTestSupport.h"
 
@@ -101,8 +102,9 @@ TEST_P(PatientTileText, EveryLabelHoldsItsWholeText)
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << "the text runs out: " << text;
         EXPECT_TRUE(tile->rect().contains(label->geometry())) << text;
     }
-    EXPECT_EQ(checked, 9) << "the name, four captions and four values";
-    EXPECT_TRUE(tile->nameLabel()->text().startsWith(QStringLiteral("Maximiliana"))) << "a long name is shortened";
+    EXPECT_EQ(checked, tile->nameLines()->lines().size() + 8) << "the name's lines, four captions and four values";
+    EXPECT_EQ(tile->nameLines()->lines().first()->text(), QStringLiteral("Maximiliana Josephine"))
+        << "the first name starts a line of its own";
 }
 
 TEST_P(PatientTileText, EditAndDeleteTitlesLieBesideTheirIcons)

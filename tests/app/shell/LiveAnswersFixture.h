@@ -12,7 +12,9 @@
 #include "app/monitor/ViewLook.h"
 #include "app/records/StressTestLevel.h"
 #include "app/shell/LiveScreen.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/NameLinesText.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -40,16 +42,11 @@ protected:
         const StressTestLevel* stage = currentStage();
         return state() == MainScreenState::kReview || (stage && stage->isRecoveryLevel());
     }
-    // The patient's name in the left panel on one line or two, in its labels and in no
-    // shortened form.
+    // The patient's name in the left panel on its lines, in its labels and in no shortened form.
     void expectNameWhole(const QString& name)
     {
         const UILeftView& left = main->live().left();
-        QStringList lines;
-        for (const QLabel* label : {left.patientNameLabel(), left.patientLastNameLabel()}) {
-            if (!label->isVisible())
-                continue;
-            lines << label->text();
+        for (const QLabel* label : left.patientNameView()->lines()) {
             const std::string what = "\"" + label->text().toStdString() + "\" for " + name.toStdString();
             EXPECT_FALSE(label->text().contains(QChar(0x2026))) << what << " is shortened";
             const QRect room = label->contentsRect();
@@ -61,7 +58,7 @@ protected:
             EXPECT_TRUE(room.adjusted(-1, -1, 1, 1).contains(needed))
                 << what << " needs " << rectText(needed) << " in " << rectText(room);
         }
-        EXPECT_EQ(lines.join(u' ').toStdString(), name.toStdString());
+        EXPECT_EQ(joinedLines(left.patientNameView()->lines()).toStdString(), name.toStdString());
     }
     static std::string rectText(const QRect& r)
     {

@@ -352,9 +352,9 @@ void LongPatientNameShowsWhole::TestBody()
         ASSERT_EQ(left.currentPatient(), patient);
         saveScreenshot(main, QStringLiteral("new_test_screens_name_%1_%2").arg(screenWidth).arg(&name - kLongNames));
         expectNameWhole(patient->name());
-        EXPECT_FALSE(left.patientNameLabel()->geometry().intersects(left.patientGenderLabel()->geometry()))
+        EXPECT_FALSE(left.patientNameView()->geometry().intersects(left.patientGenderLabel()->geometry()))
             << "the name runs into the gender and age";
-        EXPECT_GE(QFontInfo(left.patientNameLabel()->font()).pixelSize(),
+        EXPECT_GE(QFontInfo(left.patientNameView()->set().font).pixelSize(),
                   std::min(kLegiblePixels, QFontInfo(left.patientGenderLabel()->font()).pixelSize()))
             << "the name in smaller type than the line under it";
     }

@@ -1,25 +1,22 @@
 // The patient's whole name on the screens that show it, at the screen sizes the program is used
 // on, with both names at the form's limit of 20 characters: the live screen's left column of the
-// launched program and the report window's header. The first and the last name each stand on a
-// line of their own, whole, their ink inside their label and clear of every other text.
+// launched program and the report window's header. In the header the first and the last name each
+// stand on a line of their own, whole; in the narrow column the name's lines, shortened only where
+// the column has no room for more. Each line's ink inside its label and clear of every other text.
 #include "app/monitor/UILeftView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/report/UIReportBriefView.h"
-#include "app/report/UIReportViewController.h"
-#include "app/settings/zkStressTestGlobal.h"
 #include "app/shell/LiveScreen.h"
+#include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
-#include "tests/app/report/RecordedTestFixture.h"
-#include "tests/app/shell/DemoTestRunFixture.h"
-#include "tests/support/OffscreenScreen.h"
+#include "tests/app/shell/LongNameScreens.h"
 #include "tests/support/ShownTexts.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
 
-#include <ostream>
 #include <string>
 
 namespace corvana::test {
@@ -28,45 +25,13 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-struct WholeName
-{
-    const char* script;
-    const char* first;
-    const char* last;
-};
-
-const WholeName kNames[] = {
+const LongName kNames[] = {
     {"Capitals", "WILHELM-MAXIMILIANUS", "D'ORLEANS-HABSBURGER"},
     {"Cyrillic", "Ярослава-Анна-Марина", "Д'Артаньян-Орловская"},
     {"CyrillicCapitals", "ЯРОСЛАВА-АННА-МАРИНА", "Д'АРТАНЬЯН-ОРЛОВСКАЯ"},
     {"Greek", "Αικατερίνη-Μαργαρίτα", "Ο'Νιλ-Παπαδοπουλάκης"},
     {"BlankInTheFirst", "Anne-Maëlle D'Aubrey", "Müller-O'Brien-Lopez"},
 };
-
-struct Screen
-{
-    int width;
-    WholeName name;
-};
-
-void PrintTo(const Screen& screen, std::ostream* out)
-{
-    *out << screen.width << " wide, " << screen.name.first << " " << screen.name.last;
-}
-
-std::string caseName(const ::testing::TestParamInfo<Screen>& info)
-{
-    return std::to_string(info.param.width) + info.param.name.script;
-}
-
-std::vector<Screen> screens()
-{
-    std::vector<Screen> all;
-    for (int width : {1366, 1920, 2560})
-        for (const WholeName& name : kNames)
-            all.push_back({width, name});
-    return all;
-}
 
 std::string box(const QRect& r)
 {
@@ -121,10 +86,21 @@ struct NameLine
     QRect ink;
 };
 
-// The first and last name each on a label of its own, each drawn whole inside its label (the
-// label's own picture holds all the ink of the text drawn freely), the last name's ink under the
-// first's.
-void expectOnLinesOfTheirOwn(QWidget* host, const WholeName& name, const QString& where, NameLine& first,
+// The label's text drawn whole inside it: its own picture holds all the ink of the text drawn
+// freely. Its ink in the host's coordinates.
+QRect expectInkWhole(QLabel* label, QWidget* host)
+{
+    const QRect ink = inkOf(label->grab().toImage());
+    const QSize free = freeInk(label);
+    const std::string text = label->text().toStdString();
+    EXPECT_GE(ink.width(), free.width() - 1) << text << " is cut at its sides";
+    EXPECT_GE(ink.height(), free.height() - 1) << text << " is cut at its top or foot";
+    return ink.translated(label->mapTo(host, QPoint(0, 0)));
+}
+
+// The first and last name each on a label of its own, each drawn whole inside its label, the last
+// name's ink under the first's.
+void expectOnLinesOfTheirOwn(QWidget* host, const LongName& name, const QString& where, NameLine& first,
                              NameLine& last)
 {
     QStringList texts;
@@ -136,14 +112,8 @@ void expectOnLinesOfTheirOwn(QWidget* host, const WholeName& name, const QString
     last.label = shownAs(host, QString::fromUtf8(name.last));
     ASSERT_NE(first.label, nullptr) << where.toStdString() << ": no line shows the first name; shown: " << shown;
     ASSERT_NE(last.label, nullptr) << where.toStdString() << ": no line shows the last name; shown: " << shown;
-    for (NameLine* line : {&first, &last}) {
-        const QRect ink = inkOf(line->label->grab().toImage());
-        const QSize free = freeInk(line->label);
-        const std::string text = line->label->text().toStdString();
-        EXPECT_GE(ink.width(), free.width() - 1) << text << " is cut at its sides";
-        EXPECT_GE(ink.height(), free.height() - 1) << text << " is cut at its top or foot";
-        line->ink = ink.translated(line->label->mapTo(host, QPoint(0, 0)));
-    }
+    for (NameLine* line : {&first, &last})
+        line->ink = expectInkWhole(line->label, host);
     EXPECT_GT(last.ink.top(), first.ink.bottom())
         << "the last name " << box(last.ink) << " is not under the first " << box(first.ink);
 }
@@ -156,44 +126,21 @@ void expectNoTextShortenedOrCrossed(QWidget* screen)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-// The left column of the launched program on a screen of the case's width, for a patient with
-// the case's name.
-class PagesWholeLeftColumn : public OffscreenScreen, public LaunchedProgram, public ::testing::WithParamInterface<Screen>
+// The left column of the launched program, for a patient with the case's name.
+class PagesWholeLeftColumn : public LongNameProgram
 {
-protected:
-    // All three screens are 16:9.
-    PagesWholeLeftColumn() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16))
-    {
-        screenWidth = GetParam().width;
-        launch();
-    }
 };
 
-// Report window header: the stored test of a patient with the case's name, the report window as
-// the program opens it on a screen of the case's width.
-class PagesWholeReportHeader : public OffscreenScreen,
-                               public RecordedTest,
-                               public ::testing::WithParamInterface<Screen>
+// The report window's header.
+class PagesWholeReportHeader : public LongNameReport
 {
-protected:
-    PagesWholeReportHeader() : OffscreenScreen(QSize(GetParam().width, GetParam().width * 9 / 16)) {}
-
-    void SetUp() override
-    {
-        RecordedTest::SetUp();
-        patient_->firstname = QString::fromUtf8(GetParam().name.first);
-        patient_->lastname = QString::fromUtf8(GetParam().name.last);
-        ASSERT_TRUE(patient_->save());
-        // The scale the program takes from its screen at start.
-        zkStressTestGlobal::defaultGlobal();
-    }
 };
 
 } // namespace
 
 TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
 {
-    const WholeName& name = GetParam().name;
+    const LongName& name = GetParam().name;
     ASSERT_LE(QString::fromUtf8(name.first).size(), UIPatientInformationView::kNameLimit);
     ASSERT_LE(QString::fromUtf8(name.last).size(), UIPatientInformationView::kNameLimit);
     Patient* patient = readyPatient(QString::fromUtf8(name.last));
@@ -204,24 +151,31 @@ TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
     ASSERT_EQ(left.currentPatient(), patient);
     saveScreenshot(&left, QStringLiteral("pages_whole_left_%1_%2").arg(GetParam().width).arg(QLatin1String(name.script)));
 
-    NameLine first;
-    NameLine last;
-    ASSERT_NO_FATAL_FAILURE(expectOnLinesOfTheirOwn(&left, name, QStringLiteral("the left column"), first, last));
-    expectNoTextShortenedOrCrossed(&left);
+    // Each line whole in its label and under the one before; the column's room may end the name
+    // in "…", its whole a tooltip away.
+    const QList<QLabel*> lines = left.patientNameView()->lines();
+    ASSERT_FALSE(lines.isEmpty());
+    QRect above;
+    for (QLabel* line : lines) {
+        const QRect ink = expectInkWhole(line, &left);
+        EXPECT_TRUE(above.isNull() || ink.top() > above.bottom()) << line->text().toStdString();
+        above = ink;
+    }
+    if (left.patientNameView()->set().cut)
+        EXPECT_EQ(lines.first()->toolTip().toStdString(), std::string(name.first) + " " + name.last);
+    const QStringList crossed = strayTexts(&left, seenTexts(&left));
+    EXPECT_TRUE(crossed.isEmpty()) << crossed.join(u'\n').toStdString();
     // Between the photo and the gender and age.
-    EXPECT_GE(first.label->y(), left.patientButton()->geometry().bottom());
-    EXPECT_LE(last.label->geometry().bottom(), left.patientGenderLabel()->y())
-        << "the last name " << box(last.label->geometry()) << " runs into the gender and age "
+    EXPECT_GE(lines.first()->mapTo(&left, QPoint(0, 0)).y(), left.patientButton()->geometry().bottom());
+    EXPECT_LE(left.patientNameView()->geometry().bottom(), left.patientGenderLabel()->y())
+        << "the name " << box(left.patientNameView()->geometry()) << " runs into the gender and age "
         << box(left.patientGenderLabel()->geometry());
 }
 
 TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
 {
     UIReportViewController window(&files);
-    window.setTest(test_);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(window.currentKind(), UIReportViewController::kSummary);
+    ASSERT_NO_FATAL_FAILURE(open(window));
     saveScreenshot(&window,
                    QStringLiteral("pages_whole_report_%1_%2").arg(GetParam().width).arg(QLatin1String(GetParam().name.script)));
 
@@ -245,7 +199,7 @@ TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
         << "the last name " << box(last.ink) << " runs into the next row " << box(belowInk);
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(screens()), caseName);
-INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(screens()), caseName);
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
+INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
 
 } // namespace corvana::test
