@@ -114,11 +114,17 @@ void Patient::init_Model()
 
 Patient* Patient::createPatient()
 {
+    Patient* patient = newPatient();
+    RecordStore::shared().save();
+    return patient;
+}
+
+Patient* Patient::newPatient()
+{
     Patient* patient = insert<Patient>();
     const QDateTime now = QDateTime::currentDateTime();
     patient->createdate = now;
     patient->modifiedate = now;
-    RecordStore::shared().save();
     return patient;
 }
 
@@ -424,7 +430,8 @@ Patient* Patient::importWithDictionary(const QVariantMap& dictionary)
         if (Patient* known = getPatientWithInternal_Identifier(internalIdentifier))
             return known;
     }
-    Patient* patient = createPatient();
+    // Saved only with its test: an import stopped before that leaves no patient without one.
+    Patient* patient = newPatient();
     RecordDictionary::read(*patient, dictionary);
     if (internalIdentifier.isEmpty())
         patient->internal_identifier.clear();

@@ -116,8 +116,9 @@ public:
     QList<StressTest*> myStressTests() const;
 
     PlistDict exportAsDictionary();
-    // The stored patient with the dictionary's internal identifier, unchanged; otherwise a new
-    // patient with the dictionary's values (never a stored one that merely lacks an identifier).
+    // The stored patient with the dictionary's internal identifier, unchanged; otherwise a new,
+    // unsaved patient with the dictionary's values (never a stored one that merely lacks an
+    // identifier), which the importing test's save writes.
     static Patient* importWithDictionary(const QVariantMap& dictionary);
 
     // The export keys of the attributes, in the order they are written.
@@ -164,6 +165,10 @@ public:
     StoredValue<QString> refMD{this, u"refMD"};
     StoredValue<bool> pacemaker{this, u"pacemaker"};
     StoredList<StressTest> stresstests{this, u"stresstests"};
+
+private:
+    // createPatient() without its save.
+    static Patient* newPatient();
 };
 
 } // namespace corvana

@@ -6,6 +6,7 @@
 #include "app/records/Patient.h"
 #include "app/records/STBlock.h"
 #include "app/records/StressTest.h"
+#include "app/records/TestEndNote.h"
 #include "ecgtools/util/EcgRecord.h"
 #include "libs/stagora/ProtocolRules.h"
 
@@ -39,9 +40,8 @@ struct TextLimit
     const char* key;
     int characters;
 };
-constexpr std::array<TextLimit, 10> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
+constexpr std::array<TextLimit, 9> kTextLimits{{{"test_protocol_name", ProtocolRules::kMaxNameLength},
                                                 {"test_reason", StressTest::kMaxFreeTextLength},
-                                                {"test_stop_reason", StressTest::kMaxFreeTextLength},
                                                 {"test_medical_history", StressTest::kMaxFreeTextLength},
                                                 {"test_result", StressTest::kMaxFreeTextLength},
                                                 {"test_conclusion", StressTest::kMaxFreeTextLength},
@@ -147,6 +147,13 @@ QString negativeStageTime(const QVariantMap& stage, qsizetype index)
             return QStringLiteral("Stage %1 has a %2 of %3 seconds, below 0.").arg(index + 1).arg(key).arg(value);
     }
     return {};
+}
+
+// The clinician's reason and the lines the program adds to it.
+QString stopReasonProblem(const QVariantMap& info)
+{
+    const std::array<TextLimit, 1> limit{{{"test_stop_reason", int(TestArchivePlan::maxStopReasonLength())}}};
+    return textProblem(info, limit, QStringLiteral("Its"));
 }
 
 QString stageProblem(const QVariantList& stages)
@@ -403,7 +410,8 @@ QString TestArchivePlan::problemOf(const QVariantMap& info)
         return QStringLiteral("It holds no patient.");
     for (const QString& problem : {textProblem(patient, kPatientTextLimits, QStringLiteral("The patient's")),
                                    stageProblem(info.value(QStringLiteral("run_key")).toList()), pretestProblem(info),
-                                   textProblem(info, kTextLimits, QStringLiteral("Its")), eventProblem(info),
+                                   textProblem(info, kTextLimits, QStringLiteral("Its")), stopReasonProblem(info),
+                                   eventProblem(info),
                                    exerciseProblem(*phaseSeconds(info, kRunning)),
                                    recordedUntilProblem(info, *phaseSeconds(info, kRunning)),
                                    eventSecondsProblem(info, *phaseSeconds(info, kRunning)),
@@ -412,6 +420,11 @@ QString TestArchivePlan::problemOf(const QVariantMap& info)
             return problem;
     }
     return {};
+}
+
+qsizetype TestArchivePlan::maxStopReasonLength()
+{
+    return StressTest::kMaxFreeTextLength + TestEndNote::longestAdded(float(kLongestPhaseSeconds));
 }
 
 ZipArchive::Limits TestArchivePlan::recordings(const QVariantMap& info)

@@ -47,6 +47,9 @@ public:
     // a patient's texts are held to Patient's limits.
     static constexpr int kMaxDeviceTextLength = 256;
     static constexpr int kMaxEventsPerKind = 1000;
+    // The stop reason's editor takes kMaxFreeTextLength characters, and the program may add its
+    // end notes (TestEndNote) to them.
+    static qsizetype maxStopReasonLength();
     // Marks a stage that never began.
     static constexpr double kStageNotBegun = -1.0;
 

@@ -53,9 +53,13 @@ const QString kStagesNotKnown = QStringLiteral("Stage times after ");
 
 void TestEndNote::markStagesNotKnownAfter(StressTest& test, float since, const QString& why)
 {
-    add(test, kStagesNotKnown + clockText(since)
-                  + QStringLiteral(" not known: %1, so every second since is counted in the stage begun then.")
-                        .arg(why));
+    add(test, stagesNotKnownText(since, why));
+}
+
+QString TestEndNote::stagesNotKnownText(float since, const QString& why)
+{
+    return kStagesNotKnown + clockText(since)
+           + QStringLiteral(" not known: %1, so every second since is counted in the stage begun then.").arg(why);
 }
 
 QString TestEndNote::stagesNotKnownIn(const StressTest& test)
@@ -70,6 +74,24 @@ QString TestEndNote::clockText(float seconds)
 {
     const int whole = std::max(0, int(seconds));
     return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+qsizetype TestEndNote::longestAdded(float longestSeconds)
+{
+    // A test ends one way; each recording may stop being saved, the exercise's told by its
+    // completion and again by a later start; the stages may be not known.
+    const auto longestLine = [](std::initializer_list<QString> lines) {
+        qsizetype longest = 0;
+        for (const QString& line : lines)
+            longest = std::max(longest, line.size());
+        return longest + 1; // the line break before it
+    };
+    return longestLine({kInterrupted, kEndNotSaved, kEndNotKept, kEndNotCompleted})
+           + 2 * longestLine({savedUntilText(longestSeconds)})
+           + longestLine({phaseSavedUntilText(kDeepBreathing, longestSeconds)})
+           + longestLine({phaseSavedUntilText(kWarmUp, longestSeconds)})
+           + longestLine({stagesNotKnownText(longestSeconds, kMarksRefused),
+                          stagesNotKnownText(longestSeconds, kMarksNeverMade)});
 }
 
 } // namespace corvana

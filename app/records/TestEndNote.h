@@ -52,9 +52,13 @@ public:
     static QString stagesNotKnownIn(const StressTest& test);
     // Whole seconds as "mm:ss".
     static QString clockText(float seconds);
+    // The most characters the lines above add to a stop reason together, each on a line of its
+    // own, for recordings of at most `longestSeconds`.
+    static qsizetype longestAdded(float longestSeconds);
 
 private:
     static QString savedUntilText(const QString& what, float seconds);
+    static QString stagesNotKnownText(float since, const QString& why);
 };
 
 } // namespace corvana

@@ -1,8 +1,9 @@
 #include "platform/plist/PlistGuard.h"
 
+#include "platform/plist/XmlTags.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -253,39 +254,17 @@ private:
     std::unordered_map<uint64_t, Seen> seen_;
 };
 
-// Deepest element nesting of XML text: comments, CDATA sections, processing instructions and
-// declarations are skipped, an element closed by "/>" adds no level.
+// Deepest element nesting of XML text; an element closed by "/>" adds no level.
 int xmlDepth(const QByteArray& text)
 {
-    const auto skipPast = [&](qsizetype from, const char* end) {
-        const qsizetype at = text.indexOf(end, from);
-        return at < 0 ? text.size() : at + qsizetype(std::strlen(end));
-    };
     int depth = 0;
     int deepest = 0;
-    qsizetype i = 0;
-    while ((i = text.indexOf('<', i)) >= 0) {
-        const QByteArrayView rest = QByteArrayView(text).sliced(i);
-        if (rest.startsWith("<!--")) {
-            i = skipPast(i + 4, "-->");
-        } else if (rest.startsWith("<![CDATA[")) {
-            i = skipPast(i + 9, "]]>");
-        } else if (rest.startsWith("<?")) {
-            i = skipPast(i + 2, "?>");
-        } else if (rest.startsWith("<!")) {
-            i = skipPast(i + 2, ">");
-        } else if (rest.startsWith("</")) {
+    XmlTags::visit(text, [&](const XmlTags::Tag& tag) {
+        if (tag.closing)
             --depth;
-            i = skipPast(i + 2, ">");
-        } else {
-            const qsizetype close = text.indexOf('>', i + 1);
-            if (close < 0)
-                break;
-            if (text[close - 1] != '/')
-                deepest = std::max(deepest, ++depth);
-            i = close + 1;
-        }
-    }
+        else if (!tag.empty)
+            deepest = std::max(deepest, ++depth);
+    });
     return deepest;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/plist/PlistDates.h"
 #include "platform/plist/PlistDict.h"
 #include "platform/plist/PlistGuard.h"
 
@@ -33,16 +34,6 @@ struct PlistFree
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-// Plist dates count seconds from 2001-01-01 00:00:00 UTC.
-const QDateTime& plistEpoch()
-{
-    static const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return epoch;
-}
-
-constexpr qint64 kMicrosecondsPerMillisecond = 1000;
-constexpr qint64 kMillisecondsPerSecond = 1000;
-
 void setError(QString* error, const QString& message)
 {
     if (error)
@@ -56,104 +47,129 @@ QString takeCString(char* text)
     return result;
 }
 
-QVariant toVariant(plist_t node, PropertyList::Dictionaries dictionaries);
-
-QVariant dictToVariant(plist_t node, PropertyList::Dictionaries dictionaries)
+// Turns a libplist tree into QVariant; on failure gives an invalid value and says where and why.
+class VariantReader
 {
-    PlistDict ordered;
-    QVariantMap sorted;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(node, &it);
-    for (;;) {
-        // The key is copied as a C string and checked against its stored length: safe only
-        // because PlistGuard has refused keys holding a NUL (libplist 2.2 has no accessor
-        // that reads a key by pointer and length; plist_get_string_ptr answers strings only).
-        char* key = nullptr;
-        plist_t child = nullptr;
-        plist_dict_next_item(node, it, &key, &child);
-        if (!key)
+public:
+    VariantReader(const PlistDates& dates, PropertyList::Dictionaries dictionaries)
+        : dates_(dates), dictionaries_(dictionaries)
+    {
+    }
+
+    QVariant read(plist_t node)
+    {
+        QVariant value = readNode(node);
+        return error_.isEmpty() ? value : QVariant();
+    }
+    // Where the value that failed lies, as "/patient_key/birthday", and why.
+    QString error() const { return where_.isEmpty() ? error_ : where_ + QStringLiteral(": ") + error_; }
+
+private:
+    QVariant readNode(plist_t node)
+    {
+        switch (plist_get_node_type(node)) {
+        case PLIST_DICT:
+            return dict(node);
+        case PLIST_ARRAY:
+            return array(node);
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return value != 0;
+        }
+        case PLIST_UINT:
+        case PLIST_UID: {
+            // libplist keeps every integer as 64 bits; plist integers are signed.
+            uint64_t value = 0;
+            if (plist_get_node_type(node) == PLIST_UID)
+                plist_get_uid_val(node, &value);
+            else
+                plist_get_uint_val(node, &value);
+            return static_cast<qint64>(value);
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return value;
+        }
+        case PLIST_STRING: {
+            // Read by pointer and length: a string may hold a NUL, which the copying
+            // accessor of libplist treats as a broken invariant and aborts on.
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return QString::fromUtf8(text, qsizetype(length));
+        }
+        case PLIST_DATE:
+            return date(node);
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(node, &length);
+            return QByteArray(bytes, qsizetype(length));
+        }
+        case PLIST_KEY: // only ever met as a dictionary key, read by the dictionary
+        case PLIST_NONE:
             break;
-        const QString name = takeCString(key);
-        const QVariant value = toVariant(child, dictionaries);
-        if (dictionaries == PropertyList::Dictionaries::KeepKeyOrder)
-            ordered.insert(name, value);
-        else
-            sorted.insert(name, value);
+        }
+        return {};
     }
-    std::free(it);
-    if (dictionaries == PropertyList::Dictionaries::KeepKeyOrder)
-        return QVariant::fromValue(ordered);
-    return sorted;
-}
 
-QVariant arrayToVariant(plist_t node, PropertyList::Dictionaries dictionaries)
-{
-    const uint32_t count = plist_array_get_size(node);
-    QVariantList list;
-    list.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        list.append(toVariant(plist_array_get_item(node, i), dictionaries));
-    return list;
-}
+    QVariant dict(plist_t node)
+    {
+        PlistDict ordered;
+        QVariantMap sorted;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        while (error_.isEmpty()) {
+            // The key is copied as a C string and checked against its stored length: safe only
+            // because PlistGuard has refused keys holding a NUL (libplist 2.2 has no accessor
+            // that reads a key by pointer and length; plist_get_string_ptr answers strings only).
+            char* key = nullptr;
+            plist_t child = nullptr;
+            plist_dict_next_item(node, it, &key, &child);
+            if (!key)
+                break;
+            const QString name = takeCString(key);
+            const QVariant value = readNode(child);
+            if (!error_.isEmpty())
+                where_.prepend(QLatin1Char('/') + name);
+            if (dictionaries_ == PropertyList::Dictionaries::KeepKeyOrder)
+                ordered.insert(name, value);
+            else
+                sorted.insert(name, value);
+        }
+        std::free(it);
+        if (dictionaries_ == PropertyList::Dictionaries::KeepKeyOrder)
+            return QVariant::fromValue(ordered);
+        return sorted;
+    }
 
-QVariant toVariant(plist_t node, PropertyList::Dictionaries dictionaries)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_DICT:
-        return dictToVariant(node, dictionaries);
-    case PLIST_ARRAY:
-        return arrayToVariant(node, dictionaries);
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value != 0;
+    QVariant array(plist_t node)
+    {
+        const uint32_t count = plist_array_get_size(node);
+        QVariantList list;
+        list.reserve(count);
+        for (uint32_t i = 0; i < count && error_.isEmpty(); ++i) {
+            list.append(readNode(plist_array_get_item(node, i)));
+            if (!error_.isEmpty())
+                where_.prepend(QStringLiteral("/%1").arg(i));
+        }
+        return list;
     }
-    case PLIST_UINT:
-    case PLIST_UID: {
-        // libplist keeps every integer as 64 bits; plist integers are signed.
-        uint64_t value = 0;
-        if (plist_get_node_type(node) == PLIST_UID)
-            plist_get_uid_val(node, &value);
-        else
-            plist_get_uint_val(node, &value);
-        return static_cast<qint64>(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_STRING: {
-        // Read by pointer and length: a string may hold a NUL, which the copying
-        // accessor of libplist treats as a broken invariant and aborts on.
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(text, qsizetype(length));
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        return plistEpoch().addMSecs(qint64(seconds) * kMillisecondsPerSecond
-                                     + microseconds / kMicrosecondsPerMillisecond);
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(node, &length);
-        return QByteArray(bytes, qsizetype(length));
-    }
-    case PLIST_KEY: // only ever met as a dictionary key, read by the dictionary
-    case PLIST_NONE:
-        break;
-    }
-    return {};
-}
+
+    // A date is never read as another: one a property list cannot hold fails the whole read.
+    QVariant date(plist_t node) { return dates_.dateOf(node, &error_); }
+
+    const PlistDates& dates_;
+    const PropertyList::Dictionaries dictionaries_;
+    QString error_;
+    QString where_; // made as a failure unwinds: nothing is spent on it otherwise
+};
 
 // Builds the libplist tree for a value; on failure returns null and says where.
 class PlistBuilder
 {
 public:
-    explicit PlistBuilder(QString* error) : error_(error) {}
+    PlistBuilder(PlistDates& dates, QString* error) : dates_(dates), error_(error) {}
 
     PlistPtr build(const QVariant& value, const QString& where)
     {
@@ -239,12 +255,12 @@ private:
     {
         if (!value.isValid())
             return fail(where, QStringLiteral("invalid date"));
-        const qint64 seconds = plistEpoch().secsTo(value);
-        if (seconds < std::numeric_limits<int32_t>::min()
-            || seconds > std::numeric_limits<int32_t>::max())
-            return fail(where, QStringLiteral("date %1 is out of range")
-                                   .arg(value.toString(Qt::ISODate)));
-        return PlistPtr(plist_new_date(int32_t(seconds), 0));
+        if (!PlistDates::holds(value))
+            return fail(where, QStringLiteral("date %1 is out of range (years %2 to %3)")
+                                   .arg(QString::fromLatin1(PlistDates::textOf(value)))
+                                   .arg(PlistDates::kFirstYear)
+                                   .arg(PlistDates::kLastYear));
+        return PlistPtr(dates_.slotFor(value));
     }
 
     PlistPtr fail(const QString& where, const QString& message)
@@ -253,6 +269,7 @@ private:
         return nullptr;
     }
 
+    PlistDates& dates_;
     QString* error_;
 };
 
@@ -274,14 +291,21 @@ QVariant PropertyList::fromBytes(const QByteArray& bytes, QString* error, Dictio
         setError(error, refusal + QStringLiteral("; refused"));
         return {};
     }
+    PlistDates dates;
+    const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
+    const QByteArray parsed = binary ? bytes : dates.takenFrom(bytes);
     plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    plist_from_memory(parsed.constData(), uint32_t(parsed.size()), &root);
     PlistPtr owner(root);
     if (!root) {
         setError(error, QStringLiteral("not a valid XML or binary property list"));
         return {};
     }
-    return toVariant(root, dictionaries);
+    VariantReader reader(dates, dictionaries);
+    QVariant value = reader.read(root);
+    if (!value.isValid())
+        setError(error, reader.error());
+    return value;
 }
 
 QVariant PropertyList::readFile(const QString& path, QString* error, Dictionaries dictionaries)
@@ -321,7 +345,8 @@ QVariant PropertyList::readOpened(QFile& file, const QString& path, QString* err
 
 QByteArray PropertyList::toXml(const QVariant& value, QString* error)
 {
-    PlistPtr root = PlistBuilder(error).build(value, QString());
+    PlistDates dates;
+    PlistPtr root = PlistBuilder(dates, error).build(value, QString());
     if (!root)
         return {};
     char* xml = nullptr;
@@ -331,7 +356,7 @@ QByteArray PropertyList::toXml(const QVariant& value, QString* error)
         setError(error, QStringLiteral("could not write the property list as XML"));
         return {};
     }
-    QByteArray result(xml, qsizetype(length));
+    const QByteArray result = dates.writtenInto(QByteArray(xml, qsizetype(length)));
     plist_to_xml_free(xml);
     return result;
 }

@@ -13,7 +13,8 @@ namespace corvana {
 // Types: dict ⇄ QVariantMap or PlistDict, array ⇄ QVariantList (QStringList is written
 // as an array too), string ⇄ QString, integer ⇄ qint64 (any Qt integer type on writing,
 // up to INT64_MAX), real ⇄ double (float on writing), bool ⇄ bool, date ⇄ QDateTime
-// (UTC, whole seconds; 1933..2069, the 32-bit range around 2001), data ⇄ QByteArray.
+// (UTC, whole seconds, years 1 to 9999; see PlistDates.h), data ⇄ QByteArray. A date outside
+// those years is refused, on reading as on writing, naming where it lies ("/patient_key/birthday").
 //
 // Key order: a QVariantMap is written in its (sorted) key order; a PlistDict in the
 // order it holds. Reading gives QVariantMap unless KeepKeyOrder asks for PlistDict,

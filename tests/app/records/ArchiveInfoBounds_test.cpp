@@ -179,5 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
         InfoValue{"patient_birthday", ofPatient("birthday", kBirthday), {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// One past each edge is refused: the check cannot move by one unseen. Pressures are stored as
+// the monitor sends them, up to four digits.
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, ArchiveInfoValues,
+    ::testing::Values(
+        InfoValue{"pano_past_the_last_lead", top("pano", 12), "Its pano is 12"},
+        InfoValue{"bp_systolic_highest", listed("bp_results", "time", "sys", 9999.0), {}},
+        InfoValue{"bp_systolic_past_four_digits", listed("bp_results", "time", "sys", 10000.0),
+                  "Its bp_results 1's sys is 10000"},
+        InfoValue{"bp_diastolic_highest", listed("bp_results", "time", "dia", 9999.0), {}},
+        InfoValue{"bp_diastolic_past_four_digits", listed("bp_results", "time", "dia", 10000.0),
+                  "Its bp_results 1's dia is 10000"},
+        InfoValue{"bp_event_systolic_highest", listed("bp_events", "time", "sys", 9999.0), {}},
+        InfoValue{"bp_event_systolic_past_four_digits", listed("bp_events", "time", "sys", 10000.0),
+                  "Its bp_events 1's sys is 10000"},
+        InfoValue{"resting_systolic_highest", ofRestingLevel("bp", {{"sys", 9999.0}}), {}},
+        InfoValue{"resting_diastolic_past_four_digits", ofRestingLevel("bp", {{"dia", 10000.0}}),
+                  "The pre-test level \"pretest_static_key\"'s bp's dia is 10000"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 } // namespace
 } // namespace corvana

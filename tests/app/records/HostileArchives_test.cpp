@@ -316,11 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
                     .arg(ProtocolRules::kMaxStageSeconds)},
         BadInfo{"sample_rate_beyond_the_amplifier", withLevel("pretest_warmup_key", {{"duration", 10.0}, {"rate", 1e9}}),
                 QStringLiteral("states %1 samples a second, more than the %2").arg(1e9).arg(AmplifierHeader::kMaxSampleRate)},
-        BadInfo{"stop_reason_longer_than_its_editor_takes",
-                withText("test_stop_reason", StressTest::kMaxFreeTextLength + 1),
+        BadInfo{"stop_reason_longer_than_its_editor_and_the_end_notes_take",
+                withText("test_stop_reason", TestArchivePlan::maxStopReasonLength() + 1),
                 QStringLiteral("test_stop_reason has %1 characters, more than the %2")
-                    .arg(StressTest::kMaxFreeTextLength + 1)
-                    .arg(StressTest::kMaxFreeTextLength)},
+                    .arg(TestArchivePlan::maxStopReasonLength() + 1)
+                    .arg(TestArchivePlan::maxStopReasonLength())},
         BadInfo{"protocol_name_longer_than_its_editor_takes",
                 withText("test_protocol_name", ProtocolRules::kMaxNameLength + 1),
                 QStringLiteral("test_protocol_name has %1 characters").arg(ProtocolRules::kMaxNameLength + 1)}),

@@ -1,7 +1,8 @@
 // An import killed midway (a crash, a power cut) never costs a stored test its recording: this
 // test program imports an archive in a child of its own, which the debugger kills with SIGKILL at
 // a step of the import; the program's next start on the same Documents folder then holds either
-// the test with every recording file of the archive, or no test and nothing of the import.
+// the test with its patient and every recording file of the archive, or nothing of the import
+// in its store.
 #include "app/records/StressImportExportObject.h"
 #include "app/records/TestArchivePlan.h"
 #include "app/shell/AppDelegate.h"
@@ -131,10 +132,14 @@ TEST_P(KilledImport, TheNextStartKeepsTheTestWithItsRecordingOrNothingOfIt)
     EXPECT_TRUE(QDir(docs.filePath(QStringLiteral("Import"))).isEmpty()) << "nothing of the import is left there";
     const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
     if (!GetParam().saved) {
-        EXPECT_TRUE(patients.isEmpty() || patients.first()->myStressTests().isEmpty()) << "no test without its recording";
+        // The store held nothing before the import, and holds nothing of it after.
+        EXPECT_TRUE(patients.isEmpty()) << "no patient of an import that never ended";
+        EXPECT_TRUE(RecordStore::shared().fetch(StressTest::kEntity).value_or(QList<StoredObject*>{}).isEmpty())
+            << "no test without its recording";
         return;
     }
     ASSERT_EQ(patients.size(), 1);
+    EXPECT_EQ(patients.first()->name(), QStringLiteral("Anna Keller"));
     ASSERT_EQ(patients.first()->myStressTests().size(), 1);
     const StressTest* test = patients.first()->myStressTests().first();
     ASSERT_FALSE(test->folder().isEmpty());
@@ -151,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
     RecordedSurvives, KilledImport,
     ::testing::Values(ImportKill{"RightAfterTheTestIsSaved", "corvana::StressTest::save", true, true},
                       ImportKill{"AsTheRecordingsMove", "corvana::StressImportExportObject::moveFromPath", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The patient an archive brings is made before its test is on record.
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, KilledImport,
+    ::testing::Values(ImportKill{"AsItsPatientIsMade", "corvana::Patient::importWithDictionary", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 namespace corvana {
 
 // Readable failure messages and test names for QVariant parameters.
@@ -299,6 +302,102 @@ INSTANTIATE_TEST_SUITE_P(
                                                       {"when", kMarchNoon},
                                                       {"blob", QByteArray("\x01\x02\x03")}})));
 
+// Dates far from 2001, beyond libplist's 32-bit seconds, travel whole: as the XML form's text
+// on writing, from that text or a binary plist's 8-byte float on reading.
+struct HeldDate
+{
+    const char* label;
+    QDateTime date;
+    QByteArray text;
+};
+
+void PrintTo(const HeldDate& held, std::ostream* out)
+{
+    *out << held.label;
+}
+
+class PlistDateRoundTrip : public ::testing::TestWithParam<HeldDate>
+{
+};
+
+TEST_P(PlistDateRoundTrip, IsWrittenAsItsTextAndReadBackUnchanged)
+{
+    const HeldDate& held = GetParam();
+    QString error;
+    const QByteArray xml = PropertyList::toXml(QVariantMap{{"patient_key", QVariantMap{{"birthday", held.date}}}}, &error);
+    ASSERT_FALSE(xml.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(xml.contains("<date>" + held.text + "</date>")) << xml.toStdString();
+    const QVariant back = PropertyList::fromBytes(xml, &error);
+    ASSERT_TRUE(back.isValid()) << error.toStdString();
+    EXPECT_EQ(back.toMap().value("patient_key").toMap().value("birthday").toDateTime(), held.date);
+}
+
+QDateTime utc(int year, int month, int day, QTime time = QTime(0, 0))
+{
+    return QDateTime(QDate(year, month, day), time, Qt::UTC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, PlistDateRoundTrip,
+    ::testing::Values(HeldDate{"first_day", utc(1, 1, 1), "0001-01-01T00:00:00Z"},
+                      HeldDate{"born_1906", utc(1906, 1, 1), "1906-01-01T00:00:00Z"},
+                      HeldDate{"born_1930", utc(1930, 5, 1), "1930-05-01T00:00:00Z"},
+                      HeldDate{"before_32_bits", utc(1932, 12, 13, QTime(20, 45, 51)), "1932-12-13T20:45:51Z"},
+                      HeldDate{"day_before_1932_12_13", utc(1932, 12, 12), "1932-12-12T00:00:00Z"},
+                      HeldDate{"day_after_2069_01_19", utc(2069, 1, 20), "2069-01-20T00:00:00Z"},
+                      HeldDate{"last_second", utc(9999, 12, 31, QTime(23, 59, 59)), "9999-12-31T23:59:59Z"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PatientsWhole, ADateNoPropertyListHoldsIsRefusedNamingWhereItLies)
+{
+    // Local midnight of 0001-01-01 an hour east of UTC lies in the year before it.
+    for (const QDateTime& date : {utc(10000, 1, 1), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600)}) {
+        QString error;
+        EXPECT_TRUE(PropertyList::toXml(QVariantMap{{"patient_key", QVariantMap{{"birthday", date}}}}, &error).isEmpty());
+        EXPECT_TRUE(error.startsWith("/patient_key/birthday: date")) << error.toStdString();
+        EXPECT_TRUE(error.contains("out of range")) << error.toStdString();
+    }
+}
+
+// libplist's own reader makes 999-12-31 of a year 10000, and 1970-01-01 of a text it cannot parse.
+TEST(PatientsWhole, ADateTextNoPropertyListHoldsIsRefusedNotReadAsAnother)
+{
+    const auto withDate = [](const QByteArray& element) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>test_date</key>"
+               "<date>2024-03-01T12:00:00Z</date><key>patient_key</key><dict><key>birthday</key>"
+               + element + "</dict></dict></plist>";
+    };
+    for (const QByteArray& element :
+         {QByteArray("<date>10000-01-01T00:00:00Z</date>"), QByteArray("<date>0000-06-01T00:00:00Z</date>"),
+          QByteArray("<date>1925-13-45T00:00:00Z</date>"), QByteArray("<date>1925-06-01</date>"),
+          QByteArray("<date>yesterday</date>"), QByteArray("<date/>")}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::fromBytes(withDate(element), &error).isValid()) << element.toStdString();
+        EXPECT_TRUE(error.startsWith("/patient_key/birthday: date")) << error.toStdString();
+    }
+    // Comments and character data that only look like dates are no dates.
+    const QByteArray quiet = withDate("<!-- <date>10000-01-01T00:00:00Z</date> --><date>1925-06-01T00:00:00Z</date>");
+    QString error;
+    const QVariantMap read = PropertyList::fromBytes(quiet, &error).toMap();
+    EXPECT_EQ(read.value("patient_key").toMap().value("birthday").toDateTime(), utc(1925, 6, 1)) << error.toStdString();
+    EXPECT_EQ(read.value("test_date").toDateTime(), kMarchNoon);
+}
+
+TEST(PatientsWhole, ABinaryDateIsReadFromItsWholeFloat)
+{
+    // An array of one date: 33 and the seconds from 2001 as a big-endian double.
+    const auto withSeconds = [](double seconds) {
+        return binaryPlist({"a101", "33" + QByteArray::number(std::bit_cast<quint64>(seconds), 16).rightJustified(16, '0')});
+    };
+    const double born1925 = double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).secsTo(utc(1925, 6, 1)));
+    QString error;
+    EXPECT_EQ(PropertyList::fromBytes(withSeconds(born1925), &error), QVariantList{utc(1925, 6, 1)}) << error.toStdString();
+    for (const double seconds : {3e11, -1e12, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(PropertyList::fromBytes(withSeconds(seconds), &error).isValid()) << seconds;
+        EXPECT_TRUE(error.startsWith("/0: date of")) << error.toStdString();
+    }
+}
+
 // A full disk shows only when the buffered bytes are written out; the old file must outlive it.
 TEST_F(PlistFiles, WriteOnAFullDiskFailsAndKeepsTheOldFile)
 {
@@ -324,7 +423,7 @@ TEST_F(PlistFiles, FailedWriteReportsWhyAndKeepsTheOldFile)
         {QVariantMap{{"pos", QPoint(1, 2)}}, "pos"},
         {QVariantMap{{"list", QVariantList{1, QVariant()}}}, "list/1"},
         {QVariant(std::numeric_limits<quint64>::max()), "too large"},
-        {QVariant(QDateTime(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC)), "out of range"},
+        {QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)), "out of range"},
     };
     for (const auto& c : cases) {
         QString error;

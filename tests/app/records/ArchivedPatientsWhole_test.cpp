@@ -1,0 +1,250 @@
+// A test exported here and imported by another installation keeps every date of its record and
+// every line of its stop reason as they were; a date no archive can hold is refused naming its
+// field, never stored as another.
+#include "app/records/StressImportExportObject.h"
+
+#include "app/records/TestArchivePlan.h"
+#include "app/records/TestEndNote.h"
+#include "tests/app/records/ExportedTestSupport.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace corvana {
+namespace {
+
+class PatientsWhole : public test::ExportedTest
+{
+protected:
+    // The archive imported where no store knows its patient yet.
+    StressTest* importElsewhere(QString& error)
+    {
+        RecordStore::close();
+        elsewhere_ = std::make_unique<test::TempDocuments>();
+        return StressImportExportObject::importStressTestFromFile(archive(), &error);
+    }
+    // The one test the other installation's store holds, read afresh from its file.
+    const StressTest* storedElsewhere()
+    {
+        restart();
+        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+        return patients.size() == 1 && patients.first()->myStressTests().size() == 1
+                   ? patients.first()->myStressTests().first()
+                   : nullptr;
+    }
+    void TearDown() override
+    {
+        RecordStore::close();
+        elsewhere_.reset();
+        ExportedTest::TearDown();
+    }
+
+    std::unique_ptr<test::TempDocuments> elsewhere_;
+};
+
+struct ArchivedDates
+{
+    const char* label;
+    QDate birthday;
+    QDateTime tested;
+};
+
+void PrintTo(const ArchivedDates& dates, std::ostream* out)
+{
+    *out << dates.label;
+}
+
+class ExportedDates : public PatientsWhole, public ::testing::WithParamInterface<ArchivedDates>
+{
+};
+
+// The patient form offers birth years back to 120 years ago; libplist's 32-bit seconds from 2001
+// reach from 1932-12-13 to 2069-01-19 only.
+TEST_P(ExportedDates, ComeBackUnchangedFromAnotherInstallation)
+{
+    const ArchivedDates& dates = GetParam();
+    patient_->birthday = dates.birthday;
+    test_->date = dates.tested;
+    exportFinishedTest();
+    const int64_t age = patient_->age();
+    const QString ageAtTest = test_->ageString();
+
+    QString error;
+    ASSERT_NE(importElsewhere(error), nullptr) << error.toStdString();
+    const StressTest* imported = storedElsewhere();
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->patient()->birthday(), dates.birthday);
+    EXPECT_EQ(imported->patient()->age(), age);
+    EXPECT_EQ(imported->date(), dates.tested);
+    EXPECT_EQ(imported->ageString(), ageAtTest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, ExportedDates,
+    ::testing::Values(
+        ArchivedDates{"born_1906_tested_1906", QDate(1906, 1, 1), QDateTime(QDate(1906, 1, 1), QTime(9, 30, 15))},
+        ArchivedDates{"born_1930_tested_1932_12_12", QDate(1930, 5, 1),
+                      QDateTime(QDate(1932, 12, 12), QTime(16, 5))},
+        ArchivedDates{"born_1932_12_12_tested_2069_01_20", QDate(1932, 12, 12),
+                      QDateTime(QDate(2069, 1, 20), QTime(8, 0, 59))},
+        ArchivedDates{"tested_in_9999", QDate(1961, 4, 12), QDateTime(QDate(9999, 12, 30), QTime(12, 0))}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PatientsWhole, ADateNoArchiveCanHoldIsRefusedOnExportNamingItsField)
+{
+    test_->date = QDateTime(QDate(10000, 1, 1), QTime(12, 0));
+    ASSERT_TRUE(test_->save());
+    QString error;
+    EXPECT_FALSE(StressImportExportObject::exportStressTest(*test_, archive(), &error));
+    EXPECT_TRUE(error.contains("/test_date: date 10000-01-01")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(archive()));
+}
+
+// The "info" of an exported archive with the text of one date element replaced, as another
+// installation's writer may have written it.
+void replaceDateText(const QString& archive, const char* key, const QByteArray& text)
+{
+    QList<std::pair<QByteArray, QByteArray>> entries = test::entriesIn(archive);
+    for (auto& [name, data] : entries) {
+        if (name != "info")
+            continue;
+        const QRegularExpression element(QStringLiteral("(<key>%1</key>\\s*<date>)[^<]*(</date>)").arg(key));
+        ASSERT_TRUE(element.match(QString::fromUtf8(data)).hasMatch()) << key;
+        data = QString::fromUtf8(data).replace(element, QStringLiteral("\\1%1\\2").arg(QString::fromLatin1(text))).toUtf8();
+    }
+    ASSERT_TRUE(QFile::remove(archive));
+    test::writeArchive(archive, entries);
+}
+
+struct ReceivedDate
+{
+    const char* label;
+    const char* key;
+    QByteArray text;
+    QDateTime kept; // invalid: refused, naming the key
+};
+
+void PrintTo(const ReceivedDate& date, std::ostream* out)
+{
+    *out << date.label;
+}
+
+class ReceivedDates : public PatientsWhole, public ::testing::WithParamInterface<ReceivedDate>
+{
+};
+
+TEST_P(ReceivedDates, AreKeptAsWrittenOrRefusedNamingTheirField)
+{
+    const ReceivedDate& date = GetParam();
+    exportFinishedTest();
+    replaceDateText(archive(), date.key, date.text);
+    QString error;
+    const StressTest* imported = importElsewhere(error);
+    if (!date.kept.isValid()) {
+        EXPECT_EQ(imported, nullptr);
+        EXPECT_TRUE(error.contains(QStringLiteral("/%1: date \"%2\"").arg(date.key, date.text))) << error.toStdString();
+        EXPECT_EQ(storedElsewhere(), nullptr);
+        EXPECT_TRUE(Patient::myPatients().value_or(QList<Patient*>{}).isEmpty()) << "no patient of the refused archive";
+        return;
+    }
+    ASSERT_NE(imported, nullptr) << error.toStdString();
+    const StressTest* stored = storedElsewhere();
+    ASSERT_NE(stored, nullptr);
+    if (QByteArray(date.key) == "birthday")
+        EXPECT_EQ(stored->patient()->birthday(), date.kept.toLocalTime().date());
+    else
+        EXPECT_EQ(stored->date(), date.kept);
+}
+
+QDateTime utc(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, ReceivedDates,
+    ::testing::Values(ReceivedDate{"born_1925", "birthday", "1925-06-01T00:00:00Z", utc(1925, 6, 1)},
+                      ReceivedDate{"born_in_the_year_1", "birthday", "0001-01-01T12:00:00Z", utc(1, 1, 1).addSecs(43200)},
+                      ReceivedDate{"tested_9999_12_31", "test_date", "9999-12-31T00:00:00Z", utc(9999, 12, 31)},
+                      ReceivedDate{"born_in_the_year_10000", "birthday", "10000-01-01T00:00:00Z", {}},
+                      ReceivedDate{"born_on_no_day", "birthday", "1925-13-45T00:00:00Z", {}},
+                      ReceivedDate{"tested_in_the_year_0", "test_date", "0000-06-01T00:00:00Z", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The stop reason as long as its editor takes it, with the end notes the program adds to it.
+struct EndNotes
+{
+    const char* label;
+    std::function<void(StressTest&)> add;
+};
+
+void PrintTo(const EndNotes& notes, std::ostream* out)
+{
+    *out << notes.label;
+}
+
+class NotedStopReason : public PatientsWhole, public ::testing::WithParamInterface<EndNotes>
+{
+};
+
+TEST_P(NotedStopReason, ExportsAndImportsWhole)
+{
+    test_->stopReason = QString(StressTest::kMaxFreeTextLength, u'S');
+    GetParam().add(*test_);
+    const QString stopReason = test_->stopReason();
+    exportFinishedTest();
+    QString error;
+    ASSERT_NE(importElsewhere(error), nullptr) << error.toStdString();
+    const StressTest* stored = storedElsewhere();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->stopReason(), stopReason);
+}
+
+std::function<void(StressTest&)> line(const QString& text)
+{
+    return [text](StressTest& test) { TestEndNote::add(test, text); };
+}
+
+// Every line at its longest, as a test of the longest recording may have them all.
+void everyNoteAtItsLongest(StressTest& test)
+{
+    const float longest = float(TestArchivePlan::kLongestPhaseSeconds);
+    const QList<QString> endings{TestEndNote::kInterrupted, TestEndNote::kEndNotSaved, TestEndNote::kEndNotKept,
+                                 TestEndNote::kEndNotCompleted};
+    TestEndNote::add(test, *std::max_element(endings.begin(), endings.end(),
+                                             [](const QString& a, const QString& b) { return a.size() < b.size(); }));
+    TestEndNote::add(test, TestEndNote::savedUntilText(longest - 1));
+    TestEndNote::add(test, TestEndNote::savedUntilText(longest));
+    TestEndNote::add(test, TestEndNote::phaseSavedUntilText(TestEndNote::kDeepBreathing, longest));
+    TestEndNote::add(test, TestEndNote::phaseSavedUntilText(TestEndNote::kWarmUp, longest));
+    const bool neverMadeLonger = TestEndNote::kMarksNeverMade.size() > TestEndNote::kMarksRefused.size();
+    TestEndNote::markStagesNotKnownAfter(test, longest,
+                                         neverMadeLonger ? TestEndNote::kMarksNeverMade : TestEndNote::kMarksRefused);
+    EXPECT_EQ(test.stopReason().size(), TestArchivePlan::maxStopReasonLength());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, NotedStopReason,
+    ::testing::Values(
+        EndNotes{"interrupted", line(TestEndNote::kInterrupted)},
+        EndNotes{"end_not_saved", line(TestEndNote::kEndNotSaved)},
+        EndNotes{"end_not_kept", line(TestEndNote::kEndNotKept)},
+        EndNotes{"end_not_completed", line(TestEndNote::kEndNotCompleted)},
+        EndNotes{"recording_saved_until", [](StressTest& test) { TestEndNote::markSavedUntil(test, 11.0f); }},
+        EndNotes{"deep_breathing_saved_until",
+                 line(TestEndNote::phaseSavedUntilText(TestEndNote::kDeepBreathing, 45.0f))},
+        EndNotes{"warm_up_saved_until", line(TestEndNote::phaseSavedUntilText(TestEndNote::kWarmUp, 45.0f))},
+        EndNotes{"stages_not_known",
+                 [](StressTest& test) {
+                     TestEndNote::markStagesNotKnownAfter(test, 5.0f, TestEndNote::kMarksNeverMade);
+                 }},
+        EndNotes{"every_note_at_its_longest", everyNoteAtItsLongest}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace corvana
