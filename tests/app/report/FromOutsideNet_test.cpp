@@ -224,6 +224,62 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
     EXPECT_TRUE(service.running()) << service.errors().toStdString();
 }
 
+// Pages sent while another user floods the service, each on a connection of its own, as the
+// program's pages are: the first, and those printed longer apart than the service keeps a silent
+// connection. Every one is kept long before a connection the full queue dropped is tried again,
+// with the open files of a desktop session and with few. The parameter is the service's open-file
+// limit.
+class FreshConnectionsThroughAFlood : public FromOutside, public testing::WithParamInterface<rlim_t>
+{
+};
+
+TEST_P(FreshConnectionsThroughAFlood, EachPageIsKeptWhileTheFloodRuns)
+{
+    constexpr int kPages = 5;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's flood needs root to start it";
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, GetParam());
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    ConnectionFlood flood(service.port());
+    ASSERT_TRUE(flood.running());
+    qint64 slowestMs = 0;
+    QList<qint64> tookMs;
+    for (int page = 1; page <= kPages && slowestMs < kBehindTheFloodMs; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(flood.turnedOver()) << "the flood stopped";
+        // A client of its own: no connection of an earlier page is at hand.
+        PelkPoster poster;
+        poster.setPort(service.port());
+        poster.setKey(service.key());
+        std::optional<bool> result;
+        QString told;
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString& message) {
+            result = ok;
+            told = message;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, kWaitMs))
+            << "no answer within " << kWaitMs / 1000 << " s";
+        tookMs << timer.elapsed();
+        slowestMs = std::max(slowestMs, tookMs.last());
+        EXPECT_TRUE(*result) << told.toStdString();
+    }
+    QStringList figures;
+    for (qint64 ms : std::as_const(tookMs))
+        figures << QString::number(ms);
+    RecordProperty("page_ms", figures.join(QLatin1Char(' ')).toStdString());
+    EXPECT_LT(slowestMs, kBehindTheFloodMs) << "a page waited behind the flood; pages took (ms) "
+                                            << figures.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(flood.turnedOver()) << "the flood stopped before the pages were kept";
+    EXPECT_TRUE(service.running()) << service.errors().toStdString();
+}
+
+// A quarter of a desktop session's open files still holds connections for a page and the flood.
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, FreshConnectionsThroughAFlood,
+                         testing::Values(test::PrintServiceProcess::kDesktopOpenFiles, rlim_t(256)));
+
 // A page whose connection the service dropped before answering is sent once more: once it is
 // through, the user hears of nothing but the page; when the second is dropped too, "Print Error".
 TEST_F(FromOutside, APageWhoseConnectionWasDroppedIsSentOnceMore)
