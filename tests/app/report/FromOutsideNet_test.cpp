@@ -39,7 +39,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 
 namespace corvana {
 namespace {
@@ -159,6 +158,33 @@ protected:
         return RecordStore::shared().fetch(entity).value_or(QList<StoredObject*>()).size();
     }
 
+    // What became of one page sent with `poster`; `started` is given its upload.
+    struct Sent
+    {
+        bool answered = false;
+        bool ok = false;
+        QString told;
+        qint64 ms = 0;
+    };
+    static Sent send(PelkPoster& poster, const std::function<void(QNetworkReply*)>& started = {})
+    {
+        Sent sent;
+        const QObject listening;
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening, [&](bool ok, const QString& message) {
+            sent.answered = true;
+            sent.ok = ok;
+            sent.told = message;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        if (started && poster.task())
+            started(poster.task());
+        test::waitUntil([&] { return sent.answered; }, kWaitMs);
+        sent.ms = timer.elapsed();
+        return sent;
+    }
+
     QTemporaryDir folder_;
     std::unique_ptr<UIReportViewController> window_;
 };
@@ -181,22 +207,12 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
     qint64 slowestMs = 0;
     int connected = 0;
     const auto print = [&] {
-        std::optional<bool> result;
-        QString told;
-        const QObject listening;
-        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening, [&](bool ok, const QString& message) {
-            result = ok;
-            told = message;
+        const Sent sent = send(poster, [&](QNetworkReply* upload) {
+            QObject::connect(upload, &QNetworkReply::socketStartedConnecting, upload, [&] { ++connected; });
         });
-        QElapsedTimer timer;
-        timer.start();
-        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
-        if (QNetworkReply* upload = poster.task())
-            QObject::connect(upload, &QNetworkReply::socketStartedConnecting, &listening, [&] { ++connected; });
-        const bool finished = test::waitUntil([&] { return result.has_value(); }, kWaitMs);
-        slowestMs = std::max(slowestMs, timer.elapsed());
-        if (!finished || !*result)
-            failures << (finished ? told : QStringLiteral("no answer"));
+        slowestMs = std::max(slowestMs, sent.ms);
+        if (!sent.answered || !sent.ok)
+            failures << (sent.answered ? sent.told : QStringLiteral("no answer"));
     };
     print();
     ASSERT_TRUE(failures.isEmpty()) << "before the flood: " << failures.join(QLatin1Char('\n')).toStdString();
@@ -251,20 +267,11 @@ TEST_P(FreshConnectionsThroughAFlood, EachPageIsKeptWhileTheFloodRuns)
         PelkPoster poster;
         poster.setPort(service.port());
         poster.setKey(service.key());
-        std::optional<bool> result;
-        QString told;
-        QObject::connect(&poster, &PelkPoster::uploadFinished, &poster, [&](bool ok, const QString& message) {
-            result = ok;
-            told = message;
-        });
-        QElapsedTimer timer;
-        timer.start();
-        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
-        ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, kWaitMs))
-            << "no answer within " << kWaitMs / 1000 << " s";
-        tookMs << timer.elapsed();
-        slowestMs = std::max(slowestMs, tookMs.last());
-        EXPECT_TRUE(*result) << told.toStdString();
+        const Sent sent = send(poster);
+        ASSERT_TRUE(sent.answered) << "no answer within " << kWaitMs / 1000 << " s";
+        EXPECT_TRUE(sent.ok) << sent.told.toStdString();
+        tookMs << sent.ms;
+        slowestMs = std::max(slowestMs, sent.ms);
     }
     QStringList figures;
     for (qint64 ms : std::as_const(tookMs))
