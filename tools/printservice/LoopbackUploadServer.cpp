@@ -17,6 +17,7 @@ LoopbackUploadServer::LoopbackUploadServer(const UploadConnection::Rules& rules,
     , maxConnections_(maxConnections())
 {
     setMaxPendingConnections(kAcceptBatch);
+    setListenBacklogSize(kListenBacklog);
 }
 
 qsizetype LoopbackUploadServer::maxConnections()

@@ -24,6 +24,11 @@ public:
     // Connections taken from the system at one go: the open ones are read between batches, so
     // that a flood of new connections cannot hold up the requests of those already in.
     static constexpr int kAcceptBatch = 32;
+    // Connections the system holds ready for the service. While its queue is full the system drops
+    // new ones unanswered, and their sender tries again only after 1 to 8 s: a flood refills a
+    // short queue between two batches, so the program's own connection would wait behind it for
+    // many seconds. A long queue lasts through a batch. The system caps it at net.core.somaxconn.
+    static constexpr int kListenBacklog = 4096;
     // Open files kept free of connections: the listener, pages being saved, the toolkit's own.
     static constexpr qsizetype kReservedFiles = 64;
 

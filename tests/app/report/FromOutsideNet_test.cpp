@@ -39,7 +39,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 
 namespace corvana {
 namespace {
@@ -159,6 +158,33 @@ protected:
         return RecordStore::shared().fetch(entity).value_or(QList<StoredObject*>()).size();
     }
 
+    // What became of one page sent with `poster`; `started` is given its upload.
+    struct Sent
+    {
+        bool answered = false;
+        bool ok = false;
+        QString told;
+        qint64 ms = 0;
+    };
+    static Sent send(PelkPoster& poster, const std::function<void(QNetworkReply*)>& started = {})
+    {
+        Sent sent;
+        const QObject listening;
+        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening, [&](bool ok, const QString& message) {
+            sent.answered = true;
+            sent.ok = ok;
+            sent.told = message;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
+        if (started && poster.task())
+            started(poster.task());
+        test::waitUntil([&] { return sent.answered; }, kWaitMs);
+        sent.ms = timer.elapsed();
+        return sent;
+    }
+
     QTemporaryDir folder_;
     std::unique_ptr<UIReportViewController> window_;
 };
@@ -181,22 +207,12 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
     qint64 slowestMs = 0;
     int connected = 0;
     const auto print = [&] {
-        std::optional<bool> result;
-        QString told;
-        const QObject listening;
-        QObject::connect(&poster, &PelkPoster::uploadFinished, &listening, [&](bool ok, const QString& message) {
-            result = ok;
-            told = message;
+        const Sent sent = send(poster, [&](QNetworkReply* upload) {
+            QObject::connect(upload, &QNetworkReply::socketStartedConnecting, upload, [&] { ++connected; });
         });
-        QElapsedTimer timer;
-        timer.start();
-        poster.postData(test::pagePng(), QStringLiteral("autoPrint.png"), QStringLiteral("Corvana"));
-        if (QNetworkReply* upload = poster.task())
-            QObject::connect(upload, &QNetworkReply::socketStartedConnecting, &listening, [&] { ++connected; });
-        const bool finished = test::waitUntil([&] { return result.has_value(); }, kWaitMs);
-        slowestMs = std::max(slowestMs, timer.elapsed());
-        if (!finished || !*result)
-            failures << (finished ? told : QStringLiteral("no answer"));
+        slowestMs = std::max(slowestMs, sent.ms);
+        if (!sent.answered || !sent.ok)
+            failures << (sent.answered ? sent.told : QStringLiteral("no answer"));
     };
     print();
     ASSERT_TRUE(failures.isEmpty()) << "before the flood: " << failures.join(QLatin1Char('\n')).toStdString();
@@ -223,6 +239,53 @@ TEST_F(FromOutside, ThePagesGetThroughAnotherUsersConnectionFlood)
     EXPECT_EQ(kept, printed + 1);
     EXPECT_TRUE(service.running()) << service.errors().toStdString();
 }
+
+// Pages sent while another user floods the service, each on a connection of its own, as the
+// program's pages are: the first, and those printed longer apart than the service keeps a silent
+// connection. Every one is kept long before a connection the full queue dropped is tried again,
+// with the open files of a desktop session and with few. The parameter is the service's open-file
+// limit.
+class FreshConnectionsThroughAFlood : public FromOutside, public testing::WithParamInterface<rlim_t>
+{
+};
+
+TEST_P(FreshConnectionsThroughAFlood, EachPageIsKeptWhileTheFloodRuns)
+{
+    constexpr int kPages = 5;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's flood needs root to start it";
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, GetParam());
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    ConnectionFlood flood(service.port());
+    ASSERT_TRUE(flood.running());
+    qint64 slowestMs = 0;
+    QList<qint64> tookMs;
+    for (int page = 1; page <= kPages && slowestMs < kBehindTheFloodMs; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(flood.turnedOver()) << "the flood stopped";
+        // A client of its own: no connection of an earlier page is at hand.
+        PelkPoster poster;
+        poster.setPort(service.port());
+        poster.setKey(service.key());
+        const Sent sent = send(poster);
+        ASSERT_TRUE(sent.answered) << "no answer within " << kWaitMs / 1000 << " s";
+        EXPECT_TRUE(sent.ok) << sent.told.toStdString();
+        tookMs << sent.ms;
+        slowestMs = std::max(slowestMs, sent.ms);
+    }
+    QStringList figures;
+    for (qint64 ms : std::as_const(tookMs))
+        figures << QString::number(ms);
+    RecordProperty("page_ms", figures.join(QLatin1Char(' ')).toStdString());
+    EXPECT_LT(slowestMs, kBehindTheFloodMs) << "a page waited behind the flood; pages took (ms) "
+                                            << figures.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(flood.turnedOver()) << "the flood stopped before the pages were kept";
+    EXPECT_TRUE(service.running()) << service.errors().toStdString();
+}
+
+// A quarter of a desktop session's open files still holds connections for a page and the flood.
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, FreshConnectionsThroughAFlood,
+                         testing::Values(test::PrintServiceProcess::kDesktopOpenFiles, rlim_t(256)));
 
 // A page whose connection the service dropped before answering is sent once more: once it is
 // through, the user hears of nothing but the page; when the second is dropped too, "Print Error".
