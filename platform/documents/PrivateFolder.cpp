@@ -1,5 +1,6 @@
 #include "platform/documents/PrivateFolder.h"
 
+#include "platform/documents/AccountGroup.h"
 #include "platform/documents/DocumentsFolder.h"
 
 #include <QDir>
@@ -23,9 +24,17 @@ const QString kOthersWrite = QStringLiteral(
     "Other users can write in the Documents folder %1, so they could put files of theirs where this program keeps "
     "patients and tests. Nothing in it was read or written. Let only your own user write there, for example "
     "with:\nchmod go-w %1");
+const QString kGroupWrites = QStringLiteral(
+    "The Documents folder %1 is not yours alone: its group %2 can write in it, and other users belong to %2, so "
+    "they could put files of theirs where this program keeps patients and tests. Nothing in it was read or "
+    "written. Let only your own user write there, for example with:\nchmod g-w %1");
 const QString kOthersWriteAbove = QStringLiteral(
     "Other users can write in %2, which holds the Documents folder %1, so they could move or replace it. Nothing "
     "in it was read or written. Let only your own user write in %2, for example with:\nchmod go-w %2");
+const QString kGroupWritesAbove = QStringLiteral(
+    "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and other "
+    "users belong to %3, so they could move or replace the Documents folder. Nothing in it was read or written. "
+    "Let only the owner of %2 write there, for example with:\nchmod g-w %2");
 const QString kOwnedAbove = QStringLiteral(
     "%2, which holds the Documents folder %1, belongs to %3, who could move or replace it. Nothing in it was read "
     "or written. Keep the Documents folder in folders of your own.");
@@ -39,9 +48,17 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-bool othersMayWrite(const struct stat& folder)
+// Who besides its owner may write in a folder.
+enum class Writers { OwnerAlone, Group, Others };
+
+Writers writersOf(const struct stat& folder)
 {
-    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if ((folder.st_mode & S_IWOTH) != 0)
+        return Writers::Others;
+    // A group of the owner's alone, as user-private groups are, lets no one else in.
+    if ((folder.st_mode & S_IWGRP) != 0 && !AccountGroup::onlyOf(folder.st_gid, folder.st_uid))
+        return Writers::Group;
+    return Writers::OwnerAlone;
 }
 
 // As /tmp is: anyone may make names there, but only the owner of a name may move it.
@@ -76,8 +93,16 @@ QString aboveProblem(const QString& documents, const QString& folder)
         return kUnreachable.arg(shown(documents), QString::fromLocal8Bit(std::strerror(errno)));
     if (found.st_uid != ::geteuid() && found.st_uid != 0)
         return kOwnedAbove.arg(shown(documents), shown(folder), accountName(found.st_uid));
-    if (othersMayWrite(found) && !rootsSticky(found))
+    if (rootsSticky(found))
+        return {};
+    switch (writersOf(found)) {
+    case Writers::Others:
         return kOthersWriteAbove.arg(shown(documents), shown(folder));
+    case Writers::Group:
+        return kGroupWritesAbove.arg(shown(documents), shown(folder), AccountGroup::name(found.st_gid));
+    case Writers::OwnerAlone:
+        break;
+    }
     return {};
 }
 
@@ -90,8 +115,14 @@ QString folderProblem(const QString& documents)
         return kNotAFolder.arg(shown(documents));
     if (found.st_uid != ::geteuid())
         return kNotOwned.arg(shown(documents), accountName(found.st_uid), accountName(::geteuid()));
-    if (othersMayWrite(found))
+    switch (writersOf(found)) {
+    case Writers::Others:
         return kOthersWrite.arg(shown(documents));
+    case Writers::Group:
+        return kGroupWrites.arg(shown(documents), AccountGroup::name(found.st_gid));
+    case Writers::OwnerAlone:
+        break;
+    }
     return {};
 }
 
