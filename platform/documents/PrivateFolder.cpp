@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,10 @@ const QString kGroupWritesAbove = QStringLiteral(
     "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and other "
     "users belong to %3, so they could move or replace the Documents folder. Nothing in it was read or written. "
     "Let only the owner of %2 write there, for example with:\nchmod g-w %2");
+const QString kOthersLink = QStringLiteral(
+    "The Documents folder %1 is reached through the link %2, which belongs to %3, who could point it elsewhere at "
+    "any time. Nothing in it was read or written. Name the Documents folder by a path without links of other "
+    "users, or keep it in folders of your own.");
 const QString kOwnedAbove = QStringLiteral(
     "%2, which holds the Documents folder %1, belongs to %3, who could move or replace it. Nothing in it was read "
     "or written. Keep the Documents folder in folders of your own.");
@@ -126,6 +132,67 @@ QString folderProblem(const QString& documents)
     return {};
 }
 
+struct Link
+{
+    QString path;
+    uid_t owner = 0;
+};
+
+// As the system would follow them, before it gives up with ELOOP.
+constexpr int kMostLinks = 40;
+
+QString linkTarget(const QString& link)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target.data(), size_t(target.size()));
+    return length < 0 ? QString() : QFile::decodeName(target.left(length));
+}
+
+// Where the name `name` leads from the folder `reached`, which holds no links.
+QString step(const QString& reached, const QString& name)
+{
+    if (name == QLatin1String("."))
+        return reached;
+    if (name == QLatin1String(".."))
+        return reached == QLatin1String("/") ? reached : parentOf(reached);
+    return QDir(reached).filePath(name);
+}
+
+// The first link of another account on the way to `path`, walked as the system walks it, through
+// the links in each link's target too. Another account may point its link elsewhere at any time,
+// even in a sticky folder, where the link is its own.
+std::optional<Link> othersLinkOnTheWay(const QString& path)
+{
+    QStringList ahead = path.split(u'/', Qt::SkipEmptyParts);
+    QString reached = QStringLiteral("/");
+    for (int links = 0; !ahead.isEmpty() && links <= kMostLinks;) {
+        const QString next = step(reached, ahead.takeFirst());
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(next).constData(), &entry) != 0)
+            return std::nullopt;
+        if (!S_ISLNK(entry.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (entry.st_uid != ::geteuid() && entry.st_uid != 0)
+            return Link{next, entry.st_uid};
+        const QString target = linkTarget(next);
+        if (target.isEmpty())
+            return std::nullopt;
+        if (target.startsWith(u'/'))
+            reached = QStringLiteral("/");
+        ahead = target.split(u'/', Qt::SkipEmptyParts) + ahead;
+        ++links;
+    }
+    return std::nullopt;
+}
+
+QString linkProblem(const QString& documents)
+{
+    const std::optional<Link> link = othersLinkOnTheWay(documents);
+    return link ? kOthersLink.arg(shown(documents), shown(link->path), accountName(link->owner)) : QString();
+}
+
 QString aboveProblems(const QString& documents, const QString& existing)
 {
     for (const QString& folder : foldersAbove(existing)) {
@@ -151,6 +218,8 @@ bool madePrivate(const QString& folder, const QString& existing)
 QString PrivateFolder::take(const QString& path)
 {
     const QString documents = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (const QString problem = linkProblem(documents); !problem.isEmpty())
+        return problem;
     if (!QFileInfo::exists(documents)) {
         // What will hold it is checked before anything is made there.
         QString existing = parentOf(documents);

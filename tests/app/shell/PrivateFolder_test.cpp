@@ -340,6 +340,86 @@ TEST_P(GroupWritableFolder, IsTakenOnlyWhereNoOtherAccountIsInTheGroup)
 INSTANTIATE_TEST_SUITE_P(PrivateFolder, GroupWritableFolder, ::testing::ValuesIn(kGroupWritable),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another account's link on the way to the Documents folder, in root's sticky folder: the link
+// itself, or a folder the Documents folder lies in.
+struct OthersLink
+{
+    const char* name;
+    // Below each folder the link leads to, what it names.
+    const char* leadsBelow;
+    // Below the link, the rest of the Documents folder's name.
+    const char* documentsBelow;
+};
+
+void PrintTo(const OthersLink& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OthersLink kOthersLinks[] = {
+    {"IsTheDocumentsFolder", "/Documents", ""},
+    {"HoldsTheDocumentsFolder", "", "/Documents"},
+};
+
+class OthersLinkOnTheWay : public ::testing::TestWithParam<OthersLink>
+{
+};
+
+QStringList entriesBelow(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Their link leads to a folder of the user's, then to their own, and back, while the program starts
+// and runs: it is refused at the start, and nothing is written where it leads.
+TEST_P(OthersLinkOnTheWay, IsRefusedNamingItsOwnerAndNothingIsWrittenWhereItLeads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another account takes root to make";
+    qtApp();
+    QTemporaryDir root;
+    const QString sticky = root.filePath(QStringLiteral("tmp"));
+    const QString mine = root.filePath(QStringLiteral("mine"));
+    const QString theirs = root.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(setMode(root.path(), 0755) && made(sticky, 01777));
+    ASSERT_TRUE(made(mine, 0755) && made(mine + QStringLiteral("/Documents"), 0700));
+    ASSERT_TRUE(made(theirs + QStringLiteral("/Documents"), 0700) && setMode(theirs, 0755));
+    ASSERT_TRUE(giveAll(theirs, kNobody));
+    const QString link = sticky + QStringLiteral("/link");
+    const QByteArray linkName = QFile::encodeName(link);
+    const QByteArray freshName = QFile::encodeName(sticky + QStringLiteral("/link.new"));
+    const QByteArray toMine = QFile::encodeName(mine + QString::fromLatin1(GetParam().leadsBelow));
+    const QByteArray toTheirs = QFile::encodeName(theirs + QString::fromLatin1(GetParam().leadsBelow));
+    OtherUserChild owner(kNobody, [=](int report) {
+        if (::symlink(toMine.constData(), linkName.constData()) != 0 || ::write(report, "1", 1) != 1)
+            return;
+        for (bool toTheirsNext = true;; toTheirsNext = !toTheirsNext) {
+            ::usleep(300 * 1000);
+            ::unlink(freshName.constData());
+            if (::symlink((toTheirsNext ? toTheirs : toMine).constData(), freshName.constData()) == 0)
+                ::rename(freshName.constData(), linkName.constData());
+        }
+    });
+    char linked = 0;
+    ASSERT_TRUE(owner.started() && ::read(owner.report(), &linked, 1) == 1) << "nobody could not make their link";
+
+    const QString documents = link + QString::fromLatin1(GetParam().documentsBelow);
+    const DemoRunOutcome run = demoRun(documents);
+    ASSERT_TRUE(run.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    EXPECT_NE(run.exitCode, 0) << "the test ran: " << run.output.right(2000).toStdString();
+    const QString told = QStringLiteral("the link %1, which belongs to nobody").arg(link);
+    EXPECT_TRUE(run.output.contains(told)) << "not told \"" << told.toStdString() << "\": " << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(documents)) << run.output.toStdString();
+    for (const QString& ledTo : {mine, theirs}) {
+        const QStringList written = entriesBelow(ledTo + QStringLiteral("/Documents"));
+        EXPECT_TRUE(written.isEmpty()) << "written in " << ledTo.toStdString() << ": "
+                                       << written.join(u' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, OthersLinkOnTheWay, ::testing::ValuesIn(kOthersLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class PrivateFolderRootStart : public test::Records
 {
 };
