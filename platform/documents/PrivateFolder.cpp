@@ -1,5 +1,6 @@
 #include "platform/documents/PrivateFolder.h"
 
+#include "platform/documents/AccountGroup.h"
 #include "platform/documents/DocumentsFolder.h"
 
 #include <QDir>
@@ -8,7 +9,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +26,21 @@ const QString kOthersWrite = QStringLiteral(
     "Other users can write in the Documents folder %1, so they could put files of theirs where this program keeps "
     "patients and tests. Nothing in it was read or written. Let only your own user write there, for example "
     "with:\nchmod go-w %1");
+const QString kGroupWrites = QStringLiteral(
+    "The Documents folder %1 is not yours alone: its group %2 can write in it, and other users belong to %2, so "
+    "they could put files of theirs where this program keeps patients and tests. Nothing in it was read or "
+    "written. Let only your own user write there, for example with:\nchmod g-w %1");
 const QString kOthersWriteAbove = QStringLiteral(
     "Other users can write in %2, which holds the Documents folder %1, so they could move or replace it. Nothing "
     "in it was read or written. Let only your own user write in %2, for example with:\nchmod go-w %2");
+const QString kGroupWritesAbove = QStringLiteral(
+    "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and other "
+    "users belong to %3, so they could move or replace the Documents folder. Nothing in it was read or written. "
+    "Let only the owner of %2 write there, for example with:\nchmod g-w %2");
+const QString kOthersLink = QStringLiteral(
+    "The Documents folder %1 is reached through the link %2, which belongs to %3, who could point it elsewhere at "
+    "any time. Nothing in it was read or written. Name the Documents folder by a path without links of other "
+    "users, or keep it in folders of your own.");
 const QString kOwnedAbove = QStringLiteral(
     "%2, which holds the Documents folder %1, belongs to %3, who could move or replace it. Nothing in it was read "
     "or written. Keep the Documents folder in folders of your own.");
@@ -39,9 +54,17 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-bool othersMayWrite(const struct stat& folder)
+// Who besides its owner may write in a folder.
+enum class Writers { OwnerAlone, Group, Others };
+
+Writers writersOf(const struct stat& folder)
 {
-    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if ((folder.st_mode & S_IWOTH) != 0)
+        return Writers::Others;
+    // A group of the owner's alone, as user-private groups are, lets no one else in.
+    if ((folder.st_mode & S_IWGRP) != 0 && !AccountGroup::onlyOf(folder.st_gid, folder.st_uid))
+        return Writers::Group;
+    return Writers::OwnerAlone;
 }
 
 // As /tmp is: anyone may make names there, but only the owner of a name may move it.
@@ -76,8 +99,16 @@ QString aboveProblem(const QString& documents, const QString& folder)
         return kUnreachable.arg(shown(documents), QString::fromLocal8Bit(std::strerror(errno)));
     if (found.st_uid != ::geteuid() && found.st_uid != 0)
         return kOwnedAbove.arg(shown(documents), shown(folder), accountName(found.st_uid));
-    if (othersMayWrite(found) && !rootsSticky(found))
+    if (rootsSticky(found))
+        return {};
+    switch (writersOf(found)) {
+    case Writers::Others:
         return kOthersWriteAbove.arg(shown(documents), shown(folder));
+    case Writers::Group:
+        return kGroupWritesAbove.arg(shown(documents), shown(folder), AccountGroup::name(found.st_gid));
+    case Writers::OwnerAlone:
+        break;
+    }
     return {};
 }
 
@@ -90,9 +121,76 @@ QString folderProblem(const QString& documents)
         return kNotAFolder.arg(shown(documents));
     if (found.st_uid != ::geteuid())
         return kNotOwned.arg(shown(documents), accountName(found.st_uid), accountName(::geteuid()));
-    if (othersMayWrite(found))
+    switch (writersOf(found)) {
+    case Writers::Others:
         return kOthersWrite.arg(shown(documents));
+    case Writers::Group:
+        return kGroupWrites.arg(shown(documents), AccountGroup::name(found.st_gid));
+    case Writers::OwnerAlone:
+        break;
+    }
     return {};
+}
+
+struct Link
+{
+    QString path;
+    uid_t owner = 0;
+};
+
+// As the system would follow them, before it gives up with ELOOP.
+constexpr int kMostLinks = 40;
+
+QString linkTarget(const QString& link)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target.data(), size_t(target.size()));
+    return length < 0 ? QString() : QFile::decodeName(target.left(length));
+}
+
+// Where the name `name` leads from the folder `reached`, which holds no links.
+QString step(const QString& reached, const QString& name)
+{
+    if (name == QLatin1String("."))
+        return reached;
+    if (name == QLatin1String(".."))
+        return reached == QLatin1String("/") ? reached : parentOf(reached);
+    return QDir(reached).filePath(name);
+}
+
+// The first link of another account on the way to `path`, walked as the system walks it, through
+// the links in each link's target too. Another account may point its link elsewhere at any time,
+// even in a sticky folder, where the link is its own.
+std::optional<Link> othersLinkOnTheWay(const QString& path)
+{
+    QStringList ahead = path.split(u'/', Qt::SkipEmptyParts);
+    QString reached = QStringLiteral("/");
+    for (int links = 0; !ahead.isEmpty() && links <= kMostLinks;) {
+        const QString next = step(reached, ahead.takeFirst());
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(next).constData(), &entry) != 0)
+            return std::nullopt;
+        if (!S_ISLNK(entry.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (entry.st_uid != ::geteuid() && entry.st_uid != 0)
+            return Link{next, entry.st_uid};
+        const QString target = linkTarget(next);
+        if (target.isEmpty())
+            return std::nullopt;
+        if (target.startsWith(u'/'))
+            reached = QStringLiteral("/");
+        ahead = target.split(u'/', Qt::SkipEmptyParts) + ahead;
+        ++links;
+    }
+    return std::nullopt;
+}
+
+QString linkProblem(const QString& documents)
+{
+    const std::optional<Link> link = othersLinkOnTheWay(documents);
+    return link ? kOthersLink.arg(shown(documents), shown(link->path), accountName(link->owner)) : QString();
 }
 
 QString aboveProblems(const QString& documents, const QString& existing)
@@ -120,6 +218,8 @@ bool madePrivate(const QString& folder, const QString& existing)
 QString PrivateFolder::take(const QString& path)
 {
     const QString documents = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (const QString problem = linkProblem(documents); !problem.isEmpty())
+        return problem;
     if (!QFileInfo::exists(documents)) {
         // What will hold it is checked before anything is made there.
         QString existing = parentOf(documents);

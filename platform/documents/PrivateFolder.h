@@ -5,10 +5,10 @@
 namespace corvana {
 
 // The Documents folder is to be its user's alone. Where another account may write in it, or in a
-// folder above it, that account could put a link at the store, a folder of theirs at a test's
-// name, or move the whole folder; no check made name by name keeps up with that. So the folder is
-// checked once at start, before anything in it is read or written, as a careful tool refuses a
-// key file that others can write, and its rights are never changed here.
+// folder above it, or owns a link on the way to it, that account could put a link at the store, a
+// folder of theirs at a test's name, or move the whole folder; no check made name by name keeps up
+// with that. So the folder is checked once at start, before anything in it is read or written, as a
+// careful tool refuses a key file that others can write, and its rights are never changed here.
 class PrivateFolder
 {
 public:

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +139,18 @@ bool made(const QString& folder, mode_t mode)
     return QDir().mkpath(folder) && setMode(folder, mode);
 }
 
+// The primary group of nobody, who is not this test's user.
+gid_t nobodysGroup()
+{
+    const passwd* nobody = ::getpwuid(kNobody);
+    return nobody ? nobody->pw_gid : gid_t(kNobody);
+}
+
+bool ofGroup(const QString& path, gid_t group)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid_t(-1), group) == 0;
+}
+
 const Unsafe kUnsafe[] = {
     {"OthersMayWrite",
      [](const QString& root, QString* documents, QString* named) {
@@ -143,12 +158,12 @@ const Unsafe kUnsafe[] = {
          return made(*documents, 0777);
      },
      "chmod go-w %1"},
-    {"ItsGroupMayWrite",
+    {"ItsGroupWithAnotherMemberMayWrite",
      [](const QString& root, QString* documents, QString* named) {
          *documents = *named = root + QStringLiteral("/Documents");
-         return made(*documents, 0770);
+         return QDir().mkpath(*documents) && ofGroup(*documents, nobodysGroup()) && setMode(*documents, 0770);
      },
-     "chmod go-w %1"},
+     "chmod g-w %1"},
     {"UnderAFolderOthersMayWrite",
      [](const QString& root, QString* documents, QString* named) {
          *named = root + QStringLiteral("/shared");
@@ -248,6 +263,162 @@ bool giveAll(const QString& folder, uid_t user)
         given = ::lchown(QFile::encodeName(it.next()).constData(), user, user) == 0 && given;
     return given;
 }
+
+// Root's primary group where no other account belongs to it, as a user-private group is.
+std::optional<gid_t> rootsPrivateGroup()
+{
+    const passwd* root = ::getpwuid(0);
+    const group* itsGroup = root ? ::getgrgid(root->pw_gid) : nullptr;
+    if (itsGroup == nullptr || itsGroup->gr_mem[0] != nullptr)
+        return std::nullopt;
+    const gid_t gid = itsGroup->gr_gid;
+    bool shared = false;
+    ::setpwent();
+    for (const passwd* account = ::getpwent(); account != nullptr && !shared; account = ::getpwent())
+        shared = account->pw_gid == gid && account->pw_uid != 0;
+    ::endpwent();
+    return shared ? std::nullopt : std::optional<gid_t>(gid);
+}
+
+// A Documents folder, or the folder holding it, that its group may write in: taken where the
+// group is the owner's alone, refused with the group named where another account belongs to it.
+struct GroupWritable
+{
+    const char* name;
+    bool sharedGroup;
+    // Whether the folder holding the Documents folder is the one of that group, not the folder itself.
+    bool holder;
+    mode_t mode;
+    // What the user is told (%1 the group); empty where it is taken.
+    const char* told;
+};
+
+void PrintTo(const GroupWritable& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const GroupWritable kGroupWritable[] = {
+    {"OwnersPrivateGroup", false, false, 0770, ""},
+    {"OwnersPrivateGroupSetGroupId", false, false, 02775, ""},
+    {"AboveOfOwnersPrivateGroup", false, true, 02775, ""},
+    {"GroupWithAnotherMember", true, false, 0770, "its group %1 can write in it"},
+    {"AboveOfGroupWithAnotherMember", true, true, 0775, "its group %1 can write in it"},
+};
+
+class GroupWritableFolder : public ::testing::TestWithParam<GroupWritable>
+{
+};
+
+TEST_P(GroupWritableFolder, IsTakenOnlyWhereNoOtherAccountIsInTheGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another group takes root to make";
+    const std::optional<gid_t> privateGroup = rootsPrivateGroup();
+    if (!privateGroup)
+        GTEST_SKIP() << "root's group has other members here";
+    const GroupWritable& c = GetParam();
+    const gid_t gid = c.sharedGroup ? nobodysGroup() : *privateGroup;
+    QTemporaryDir root;
+    const QString holder = root.filePath(QStringLiteral("holder"));
+    const QString documents = holder + QStringLiteral("/Documents");
+    const QString named = c.holder ? holder : documents;
+    ASSERT_TRUE(made(documents, 0700) && setMode(holder, 0755));
+    ASSERT_TRUE(ofGroup(named, gid) && setMode(named, c.mode));
+
+    const QString problem = PrivateFolder::take(documents);
+    if (*c.told == '\0') {
+        EXPECT_EQ(problem, QString());
+        return;
+    }
+    const QString told = QString::fromLatin1(c.told).arg(QString::fromLocal8Bit(::getgrgid(gid)->gr_name));
+    EXPECT_TRUE(problem.contains(told)) << "not told \"" << told.toStdString() << "\": " << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("chmod g-w %1").arg(named))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("Other users can write"))) << problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, GroupWritableFolder, ::testing::ValuesIn(kGroupWritable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another account's link on the way to the Documents folder, in root's sticky folder: the link
+// itself, or a folder the Documents folder lies in.
+struct OthersLink
+{
+    const char* name;
+    // Below each folder the link leads to, what it names.
+    const char* leadsBelow;
+    // Below the link, the rest of the Documents folder's name.
+    const char* documentsBelow;
+};
+
+void PrintTo(const OthersLink& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OthersLink kOthersLinks[] = {
+    {"IsTheDocumentsFolder", "/Documents", ""},
+    {"HoldsTheDocumentsFolder", "", "/Documents"},
+};
+
+class OthersLinkOnTheWay : public ::testing::TestWithParam<OthersLink>
+{
+};
+
+QStringList entriesBelow(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Their link leads to a folder of the user's, then to their own, and back, while the program starts
+// and runs: it is refused at the start, and nothing is written where it leads.
+TEST_P(OthersLinkOnTheWay, IsRefusedNamingItsOwnerAndNothingIsWrittenWhereItLeads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another account takes root to make";
+    qtApp();
+    QTemporaryDir root;
+    const QString sticky = root.filePath(QStringLiteral("tmp"));
+    const QString mine = root.filePath(QStringLiteral("mine"));
+    const QString theirs = root.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(setMode(root.path(), 0755) && made(sticky, 01777));
+    ASSERT_TRUE(made(mine, 0755) && made(mine + QStringLiteral("/Documents"), 0700));
+    ASSERT_TRUE(made(theirs + QStringLiteral("/Documents"), 0700) && setMode(theirs, 0755));
+    ASSERT_TRUE(giveAll(theirs, kNobody));
+    const QString link = sticky + QStringLiteral("/link");
+    const QByteArray linkName = QFile::encodeName(link);
+    const QByteArray freshName = QFile::encodeName(sticky + QStringLiteral("/link.new"));
+    const QByteArray toMine = QFile::encodeName(mine + QString::fromLatin1(GetParam().leadsBelow));
+    const QByteArray toTheirs = QFile::encodeName(theirs + QString::fromLatin1(GetParam().leadsBelow));
+    OtherUserChild owner(kNobody, [=](int report) {
+        if (::symlink(toMine.constData(), linkName.constData()) != 0 || ::write(report, "1", 1) != 1)
+            return;
+        for (bool toTheirsNext = true;; toTheirsNext = !toTheirsNext) {
+            ::usleep(300 * 1000);
+            ::unlink(freshName.constData());
+            if (::symlink((toTheirsNext ? toTheirs : toMine).constData(), freshName.constData()) == 0)
+                ::rename(freshName.constData(), linkName.constData());
+        }
+    });
+    char linked = 0;
+    ASSERT_TRUE(owner.started() && ::read(owner.report(), &linked, 1) == 1) << "nobody could not make their link";
+
+    const QString documents = link + QString::fromLatin1(GetParam().documentsBelow);
+    const DemoRunOutcome run = demoRun(documents);
+    ASSERT_TRUE(run.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    EXPECT_NE(run.exitCode, 0) << "the test ran: " << run.output.right(2000).toStdString();
+    const QString told = QStringLiteral("the link %1, which belongs to nobody").arg(link);
+    EXPECT_TRUE(run.output.contains(told)) << "not told \"" << told.toStdString() << "\": " << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(documents)) << run.output.toStdString();
+    for (const QString& ledTo : {mine, theirs}) {
+        const QStringList written = entriesBelow(ledTo + QStringLiteral("/Documents"));
+        EXPECT_TRUE(written.isEmpty()) << "written in " << ledTo.toStdString() << ": "
+                                       << written.join(u' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, OthersLinkOnTheWay, ::testing::ValuesIn(kOthersLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PrivateFolderRootStart : public test::Records
 {
