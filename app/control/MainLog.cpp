@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "app/control/ControlLog.h"
@@ -10,8 +9,6 @@
 #include "platform/documents/SharedFolder.h"
 
 #include <cerrno>
-
-#include <unistd.h>
 
 namespace corvana {
 
@@ -40,21 +37,30 @@ QString MainLog::generationPath(const QString& path, int generation)
     return info.dir().filePath(QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(generation).arg(info.suffix()));
 }
 
-// Once a run: the oldest generation goes, each other moves one back. rename(2) and unlink(2) act
-// on the entries themselves, so a link at an earlier run's name is replaced, never written through
-// (QFile::rename copies through one where the name is taken).
+// Once a run: the oldest generation goes, each other moves one back, every step on the entries
+// themselves within the open folder, so that a link at an earlier run's name is moved, never
+// written through. Another account's entry at any of the names is set aside, never removed or moved.
 void MainLog::rotate()
 {
-    if (m_rotated || !QFile::exists(m_path))
+    if (m_rotated)
         return;
     m_rotated = true;
-    ::unlink(QFile::encodeName(generationPath(m_path, kKeptRuns)).constData());
+    const QFileInfo log(m_path);
+    const SharedFolder folder = SharedFolder::existing(log.absolutePath());
+    if (!folder.setAsideForeign(log.fileName()) || !QFileInfo::exists(QDir(folder.path()).filePath(log.fileName())))
+        return;
+    if (!folder.remove(generationName(kKeptRuns)))
+        qCWarning(lcControl) << "oldest main log" << generationPath(m_path, kKeptRuns) << "could not be removed";
     for (int generation = kKeptRuns - 1; generation >= 0; --generation) {
-        const QString from = generationPath(m_path, generation);
-        const QByteArray to = QFile::encodeName(generationPath(m_path, generation + 1));
-        if (::rename(QFile::encodeName(from).constData(), to.constData()) != 0 && errno != ENOENT)
-            qCWarning(lcControl) << "earlier main log" << from << "could not be moved one run back";
+        if (!folder.rename(generationName(generation), generationName(generation + 1)) && errno != ENOENT)
+            qCWarning(lcControl) << "earlier main log" << generationPath(m_path, generation)
+                                 << "could not be moved one run back";
     }
+}
+
+QString MainLog::generationName(int generation) const
+{
+    return QFileInfo(generationPath(m_path, generation)).fileName();
 }
 
 bool MainLog::open()

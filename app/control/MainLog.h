@@ -10,8 +10,9 @@ namespace corvana {
 // main.log in the Documents folder: one line per step of the test flow,
 // "yyyyMMdd_HH:mm:ss: text". It covers one run: the first line of a run moves the earlier runs'
 // logs one generation back (main.log → main.1.log … main.5.log) and starts a new file, so the log
-// of a run that crashed is still there after the next start. Where something else stands at the
-// name (a link, a pipe), this run's log gets the first free name of "main-2.log", …. Each line
+// of a run that crashed is still there after the next start. Another account's entry at any of
+// those names is set aside as "<name>.replaced", neither removed nor moved back. Where something
+// else stands at the name, this run's log gets the first free name of "main-2.log", …. Each line
 // is flushed before the call returns, so a crash loses nothing logged.
 //
 // Threads: meant for the main thread; a mutex keeps lines whole should another thread log.
@@ -40,6 +41,7 @@ public:
 private:
     bool open();
     void rotate();
+    QString generationName(int generation) const;
 
     std::mutex m_mutex;
     QString m_path;

@@ -9,6 +9,7 @@
 #include "ecgtools/controls/UIStandardButton.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -180,8 +181,9 @@ void UIHistoryTableViewCell::exportButtonAction()
         return;
     }
     exportZKStressFile_ = documentsPath(name);
-    // A second export of the same test replaces the archive the first one left here.
-    QFile::remove(exportZKStressFile_);
+    // A second export of the same test replaces the archive the first one left here; another
+    // account's entry at the name is set aside, never deleted.
+    SharedFolder(documentsFolder()).remove(name);
     QString error;
     if (!StressImportExportObject::exportStressTest(*test_, exportZKStressFile_, &error)) {
         qWarning().noquote() << "export failed:" << error;
@@ -207,7 +209,7 @@ bool UIHistoryTableViewCell::moveExportTo(const QString& destination)
     bool moved = QFile::rename(exportZKStressFile_, destination);
     if (!moved && QFile::copy(exportZKStressFile_, destination)) {
         // Another file system: the copy is the export; a staging copy left behind does no harm.
-        QFile::remove(exportZKStressFile_);
+        SharedFolder(documentsFolder()).remove(QFileInfo(exportZKStressFile_).fileName());
         moved = true;
     }
     if (!moved) {

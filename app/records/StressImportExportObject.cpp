@@ -44,12 +44,12 @@ const QString kImports = QStringLiteral("Import");
 // QTemporaryDir puts six letters in place of the X's.
 const QString kUnpackTemplate = QStringLiteral("XXXXXX");
 
-// A folder an import unpacked into: named as the import names them, holding only the files
-// an archive may unpack.
-bool unpackedByImport(const QFileInfo& folder)
+// A folder an import unpacked into, at `name` in the imports folder: named as the import names
+// them, holding only the files an archive may unpack.
+bool unpackedByImport(const QString& name, const SharedFolder& folder)
 {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z]{6}$"));
-    if (!name.match(folder.fileName()).hasMatch())
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{6}$"));
+    if (!pattern.match(name).hasMatch())
         return false;
     QStringList archiveNames{TestArchivePlan::kInfo};
     for (const QString& prefix : TestArchivePlan::kPrefixes) {
@@ -57,10 +57,18 @@ bool unpackedByImport(const QFileInfo& folder)
             archiveNames.append(prefix + base);
     }
     const QFileInfoList entries =
-        QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(folder.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return std::all_of(entries.begin(), entries.end(), [&](const QFileInfo& entry) {
         return entry.isFile() && !entry.isSymLink() && archiveNames.contains(entry.fileName());
     });
+}
+
+// The folder at `name` in `imports` and the files in it, each through the open folders.
+bool removedWithFiles(const SharedFolder& imports, const SharedFolder& folder, const QString& name)
+{
+    for (const QString& file : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(file);
+    return imports.remove(name);
 }
 
 // Every recording unpacked into folder has gone on to the test's.
@@ -197,14 +205,22 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
 
 void StressImportExportObject::removeLeftoverImports()
 {
-    const QDir imports(documentsPath(kImports));
-    for (const QFileInfo& folder : imports.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!unpackedByImport(folder))
+    // Through the open Documents folder: another account's entry at the name is set aside, never
+    // followed, so that nothing behind it is removed.
+    const SharedFolder documents(documentsFolder());
+    documents.setAsideForeign(kImports);
+    const SharedFolder imports = documents.openFolder(kImports);
+    if (!imports.isOpen())
+        return;
+    for (const QString& name : QDir(imports.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const SharedFolder folder = imports.openFolder(name);
+        if (!folder.isOpen() || !unpackedByImport(name, folder))
             continue;
-        if (QDir(folder.filePath()).removeRecursively())
-            qCInfo(lcRecords) << "removed what an unfinished import left in" << folder.filePath();
+        const QString shown = QDir(documentsPath(kImports)).filePath(name);
+        if (removedWithFiles(imports, folder, name))
+            qCInfo(lcRecords) << "removed what an unfinished import left in" << shown;
         else
-            qCWarning(lcRecords) << "what an unfinished import left in" << folder.filePath() << "cannot be removed";
+            qCWarning(lcRecords) << "what an unfinished import left in" << shown << "cannot be removed";
     }
 }
 

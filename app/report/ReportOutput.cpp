@@ -29,9 +29,23 @@ QString unmade(qsizetype index)
     return QStringLiteral("The page %1 of the report could not be made.").arg(index + 1);
 }
 
+// The image as a PNG file put at `path` in one step; `shown` names it to the user.
+QByteArray pngWritten(const QImage& image, const QString& path, const QString& shown, QString* error)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    // Written beside and moved over, so that a failed write leaves no half page.
+    ReplacingFile file(path);
+    if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && file.open()
+        && file.write(png) == png.size() && file.commit())
+        return png;
+    tell(error, QStringLiteral("The page %1 cannot be written: %2").arg(shown, file.errorString()));
+    return {};
+}
+
 } // namespace
 
-QString ReportOutput::testFolder(const QString& folderName, QString* error, bool* setAside)
+QString ReportOutput::testFolder(const QString& folderName, SharedFolder* opened, QString* error, bool* setAside)
 {
     if (setAside)
         *setAside = false;
@@ -43,7 +57,8 @@ QString ReportOutput::testFolder(const QString& folderName, QString* error, bool
     }
     // Only the user's own folder: pages written through another's link would go to someone else's.
     const SharedFolder documents(documentsFolder());
-    if (documents.openFolder(folderName).isOpen())
+    *opened = documents.openFolder(folderName);
+    if (opened->isOpen())
         return documentsPath(folderName);
     // Moved away or another account's: a folder made at its name would keep the recording from
     // being put back, and the test from saying that its recording is missing.
@@ -51,7 +66,8 @@ QString ReportOutput::testFolder(const QString& folderName, QString* error, bool
     const SharedFolder pages = documents.folder(SharedFolder::numbered(QString::fromLatin1(kSetAsideFolder)),
                                                 SharedFolder::Reuse::OwnOrNew, &aside);
     const QString folder = documentsPath(aside + u'/' + folderName);
-    if (!pages.folder(SharedFolder::only(folderName), SharedFolder::Reuse::OwnOrNew).isOpen()) {
+    *opened = pages.folder(SharedFolder::only(folderName), SharedFolder::Reuse::OwnOrNew);
+    if (!opened->isOpen()) {
         tell(error, QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
         return {};
     }
@@ -60,12 +76,14 @@ QString ReportOutput::testFolder(const QString& folderName, QString* error, bool
     return folder;
 }
 
-QStringList ReportOutput::writePngPages(const QList<QImage>& pages, const QString& folder, QString* error)
+QStringList ReportOutput::writePngPages(const QList<QImage>& pages, const SharedFolder& folder, const QString& shown,
+                                        QString* error)
 {
-    return writePngPages(pages.size(), listed(pages), folder, error);
+    return writePngPages(pages.size(), listed(pages), folder, shown, error);
 }
 
-QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page, const QString& folder, QString* error)
+QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page, const SharedFolder& folder,
+                                        const QString& shown, QString* error)
 {
     QStringList paths;
     for (qsizetype k = 0; k < count; ++k) {
@@ -74,8 +92,10 @@ QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page,
             tell(error, unmade(k));
             return {};
         }
-        const QString path = QDir(folder).filePath(QString::asprintf("report_%d.png", int(k + 1)));
-        if (writePng(image, path, error).isEmpty())
+        const QString name = QString::asprintf("report_%d.png", int(k + 1));
+        // Through the folder as opened: whatever is put at its name after that is never written.
+        const QString path = QDir(shown).filePath(name);
+        if (pngWritten(image, QDir(folder.path()).filePath(name), path, error).isEmpty())
             return {};
         paths.append(path);
     }
@@ -84,15 +104,7 @@ QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page,
 
 QByteArray ReportOutput::writePng(const QImage& image, const QString& path, QString* error)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    // Written beside and moved over, so that a failed write leaves no half page.
-    ReplacingFile file(path);
-    if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && file.open()
-        && file.write(png) == png.size() && file.commit())
-        return png;
-    tell(error, QStringLiteral("The page %1 cannot be written: %2").arg(path, file.errorString()));
-    return {};
+    return pngWritten(image, path, path, error);
 }
 
 QSizeF ReportOutput::pdfPageSize(bool landscape)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/documents/SharedFolder.h"
+
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -29,15 +31,20 @@ public:
     // Where the printed pages of a test whose own folder cannot be reached go, in Documents.
     static constexpr const char* kSetAsideFolder = "Corvana Report Pages";
 
-    // The folder a test's printed pages go into: its own inside Documents; when that cannot be
-    // reached, a folder of its name inside kSetAsideFolder (*setAside true), nothing being made
-    // at its own name. Empty when the stored name is no single folder name, so that a name from
-    // an imported archive cannot point elsewhere, or when no folder can be made.
-    static QString testFolder(const QString& folderName, QString* error, bool* setAside = nullptr);
-    // "report_1.png", "report_2.png", … in `folder`, replacing earlier files of those names.
-    // The paths in page order, or nothing when any page could not be written.
-    static QStringList writePngPages(const QList<QImage>& pages, const QString& folder, QString* error);
-    static QStringList writePngPages(qsizetype count, const PageSource& page, const QString& folder, QString* error);
+    // The folder a test's printed pages go into, opened in *opened, its path returned: its own
+    // inside Documents; when that cannot be reached, a folder of its name inside kSetAsideFolder
+    // (*setAside true), nothing being made at its own name. Empty when the stored name is no
+    // single folder name, so that a name from an imported archive cannot point elsewhere, or when
+    // no folder can be made.
+    static QString testFolder(const QString& folderName, SharedFolder* opened, QString* error,
+                              bool* setAside = nullptr);
+    // "report_1.png", "report_2.png", … in the open `folder`, whose path is `shown`, replacing
+    // earlier files of those names. The paths in page order, or nothing when any page could not
+    // be written.
+    static QStringList writePngPages(const QList<QImage>& pages, const SharedFolder& folder, const QString& shown,
+                                     QString* error);
+    static QStringList writePngPages(qsizetype count, const PageSource& page, const SharedFolder& folder,
+                                     const QString& shown, QString* error);
     // The image as a PNG file at `path`, put in place of whatever stood there in one step; the
     // bytes written, or nothing (with the reason) when it could not be.
     static QByteArray writePng(const QImage& image, const QString& path, QString* error);

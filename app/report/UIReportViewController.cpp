@@ -468,8 +468,9 @@ QStringList UIReportViewController::writePrintPages()
             error = QStringLiteral("Nothing for print.");
             return false;
         }
-        folder = ReportOutput::testFolder(test_->folder(), &error, &setAside);
-        paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, folder, &error);
+        SharedFolder opened;
+        folder = ReportOutput::testFolder(test_->folder(), &opened, &error, &setAside);
+        paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, opened, folder, &error);
         return !paths.isEmpty();
     });
     if (paths.isEmpty() && !cancelled_)

@@ -2,6 +2,7 @@
 
 #include "app/settings/SettingsLog.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,10 @@ SettingsStore::SettingsStore(const QString& path, const QStringList& seeds)
 
 void SettingsStore::open()
 {
+    // Another account's file is not the user's settings: it is set aside as every such entry is,
+    // and the start's alert names it.
+    QString name;
+    SharedFolder::parentOf(path_, &name).setAsideForeign(name);
     if (QFileInfo::exists(path_)) {
         QString reason;
         if (const auto loaded = dictionaryOf(PropertyList::readOwnFile(path_, &reason, PropertyList::Dictionaries::KeepKeyOrder))) {

@@ -17,7 +17,9 @@ namespace corvana {
 // first start, so it exists before any save, and is always replaced whole and atomically.
 //
 // An unreadable settings file is renamed aside (never overwritten) and the store runs on
-// the seed; `startupNotice()` then holds the text the user must see. The store always holds
+// the seed; `startupNotice()` then holds the text the user must see. Another account's entry at
+// the name is no settings of the user's: it is set aside as "<name>.replaced" and named in the
+// start's alert of replaced entries, and the seed is used. The store always holds
 // a dictionary, so reads and writes work whatever happened at start.
 //
 // Threads: any. The device control loop and the amplifier queue read settings while the

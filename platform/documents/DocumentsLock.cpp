@@ -1,7 +1,10 @@
 #include "platform/documents/DocumentsLock.h"
 
+#include "platform/documents/SharedFolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -86,6 +89,9 @@ QByteArray holderText()
 // leaves the name to another; false when the folder refuses it.
 bool replaceHolder(const QByteArray& path)
 {
+    // Another account's entry is set aside, not replaced away.
+    const QFileInfo entry(QFile::decodeName(path));
+    SharedFolder::existing(entry.absolutePath()).setAsideForeign(entry.fileName());
     QByteArray temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)

@@ -89,6 +89,8 @@ QString kindOf(const struct stat& entry)
         return QStringLiteral("a named pipe");
     if (S_ISREG(entry.st_mode))
         return QStringLiteral("a file");
+    if (S_ISDIR(entry.st_mode))
+        return QStringLiteral("a folder");
     return QStringLiteral("an entry");
 }
 
@@ -292,15 +294,50 @@ bool SharedFolder::moveTo(const QByteArray& made, const QString& name) const
     return true;
 }
 
-void SharedFolder::keepAside(const QByteArray& made, const QString& name) const
+bool SharedFolder::keepAside(const QByteArray& made, const QString& name) const
 {
     // Nothing of anyone's is deleted: it is kept with ".replaced" added to its name.
     const NameFor aside = numbered(name + QStringLiteral(".replaced"));
     for (int n = 1; n <= kMostNames; ++n) {
-        if (::renameat2(fd_, made.constData(), fd_, encoded(aside(n)).constData(), RENAME_NOREPLACE) == 0
-            || errno != EEXIST)
-            return;
+        if (::renameat2(fd_, made.constData(), fd_, encoded(aside(n)).constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
     }
+    return false;
+}
+
+bool SharedFolder::setAsideForeign(const QString& name) const
+{
+    const QByteArray entry = encoded(name);
+    struct stat found = {};
+    if (::fstatat(fd_, entry.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (trusted(found))
+        return true;
+    // Renamed as it is, a link or a folder too: what it leads to or holds is not touched.
+    if (!keepAside(entry, name))
+        return false;
+    noteReplaced(name, found);
+    return true;
+}
+
+bool SharedFolder::rename(const QString& from, const QString& to) const
+{
+    if (!setAsideForeign(from) || !setAsideForeign(to))
+        return false;
+    return ::renameat2(fd_, encoded(from).constData(), fd_, encoded(to).constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool SharedFolder::remove(const QString& name) const
+{
+    const QByteArray entry = encoded(name);
+    struct stat found = {};
+    if (::fstatat(fd_, entry.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!trusted(found))
+        return setAsideForeign(name);
+    return ::unlinkat(fd_, entry.constData(), S_ISDIR(found.st_mode) ? AT_REMOVEDIR : 0) == 0;
 }
 
 void SharedFolder::discard(const QByteArray& made) const
@@ -359,13 +396,17 @@ QString SharedFolder::followed(const QString& path)
     return QFile::decodeName(followedOwnLinks(encoded(QFileInfo(path).absoluteFilePath())));
 }
 
+SharedFolder SharedFolder::existing(const QString& path)
+{
+    return SharedFolder(opened(path), path);
+}
+
 SharedFolder SharedFolder::parentOf(const QString& path, QString* name)
 {
     const QByteArray target = encoded(followed(path));
     const qsizetype slash = target.lastIndexOf('/');
     *name = QFile::decodeName(target.mid(slash + 1));
-    const QString folder = slash > 0 ? QFile::decodeName(target.left(slash)) : QStringLiteral("/");
-    return SharedFolder(opened(folder), folder);
+    return existing(slash > 0 ? QFile::decodeName(target.left(slash)) : QStringLiteral("/"));
 }
 
 } // namespace corvana

@@ -66,6 +66,16 @@ public:
     // beside it by name; false when something else stands at one of them and stays.
     static bool replaceForeignDatabase(const QString& path);
 
+    // Another account's entry at `name`, whatever it is, is set aside as "<name>.replaced" (the
+    // first free of its numbered names) and noted, never followed or deleted; false when one stays.
+    bool setAsideForeign(const QString& name) const;
+    // This user's (or root's) own entry at `from` renamed to `to`, where nothing may stand;
+    // another account's entry at either is set aside instead of moved or replaced.
+    bool rename(const QString& from, const QString& to) const;
+    // This user's (or root's) own entry at `name` removed, a folder only when empty; another
+    // account's is set aside instead. True when nothing is left at the name.
+    bool remove(const QString& name) const;
+
     // For a file written a piece at a time: a new file under a free hidden name beside `name`,
     // open for writing, its name in *made; -1 when none can be made. moveTo() then puts it at
     // `name` in one step, replacing whatever stood there but a folder (anything but this user's
@@ -87,6 +97,8 @@ public:
     static std::FILE* renewStream(const QString& path, QString* taken = nullptr);
     // Where `path` leads through the user's own links at its last name; `path` when none is there.
     static QString followed(const QString& path);
+    // The folder at `path`, not made when missing; the path may lead through links.
+    static SharedFolder existing(const QString& path);
     // The folder holding `path` (not made when missing), and its last name; where the user's own
     // link stands at `path`, those of where it leads.
     static SharedFolder parentOf(const QString& path, QString* name);
@@ -94,7 +106,7 @@ public:
 private:
     SharedFolder(int fd, const QString& shown);
     // What a replacement swapped out of `name`, now at `made`.
-    void keepAside(const QByteArray& made, const QString& name) const;
+    bool keepAside(const QByteArray& made, const QString& name) const;
     void noteReplaced(const QString& name, const struct stat& found) const;
 
     int fd_ = -1;

@@ -1,0 +1,69 @@
+// An export is staged in the Documents folder at the archive's name: another account's entry
+// there is set aside as "<name>.replaced" and the user told, never deleted.
+#include "app/patients/UIHistoryTableViewCell.h"
+#include "tests/app/patients/PatientsTestSupport.h"
+#include "tests/support/ForeignEntry.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace corvana {
+namespace test {
+namespace {
+
+class PrivateFolder : public PatientScreens
+{
+protected:
+    void SetUp() override
+    {
+        PatientScreens::SetUp();
+        // The file dialog keeps its last folder in the user's Qt settings: keep those here.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget))
+                dialog->reject();
+        }
+        PatientScreens::TearDown();
+    }
+
+    QTemporaryDir settingsHome;
+};
+
+TEST_F(PrivateFolder, AnotherAccountsFileAtTheExportsNameIsSetAsideNotDeleted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an entry of another account takes root to make";
+    StressTest* test = savedTest(readyPatient());
+    const QString staged = docs.filePath(test->exportStressSuggestFileName());
+    {
+        QFile theirs(staged);
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        ASSERT_EQ(theirs.write("theirs"), 6);
+    }
+    ASSERT_TRUE(givenToNobody(staged));
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+
+    row.exportButtonAction();
+
+    const QString aside = staged + QStringLiteral(".replaced");
+    EXPECT_TRUE(isNobodys(aside)) << "another account's file was not set aside";
+    QFile kept(aside);
+    EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "theirs");
+    EXPECT_TRUE(toldAsNobodys(staged)) << SharedFolder::replacedEntries().join(u'\n').toStdString();
+    EXPECT_FALSE(isNobodys(staged));
+    EXPECT_GT(QFileInfo(staged).size(), 6) << "no archive was written";
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace test
+} // namespace corvana
