@@ -203,20 +203,13 @@ bool UIHistoryTableViewCell::moveExportTo(const QString& destination)
 {
     if (QFileInfo(destination).absoluteFilePath() == QFileInfo(exportZKStressFile_).absoluteFilePath())
         return true;
-    // The save dialog already asked before replacing a file.
-    if (QFileInfo::exists(destination))
-        QFile::remove(destination);
-    bool moved = QFile::rename(exportZKStressFile_, destination);
-    if (!moved && QFile::copy(exportZKStressFile_, destination)) {
-        // Another file system: the copy is the export; a staging copy left behind does no harm.
-        SharedFolder(documentsFolder()).remove(QFileInfo(exportZKStressFile_).fileName());
-        moved = true;
-    }
-    if (!moved) {
-        Tolvane::alertWith(tr("The archive could not be moved to %1.").arg(QDir::toNativeSeparators(destination)));
-        return false;
-    }
-    return true;
+    // Through the open Documents folder: only the archive made here leaves it, never what another
+    // account put at its name while the dialog was open. The save dialog already asked before
+    // replacing a file.
+    if (SharedFolder(documentsFolder()).moveOut(QFileInfo(exportZKStressFile_).fileName(), destination))
+        return true;
+    Tolvane::alertWith(tr("The archive could not be moved to %1.").arg(QDir::toNativeSeparators(destination)));
+    return false;
 }
 
 void UIHistoryTableViewCell::mouseReleaseEvent(QMouseEvent* event)

@@ -24,6 +24,7 @@
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -468,9 +469,10 @@ QStringList UIReportViewController::writePrintPages()
             error = QStringLiteral("Nothing for print.");
             return false;
         }
-        SharedFolder opened;
-        folder = ReportOutput::testFolder(test_->folder(), &opened, &error, &setAside);
-        paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, opened, folder, &error);
+        auto opened = std::make_shared<SharedFolder>();
+        folder = ReportOutput::testFolder(test_->folder(), opened.get(), &error, &setAside);
+        paths = folder.isEmpty() ? QStringList() : ReportOutput::writePngPages(count, page, *opened, folder, &error);
+        printedPages_ = std::move(opened);
         return !paths.isEmpty();
     });
     if (paths.isEmpty() && !cancelled_)
@@ -484,9 +486,13 @@ QStringList UIReportViewController::writePrintPages()
 void UIReportViewController::printButtonAction()
 {
     const QStringList paths = writePrintPages();
-    if (!paths.isEmpty())
-        zkStressTestGlobal::printWithFiles(paths, QString::fromLatin1(zkStressTestGlobal::kReportJobName),
-                                           PrintPageSettings::printView().isPrintLandScape());
+    if (paths.isEmpty())
+        return;
+    QStringList throughFolder;
+    for (const QString& path : paths)
+        throughFolder.append(QDir(printedPages_->path()).filePath(QFileInfo(path).fileName()));
+    zkStressTestGlobal::printWithFiles(throughFolder, QString::fromLatin1(zkStressTestGlobal::kReportJobName),
+                                       PrintPageSettings::printView().isPrintLandScape(), printedPages_);
 }
 
 QString UIReportViewController::buildPDF(QString* error)
@@ -536,7 +542,9 @@ void UIReportViewController::sharePDFFile(const QString& path)
     connect(dialog, &QFileDialog::fileSelected, this, [path](const QString& target) {
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
             return;
-        if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::copy(path, target))
+        // The PDF written here, never what another account put at its name while the dialog was open.
+        QString name;
+        if (!SharedFolder::parentOf(path, &name).copyOut(name, target))
             Tolvane::alertWith(QStringLiteral("The PDF could not be copied to %1.").arg(target));
     });
     dialog->open();

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -70,7 +71,8 @@ public:
     bool saveTest();
     // Print without the dialog: saves, builds, writes report_%d.png into the test's folder (or,
     // while that cannot be reached, where ReportOutput::testFolder sets them aside, and says where)
-    // and returns the paths; empty, with the reason shown, when there is nothing or a write failed.
+    // and returns the paths as the user knows them; empty, with the reason shown, when there is
+    // nothing or a write failed.
     QStringList writePrintPages();
     // The report as one PDF in Documents; empty when there is nothing (no error) or the file
     // could not be written (error set).
@@ -150,6 +152,9 @@ private:
     StoredValuesSnapshot confirmed_;
     bool closed_ = false;
     bool cancelled_ = false;   // the user stopped the last build: nothing to tell
+    // The folder the last printed pages were written into, as opened: the printer reads them
+    // through it, never by a name another account could change meanwhile.
+    std::shared_ptr<const SharedFolder> printedPages_;
 };
 
 } // namespace corvana

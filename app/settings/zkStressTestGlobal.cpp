@@ -287,7 +287,8 @@ bool zkStressTestGlobal::printImagesTo(QPrinter& printer, const QStringList& pat
     return painter.end();
 }
 
-bool zkStressTestGlobal::printWithFiles(const QStringList& paths, const QString& jobName, bool landscape)
+bool zkStressTestGlobal::printWithFiles(const QStringList& paths, const QString& jobName, bool landscape,
+                                        std::shared_ptr<const void> keptOpen)
 {
     if (paths.isEmpty() || QImage(paths.constFirst()).isNull())
         return false;
@@ -296,7 +297,7 @@ bool zkStressTestGlobal::printWithFiles(const QStringList& paths, const QString&
     proposeOutputFile(*printer);
     auto* dialog = new QPrintDialog(printer.get(), Tolvane::currentRootVC());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, paths] {
+    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, paths, keptOpen] {
         if (printImagesTo(*printer, paths))
             qCInfo(lcSettings) << "save the ecg have printed.";
         else

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPrinter;
 
 namespace corvana {
@@ -93,8 +95,10 @@ public:
     static QImage addPrintReportTitleWithString(const QString& text, const QImage& page, const QString& printTitle);
 
     // Offers the page image files to the print dialog; true when the dialog was shown.
-    // False for no files or when the first file is no readable image.
-    static bool printWithFiles(const QStringList& paths, const QString& jobName, bool landscape);
+    // False for no files or when the first file is no readable image. `keptOpen` is held until the
+    // dialog is done: what the paths lead through.
+    static bool printWithFiles(const QStringList& paths, const QString& jobName, bool landscape,
+                               std::shared_ptr<const void> keptOpen = {});
     // The printer set-up of `printWithFiles`; an empty job name becomes "Corvana".
     static void configurePrinter(QPrinter& printer, const QString& jobName, bool landscape);
     // The dialog's "Print to File" proposes the job's PDF in the Documents folder, not the home folder.

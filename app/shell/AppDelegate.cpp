@@ -367,8 +367,9 @@ void AppDelegate::exportPretestECGAction()
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setAcceptMode(QFileDialog::AcceptSave);
     connect(picker, &QFileDialog::fileSelected, this, [path](const QString& target) {
-        // Never replaces a file the user already has there.
-        if (target != path && !QFile::rename(path, target))
+        // Only the file written here leaves the Documents folder, never what another account put at
+        // its name while the dialog was open.
+        if (target != path && !SharedFolder(documentsFolder()).moveOut(QFileInfo(path).fileName(), target))
             qCWarning(lcShell) << "pretest ECG not moved to" << target;
     });
     picker->open();

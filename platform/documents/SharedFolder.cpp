@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace corvana {
 
@@ -92,6 +94,27 @@ QString kindOf(const struct stat& entry)
     if (S_ISDIR(entry.st_mode))
         return QStringLiteral("a folder");
     return QStringLiteral("an entry");
+}
+
+bool copiedWhole(int from, int to)
+{
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, std::size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                return false;
+            done += std::max<ssize_t>(put, 0);
+        }
+    }
 }
 
 std::mutex replacedMutex;
@@ -338,6 +361,48 @@ bool SharedFolder::remove(const QString& name) const
     if (!trusted(found))
         return setAsideForeign(name);
     return ::unlinkat(fd_, entry.constData(), S_ISDIR(found.st_mode) ? AT_REMOVEDIR : 0) == 0;
+}
+
+bool SharedFolder::holdsOwnFile(const QString& name) const
+{
+    struct stat found = {};
+    return setAsideForeign(name) && ::fstatat(fd_, encoded(name).constData(), &found, AT_SYMLINK_NOFOLLOW) == 0
+           && own(found) && S_ISREG(found.st_mode);
+}
+
+bool SharedFolder::moveOut(const QString& name, const QString& destination) const
+{
+    if (!holdsOwnFile(name))
+        return false;
+    QString to;
+    const SharedFolder target = parentOf(destination, &to);
+    if (!target.isOpen())
+        return false;
+    // A link at the destination is replaced itself, never followed.
+    if (::renameat(fd_, encoded(name).constData(), target.fd_, encoded(to).constData()) == 0)
+        return true;
+    return errno == EXDEV && copyOut(name, destination) && remove(name);
+}
+
+bool SharedFolder::copyOut(const QString& name, const QString& destination) const
+{
+    if (!holdsOwnFile(name))
+        return false;
+    const int from = openOwn(name, O_RDONLY);
+    QString to;
+    const SharedFolder target = parentOf(destination, &to);
+    QByteArray made;
+    const int out = from >= 0 && target.isOpen() ? target.createBeside(to, &made) : -1;
+    const bool copied = out >= 0 && copiedWhole(from, out);
+    if (from >= 0)
+        ::close(from);
+    if (out >= 0)
+        ::close(out);
+    if (copied && target.moveTo(made, to))
+        return true;
+    if (out >= 0)
+        target.discard(made);
+    return false;
 }
 
 void SharedFolder::discard(const QByteArray& made) const

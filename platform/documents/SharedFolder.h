@@ -76,6 +76,15 @@ public:
     // account's is set aside instead. True when nothing is left at the name.
     bool remove(const QString& name) const;
 
+    // This user's own regular file at `name`, handed to `destination`, a path of the user's
+    // choosing outside the folder: moved there in one step, or copied where it is on another disk,
+    // in place of what stands there (the save dialog asked), never written through it. Another
+    // account's entry at `name` is set aside, never handed on: false then, as when nothing of the
+    // user's is there.
+    bool moveOut(const QString& name, const QString& destination) const;
+    // As moveOut(), the file staying where it is.
+    bool copyOut(const QString& name, const QString& destination) const;
+
     // For a file written a piece at a time: a new file under a free hidden name beside `name`,
     // open for writing, its name in *made; -1 when none can be made. moveTo() then puts it at
     // `name` in one step, replacing whatever stood there but a folder (anything but this user's
@@ -107,6 +116,8 @@ private:
     SharedFolder(int fd, const QString& shown);
     // What a replacement swapped out of `name`, now at `made`.
     bool keepAside(const QByteArray& made, const QString& name) const;
+    // Whether this user's own regular file stands at `name`; another account's entry is set aside.
+    bool holdsOwnFile(const QString& name) const;
     void noteReplaced(const QString& name, const struct stat& found) const;
 
     int fd_ = -1;

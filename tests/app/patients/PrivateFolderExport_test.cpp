@@ -3,6 +3,7 @@
 #include "app/patients/UIHistoryTableViewCell.h"
 #include "tests/app/patients/PatientsTestSupport.h"
 #include "tests/support/ForeignEntry.h"
+#include "tests/support/UserInput.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -62,6 +63,40 @@ TEST_F(PrivateFolder, AnotherAccountsFileAtTheExportsNameIsSetAsideNotDeleted)
     EXPECT_FALSE(isNobodys(staged));
     EXPECT_GT(QFileInfo(staged).size(), 6) << "no archive was written";
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+// The archive waits at its name while the user picks where it goes: what another account put there
+// meanwhile is set aside, never handed to the place the user chose.
+TEST_F(PrivateFolder, WhatAnotherAccountPutAtTheArchivesNameWhileTheDialogWasOpenIsNotExported)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an entry of another account takes root to make";
+    StressTest* test = savedTest(readyPatient());
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    row.exportButtonAction();
+    auto* dialog = waitForVisible<QFileDialog>();
+    ASSERT_NE(dialog, nullptr) << "the export asked for no place";
+    const QString staged = docs.filePath(test->exportStressSuggestFileName());
+    ASSERT_TRUE(QFile::rename(staged, docs.filePath(QStringLiteral("taken.trevan"))));
+    {
+        QFile theirs(staged);
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        ASSERT_EQ(theirs.write("theirs"), 6);
+    }
+    ASSERT_TRUE(givenToNobody(staged));
+    QTemporaryDir chosen;
+    const QString destination = chosen.filePath(QStringLiteral("keller.trevan"));
+
+    emit dialog->fileSelected(destination);
+
+    EXPECT_FALSE(QFileInfo::exists(destination)) << "another account's file was exported";
+    QFile kept(staged + QStringLiteral(".replaced"));
+    EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "theirs") << "their file was not kept aside";
+    EXPECT_TRUE(isNobodys(kept.fileName()));
+    EXPECT_TRUE(toldAsNobodys(staged)) << SharedFolder::replacedEntries().join(u'\n').toStdString();
+    EXPECT_TRUE(boxTexts().join(u'\n').contains(QStringLiteral("The archive could not be moved to")))
+        << boxTexts().join(u'\n').toStdString();
 }
 
 } // namespace
