@@ -130,13 +130,15 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
 {
     // Made new here, and written through the file made: never through a link at the name.
     QString name;
-    const int archive = SharedFolder::parentOf(path, &name).create(name);
+    const SharedFolder folder = SharedFolder::parentOf(path, &name);
+    const int archive = folder.create(name);
     if (archive < 0)
         return fail(error, QStringLiteral("\"%1\" already exists.").arg(path));
     const bool exported = exportInto(test, QStringLiteral("/proc/self/fd/%1").arg(archive), error);
     ::close(archive);
+    // What another account put at the name meanwhile is set aside, never removed.
     if (!exported)
-        QFile::remove(path);
+        folder.remove(name);
     return exported;
 }
 

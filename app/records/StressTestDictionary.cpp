@@ -17,9 +17,8 @@
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestArchivePlan.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/SharedFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QVariantList>
 
 #include <array>
@@ -172,16 +171,22 @@ void readEvents(StressTest* test, const QVariantMap& dictionary)
 void discard(StressTest* test, const QList<Patient*>& known)
 {
     Patient* patient = test->patient();
-    const QString folder = documentsPath(test->folder());
+    const QString name = test->folder();
     RecordStore::shared().remove(test);
     if (patient && !known.contains(patient))
         RecordStore::shared().remove(patient);
+    // Through the open Documents folder: what another account put at the folder's name since the
+    // import made it is set aside, and nothing behind it removed.
+    const SharedFolder documents(documentsFolder());
+    const SharedFolder folder = documents.openFolder(name);
     for (const QString& prefix : TestArchivePlan::kPrefixes) {
-        for (const QString& base : TestArchivePlan::kBaseNames)
-            QFile::remove(QDir(folder).filePath(prefix + base));
+        for (const QString& base : TestArchivePlan::kBaseNames) {
+            if (folder.isOpen())
+                folder.remove(prefix + base);
+        }
     }
-    if (!QDir().rmdir(folder))
-        qCWarning(lcRecords) << "The folder" << folder << "of a test that was not imported could not be removed.";
+    if (!documents.remove(name))
+        qCWarning(lcRecords) << "The folder" << documentsPath(name) << "of a test that was not imported could not be removed.";
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace corvana {
 
 namespace {
@@ -131,18 +133,21 @@ bool SettingsStore::replaceFile(const QByteArray& bytes) const
 
 QString SettingsStore::keepAside() const
 {
-    const QFileInfo info(path_);
+    const QFileInfo info(SharedFolder::followed(path_));
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Through the folder as opened, by the user's own entries only.
+    QString name;
+    const SharedFolder folder = SharedFolder::parentOf(path_, &name);
     for (int attempt = 0; attempt < kMaxAsideAttempts; ++attempt) {
         const QString suffix = attempt == 0 ? stamp : QStringLiteral("%1-%2").arg(stamp).arg(attempt);
-        const QString aside = info.dir().filePath(QStringLiteral("%1.unreadable-%2.plist").arg(info.completeBaseName(), suffix));
-        if (QFileInfo::exists(aside))
-            continue;
-        if (QFile::rename(path_, aside)) {
+        const QString asideName = QStringLiteral("%1.unreadable-%2.plist").arg(info.completeBaseName(), suffix);
+        if (folder.rename(name, asideName)) {
+            const QString aside = info.dir().filePath(asideName);
             qCWarning(lcSettings) << "Unreadable settings file kept as" << aside;
             return aside;
         }
-        break;
+        if (errno != EEXIST)
+            break;
     }
     qCCritical(lcSettings) << "Could not move the unreadable settings file" << path_ << "aside; settings will not be saved.";
     return {};

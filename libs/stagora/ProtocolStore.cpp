@@ -8,7 +8,6 @@
 #include "platform/store/NoFollowDatabase.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSqlError>
 
 #include <atomic>
@@ -110,9 +109,12 @@ ProtocolStore::Outcome ProtocolStore::prepareSchema()
 bool ProtocolStore::moveAside(const QString& filePath)
 {
     // Keep the unreadable file for whoever can make sense of it; never overwrite it.
-    const QString aside = filePath + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QFile::rename(filePath, aside)) {
+    QString name;
+    const SharedFolder folder = SharedFolder::parentOf(filePath, &name);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = SharedFolder::followed(filePath) + QStringLiteral(".unreadable-") + stamp;
+    // Through the folder as opened, by the user's own entries only.
+    if (!folder.rename(name, name + QStringLiteral(".unreadable-") + stamp)) {
         qCWarning(lcStagora) << "cannot move the unreadable protocol database" << filePath << "aside";
         return false;
     }

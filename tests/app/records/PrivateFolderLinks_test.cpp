@@ -4,16 +4,19 @@
 // report or clean-up reaches through it, even where it leads to a folder of the user's own.
 #include "app/records/StoreReserve.h"
 #include "app/records/StressImportExportObject.h"
+#include "app/records/TestArchivePlan.h"
 #include "app/settings/SettingsStore.h"
 #include "platform/documents/SharedFolder.h"
 #include "tests/app/records/ArchiveTestSupport.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
 #include "tests/support/MountedTmpfs.h"
+#include "tests/support/ForeignEntry.h"
 #include "tests/support/OtherUserChild.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,38 @@ TEST_F(PrivateFolderLinks, AnotherAccountsLinkAtATestsFolderIsNeverReachedThroug
 
     EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
         << "written or deleted through another account's link";
+}
+
+// An import whose test cannot be kept removes the recordings it moved into the test's folder, and
+// the folder: what another account put at the folder's name meanwhile is set aside, and nothing
+// behind it removed.
+TEST_F(PrivateFolderLinks, AFailedImportRemovesNothingBehindAnotherAccountsLinkAtItsFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an entry of another account takes root to make";
+    QTemporaryDir elsewhere;
+    for (const QString& base : TestArchivePlan::kBaseNames) {
+        QFile recording(elsewhere.filePath(QStringLiteral("running_") + base));
+        ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
+    }
+    const QString behind = QDir(elsewhere.path()).entryList(QDir::Files).join(u' ');
+    const QVariantMap info{{"test_protocol_name", "Bruce"},
+                           {"patient_key", QVariantMap{{"lastname", "Keller"}, {"firstname", "Anna"}, {"gender", 2}}},
+                           {"run_key", QVariantList{QVariantMap{{"name", "Stress 1"}, {"duration", 60.0}}}}};
+    QString made;
+    bool swapped = false;
+    // The folder the import made gives way to another account's link, and the test cannot be kept.
+    const StressTest* imported = StressTest::importResultFrom(info, [&](const StressTest& importing) {
+        made = docs.filePath(importing.folder());
+        swapped = QDir().rmdir(made) && QFile::link(elsewhere.path(), made) && test::givenToNobody(made);
+        return false;
+    });
+
+    ASSERT_TRUE(swapped) << "no link took the place of the test's folder " << made.toStdString();
+    EXPECT_EQ(imported, nullptr);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).join(u' '), behind) << "removed through another account's link";
+    EXPECT_TRUE(test::isNobodys(made + QStringLiteral(".replaced"))) << "the link was not set aside";
+    EXPECT_TRUE(test::toldAsNobodys(made)) << SharedFolder::replacedEntries().join(u'\n').toStdString();
 }
 
 } // namespace
