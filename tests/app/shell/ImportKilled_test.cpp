@@ -9,6 +9,7 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/app/records/ArchiveTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/DebuggedChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,36 +81,22 @@ protected:
     // Imports the archive in a child of this program, killed where the case says; why not, when not.
     bool importAndKill(const QString& archive, QString& why)
     {
-        const QString self = QCoreApplication::applicationFilePath();
-        const QString filter = QStringLiteral("--gtest_filter=") + QString::fromLatin1(
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + u'.'
-            + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QStringList arguments{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
-                              QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
-                              QStringLiteral("-ex"), QStringLiteral("break ") + QLatin1String(GetParam().breakAt),
-                              QStringLiteral("-ex"), QStringLiteral("run")};
+        QStringList atTheStop;
         if (GetParam().returned)
-            arguments << QStringLiteral("-ex") << QStringLiteral("finish");
-        arguments << QStringLiteral("-ex") << QStringLiteral("signal SIGKILL") << QStringLiteral("--args") << self
-                  << filter;
-        QProcess child;
+            atTheStop << QStringLiteral("finish");
+        atTheStop << QStringLiteral("signal SIGKILL");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildArchive), archive);
         environment.insert(QString::fromLatin1(kChildDocuments), docs.path());
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral("gdb"), arguments);
-        const bool ended = child.waitForFinished(kChildTimeoutMs);
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        const QString err = QString::fromUtf8(child.readAllStandardError());
-        // The debugger tells of the stop as "Breakpoint 1, ...", or "Thread n ... hit Breakpoint 1, ...".
-        const bool killed = out.contains(QStringLiteral("Breakpoint 1, "))
-                            && out.contains(QStringLiteral("Program terminated with signal SIGKILL"))
-                            && !out.contains(QStringLiteral("the import ran to its end"));
-        why = QStringLiteral("the child %1; its output:\n%2\n%3")
-                  .arg(!ended ? QStringLiteral("did not end") : killed ? QStringLiteral("was killed")
-                                                                       : QStringLiteral("was not killed"),
-                       out.right(4000), err.right(4000));
-        return ended && killed;
+        const DebuggedRun run =
+            runStoppedAt(QString::fromLatin1(GetParam().breakAt), atTheStop, environment, kChildTimeoutMs);
+        const bool killed = run.stopped && run.output.contains(QStringLiteral("Program terminated with signal SIGKILL"))
+                            && !run.output.contains(QStringLiteral("the import ran to its end"));
+        why = QStringLiteral("the child %1; its output:\n%2")
+                  .arg(!run.ended ? QStringLiteral("did not end") : killed ? QStringLiteral("was killed")
+                                                                           : QStringLiteral("was not killed"),
+                       run.output);
+        return run.ended && killed;
     }
 
     QTemporaryDir noPrograms_;

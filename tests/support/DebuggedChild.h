@@ -1,0 +1,58 @@
+#pragma once
+
+// This test program run again, for the running test alone, under the debugger: stopped as it
+// enters a function, made to do there what a test needs (kill it, change a file under it), and
+// left to go on. The child knows it is the child by a variable of its environment.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace corvana::test {
+
+struct DebuggedRun
+{
+    bool ended = false;   // within the time given
+    bool stopped = false; // at the function
+    QString output;       // the child's and the debugger's, its end
+};
+
+// Runs the child to its end: stopped as it first enters `breakAt`, where the debugger's commands
+// `atTheStop` run (e.g. "finish", "shell …", "signal SIGKILL"), then on without stopping again.
+inline DebuggedRun runStoppedAt(const QString& breakAt, const QStringList& atTheStop,
+                                const QProcessEnvironment& environment, int timeoutMs)
+{
+    const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromLatin1(running->test_suite_name()), QString::fromLatin1(running->name()));
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
+                          QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
+                          QStringLiteral("-ex"), QStringLiteral("break ") + breakAt,
+                          QStringLiteral("-ex"), QStringLiteral("run")};
+    for (const QString& command : atTheStop)
+        arguments << QStringLiteral("-ex") << command;
+    // A function of a shared library is stopped at twice: at its call stub, then in itself.
+    arguments << QStringLiteral("-ex") << QStringLiteral("delete") << QStringLiteral("-ex") << QStringLiteral("continue")
+              << QStringLiteral("--args")
+              << QCoreApplication::applicationFilePath() << filter;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral("gdb"), arguments);
+    DebuggedRun run;
+    run.ended = child.waitForFinished(timeoutMs);
+    if (!run.ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    // The debugger tells of the stop as "Breakpoint 1, ...", "Breakpoint 1.1, ..." or
+    // "Thread n ... hit Breakpoint 1, ...".
+    run.stopped = out.contains(QRegularExpression(QStringLiteral("Breakpoint 1(\\.\\d+)?, ")));
+    run.output = out.right(4000) + u'\n' + QString::fromUtf8(child.readAllStandardError()).right(4000);
+    return run;
+}
+
+} // namespace corvana::test
