@@ -4,6 +4,7 @@
 #include "ecgtools/controls/UIStandardButton.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/patients/PatientsTestSupport.h"
+#include "tests/support/MountedTmpfs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -295,6 +296,37 @@ TEST_F(RecentTestExport, ArchiveIsWrittenThenMovedWhereChosen)
     row.exportButtonAction();
     chooseInSaveDialog(elsewhere.filePath(QStringLiteral("again.trevan")));
     EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("again.trevan"))));
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+// On another disk the archive cannot be moved in one step: it is copied there whole, replacing a
+// file the user chose to replace, and the one written in Documents goes.
+TEST_F(RecentTestExport, ToAnotherDiskTheArchiveIsCopiedWhole)
+{
+    MountedTmpfs disk(16 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a disk of the test's own takes root";
+    StressTest* test = savedTest(readyPatient());
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    const QString chosen = disk.filePath(QStringLiteral("keller.trevan"));
+    QFile earlier(chosen);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier export") > 0);
+    earlier.close();
+
+    row.exportButtonAction();
+    const QString staged = row.exportZKStressFile();
+    QFile written(staged);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray archive = written.readAll();
+    ASSERT_FALSE(archive.isEmpty());
+    EXPECT_TRUE(row.moveExportTo(chosen));
+
+    QFile copied(chosen);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), archive) << "the archive on the other disk is not the one written";
+    EXPECT_FALSE(QFile::exists(staged)) << "the archive written in Documents stayed";
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keller.trevan")});
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
 }
 
