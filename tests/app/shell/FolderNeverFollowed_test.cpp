@@ -4,7 +4,9 @@
 // journals): left from a time they could write there, before a start, or while a test runs in a
 // folder whose rights were opened to them. The program neither follows nor waits on any of them:
 // the store stays whole, nothing lands in the other user's folder or in their files, and the test
-// is recorded in a folder of the program's own.
+// is recorded in a folder of the program's own. Run also as an ordinary user, to whom root's
+// entries are not their own, with the other account's links leading into the user's home: nothing
+// there is removed.
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/RecordStore.h"
 #include "app/shell/AppDelegate.h"
@@ -19,12 +21,15 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -40,7 +45,7 @@ constexpr qint64 kStalledMs = 15000;
 constexpr int kSecondsAhead = 600;
 
 // What the other user puts at a name: at a file's name and at a folder's.
-enum class Made { LinkToTheStore, DanglingLink, NamedPipe, FileOfTheirs };
+enum class Made { LinkToTheStore, DanglingLink, NamedPipe, FileOfTheirs, LinkToTheUsersHome };
 
 struct Planting
 {
@@ -94,12 +99,12 @@ QStringList contents(const QString& folder)
     return found;
 }
 
-// Whether the path is a folder of this user's own, reached without a link.
-bool ownFolder(const QString& path)
+// Whether the path is a folder of the owner's, reached without a link.
+bool ownFolder(const QString& path, uid_t owner)
 {
     struct stat entry = {};
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode)
-           && entry.st_uid == ::geteuid();
+           && entry.st_uid == owner;
 }
 
 bool canActAsAnotherUser()
@@ -135,6 +140,7 @@ bool makeAside(Made made, const char* aside, const char* linkTarget)
     switch (made) {
     case Made::LinkToTheStore:
     case Made::DanglingLink:
+    case Made::LinkToTheUsersHome:
         return ::symlink(linkTarget, aside) == 0;
     case Made::NamedPipe:
         return ::mkfifo(aside, 0666) == 0;
@@ -149,12 +155,13 @@ bool makeAside(Made made, const char* aside, const char* linkTarget)
     return false;
 }
 
-// The other user of a shared Documents folder, with a folder of their own.
+// The other user of a shared Documents folder, the account `account`, with a folder of their own.
 class OtherUser
 {
 public:
-    explicit OtherUser(const QString& documents)
+    explicit OtherUser(const QString& documents, uid_t account = kNobody)
         : documents_(documents)
+        , account_(account)
     {
     }
 
@@ -162,7 +169,7 @@ public:
     {
         ASSERT_EQ(::chmod(QFile::encodeName(documents_).constData(), 0777), 0);
         ASSERT_TRUE(own_.isValid());
-        ASSERT_EQ(::chown(QFile::encodeName(own_.path()).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(own_.path()).constData(), account_, account_), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(own_.path()).constData(), 0755), 0);
     }
     // The folder is the user's alone again; what the other user put there stays.
@@ -170,23 +177,20 @@ public:
 
     // Puts the planting at each name ("f " before a file's, "d " before a folder's), each made
     // aside and renamed over what is there, all in one process of theirs; a folder of the
-    // program's own at a name stays. What went wrong, empty when every one was made.
-    QString plant(const Planting& c, const QStringList& names)
+    // program's own at a name stays; a link to the user's home at a folder's name leads to
+    // `usersHome`. What went wrong, empty when every one was made.
+    QString plant(const Planting& c, const QStringList& names, const QString& usersHome = {})
     {
         // Made before the fork: the child makes system calls only.
         const QByteArray aside = QFile::encodeName(QDir(documents_).filePath(QStringLiteral(".planted")));
         std::vector<PlantedName> planted;
         for (const QString& line : names) {
             const QString name = line.mid(2);
-            const QString gone = QDir(own_.path()).filePath(QStringLiteral("gone-") + name);
-            const bool folder = line.startsWith(u'd');
-            const QString target = c.made == Made::DanglingLink ? gone
-                                   : folder                     ? own_.path()
-                                                                : QString::fromLatin1(RecordStore::kFileName);
+            const QString target = linkTarget(c.made, name, line.startsWith(u'd'), usersHome);
             planted.push_back({QFile::encodeName(QDir(documents_).filePath(name)), QFile::encodeName(target)});
         }
         const Made made = c.made;
-        OtherUserChild other(kNobody, [&](int report) {
+        OtherUserChild other(account_, [&](int report) {
             PlantingCount count;
             for (const PlantedName& name : planted) {
                 if (!makeAside(made, aside.constData(), name.target.constData())) {
@@ -222,7 +226,7 @@ public:
         qsizetype count = 0;
         for (const QString& path : contents(documents_)) {
             struct stat entry = {};
-            count += ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_uid == kNobody;
+            count += ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_uid == account_;
         }
         return count;
     }
@@ -237,7 +241,7 @@ public:
         for (const QString& path : contents(documents_)) {
             struct stat entry = {};
             if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode)
-                || entry.st_uid != kNobody)
+                || entry.st_uid != account_)
                 continue;
             QFile theirs(path);
             EXPECT_TRUE(theirs.open(QIODevice::ReadOnly) && theirs.readAll() == "theirs\n")
@@ -246,7 +250,19 @@ public:
     }
 
 private:
+    // Where a link at `name` leads: nowhere, to the store at a file's name, to the user's home or
+    // else the other user's own folder at a folder's.
+    QString linkTarget(Made made, const QString& name, bool folder, const QString& usersHome) const
+    {
+        if (made == Made::DanglingLink)
+            return QDir(own_.path()).filePath(QStringLiteral("gone-") + name);
+        if (!folder)
+            return QString::fromLatin1(RecordStore::kFileName);
+        return made == Made::LinkToTheUsersHome ? usersHome : own_.path();
+    }
+
     QString documents_;
+    uid_t account_;
     QTemporaryDir own_;
 };
 
@@ -267,12 +283,65 @@ QString storeOf(const TempDocuments& docs)
     return docs.filePath(QString::fromLatin1(RecordStore::kFileName));
 }
 
-void expectRecordedInAFolderOfItsOwn(const TempDocuments& docs)
+void expectRecordedInAFolderOfItsOwn(const TempDocuments& docs, uid_t owner = ::geteuid())
 {
     const QString folder = newestTestFolder(docs);
     ASSERT_FALSE(folder.isEmpty()) << "no test was saved";
-    EXPECT_TRUE(ownFolder(folder)) << folder.toStdString() << " is not a folder of the program's own";
+    EXPECT_TRUE(ownFolder(folder, owner)) << folder.toStdString() << " is not a folder of the program's own";
     EXPECT_FALSE(contents(folder).isEmpty()) << "nothing was recorded in " << folder.toStdString();
+}
+
+// The closed store as it was before a run.
+struct StoreBefore
+{
+    QString path;
+    QByteArray head;
+    qint64 bytes = 0;
+};
+
+StoreBefore storeBefore(const TempDocuments& docs)
+{
+    const QString store = storeOf(docs);
+    return {store, head(store), QFileInfo(store).size()};
+}
+
+// demo-run's short test on the folder, started in `child` as it was set up; what it printed.
+QString runToItsEnd(QProcess& child, const QString& documents)
+{
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QString::fromUtf8(demoRunProgram()),
+                {QStringLiteral("--stress-seconds"), QStringLiteral("10"), QStringLiteral("--recovery-seconds"),
+                 QStringLiteral("5"), QStringLiteral("--documents"), documents});
+    if (!child.waitForStarted()) {
+        ADD_FAILURE() << "demo-run did not start: " << child.errorString().toStdString();
+        return {};
+    }
+    const bool ended = waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_TRUE(ended) << "demo-run stood still: " << output.right(3000).toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.right(3000).toStdString();
+    return output;
+}
+
+// The store stayed whole, the user was told once whose entries stood in the way, and each of
+// those is still there and holds what its owner wrote.
+void expectTheirsKept(const QString& output, const StoreBefore& store, const OtherUser& other, qsizetype theirs,
+                      const QString& whose)
+{
+    const qint64 storeBytesAfter = QFileInfo(store.path).size();
+    const qsizetype told = output.count(AppDelegate::kEntriesReplacedMessage.left(40));
+    ::testing::Test::RecordProperty("figures", QStringLiteral("store %1 bytes before, %2 after; told %3 times")
+                                                   .arg(store.bytes).arg(storeBytesAfter).arg(told).toStdString());
+    EXPECT_EQ(head(store.path), store.head) << "the store was written through a link";
+    EXPECT_GE(storeBytesAfter, store.bytes);
+    EXPECT_EQ(told, 1) << "the user is told once of what stood at the store's journals";
+    EXPECT_TRUE(output.contains(QStringLiteral(" of ") + whose)) << "the alert does not say whose they were";
+    EXPECT_EQ(other.entriesLeft(), theirs) << "something of the other user's was deleted";
+    other.expectNothingWritten();
 }
 
 class FolderNeverFollowedBeforeAStart : public ShellTest, public ::testing::WithParamInterface<Planting>
@@ -289,10 +358,8 @@ TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedIn
     // The store holds a patient and is closed.
     ASSERT_TRUE(readyPatient()->save());
     restart();
-    const QString store = storeOf(docs);
-    const QByteArray storeHead = head(store);
-    const qint64 storeBytes = QFileInfo(store).size();
-    ASSERT_TRUE(storeHead.startsWith("SQLite format 3"));
+    const StoreBefore store = storeBefore(docs);
+    ASSERT_TRUE(store.head.startsWith("SQLite format 3"));
 
     const QString failed = other.plant(GetParam(), fixedNames() + comingNames(QDateTime::currentDateTime()));
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
@@ -300,35 +367,173 @@ TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedIn
     ASSERT_NO_FATAL_FAILURE(other.unshare());
     const qsizetype theirs = other.entriesLeft();
     QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QString::fromUtf8(demoRunProgram()),
-                {QStringLiteral("--stress-seconds"), QStringLiteral("10"), QStringLiteral("--recovery-seconds"),
-                 QStringLiteral("5"), QStringLiteral("--documents"), docs.path()});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool ended = waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
+    const QString output = runToItsEnd(child, docs.path());
     SCOPED_TRACE(output.right(3000).toStdString());
-    EXPECT_TRUE(ended) << "demo-run stood still";
-    EXPECT_EQ(child.exitCode(), 0);
-
-    const qint64 storeBytesAfter = QFileInfo(store).size();
-    const qsizetype told = output.count(AppDelegate::kEntriesReplacedMessage.left(40));
-    RecordProperty("figures", QStringLiteral("store %1 bytes before, %2 after; told %3 times")
-                                  .arg(storeBytes).arg(storeBytesAfter).arg(told).toStdString());
-    EXPECT_EQ(head(store), storeHead) << "the store was written through a link";
-    EXPECT_GE(storeBytesAfter, storeBytes);
-    EXPECT_EQ(told, 1) << "the user is told once of what stood at the store's journals";
-    EXPECT_TRUE(output.contains(QStringLiteral(" of nobody"))) << "the alert does not say whose they were";
-    EXPECT_EQ(other.entriesLeft(), theirs) << "something of the other user's was deleted";
-    other.expectNothingWritten();
+    expectTheirsKept(output, store, other, theirs, QStringLiteral("nobody"));
     expectRecordedInAFolderOfItsOwn(docs);
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderNeverFollowed, FolderNeverFollowedBeforeAStart, ::testing::ValuesIn(kPlantings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program's user, an ordinary account as a clinician's is, and another account that puts
+// entries in their Documents folder; both every Debian or Ubuntu system has.
+struct Accounts
+{
+    uid_t user = 0;
+    gid_t usersGroup = 0;
+    uid_t other = 0;
+};
+
+constexpr char kUsersName[] = "nobody";
+constexpr char kOthersName[] = "daemon";
+
+std::optional<Accounts> ordinaryAccounts()
+{
+    const passwd* user = ::getpwnam(kUsersName);
+    if (user == nullptr || user->pw_uid == 0)
+        return std::nullopt;
+    Accounts found{user->pw_uid, user->pw_gid, 0};
+    const passwd* other = ::getpwnam(kOthersName);
+    if (other == nullptr || other->pw_uid == 0 || other->pw_uid == found.user)
+        return std::nullopt;
+    found.other = other->pw_uid;
+    return found;
+}
+
+bool giveAll(const QString& path, uid_t user, gid_t group)
+{
+    const QString owner = QStringLiteral("%1:%2").arg(user).arg(group);
+    return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), owner, path}) == 0;
+}
+
+// The user's home, with what a login leaves there: empty folders and a folder with a file, named
+// as the folders an unfinished import leaves and the record it unpacks are.
+const char* const kHomeFolders[] = {"Public", "Videos", "Travel"};
+constexpr char kHomeFile[] = "Travel/info";
+constexpr char kHomeFileText[] = "mine\n";
+
+class UsersHome
+{
+public:
+    bool makeFor(const Accounts& accounts)
+    {
+        owner_ = accounts.user;
+        if (!home_.isValid())
+            return false;
+        for (const char* folder : kHomeFolders) {
+            if (!QDir(home_.path()).mkdir(QString::fromLatin1(folder)))
+                return false;
+        }
+        QFile file(home_.filePath(QString::fromLatin1(kHomeFile)));
+        return file.open(QIODevice::WriteOnly) && file.write(kHomeFileText) == qint64(sizeof kHomeFileText - 1)
+               && file.flush() && giveAll(home_.path(), accounts.user, accounts.usersGroup);
+    }
+    QString path() const { return home_.path(); }
+
+    // What of it is gone or changed.
+    QStringList lost() const
+    {
+        QStringList lost;
+        for (const char* folder : kHomeFolders) {
+            if (!ownFolder(home_.filePath(QString::fromLatin1(folder)), owner_))
+                lost << QString::fromLatin1(folder);
+        }
+        if (head(home_.filePath(QString::fromLatin1(kHomeFile))) != kHomeFileText)
+            lost << QString::fromLatin1(kHomeFile);
+        return lost;
+    }
+
+private:
+    QTemporaryDir home_;
+    uid_t owner_ = 0;
+};
+
+// The user's store and journals made root's for this process to read: root would set another
+// account's store aside.
+bool storeMadeRootsForReading(const TempDocuments& docs, uid_t user)
+{
+    RecordStore::close();
+    bool made = true;
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+        const QByteArray path = QFile::encodeName(storeOf(docs)) + end;
+        struct stat entry = {};
+        if (::lstat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_uid == user)
+            made = ::chown(path.constData(), 0, 0) == 0 && made;
+    }
+    return made;
+}
+
+QList<Planting> plantingsWithALinkToTheUsersHome()
+{
+    QList<Planting> plantings(std::begin(kPlantings), std::end(kPlantings));
+    plantings.append({"LinkToTheUsersHome", Made::LinkToTheUsersHome});
+    return plantings;
+}
+
+// The program run by an ordinary user, as a clinician runs it: only their own entries are theirs.
+class FolderNeverFollowedAsAnOrdinaryUser : public ShellTest, public ::testing::WithParamInterface<Planting>
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (!canActAsAnotherUser())
+            GTEST_SKIP() << "running the program as another user takes root";
+        const std::optional<Accounts> found = ordinaryAccounts();
+        if (!found)
+            GTEST_SKIP() << "no ordinary accounts \"" << kUsersName << "\" and \"" << kOthersName << "\" here";
+        accounts = *found;
+    }
+
+    // The child runs as the user, with their home as a login gives.
+    void asTheUser(QProcess& child) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        child.setProcessEnvironment(environment);
+        const Accounts user = accounts;
+        child.setChildProcessModifier([user] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user.usersGroup) != 0 || ::setuid(user.user) != 0)
+                ::_exit(126);
+        });
+    }
+
+    Accounts accounts;
+    UsersHome home;
+};
+
+TEST_P(FolderNeverFollowedAsAnOrdinaryUser, TheirEntriesAndTheUsersHomeAreKeptAndTheTestIsRecorded)
+{
+    // The user's store holds a patient and is closed; their Documents folder is theirs alone.
+    ASSERT_TRUE(readyPatient()->save());
+    restart();
+    const StoreBefore store = storeBefore(docs);
+    ASSERT_TRUE(store.head.startsWith("SQLite format 3"));
+    ASSERT_TRUE(home.makeFor(accounts));
+    ASSERT_TRUE(giveAll(docs.path(), accounts.user, accounts.usersGroup));
+
+    OtherUser other(docs.path(), accounts.other);
+    ASSERT_NO_FATAL_FAILURE(other.share());
+    const QString failed =
+        other.plant(GetParam(), fixedNames() + comingNames(QDateTime::currentDateTime()), home.path());
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(other.unshare());
+    const qsizetype theirs = other.entriesLeft();
+    QProcess child;
+    asTheUser(child);
+    const QString output = runToItsEnd(child, docs.path());
+    SCOPED_TRACE(output.right(3000).toStdString());
+
+    expectTheirsKept(output, store, other, theirs, QString::fromLatin1(kOthersName));
+    const QStringList lost = home.lost();
+    EXPECT_TRUE(lost.isEmpty()) << "gone from the user's home: " << lost.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(storeMadeRootsForReading(docs, accounts.user));
+    expectRecordedInAFolderOfItsOwn(docs, accounts.user);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, FolderNeverFollowedAsAnOrdinaryUser,
+                         ::testing::ValuesIn(plantingsWithALinkToTheUsersHome()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Frees whatever waits on a named pipe in the folder, as a reader and a writer come at last would.
