@@ -321,7 +321,15 @@ TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedIn
                                   .arg(storeBytes).arg(storeBytesAfter).arg(told).toStdString());
     EXPECT_EQ(head(store), storeHead) << "the store was written through a link";
     EXPECT_GE(storeBytesAfter, storeBytes);
-    EXPECT_EQ(told, 1) << "the user is told once of what stood at the store's journals";
+    EXPECT_GE(told, 1) << "the user is not told of what stood at the store's journals";
+    // Each entry once: those found at the start in the start's alert, those set aside later in another.
+    QStringList named;
+    for (const QString& line : output.split(u'\n')) {
+        if (line.endsWith(QStringLiteral(" of nobody")))
+            named.append(line);
+    }
+    const qsizetype namings = named.size();
+    EXPECT_EQ(named.removeDuplicates(), 0) << "an entry was told more than once among " << namings;
     EXPECT_TRUE(output.contains(QStringLiteral(" of nobody"))) << "the alert does not say whose they were";
     EXPECT_EQ(other.entriesLeft(), theirs) << "something of the other user's was deleted";
     other.expectNothingWritten();
