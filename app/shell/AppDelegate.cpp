@@ -47,6 +47,8 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate()
 {
+    if (listening_)
+        SharedFolder::setReplacedListener({});
     stopDemo();
     delete window_;
     PelkPoster::shared().setServiceLookup({});
@@ -57,6 +59,7 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
 {
     if (!takeDocumentsFolder())
         return false;
+    listenForReplacedEntries();
     ProtocolDBManager::share().initDataBase();
     SettingsViewController& settings = settingsScreen ? *settingsScreen : SettingsViewController::defaultSettings();
     settings_ = &settings;
@@ -144,7 +147,6 @@ void AppDelegate::checkDocumentsFolder()
 {
     const DocumentsLock::Check found = documentsLock_.check();
     tellOfForgedLockFile();
-    tellOfReplacedEntries();
     const bool lost = found == DocumentsLock::Check::Lost;
     const bool told = lost && documentsLost_;
     documentsLost_ = lost;
@@ -172,16 +174,34 @@ void AppDelegate::tellOfForgedLockFile()
 void AppDelegate::tellOfReplacedEntries()
 {
     const QStringList replaced = SharedFolder::replacedEntries();
-    if (entriesTold_ || replaced.isEmpty())
+    if (replaced.size() <= entriesTold_)
         return;
-    entriesTold_ = true;
     QStringList shown;
-    for (const QString& path : replaced)
+    for (const QString& path : replaced.mid(entriesTold_))
         shown.append(QDir::toNativeSeparators(path));
+    entriesTold_ = replaced.size();
     const QString text =
         kEntriesReplacedMessage.arg(shown.join(u'\n'), QDir::toNativeSeparators(documentsFolder()));
     qCWarning(lcShell).noquote() << text;
     showWarningLater(kEntriesReplacedTitle, text);
+}
+
+void AppDelegate::listenForReplacedEntries()
+{
+    entriesGathering_.setSingleShot(true);
+    entriesGathering_.setInterval(kEntriesGatherMs);
+    connect(&entriesGathering_, &QTimer::timeout, this, &AppDelegate::tellOfReplacedEntries);
+    listening_ = true;
+    // Queued: the entry may be set aside on a worker thread, and the timer is the main thread's.
+    SharedFolder::setReplacedListener([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!entriesGathering_.isActive())
+                    entriesGathering_.start();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppDelegate::showWarningLater(const QString& title, const QString& text)

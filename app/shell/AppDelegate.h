@@ -78,6 +78,9 @@ public:
                        "Documents folder %2.");
     // How often the Documents folder is checked to be the one this program holds.
     static constexpr int kFolderCheckMs = 2000;
+    // How long entries set aside after the start are gathered into one alert: those of one action
+    // come together, though its file work may run on other threads.
+    static constexpr int kEntriesGatherMs = 300;
 
     AppDelegate();
     ~AppDelegate() override;
@@ -125,8 +128,11 @@ private:
     void checkDocumentsFolder();
     // Once: something other than the program's own lock file stood at its name.
     void tellOfForgedLockFile();
-    // Once: something other than the program's own files stood at names it writes.
+    // Something other than the program's own files stood at names it writes: each entry told
+    // once, those noted since the last alert in one.
     void tellOfReplacedEntries();
+    // Entries set aside from now on are told soon after, whatever thread set them aside.
+    void listenForReplacedEntries();
     // The print service's folder, made new when missing; empty when none can be made.
     static QString printsFolder();
     void buildMenuBar();
@@ -146,7 +152,10 @@ private:
     void preferenceSettingsAction();
 
     DocumentsLock documentsLock_;
-    bool entriesTold_ = false;
+    // How many of SharedFolder::replacedEntries() the user was told of.
+    qsizetype entriesTold_ = 0;
+    QTimer entriesGathering_;
+    bool listening_ = false;
     QTimer documentsCheck_;
     bool documentsLost_ = false;
     bool lockFileTold_ = false;

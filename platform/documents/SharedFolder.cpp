@@ -119,6 +119,9 @@ bool copiedWhole(int from, int to)
 
 std::mutex replacedMutex;
 QStringList replaced;
+// Held while the listener is called, so that one cleared is never called after.
+std::mutex listenerMutex;
+SharedFolder::ReplacedListener replacedListener;
 
 } // namespace
 
@@ -414,15 +417,27 @@ void SharedFolder::noteReplaced(const QString& name, const struct stat& found) c
 {
     const QString entry = QStringLiteral("%1: %2 of %3")
                               .arg(QDir(shown_).filePath(name), kindOf(found), accountName(found.st_uid));
-    std::scoped_lock lock(replacedMutex);
-    if (!replaced.contains(entry))
+    {
+        std::scoped_lock lock(replacedMutex);
+        if (replaced.contains(entry))
+            return;
         replaced.append(entry);
+    }
+    std::scoped_lock lock(listenerMutex);
+    if (replacedListener)
+        replacedListener();
 }
 
 QStringList SharedFolder::replacedEntries()
 {
     std::scoped_lock lock(replacedMutex);
     return replaced;
+}
+
+void SharedFolder::setReplacedListener(ReplacedListener listener)
+{
+    std::scoped_lock lock(listenerMutex);
+    replacedListener = std::move(listener);
 }
 
 SharedFolder::NameFor SharedFolder::only(const QString& name)

@@ -96,6 +96,11 @@ public:
     // Every name where something other than this user's own file stood and was replaced since
     // the program started, with what stood there and whose it was; the user is to be told.
     static QStringList replacedEntries();
+    // Called each time an entry is added to replacedEntries(), on the thread that set it aside,
+    // in the middle of its file work: it must return at once. One listener at a time; an empty
+    // one stops the calls, and none is made once this returns.
+    using ReplacedListener = std::function<void()>;
+    static void setReplacedListener(ReplacedListener listener);
 
     // `name` alone, where the name cannot vary.
     static NameFor only(const QString& name);

@@ -72,6 +72,8 @@ TEST_F(PrivateFolderLinks, TheUsersOwnLinksToAnotherDiskAreUsedAndExportedWhole)
     test::MountedTmpfs disk(kDiskKilobytes);
     if (!disk.mounted())
         GTEST_SKIP() << "mounting another disk takes root";
+    // The list is the process's: earlier tests here may have noted entries of their own.
+    const qsizetype notedBefore = SharedFolder::replacedEntries().size();
     finishTest();
     SettingsStore settings(SettingsStore::defaultPath());
     settings.setValue(QStringLiteral("kept-on-another-disk"), 7);
@@ -115,8 +117,8 @@ TEST_F(PrivateFolderLinks, TheUsersOwnLinksToAnotherDiskAreUsedAndExportedWhole)
 
     for (const QString& name : {store, SettingsStore::defaultPath(), docs.filePath(testFolder)})
         EXPECT_TRUE(isLink(name)) << name.toStdString() << " is no longer the user's link";
-    EXPECT_TRUE(SharedFolder::replacedEntries().isEmpty())
-        << "set aside: " << SharedFolder::replacedEntries().join(u' ').toStdString();
+    const QStringList setAside = SharedFolder::replacedEntries().mid(notedBefore);
+    EXPECT_TRUE(setAside.isEmpty()) << "set aside: " << setAside.join(u' ').toStdString();
     const QStringList aside = QDir(docs.path()).entryList(
         {QStringLiteral("*.replaced*"), QStringLiteral("*unreadable*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
     EXPECT_TRUE(aside.isEmpty()) << aside.join(u' ').toStdString();

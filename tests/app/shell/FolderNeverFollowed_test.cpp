@@ -327,8 +327,8 @@ QString runToItsEnd(QProcess& child, const QString& documents)
     return output;
 }
 
-// The store stayed whole, the user was told once whose entries stood in the way, and each of
-// those is still there and holds what its owner wrote.
+// The store stayed whole, the user was told once of each entry that stood in the way and whose it
+// was, and each of those is still there and holds what its owner wrote.
 void expectTheirsKept(const QString& output, const StoreBefore& store, const OtherUser& other, qsizetype theirs,
                       const QString& whose)
 {
@@ -338,7 +338,15 @@ void expectTheirsKept(const QString& output, const StoreBefore& store, const Oth
                                                    .arg(store.bytes).arg(storeBytesAfter).arg(told).toStdString());
     EXPECT_EQ(head(store.path), store.head) << "the store was written through a link";
     EXPECT_GE(storeBytesAfter, store.bytes);
-    EXPECT_EQ(told, 1) << "the user is told once of what stood at the store's journals";
+    EXPECT_GE(told, 1) << "the user is not told of what stood at the store's journals";
+    // Each entry once: those found at the start in the start's alert, those set aside later in another.
+    QStringList named;
+    for (const QString& line : output.split(u'\n')) {
+        if (line.endsWith(QStringLiteral(" of ") + whose))
+            named.append(line);
+    }
+    const qsizetype namings = named.size();
+    EXPECT_EQ(named.removeDuplicates(), 0) << "an entry was told more than once among " << namings;
     EXPECT_TRUE(output.contains(QStringLiteral(" of ") + whose)) << "the alert does not say whose they were";
     EXPECT_EQ(other.entriesLeft(), theirs) << "something of the other user's was deleted";
     other.expectNothingWritten();
