@@ -3,6 +3,10 @@
 #include <QTcpSocket>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <tuple>
@@ -31,6 +35,19 @@ qsizetype LoopbackUploadServer::maxConnections()
 
 void LoopbackUploadServer::incomingConnection(qintptr descriptor)
 {
+    if (!admitting_) {
+        admitting_ = true;
+        QMetaObject::invokeMethod(this, &LoopbackUploadServer::admitPending, Qt::QueuedConnection);
+    }
+    // Most of a flood's connections are closed by the time they are taken: closing each at once
+    // costs little next to a socket of its own, so the queue drains faster than a flood fills it.
+    if (endedUnsent(descriptor)) {
+        ::close(int(descriptor));
+        // The listener stops taking once its pending limit is met: a limit of none ends the batch.
+        if (++closedInBatch_ >= kClosedBatch)
+            setMaxPendingConnections(0);
+        return;
+    }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
@@ -38,15 +55,15 @@ void LoopbackUploadServer::incomingConnection(qintptr descriptor)
     }
     // Held as pending, the system's queue is left alone once a batch is full.
     addPendingConnection(socket);
-    if (!admitting_) {
-        admitting_ = true;
-        QMetaObject::invokeMethod(this, &LoopbackUploadServer::admitPending, Qt::QueuedConnection);
-    }
 }
 
 void LoopbackUploadServer::admitPending()
 {
     admitting_ = false;
+    // Taking may have stopped with no connection pending whose admission would restart it.
+    closedInBatch_ = 0;
+    setMaxPendingConnections(kAcceptBatch);
+    resumeAccepting();
     while (QTcpSocket* socket = nextPendingConnection())
         admit(socket);
 }
@@ -70,6 +87,13 @@ void LoopbackUploadServer::admit(QTcpSocket* socket)
     auto* connection = new UploadConnection(socket, rules_, handler_, this);
     open_.append(connection);
     connect(connection, &QObject::destroyed, this, [this, connection] { open_.removeOne(connection); });
+}
+
+bool LoopbackUploadServer::endedUnsent(qintptr descriptor)
+{
+    char first = 0;
+    const ssize_t peeked = ::recv(int(descriptor), &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 bool LoopbackUploadServer::makeRoom()

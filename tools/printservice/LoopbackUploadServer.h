@@ -24,6 +24,9 @@ public:
     // Connections taken from the system at one go: the open ones are read between batches, so
     // that a flood of new connections cannot hold up the requests of those already in.
     static constexpr int kAcceptBatch = 32;
+    // Connections their client closed unsent, closed at one go: each costs little, yet a flood of
+    // them must not hold up the open ones either.
+    static constexpr int kClosedBatch = 256;
     // Connections the system holds ready for the service. While its queue is full the system drops
     // new ones unanswered, and their sender tries again only after 1 to 8 s: a flood refills a
     // short queue between two batches, so the program's own connection would wait behind it for
@@ -42,6 +45,8 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    // The client closed or reset it without sending a byte: nothing to read, answer or keep.
+    static bool endedUnsent(qintptr descriptor);
     // Lets in, or refuses, the connections taken in the last batch.
     void admitPending();
     void admit(QTcpSocket* socket);
@@ -55,6 +60,7 @@ private:
     qsizetype maxConnections_;
     QList<UploadConnection*> open_;
     bool admitting_ = false;   // admitPending() is due
+    int closedInBatch_ = 0;
 };
 
 } // namespace corvana

@@ -31,7 +31,8 @@
 // low open-file limit, each counted with a temporary file), one that would lose nothing giving
 // way to a new one: those that never carried the key first, the one silent longest first among
 // them, so that no flood of another user's connections takes the program's own. New connections
-// are taken 32 at a time from a queue of up to 4096, the open ones read between. Bodies over
+// are taken 32 at a time from a queue of up to 4096, the open ones read between; those their
+// client closed without a byte are closed as they are taken, taking no place. Bodies over
 // 64 KiB wait in a temporary file, so uploads in flight hold little memory. Pages are decoded,
 // kept and printed on a thread of their own.
 //

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -130,6 +131,13 @@ QByteArray uploadHead(const test::PrintServiceProcess& service, qint64 length)
            "\r\nAuthorization: Bearer " + service.key() +
            "\r\nContent-Type: multipart/form-data; boundary=" + PelkPoster::kBoundary +
            "\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+}
+
+// A request for the folder that leaves the connection open for the next.
+QByteArray folderRequest(const test::PrintServiceProcess& service)
+{
+    return "GET /jQueryUpload/upload/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(service.port())
+           + "\r\nAuthorization: Bearer " + service.key() + "\r\n\r\n";
 }
 
 // Connections that each declare a body of `length` and send `sent` of it, then nothing more.
@@ -435,6 +443,44 @@ TEST_F(ServiceLimits, TwoServicesOnOneFolderKeepEveryPage)
     ASSERT_TRUE(test::waitUntil([&] { return finished == 2 * kEach; }, kWaitMs));
     EXPECT_EQ(succeeded, 2 * kEach);
     EXPECT_EQ(keptPages().size(), 2 * kEach);
+}
+
+class PrivateFolder : public ServiceLimits
+{
+};
+
+// Clients connected and yet to send their requests hold every place; connections closed before
+// the service took them from its queue, as a flood's mostly are, close none of them: only the
+// program's next connection takes the place of the one silent longest.
+TEST_F(PrivateFolder, ConnectionsClosedBeforeTheyAreTakenTakeNoOnesPlace)
+{
+    // More than are closed at one go: the service goes on taking its queue after them.
+    constexpr int kClosed = 2 * LoopbackUploadServer::kClosedBatch + 1;
+    raiseOpenFileLimit();
+    test::PrintServiceProcess service(folder_.path(), RLIM_INFINITY, test::PrintServiceProcess::kDesktopOpenFiles,
+                                      kPatientService);
+    ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+    std::vector<RawConnection> silent;
+    for (qsizetype i = 0; i + 1 < LoopbackUploadServer::kMaxConnections; ++i) {
+        silent.emplace_back(service.port());
+        ASSERT_TRUE(silent.back().connected()) << "connection " << i;
+    }
+    // Answered, the last place is taken: every silent one before it was let in.
+    RawConnection last(service.port());
+    ASSERT_TRUE(last.send(folderRequest(service)));
+    ASSERT_TRUE(last.answer().startsWith("HTTP/1.1 200"));
+    // Stopped, the service takes nothing from its queue while they come and go.
+    ASSERT_EQ(::kill(pid_t(service.pid()), SIGSTOP), 0);
+    for (int i = 0; i < kClosed; ++i)
+        ASSERT_TRUE(RawConnection(service.port()).connected()) << "closed connection " << i;
+    RawConnection next(service.port());
+    ASSERT_TRUE(next.send(folderRequest(service)));
+    ASSERT_EQ(::kill(pid_t(service.pid()), SIGCONT), 0);
+    EXPECT_TRUE(next.answer().startsWith("HTTP/1.1 200"));
+    const auto closed
+        = std::count_if(silent.cbegin(), silent.cend(), [](const RawConnection& c) { return c.closedByService(0); });
+    EXPECT_EQ(closed, 1) << closed << " silent connections were closed, where one had to give way";
+    EXPECT_TRUE(silent.front().closedByService(0)) << "the one silent longest gave way to the program's";
 }
 
 } // namespace
