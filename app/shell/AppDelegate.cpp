@@ -388,8 +388,10 @@ void AppDelegate::exportPretestECGAction()
     picker->setAcceptMode(QFileDialog::AcceptSave);
     connect(picker, &QFileDialog::fileSelected, this, [path](const QString& target) {
         // Only the file written here leaves the Documents folder, never what another account put at
-        // its name while the dialog was open.
-        if (target != path && !SharedFolder(documentsFolder()).moveOut(QFileInfo(path).fileName(), target))
+        // its name while the dialog was open; a file the user already has there is never replaced.
+        if (target != path
+            && !SharedFolder(documentsFolder())
+                    .moveOut(QFileInfo(path).fileName(), target, SharedFolder::AtDestination::Keep))
             qCWarning(lcShell) << "pretest ECG not moved to" << target;
     });
     picker->open();

@@ -373,7 +373,7 @@ bool SharedFolder::holdsOwnFile(const QString& name) const
            && own(found) && S_ISREG(found.st_mode);
 }
 
-bool SharedFolder::moveOut(const QString& name, const QString& destination) const
+bool SharedFolder::moveOut(const QString& name, const QString& destination, AtDestination existing) const
 {
     if (!holdsOwnFile(name))
         return false;
@@ -381,10 +381,19 @@ bool SharedFolder::moveOut(const QString& name, const QString& destination) cons
     const SharedFolder target = parentOf(destination, &to);
     if (!target.isOpen())
         return false;
+    const bool keep = existing == AtDestination::Keep;
+    const unsigned flags = keep ? RENAME_NOREPLACE : 0;
     // A link at the destination is replaced itself, never followed.
-    if (::renameat(fd_, encoded(name).constData(), target.fd_, encoded(to).constData()) == 0)
+    if (::renameat2(fd_, encoded(name).constData(), target.fd_, encoded(to).constData(), flags) == 0)
         return true;
-    return errno == EXDEV && copyOut(name, destination) && remove(name);
+    if (errno != EXDEV)
+        return false;
+    struct stat found = {};
+    if (keep && ::fstatat(target.fd_, encoded(to).constData(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return copyOut(name, destination) && remove(name);
 }
 
 bool SharedFolder::copyOut(const QString& name, const QString& destination) const

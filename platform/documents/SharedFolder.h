@@ -76,12 +76,15 @@ public:
     // account's is set aside instead. True when nothing is left at the name.
     bool remove(const QString& name) const;
 
+    // What a file handed out does to what stands at its destination.
+    enum class AtDestination { Replace, Keep };
     // This user's own regular file at `name`, handed to `destination`, a path of the user's
     // choosing outside the folder: moved there in one step, or copied where it is on another disk,
-    // in place of what stands there (the save dialog asked), never written through it. Another
-    // account's entry at `name` is set aside, never handed on: false then, as when nothing of the
-    // user's is there.
-    bool moveOut(const QString& name, const QString& destination) const;
+    // in place of what stands there (the save dialog asked) or, with Keep, only where nothing
+    // does; never written through it. Another account's entry at `name` is set aside, never
+    // handed on: false then, as when nothing of the user's is there.
+    bool moveOut(const QString& name, const QString& destination,
+                 AtDestination existing = AtDestination::Replace) const;
     // As moveOut(), the file staying where it is.
     bool copyOut(const QString& name, const QString& destination) const;
 

@@ -7,10 +7,12 @@
 #include "app/shell/UIStartControlView.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace corvana {
@@ -48,6 +50,15 @@ protected:
         default:
             return state().setPhaseState(wanted);
         }
+    }
+    // Two seconds of resting ECG at 500 samples a second, each lead its own level.
+    static void giveRestingECG(StressTest& test)
+    {
+        EcgBatch ecg;
+        for (std::size_t lead = 0; lead < ecg.size(); ++lead)
+            ecg[lead].assign(1000, int16_t(lead * 10));
+        test.staticECG()->duration = 2.0f;
+        test.staticECG()->setECG(ecg, 500);
     }
     static bool fileDialogOpen()
     {
@@ -186,11 +197,7 @@ TEST_F(MenuBarTest, ExportsTheRestingECGOfTheOpenTest)
     EXPECT_TRUE(delegate.exportPretestECGs().isEmpty());
     EXPECT_EQ(visibleAlert(), AppDelegate::kNoRestingECG);
 
-    EcgBatch ecg;
-    for (std::size_t lead = 0; lead < ecg.size(); ++lead)
-        ecg[lead].assign(1000, int16_t(lead * 10));
-    main.currentTest()->staticECG()->duration = 2.0f;
-    main.currentTest()->staticECG()->setECG(ecg, 500);
+    giveRestingECG(*main.currentTest());
     const QString path = delegate.exportPretestECGs();
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(docs.path()).absoluteFilePath());
@@ -200,6 +207,43 @@ TEST_F(MenuBarTest, ExportsTheRestingECGOfTheOpenTest)
     const EcgBatch stored = *main.currentTest()->staticECG()->ecgsArray();
     EXPECT_EQ(leads[3].toList().size(), qsizetype(stored[3].size()));
     EXPECT_EQ(leads[3].toList().last().toInt(), stored[3].back());
+}
+
+// The export goes where the user picks; a file the user already has there is never replaced, and
+// the export then stays in the Documents folder.
+TEST_F(MenuBarTest, TheRestingECGGoesWhereTheUserPicksAndNoFileThereIsReplaced)
+{
+    Patient* patient = readyPatient();
+    ViewController& main = *delegate.viewController();
+    main.newSchemeActionWithPatient(patient);
+    QTest::mouseClick(main.startControlView()->startButton(), Qt::LeftButton);
+    ASSERT_NE(main.currentTest(), nullptr);
+    giveRestingECG(*main.currentTest());
+    const QString exported = docs.filePath(AppDelegate::pretestECGFileName(patient->name(), 500.0f));
+    QTemporaryDir chosen;
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "a file of the user's there" : "nothing there");
+        const QString target = chosen.filePath(taken ? QStringLiteral("kept.plist") : QStringLiteral("moved.plist"));
+        if (taken) {
+            QFile users(target);
+            ASSERT_TRUE(users.open(QIODevice::WriteOnly) && users.write("the user's own") > 0);
+        }
+        delegate.action(Command::ExportPretestECG)->trigger();
+        auto* picker = waitForVisible<QFileDialog>();
+        ASSERT_NE(picker, nullptr) << "no place was asked for";
+
+        emit picker->fileSelected(target);
+        picker->close();
+
+        EXPECT_EQ(QFile::exists(exported), taken);
+        QFile there(target);
+        ASSERT_TRUE(there.open(QIODevice::ReadOnly));
+        if (taken) {
+            EXPECT_EQ(there.readAll(), "the user's own") << "the user's file was replaced";
+        } else {
+            EXPECT_EQ(PropertyList::readFile(target).toList().size(), 12) << "the resting ECG did not arrive whole";
+        }
+    }
 }
 
 } // namespace test
