@@ -178,10 +178,9 @@ void discard(StressTest* test, const QList<Patient*>& known)
     // Through the open Documents folder: what another account put at the folder's name since the
     // import made it is set aside, and nothing behind it removed.
     const SharedFolder documents(documentsFolder());
-    const SharedFolder folder = documents.openFolder(name);
-    for (const QString& prefix : TestArchivePlan::kPrefixes) {
-        for (const QString& base : TestArchivePlan::kBaseNames) {
-            if (folder.isOpen())
+    if (const SharedFolder folder = documents.openFolder(name); folder.isOpen()) {
+        for (const QString& prefix : TestArchivePlan::kPrefixes) {
+            for (const QString& base : TestArchivePlan::kBaseNames)
                 folder.remove(prefix + base);
         }
     }

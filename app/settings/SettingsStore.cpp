@@ -133,15 +133,15 @@ bool SettingsStore::replaceFile(const QByteArray& bytes) const
 
 QString SettingsStore::keepAside() const
 {
+    // Where the user's own link at the name leads, through the folder as opened, by the user's
+    // own entries only.
     const QFileInfo info(SharedFolder::followed(path_));
+    const SharedFolder folder = SharedFolder::existing(info.path());
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // Through the folder as opened, by the user's own entries only.
-    QString name;
-    const SharedFolder folder = SharedFolder::parentOf(path_, &name);
     for (int attempt = 0; attempt < kMaxAsideAttempts; ++attempt) {
         const QString suffix = attempt == 0 ? stamp : QStringLiteral("%1-%2").arg(stamp).arg(attempt);
         const QString asideName = QStringLiteral("%1.unreadable-%2.plist").arg(info.completeBaseName(), suffix);
-        if (folder.rename(name, asideName)) {
+        if (folder.rename(info.fileName(), asideName)) {
             const QString aside = info.dir().filePath(asideName);
             qCWarning(lcSettings) << "Unreadable settings file kept as" << aside;
             return aside;

@@ -8,6 +8,8 @@
 #include "platform/store/NoFollowDatabase.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 
 #include <atomic>
@@ -109,17 +111,17 @@ ProtocolStore::Outcome ProtocolStore::prepareSchema()
 bool ProtocolStore::moveAside(const QString& filePath)
 {
     // Keep the unreadable file for whoever can make sense of it; never overwrite it.
-    QString name;
-    const SharedFolder folder = SharedFolder::parentOf(filePath, &name);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString aside = SharedFolder::followed(filePath) + QStringLiteral(".unreadable-") + stamp;
-    // Through the folder as opened, by the user's own entries only.
-    if (!folder.rename(name, name + QStringLiteral(".unreadable-") + stamp)) {
+    // Where the user's own link at the name leads, through the folder as opened, by the user's
+    // own entries only.
+    const QFileInfo file(SharedFolder::followed(filePath));
+    const QString asideName = file.fileName() + QStringLiteral(".unreadable-")
+                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!SharedFolder::existing(file.path()).rename(file.fileName(), asideName)) {
         qCWarning(lcStagora) << "cannot move the unreadable protocol database" << filePath << "aside";
         return false;
     }
-    qCWarning(lcStagora) << "protocol database" << filePath << "is unreadable; kept as" << aside
-                         << "and a new one is made";
+    qCWarning(lcStagora) << "protocol database" << filePath << "is unreadable; kept as"
+                         << file.dir().filePath(asideName) << "and a new one is made";
     return true;
 }
 

@@ -7,17 +7,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace corvana {
 
@@ -96,24 +95,16 @@ QString kindOf(const struct stat& entry)
     return QStringLiteral("an entry");
 }
 
+// The whole file, copied by the system a piece at a time however large it is.
 bool copiedWhole(int from, int to)
 {
-    std::vector<char> buffer(std::size_t(1) << 20);
+    constexpr std::size_t kPiece = std::size_t(1) << 30;
     for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got == 0)
+        const ssize_t sent = ::sendfile(to, from, nullptr, kPiece);
+        if (sent == 0)
             return true;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        if (sent < 0 && errno != EINTR)
             return false;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.data() + done, std::size_t(got - done));
-            if (put < 0 && errno != EINTR)
-                return false;
-            done += std::max<ssize_t>(put, 0);
-        }
     }
 }
 
