@@ -3,11 +3,11 @@
 #include "app/patients/UIHistoryTableViewCell.h"
 #include "tests/app/patients/PatientsTestSupport.h"
 #include "tests/support/ForeignEntry.h"
+#include "tests/support/TempDefaults.h"
 #include "tests/support/UserInput.h"
 
 #include <QFile>
 #include <QFileDialog>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,13 +19,6 @@ namespace {
 class PrivateFolder : public PatientScreens
 {
 protected:
-    void SetUp() override
-    {
-        PatientScreens::SetUp();
-        // The file dialog keeps its last folder in the user's Qt settings: keep those here.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
-    }
     void TearDown() override
     {
         for (QWidget* widget : QApplication::allWidgets()) {
@@ -35,7 +28,7 @@ protected:
         PatientScreens::TearDown();
     }
 
-    QTemporaryDir settingsHome;
+    TempDefaults defaults;
 };
 
 TEST_F(PrivateFolder, AnotherAccountsFileAtTheExportsNameIsSetAsideNotDeleted)

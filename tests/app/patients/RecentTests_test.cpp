@@ -5,13 +5,13 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/app/patients/PatientsTestSupport.h"
 #include "tests/support/MountedTmpfs.h"
+#include "tests/support/TempDefaults.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
@@ -248,14 +248,6 @@ TEST_F(RecentTests, FolderButtonOpensOnlyAFolderInsideDocuments)
 class RecentTestExport : public RecentTests
 {
 protected:
-    void SetUp() override
-    {
-        RecentTests::SetUp();
-        // The file dialog keeps its last folder in the user's Qt settings: keep those here.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
-    }
-
     // Answers the save dialog with the path.
     static void chooseInSaveDialog(const QString& path)
     {
@@ -272,7 +264,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir settingsHome;
+    TempDefaults defaults;
 };
 
 TEST_F(RecentTestExport, ArchiveIsWrittenThenMovedWhereChosen)

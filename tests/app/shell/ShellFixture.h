@@ -10,13 +10,13 @@
 #include "libs/stagora/ProtocolDBManager.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempDefaults.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,18 +28,6 @@
 namespace corvana::test {
 
 inline constexpr int kScreenWidth = 1920;
-
-// User defaults in a folder of the test's own.
-struct TempDefaults
-{
-    TempDefaults()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        QSettings().clear();
-    }
-    QTemporaryDir dir;
-};
 
 // Closes what a test left open: alerts, dialogs, pop-overs.
 inline void closeTopLevels()
