@@ -195,7 +195,10 @@ void UIHistoryTableViewCell::exportButtonAction()
     picker->setAcceptMode(QFileDialog::AcceptSave);
     picker->setOption(QFileDialog::DontUseNativeDialog);
     picker->selectFile(name);
-    connect(picker, &QFileDialog::fileSelected, this, [this](const QString& path) { moveExportTo(path); });
+    // Once the dialog has closed: an alert raised while it still shows would be made over it and
+    // go with it.
+    connect(picker, &QFileDialog::fileSelected, this, [this](const QString& path) { moveExportTo(path); },
+            Qt::QueuedConnection);
     picker->open();
 }
 

@@ -82,6 +82,8 @@ TEST_F(PrivateFolder, WhatAnotherAccountPutAtTheArchivesNameWhileTheDialogWasOpe
     const QString destination = chosen.filePath(QStringLiteral("keller.trevan"));
 
     emit dialog->fileSelected(destination);
+    // Acted on once the dialog's events have run.
+    ASSERT_TRUE(waitUntil([] { return !boxes().isEmpty(); })) << "nothing was told";
 
     EXPECT_FALSE(QFileInfo::exists(destination)) << "another account's file was exported";
     QFile kept(staged + QStringLiteral(".replaced"));
