@@ -47,14 +47,6 @@ bool exerciseBegun(const StressTest& test)
     return std::any_of(stages.begin(), stages.end(), begun);
 }
 
-// A completed test's stages are closed, the exercise's and any left pending alike.
-bool completed(const StressTest& test)
-{
-    const QList<StressTestLevel*> stages = test.myLevels();
-    return std::any_of(stages.begin(), stages.end(),
-                       [](const StressTestLevel* stage) { return stage->state() == StressTestLevel::kClosed; });
-}
-
 // The index of the stage begun last; -1 when none is.
 qsizetype lastBegun(const QList<StressTestLevel*>& stages)
 {
@@ -108,7 +100,7 @@ struct PretestPhase
 // holds them may.
 PretestPhase cutShortPhase(const StressTest& test)
 {
-    if (test.folder().isEmpty() || exerciseBegun(test) || completed(test) || recordedBytes(test, kHeartRates) == -1)
+    if (test.folder().isEmpty() || exerciseBegun(test) || test.isCompleted() || recordedBytes(test, kHeartRates) == -1)
         return {};
     for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
                                      PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {

@@ -145,6 +145,13 @@ QList<StressTestLevel*> StressTest::myLevels() const
     return sortedBy(levels(), [](const StressTestLevel* stage) { return stage->sort(); });
 }
 
+bool StressTest::isCompleted() const
+{
+    const QList<StressTestLevel*> stages = myLevels();
+    return std::any_of(stages.begin(), stages.end(),
+                       [](const StressTestLevel* stage) { return stage->state() == StressTestLevel::kClosed; });
+}
+
 QList<STEvent*> StressTest::STEvents() const
 {
     return sortedBy(events(), [](const STEvent* event) { return event->startSecond(); });

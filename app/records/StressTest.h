@@ -57,6 +57,10 @@ public:
     QString ageString() const;
 
     QList<StressTestLevel*> myLevels() const;
+    // Whether a completion, or a start from its recording, has completed the test: its stages are
+    // closed. Until then nothing is worked out or stored from its recording, and no road but those
+    // two closes its stages. The one answer every road asks.
+    bool isCompleted() const;
     QList<STEvent*> STEvents() const;
     QList<STTopEvent*> topEvents() const;
     QList<ManualEvent*> myManualevents() const;
