@@ -8,6 +8,7 @@
 #include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/report/DukeScore.h"
 #include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/TestMaximumMET.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace corvana {
@@ -599,9 +599,7 @@ UIReportBriefPage::Block UIReportBriefPage::stBlock() const
 
 UIReportBriefPage::Block UIReportBriefPage::dukeBlock() const
 {
-    // The score is made a 16-bit whole number; a stored one beyond that is damaged.
-    const QString score = StoredValueText::number(double(test_.printDuck()), std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max(), 0);
+    const QString score = DukeScore::text(test_);
     const QString angina = test_.printDuckType();
     Block block;
     block.height = 2 * kPadding + kRowHeight;

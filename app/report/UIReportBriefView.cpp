@@ -6,6 +6,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
+#include "app/report/DukeScore.h"
 #include "app/report/PrintPageSettings.h"
 #include "app/report/ReportRecordLists.h"
 #include "app/report/TestMaximumMET.h"
@@ -31,7 +32,6 @@
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "ecgtools/util/LeadingNumber.h"
 #include "ecgtools/util/Tolvane.h"
-#include "libs/orvale/Orvale.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,9 +42,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
-#include <limits>
 
 namespace corvana {
 
@@ -223,8 +221,9 @@ void UIReportBriefView::buildForm(const QRectF& frame)
     angina->setFont(StandardFonts::thin(34 * scale_));
     duckSelectButton_ = new UIStandardSelectButton(design(1401, 1357, 377, kCellHeight), scale_, contentView_);
     duckSelectButton_->setStyle(1);
-    duckSelectButton_->setAvailableItems({NSItemObject(tr("None"), kNone), NSItemObject(tr("No-limiting"), kNotLimiting),
-                                          NSItemObject(tr("Limiting"), kLimiting)});
+    duckSelectButton_->setAvailableItems({NSItemObject(tr("None"), DukeScore::kNone),
+                                          NSItemObject(tr("No-limiting"), DukeScore::kNotLimiting),
+                                          NSItemObject(tr("Limiting"), DukeScore::kLimiting)});
     duckSelectButton_->setChangedHandler([this](const QString& text) { anginaPicked(text); });
 
     buildFreeTexts();
@@ -357,6 +356,7 @@ void UIReportBriefView::setTest(StressTest* test)
     test_ = test;
     if (!test_)
         return;
+    unread_ = UnreadRecordingNote::applies(*test_, recorded_);
     writeDefaults();
     // Every default goes to the store at once, also when nothing is edited.
     test_->save();
@@ -370,31 +370,12 @@ void UIReportBriefView::reloadSummery()
         test_->reportSummery(recorded_);
 }
 
-int16_t UIReportBriefView::anginaClass(const QString& text)
-{
-    if (text == QLatin1String("No-limiting"))
-        return kNotLimiting;
-    if (text == QLatin1String("Limiting"))
-        return kLimiting;
-    return kNone;
-}
-
-int16_t UIReportBriefView::dukeScore(const StressTest& test, const RecordedValues& recorded, int16_t angina)
-{
-    // Exercise time only: the score is defined on the exercise, not on rest or recovery.
-    const float exercise = UIReportBriefPage::exerciseSeconds(test);
-    const auto seconds = int16_t(std::clamp(std::trunc(exercise), 0.0f, float(std::numeric_limits<int16_t>::max())));
-    return Orvale::getDukeWithStressSeconds(seconds, double(test.maximumSTDepression(recorded)), angina);
-}
-
 void UIReportBriefView::writeDefaults()
 {
     StressTest& test = *test_;
     const StaticLevel* resting = test.staticECG();
     if (test.printStaticHR() == 0.0f)
         test.printStaticHR = resting ? float(LeadingNumber::of(resting->HR())) : 0.0f;
-    if (test.printMaxHR() == 0.0f)
-        test.printMaxHR = float(test.maximumHR(recorded_));
     if (!test.printBPResult()) {
         BPResult* rest = detachedPressure();
         copyMeasuredRest(*rest);
@@ -414,6 +395,16 @@ void UIReportBriefView::writeDefaults()
         }
         test.printMaxBPResult = highest;
     }
+    // Nothing is made of a recording that could not be read: its values stay unset until it can be.
+    if (!unread_)
+        writeRecordedDefaults();
+}
+
+void UIReportBriefView::writeRecordedDefaults()
+{
+    StressTest& test = *test_;
+    if (test.printMaxHR() == 0.0f)
+        test.printMaxHR = float(test.maximumHR(recorded_));
     if (test.device_Type() == kErgometer) {
         if (test.printMaxLoad() == 0.0f)
             test.printMaxLoad = test.maximumLoad(recorded_);
@@ -432,11 +423,11 @@ void UIReportBriefView::writeDefaults()
         test.pwc150 = pwc150;
         test.pwc170 = pwc170;
     }
-    // The angina class marks a score as set, so that a score of 0 (or below) and a chosen
-    // class survive the next binding.
-    if (test.printDuckType().isEmpty() && test.printDuck() == 0.0f) {
-        test.printDuck = float(dukeScore(test, recorded_, kNone));
-        test.printDuckType = QStringLiteral("None");
+    // A score an earlier binding made without the recording is made again, for the class picked.
+    if (!DukeScore::isMade(test) || DukeScore::madeWithoutRecording(test, recorded_)) {
+        const QString angina = test.printDuckType().isEmpty() ? QStringLiteral("None") : test.printDuckType();
+        test.printDuck = float(DukeScore::of(test, recorded_, DukeScore::anginaClass(angina)));
+        test.printDuckType = angina;
     }
 }
 
@@ -474,7 +465,6 @@ QString UIReportBriefView::shareText(double maxHR) const
 void UIReportBriefView::showTest()
 {
     const StressTest& test = *test_;
-    unread_ = UnreadRecordingNote::applies(test, recorded_);
     const Patient* patient = test.patient();
     idLabel_->setString(patient ? patient->identifier() : QString());
     // Its column asks for the room of the name's longer part at the caption's size: a name longer
@@ -523,9 +513,11 @@ void UIReportBriefView::showTest()
     for (const auto& [field, value] : {std::pair(pwc130_, test.pwc130()), std::pair(pwc150_, test.pwc150()),
                                        std::pair(pwc170_, test.pwc170())})
         field->setString(recordedText(value, QString::asprintf("%.2f", double(value))));
-    duckInput_->setString(wholeNumber(double(test.printDuck())));
+    duckInput_->setString(DukeScore::text(test));
     duckSelectButton_->setTitle(test.printDuckType());
-    duckSelectButton_->setInner(anginaClass(test.printDuckType()));
+    duckSelectButton_->setInner(DukeScore::anginaClass(test.printDuckType()));
+    // A class picked now would be scored without the recording.
+    duckSelectButton_->setEnabled(!unread_);
 
     setTextOf(testReasonInput_, test.testReason());
     setTextOf(stopReasonInput_, test.stopReason());
@@ -580,10 +572,10 @@ void UIReportBriefView::anginaPicked(const QString& text)
         return;
     test_->printDuckType = text;
     duckSelectButton_->setTitle(text);
-    duckSelectButton_->setInner(anginaClass(text));
+    duckSelectButton_->setInner(DukeScore::anginaClass(text));
     // The same deepest ST as at binding: the score must not depend on where it was computed.
-    test_->printDuck = float(dukeScore(*test_, recorded_, anginaClass(text)));
-    duckInput_->setString(wholeNumber(double(test_->printDuck())));
+    test_->printDuck = float(DukeScore::of(*test_, recorded_, DukeScore::anginaClass(text)));
+    duckInput_->setString(DukeScore::text(*test_));
 }
 
 QImage UIReportBriefView::buildReportWithBase(const QImage& sheet, int number, int total, int index) const

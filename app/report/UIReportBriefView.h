@@ -27,17 +27,14 @@ class UIStandardNameValueLabel;
 class UIStandardSelectButton;
 
 // The summary of one test: binding a test writes the defaults of its summary values (heart
-// rates, print blood pressures, maximum load, work capacity, Duke score) and saves it; the
-// view is the on-screen form of those values and draws the summary page. Edits stay in the
-// form until save(); the angina class, the Duke score and the ST print ticks reach the test
-// at once, unsaved. Main thread.
+// rates, print blood pressures, maximum load, work capacity, Duke score; those of the recording
+// only once it can be read) and saves it; the view is the on-screen form of those values and
+// draws the summary page. Edits stay in the form until save(); the angina class, the Duke score
+// and the ST print ticks reach the test at once, unsaved. Main thread.
 class UIReportBriefView : public QWidget
 {
     Q_OBJECT
 public:
-    // The angina classes of the Duke score.
-    enum Angina : int16_t { kNone = 0, kNotLimiting = 1, kLimiting = 2 };
-
     // `frame` in screen pixels; the form is laid out on the design canvas times `scale` (the UI
     // scale factor by default). Values come from `recorded` (the data manager by default).
     explicit UIReportBriefView(const QRectF& frame, const RecordedValues* recorded = nullptr, float scale = 0,
@@ -65,10 +62,6 @@ public:
     // The test's ST results in the ST rows again, as recomputed elsewhere; the rest of the
     // form keeps what is typed.
     void showSTResults();
-
-    // The Duke score of the test's exercise time and deepest ST for an angina class.
-    static int16_t dukeScore(const StressTest& test, const RecordedValues& recorded, int16_t angina);
-    static int16_t anginaClass(const QString& text);
 
     UIStandardNameValueLabel* nameLabel() const { return nameLabel_; }
     UIStandardNameValueLabel* durationLabel() const { return durationLabel_; }
@@ -118,6 +111,8 @@ private:
     QLabel* heading(qreal x, qreal y, qreal width, qreal height, const QString& text);
     // Binding: the defaults written into the test, then shown.
     void writeDefaults();
+    // The defaults worked out from the recording, which must have been read.
+    void writeRecordedDefaults();
     // The resting level's measured pressure into `into`, 0/0 without one.
     void copyMeasuredRest(BPResult& into) const;
     void showTest();
