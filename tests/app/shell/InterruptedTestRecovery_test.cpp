@@ -16,9 +16,13 @@
 #include "app/records/TestEndNote.h"
 #include "app/report/PageText.h"
 #include "app/report/UIReportBriefPage.h"
+#include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportViewController.h"
 #include "app/report/UnreadRecordingNote.h"
 #include "app/shell/AppDelegate.h"
+#include "ecgtools/controls/UIStandardInputTextField.h"
+#include "ecgtools/controls/UIStandardNameInputLabel.h"
+#include "libs/orvale/Orvale.h"
 #include "tests/app/records/TakenTestFolder.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
@@ -1037,6 +1041,72 @@ TEST_P(FailingDiskRun, KeepsTheRecordingUpToTheLastSync)
 
 INSTANTIATE_TEST_SUITE_P(RecordedSurvives, FailingDiskRun,
                          ::testing::Values(DiskFailure{"At15s", 15}, DiskFailure{"At30s", 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The report of a killed test printed while its folder is away makes no Duke score: the form and
+// the printed summary show "--" and the store keeps none. Once the next start has completed the
+// test, its report scores it as it scores the same test completed before any print.
+class KilledDuke : public KilledFolderTest
+{
+protected:
+    static QString shownDuke(const UIReportViewController& report)
+    {
+        return report.briefView()->duckInput()->inputField()->text();
+    }
+    // What the printed pages give after "Duke:"; nothing without a summary page.
+    static QString printedDuke(UIReportViewController& report)
+    {
+        const QRegularExpression duke(QStringLiteral("Duke:\\n(\\S+)"));
+        for (const QString& page : report.writePrintPages()) {
+            if (const QRegularExpressionMatch found = duke.match(pageTexts(page)); found.hasMatch())
+                return found.captured(1);
+        }
+        return {};
+    }
+};
+
+TEST_P(KilledDuke, IsMadeOnlyOnceTheTestIsCompleted)
+{
+    if (GetParam().by != TakenTestFolder::By::Nothing && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another account takes root";
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    {
+        SCOPED_TRACE("printed while the folder is away");
+        const TakenTestFolder taken(folder, GetParam().by);
+        ASSERT_TRUE(taken.taken()) << folder.toStdString();
+        AppDelegate program;
+        StressTest* test = startAgainAndReadTheTest(program);
+        ASSERT_NE(test, nullptr);
+        closeTopLevels();
+        UIReportViewController* report = UIReportViewController::present(test, program.viewController());
+        EXPECT_EQ(shownDuke(*report).toStdString(), "--");
+        EXPECT_EQ(printedDuke(*report).toStdString(), "--");
+        report->confirmButtonAction();
+        closeTopLevels();
+        RecordStore::close();
+        ASSERT_TRUE(taken.giveBack()) << folder.toStdString();
+    }
+
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    ASSERT_FALSE(InterruptedTestRecovery::isInterrupted(*test)) << "the start completed the test";
+    EXPECT_TRUE(test->printDuckType().isEmpty()) << "a score kept from the print: " << test->printDuck();
+    closeTopLevels();
+    UIReportViewController* report = UIReportViewController::present(test, program.viewController());
+    const int16_t completed = Orvale::getDukeWithStressSeconds(
+        int16_t(UIReportBriefPage::exerciseSeconds(*test)),
+        double(test->maximumSTDepression(NSStressTestDataManager::shared())), 0);
+    RecordProperty("duke", completed);
+    EXPECT_EQ(shownDuke(*report).toStdString(), std::to_string(completed));
+    EXPECT_EQ(printedDuke(*report).toStdString(), std::to_string(completed));
+    report->cancelButtonAction();
+    closeTopLevels();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitingTests, KilledDuke,
+                         ::testing::Values(FolderTaken{"MovedAway", TakenTestFolder::By::Nothing},
+                                           FolderTaken{"OtherAccountsFolder", TakenTestFolder::By::OtherAccountsFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
