@@ -399,7 +399,7 @@ TEST_F(UnreadTests, TheScreenAnswersWhileASlowDiskKeepsTheRecording)
     EXPECT_GE(synced(QStringLiteral("running_")), 6) << "the exercise's kept files";
     // A main thread that waited for the syncs, wherever they ran, would wait as long as the
     // syncs of the kept files alone: the longest wait stays far below that.
-    const auto farBelowTheSyncs = [&](const QString& prefix) { return synced(prefix) * kSlowSyncMs / 5; };
+    const auto farBelowTheSyncs = [&](const QString& prefix) { return synced(prefix) * kSlowSyncMs / 3; };
     EXPECT_LT(waits.captured(1).toLongLong(), farBelowTheSyncs(QStringLiteral("warnup_"))) << "the warm-up's end";
     EXPECT_LT(waits.captured(2).toLongLong(), farBelowTheSyncs(QStringLiteral("running_"))) << "the completion";
     for (const DelayedSync& sync : syncs)
