@@ -8,6 +8,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/settings/EventDecider.h"
+#include "ecgtools/util/Tolvane.h"
 
 namespace corvana {
 
@@ -26,6 +27,13 @@ void BloodPressureRecorder::BPTestResult(int diastolic, int systolic, bool schem
     const float sys = float(systolic);
     const float dia = float(diastolic);
     const int64_t state = state_.currentState();
+    // While a recording is kept no phase or stage is there to hold the reading: shown, it would
+    // look kept.
+    if (state == MainScreenState::kSaving) {
+        Tolvane::alertWith(kNotKeptWhileSavingText.arg(systolic).arg(diastolic));
+        display_.enableBPTo(true);
+        return;
+    }
     StressTest* test = currentTest_ ? currentTest_() : nullptr;
     if (test)
         storeOnLevel(*test, state, sys, dia, manualInput);

@@ -101,10 +101,18 @@ void MainScreenState::releaseScreen()
     screenHeld_ = false;
 }
 
+bool MainScreenState::refusedWhileSaving()
+{
+    if (currentState() != kSaving)
+        return false;
+    panels_.alert(kPressWhileSavingText);
+    return true;
+}
+
 void MainScreenState::endButtonAction()
 {
     // The test ends once its recording is kept; a press meanwhile would end it twice.
-    if (currentState() == kSaving)
+    if (refusedWhileSaving())
         return;
     panels_.stopTimersAndDevice();
     switch (currentState()) {
@@ -130,7 +138,7 @@ void MainScreenState::endButtonAction()
 
 void MainScreenState::homepageButtonAction()
 {
-    if (currentState() == kSaving)
+    if (refusedWhileSaving())
         return;
     if (currentState() == kPrepared) {
         releaseScreen();

@@ -35,6 +35,9 @@ public:
 
     static inline const QString kNoEndingText =
         QStringLiteral("按下结束按钮，程序未写如此状态下的完成代码。");
+    static inline const QString kPressWhileSavingText =
+        QStringLiteral("The test is being saved: End and Home do nothing until it is saved. Press again once the "
+                       "saving note is gone.");
 
     explicit MainScreenState(MainScreenPanels& panels, QObject* parent = nullptr);
     ~MainScreenState() override;
@@ -59,6 +62,8 @@ public:
     void releaseScreen();
     bool screenHeldAwake() const { return screenHeld_; }
 
+    // Neither is taken while a recording is kept (a second end, or home in the middle of it):
+    // the user is told so.
     void endButtonAction();
     void homepageButtonAction();
 
@@ -81,6 +86,8 @@ signals:
 
 private:
     void enter(int64_t state);
+    // True, with the user told, while the recording is being kept.
+    bool refusedWhileSaving();
 
     MainScreenPanels& panels_;
     std::atomic<int64_t> state_{kHome};

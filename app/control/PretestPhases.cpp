@@ -141,7 +141,8 @@ void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type
     } else {
         panels_.alert(unreadable);
     }
-    test->save();
+    if (test->save())
+        recording_.phaseOnRecord();
 }
 
 } // namespace corvana

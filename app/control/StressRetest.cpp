@@ -91,7 +91,8 @@ StressTest* StressRetest::replayed(StressTest* old, const EcgBatch& resting)
         reTestAddECGs(*warm, rate, NSStressTestDataManager::kWarmUp, old->warmup()->posture(), fresh);
     if (samplesOf(exercise) > 0)
         reTestAddECGs(*exercise, rate, NSStressTestDataManager::kRunning, QString(), fresh);
-    fresh->save();
+    if (fresh->save())
+        recording_.phaseOnRecord();
     return fresh;
 }
 

@@ -31,6 +31,8 @@ namespace corvana {
 namespace {
 
 const QString kHeartRates = QStringLiteral("hr.dat");
+// Where a phase's end moves the working heart rates first; they stay there until the phase is on record.
+const QString kHeartRatesBeingKept = QStringLiteral("swap_hr.dat");
 constexpr std::array<const char*, 2> kRecordedHeartRates = {"hr.dat", "running_hr.dat"};
 // The ECG is written as it comes, the heart rate once a second from the start: the ECG of a
 // whole recording ends at most this much before its heart rates.
@@ -88,6 +90,14 @@ bool hasRecording(const StressTest& test)
                           [&test](const char* file) { return recordedBytes(test, QString::fromLatin1(file)) != -1; });
 }
 
+// The size of the heart rates of a phase not yet on record: recording, or cut short in its end's
+// keeping; -1 when there are none, nothing when the folder cannot tell.
+std::optional<qint64> phaseHeartRateBytes(const StressTest& test)
+{
+    const std::optional<qint64> working = recordedBytes(test, kHeartRates);
+    return working == -1 ? recordedBytes(test, kHeartRatesBeingKept) : working;
+}
+
 struct PretestPhase
 {
     StaticLevel* level = nullptr;
@@ -95,12 +105,12 @@ struct PretestPhase
 };
 
 // A deep-breathing or warm-up phase gets its rate as it starts recording into the working files,
-// which its end moves into its own files; before the exercise, working files left behind are the
+// which its end moves into its own files; before the exercise, heart rates left behind are the
 // last phase begun (warm-up comes after deep breathing). A folder that cannot tell whether it
 // holds them may.
 PretestPhase cutShortPhase(const StressTest& test)
 {
-    if (test.folder().isEmpty() || exerciseBegun(test) || test.isCompleted() || recordedBytes(test, kHeartRates) == -1)
+    if (test.folder().isEmpty() || exerciseBegun(test) || test.isCompleted() || phaseHeartRateBytes(test) == -1)
         return {};
     for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
                                      PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {
@@ -110,10 +120,10 @@ PretestPhase cutShortPhase(const StressTest& test)
     return {};
 }
 
-// The seconds the working files' heart rates count, one written each second the phase ran.
+// The seconds the phase's heart rates count, one written each second the phase ran.
 float workingSeconds(const StressTest& test)
 {
-    return float(std::max<qint64>(0, recordedBytes(test, kHeartRates).value_or(0)) / qint64(sizeof(int16_t)));
+    return float(std::max<qint64>(0, phaseHeartRateBytes(test).value_or(0)) / qint64(sizeof(int16_t)));
 }
 
 // The recorded seconds as the stages split them: exercise, then recovery from its first stage on.
@@ -233,7 +243,8 @@ float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManag
             other->duration = 0.0f;
     }
     TestEndNote::add(test, TestEndNote::kInterrupted);
-    test.save();
+    if (test.save())
+        files.phaseOnRecord();
     return seconds;
 }
 

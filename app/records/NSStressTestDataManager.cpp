@@ -838,8 +838,11 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         return {why};
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString working = pathFor(kWorking, Kind(kind));
-        if (lookUpError(folderFd_, fileNameFor(kWorking, Kind(kind))) != 0)
+        // Moved already by a keeping cut short: what it moved is kept from there.
+        if (lookUpError(folderFd_, fileNameFor(kWorking, Kind(kind))) != 0) {
             qCWarning(lcRecords) << "Source NOT exist, debug here." << working;
+            continue;
+        }
         if (!replaceBy(working, pathFor(kSwap, Kind(kind))))
             qCWarning(lcRecords) << "文件改名失败." << working;
     }
@@ -851,6 +854,8 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         {"keep Speed exception:", keepRecords(type, kDeviceFile, seconds, 1.0)},
         {"keep ST exception:", keepST(type, seconds)},
     }};
+    // Heart rates that could not be copied stay the phase's only ones.
+    heartRatesKept_ = kept.front().second.isEmpty();
     QStringList problems;
     for (const auto& [label, problem] : kept) {
         if (!problem.isEmpty())
@@ -885,15 +890,21 @@ QString NSStressTestDataManager::keepRecords(int type, Kind kind, float seconds,
     const double recorded = double(records) / recordsPerSecond;
     // Without a rate the length of the ECG is unknown, and without a finite length nothing can be
     // cut: it is kept whole rather than cut wrongly.
-    if (!(recordsPerSecond > 0.0) || !std::isfinite(seconds) || double(seconds) >= recorded) {
+    const bool whole = !(recordsPerSecond > 0.0) || !std::isfinite(seconds) || double(seconds) >= recorded;
+    // The heart rates stay in the swap file until the phase is on record (phaseOnRecord): while
+    // they are there, a start knows the phase's keeping was cut short and keeps it again.
+    const bool marksKeeping = kind == kHRFile;
+    if (whole && !marksKeeping) {
         swap.reset();
         return replaceBy(swapPath, phasePath) ? QString() : QStringLiteral("cannot rename %1").arg(swapPath);
     }
-    const int64_t first = std::clamp(int64_t(recordsPerSecond * (recorded - double(seconds))), int64_t(0), records);
+    const int64_t first =
+        whole ? 0 : std::clamp(int64_t(recordsPerSecond * (recorded - double(seconds))), int64_t(0), records);
     std::unique_ptr<RecordingFile> phase = RecordingFile::create(phasePath);
     if (!phase || !copyRecords(*swap, *phase, first, records, recordBytes))
         return QStringLiteral("cannot write %1; the whole recording stays in %2").arg(phasePath, swapPath);
-    QFile::remove(swapPath);
+    if (!marksKeeping)
+        QFile::remove(swapPath);
     return QString();
 }
 
@@ -903,6 +914,7 @@ QString NSStressTestDataManager::keepST(int type, float seconds)
     const QString swapContentPath = pathFor(kSwap, kSTContentFile);
     const QString indexPath = pathFor(type, kSTIndexFile);
     const QString contentPath = pathFor(type, kSTContentFile);
+    // No index left to keep: a keeping cut short had kept the pair already, the index first.
     std::unique_ptr<RecordingFile> swapIndex = RecordingFile::openForReading(swapIndexPath);
     if (!swapIndex) {
         const int openError = errno;
@@ -914,19 +926,15 @@ QString NSStressTestDataManager::keepST(int type, float seconds)
         return whyNotOpened(folderFd_, fileNameFor(kSwap, kSTContentFile), openError);
     }
     const int64_t entries = swapIndex->size() / int64_t(kIndexEntryBytes);
-    if (!std::isfinite(seconds) || double(seconds) >= double(entries)) {
-        swapIndex.reset();
-        swapContent.reset();
-        if (replaceBy(swapIndexPath, indexPath) && replaceBy(swapContentPath, contentPath))
-            return QString();
-        return QStringLiteral("cannot rename %1").arg(swapIndexPath);
-    }
+    // Copied even when whole: two renames could be cut between, leaving the content behind.
+    const int64_t first =
+        std::isfinite(seconds) ? std::clamp(int64_t(double(entries) - double(seconds)), int64_t(0), entries) : 0;
     std::unique_ptr<RecordingFile> index = RecordingFile::create(indexPath);
     std::unique_ptr<RecordingFile> content = RecordingFile::create(contentPath);
     if (!index || !content)
         return QStringLiteral("cannot write %1").arg(indexPath);
     std::vector<uint8_t> block;
-    for (int64_t second = int64_t(double(entries) - double(seconds)); second < entries; ++second) {
+    for (int64_t second = first; second < entries; ++second) {
         const std::optional<IndexEntry> from = blockOf(*swapIndex, *swapContent, second);
         block.resize(from ? std::size_t(from->length) : 0);
         const bool readable = from && swapContent->readAt(from->offset, block.data(), block.size());
@@ -938,6 +946,14 @@ QString NSStressTestDataManager::keepST(int type, float seconds)
     QFile::remove(swapIndexPath);
     QFile::remove(swapContentPath);
     return QString();
+}
+
+void NSStressTestDataManager::phaseOnRecord()
+{
+    std::scoped_lock lock(file_mutex);
+    if (!folderPath_.isEmpty() && heartRatesKept_)
+        QFile::remove(pathFor(kSwap, kHRFile));
+    heartRatesKept_ = false;
 }
 
 } // namespace corvana

@@ -149,6 +149,10 @@ public:
     // every one was, or the folder shows the phase never wrote it. Such a file stays where it was
     // recorded. When the test's folder cannot be reached, nothing is done and why is the one line.
     QStringList completedECGsWithDuration(float seconds, int type);
+    // The phase whose newest seconds were kept last is on record in the store: the heart rates
+    // its keeping left in the swap file, which tell a start that the keeping was cut short, go,
+    // unless they could not be copied to the phase's own file.
+    void phaseOnRecord();
 
 private:
     // The six files of a phase, in the order whole-set operations walk them.
@@ -195,6 +199,8 @@ private:
     std::array<Handles, 4> files_;
     std::array<bool, kKinds> refused_{};
     std::optional<float> savedUntil_;
+    // The last phase kept has its heart rates in its own file: the swap file may go once it is on record.
+    bool heartRatesKept_ = false;
     RecordingSync sync_;
     bool folderWatched_ = false;
     std::unique_ptr<RecordingFile> stageMarks_;

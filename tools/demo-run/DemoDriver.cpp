@@ -110,12 +110,17 @@ bool DemoDriver::pressOnStartRow(UIStartControlButton* (UIStartControlView::*but
     return state() == entered;
 }
 
+bool DemoDriver::startDeepBreathing()
+{
+    return pressOnStartRow(&UIStartControlView::deepButton, MainScreenState::kDeepBreathing);
+}
+
 bool DemoDriver::startWarmUp()
 {
     return pressOnStartRow(&UIStartControlView::warmupButton, MainScreenState::kWarmUp);
 }
 
-std::size_t DemoDriver::warmUpSeconds() const
+std::size_t DemoDriver::phaseSeconds() const
 {
     return std::size_t(NSStressTestDataManager::shared().existStressDuration());
 }

@@ -39,11 +39,13 @@ public:
     StaticECGConfirmViewController* finishResting(int restingTimeoutMs, int timeoutMs);
     // The confirm screen's Continue: the resting ST reference is made.
     bool confirmResting(StaticECGConfirmViewController* confirm, int timeoutMs);
+    // Breath on the start row; true once deep breathing records.
+    bool startDeepBreathing();
     // Warm Up on the start row; true once the warm-up records.
     bool startWarmUp();
-    // Seconds the running warm-up has recorded.
-    std::size_t warmUpSeconds() const;
-    // Whether Run is enabled (a warm-up enables it at its minimum duration).
+    // Seconds the running deep breathing or warm-up has recorded.
+    std::size_t phaseSeconds() const;
+    // Whether Run is enabled (a phase enables it at its minimum duration).
     bool canRun() const;
     bool startExercise();
     // A double tap on the stage's block of the progress bar; true once it runs.

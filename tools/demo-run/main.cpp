@@ -84,6 +84,7 @@ struct Options
     QString protocol = QStringLiteral("Bruce");
     int stressSeconds = 540;
     int recoverySeconds = 180;
+    int deepBreathingSeconds = 0;
     int warmUpSeconds = 0;
     // Seconds of exercise before End is pressed; 0 for the course through recovery.
     int endAfterSeconds = 0;
@@ -122,6 +123,10 @@ Options parse(const QStringList& arguments)
                                     QStringLiteral("540"));
     const QCommandLineOption recovery(QStringLiteral("recovery-seconds"), QStringLiteral("Recovery seconds."),
                                       QStringLiteral("N"), QStringLiteral("180"));
+    const QCommandLineOption deepBreathing(QStringLiteral("deep-breathing-seconds"),
+                                           QStringLiteral("Deep-breathing seconds before the warm-up or the "
+                                                          "exercise; none when 0."),
+                                           QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption warmUp(QStringLiteral("warm-up-seconds"),
                                     QStringLiteral("Warm-up seconds before the exercise; none when 0."),
                                     QStringLiteral("N"), QStringLiteral("0"));
@@ -137,7 +142,8 @@ Options parse(const QStringList& arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
     const QCommandLineOption startOnly(QStringLiteral("start-only"),
                                        QStringLiteral("Start the program, print the alerts its start shows, and end."));
-    parser.addOptions({protocol, stress, recovery, warmUp, endAfter, watchWaits, documents, pdf, startOnly});
+    parser.addOptions(
+        {protocol, stress, recovery, deepBreathing, warmUp, endAfter, watchWaits, documents, pdf, startOnly});
     parser.process(arguments);
 
     Options options;
@@ -148,6 +154,10 @@ Options parse(const QStringList& arguments)
     options.recoverySeconds = parser.value(recovery).toInt(&recoveryOk);
     if (!stressOk || !recoveryOk || options.stressSeconds <= 0 || options.recoverySeconds <= 0)
         fail("--stress-seconds and --recovery-seconds take a positive number of seconds");
+    bool deepBreathingOk = false;
+    options.deepBreathingSeconds = parser.value(deepBreathing).toInt(&deepBreathingOk);
+    if (!deepBreathingOk || options.deepBreathingSeconds < 0)
+        fail("--deep-breathing-seconds takes a number of seconds, 0 for none");
     bool warmUpOk = false;
     options.warmUpSeconds = parser.value(warmUp).toInt(&warmUpOk);
     if (!warmUpOk || options.warmUpSeconds < 0)
@@ -221,16 +231,17 @@ void recordingFigures(NSStressTestDataManager& files, Figures& figures)
     figures.hrMean = counted ? int(std::lround(double(sum) / double(counted))) : 0;
 }
 
-// Records the warm-up for `seconds` (the start row ends it at its longest viewing time) and
-// until Run may end it.
-bool warmUp(DemoDriver& driver, int seconds)
+// Records a pre-test phase for `seconds` (the start row ends it at its longest viewing time) and
+// until Run may end it; the next phase's button or Run ends it.
+void recordPhase(DemoDriver& driver, const char* phase, bool (DemoDriver::*start)(), int64_t recording, int seconds)
 {
-    if (!driver.startWarmUp())
-        fail("the warm-up did not start");
-    return test::waitUntil([&] {
-        return driver.state() != MainScreenState::kWarmUp
-            || (driver.warmUpSeconds() >= std::size_t(seconds) && driver.canRun());
+    if (!(driver.*start)())
+        fail(qPrintable(QStringLiteral("the %1 did not start").arg(QLatin1String(phase))));
+    const bool recorded = test::waitUntil([&] {
+        return driver.state() != recording || (driver.phaseSeconds() >= std::size_t(seconds) && driver.canRun());
     }, pacedWaitMs(seconds));
+    if (!recorded)
+        fail(qPrintable(shortRecording(phase, driver.phaseSeconds(), seconds)));
 }
 
 // The seconds the stage clock gave the stages before this one.
@@ -374,8 +385,11 @@ void run(const Options& options)
     StaticECGConfirmViewController* confirm = driver.finishResting(kRestingWaitMs, kWaitMs);
     if (!confirm || !driver.confirmResting(confirm, kWaitMs))
         fail("the resting ECG was not confirmed");
-    if (options.warmUpSeconds > 0 && !warmUp(driver, options.warmUpSeconds))
-        fail(qPrintable(shortRecording("warm-up", driver.warmUpSeconds(), options.warmUpSeconds)));
+    if (options.deepBreathingSeconds > 0)
+        recordPhase(driver, "deep breathing", &DemoDriver::startDeepBreathing, MainScreenState::kDeepBreathing,
+                    options.deepBreathingSeconds);
+    if (options.warmUpSeconds > 0)
+        recordPhase(driver, "warm-up", &DemoDriver::startWarmUp, MainScreenState::kWarmUp, options.warmUpSeconds);
     // A warm-up at its longest viewing time has started the exercise by itself.
     if (driver.state() != MainScreenState::kExercise && !driver.startExercise())
         fail("the exercise did not start");

@@ -185,6 +185,9 @@ TEST_P(KeepingAPhase, KeepsItsNewestSecondsOfEveryFile)
         EXPECT_EQ(qFromLittleEndian<int32_t>(index.constData() + 8 * s), s * kBlockBytes);
         EXPECT_EQ(qFromLittleEndian<int32_t>(index.constData() + 8 * s + 4), kBlockBytes);
     }
+    // Until the phase is on record its heart rates stay where a start finds them.
+    EXPECT_TRUE(QFile::exists(path("swap_hr.dat")));
+    files.phaseOnRecord();
     for (const char* base : kBaseNames) {
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(base)))) << base;
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("swap_") + QString::fromLatin1(base)))) << base;

@@ -380,7 +380,8 @@ TEST_F(UnreadTests, TheScreenAnswersWhileASlowDiskKeepsTheRecording)
             .match(result.output);
     ASSERT_TRUE(waits.hasMatch()) << result.output.toStdString();
     // The waits themselves depend on how busy the machine is; they are kept as figures, and the
-    // test holds to what makes them short: no slow sync ever runs on the main thread.
+    // test holds to what makes them short: no slow sync ever runs on the main thread, nor does the
+    // main thread wait for one.
     RecordProperty("phase_end_longest_wait_ms", waits.captured(1).toStdString());
     RecordProperty("completion_longest_wait_ms", waits.captured(2).toStdString());
 
@@ -396,6 +397,11 @@ TEST_F(UnreadTests, TheScreenAnswersWhileASlowDiskKeepsTheRecording)
     };
     EXPECT_GE(synced(QStringLiteral("warnup_")), 5) << "the warm-up's kept files";
     EXPECT_GE(synced(QStringLiteral("running_")), 6) << "the exercise's kept files";
+    // A main thread that waited for the syncs, wherever they ran, would wait as long as the
+    // syncs of the kept files alone: the longest wait stays far below that.
+    const auto farBelowTheSyncs = [&](const QString& prefix) { return synced(prefix) * kSlowSyncMs / 3; };
+    EXPECT_LT(waits.captured(1).toLongLong(), farBelowTheSyncs(QStringLiteral("warnup_"))) << "the warm-up's end";
+    EXPECT_LT(waits.captured(2).toLongLong(), farBelowTheSyncs(QStringLiteral("running_"))) << "the completion";
     for (const DelayedSync& sync : syncs)
         EXPECT_LE(sync.endMs, reviewAt) << sync.path.toStdString() << " synced after the review opened";
 
