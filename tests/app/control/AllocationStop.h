@@ -19,7 +19,7 @@ public:
     static void armThisThread(int passed, pid_t watched);
     // On the watched thread: true once the armed thread waits at its allocation, within `limit`.
     static bool waitUntilHeld(std::chrono::seconds limit);
-    // The held thread goes on; an armed one that was not yet held is disarmed.
+    // The held thread goes on; one armed but not yet held will not wait.
     static void letGo();
     // The calling thread's id, for armThisThread().
     static pid_t thisThread();
