@@ -1,5 +1,7 @@
 #include "app/control/StressECGSwapCollection.h"
 
+#include <algorithm>
+
 namespace corvana {
 
 StressECGSwapCollection& StressECGSwapCollection::shareECGSwap()
@@ -31,6 +33,18 @@ float StressECGSwapCollection::existECGsDuration() const
 {
     std::scoped_lock lock(m_mutex);
     return static_cast<float>(wholeSeconds(m_leads[0].size(), m_rate));
+}
+
+EcgBatch StressECGSwapCollection::ecgsArray() const
+{
+    std::scoped_lock lock(m_mutex);
+    std::size_t common = m_leads[0].size();
+    for (const auto& samples : m_leads)
+        common = std::min(common, samples.size());
+    EcgBatch held;
+    for (std::size_t lead = 0; lead < m_leads.size(); ++lead)
+        held[lead].assign(m_leads[lead].begin(), m_leads[lead].begin() + std::ptrdiff_t(common));
+    return held;
 }
 
 void StressECGSwapCollection::clean()

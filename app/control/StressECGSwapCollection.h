@@ -15,7 +15,8 @@ namespace corvana {
 //
 // Threads: appends, the duration and the emptying come from the ECG intake's threads and the
 // main thread, each under the one mutex. The wanted seconds and the rate are atomic plain
-// accessors; ecgsArray() hands out the live lists, to be read only when no append can run.
+// accessors. The lists are read only through ecgsArray()'s copy: a batch may be on its way in
+// at any moment, up to the phase's end.
 class StressECGSwapCollection {
 public:
     static constexpr float kDefaultSeconds = 20.0f;
@@ -38,7 +39,9 @@ public:
     float availableSeconds() const { return m_availableSeconds; }
     void setAvailableSeconds(float seconds) { m_availableSeconds = seconds; }
     int32_t rate() const { return m_rate; }
-    std::array<std::vector<int16_t>, 12>& ecgsArray() { return m_leads; }
+    // What is held, copied under the lock with every lead cut to the shortest: a batch half
+    // appended, or one of uneven leads, never leaves leads of unequal length.
+    EcgBatch ecgsArray() const;
 
 private:
     static unsigned wholeSeconds(std::size_t samples, int32_t rate);

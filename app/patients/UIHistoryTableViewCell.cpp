@@ -181,13 +181,12 @@ void UIHistoryTableViewCell::exportButtonAction()
         return;
     }
     exportZKStressFile_ = documentsPath(name);
-    // A second export of the same test replaces the archive the first one left here; another
-    // account's entry at the name is set aside, never deleted.
-    SharedFolder(documentsFolder()).remove(name);
+    // A second export of the same test replaces the archive the first one left here, once its
+    // own is whole; another account's entry at the name is set aside, never deleted.
     QString error;
-    if (!StressImportExportObject::exportStressTest(*test_, exportZKStressFile_, &error)) {
+    if (!StressImportExportObject::exportStressTestInPlace(*test_, exportZKStressFile_, &error)) {
         qWarning().noquote() << "export failed:" << error;
-        Tolvane::alertWith(tr("Export failed"));
+        Tolvane::alertWith(tr("Export failed"), error);
         return;
     }
     auto* picker = new QFileDialog(Tolvane::currentRootVC(), tr("Export"), exportZKStressFile_);

@@ -9,6 +9,7 @@
 #include "app/records/TestArchivePlan.h"
 #include "app/records/TestFolder.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/zip/ZipArchive.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -78,6 +81,26 @@ bool onlyInfoLeft(const QString& folder)
            == QStringList{TestArchivePlan::kInfo};
 }
 
+// Why the test's folder was not reached, after `cause` (an errno), and what the user can do.
+QString unreachedFolder(const QString& folder, int cause)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (cause == ENOENT)
+        return QStringLiteral("The test's folder %1 is missing. Put it back in %2, from a backup if need be, "
+                              "then export again.")
+            .arg(shown, QDir::toNativeSeparators(documentsFolder()));
+    return QStringLiteral("The test's folder %1 cannot be read: %2. Make it a folder of your own account that "
+                          "you can read, then export again.")
+        .arg(shown, QString::fromLocal8Bit(std::strerror(cause)));
+}
+
+bool notWritten(QString* error, const ReplacingFile& archive)
+{
+    return fail(error, QStringLiteral("The archive %1 could not be written: %2. Make room in its folder, or let "
+                                      "your account write there, then export again.")
+                           .arg(QDir::toNativeSeparators(archive.path()), archive.errorString()));
+}
+
 QString namedAndBorn(const QString& first, const QString& last, const QDate& birthday)
 {
     const QString born = birthday.isValid() ? birthday.toString(Qt::ISODate) : QStringLiteral("no birthday");
@@ -134,7 +157,7 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
     const int archive = folder.create(name);
     if (archive < 0)
         return fail(error, QStringLiteral("\"%1\" already exists.").arg(path));
-    const bool exported = exportInto(test, QStringLiteral("/proc/self/fd/%1").arg(archive), error);
+    const bool exported = exportInto(test, archive, error);
     ::close(archive);
     // What another account put at the name meanwhile is set aside, never removed.
     if (!exported)
@@ -142,26 +165,40 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
     return exported;
 }
 
-bool StressImportExportObject::exportInto(StressTest& test, const QString& archive, QString* error)
+bool StressImportExportObject::exportStressTestInPlace(StressTest& test, const QString& path, QString* error)
+{
+    ReplacingFile archive(path);
+    if (!archive.open())
+        return notWritten(error, archive);
+    if (!exportInto(test, archive.handle(), error))
+        return false;
+    return archive.commit() || notWritten(error, archive);
+}
+
+bool StressImportExportObject::exportInto(StressTest& test, int archive, QString* error)
 {
     // Through the open Documents folder: whatever another account put at the folder's name is
     // neither read nor written.
     const SharedFolder reached = TestFolder::reach(test.folder());
+    const int cause = errno;
     if (!reached.isOpen())
-        return fail(error, QStringLiteral("The test's folder %1 cannot be read.")
-                               .arg(QDir::toNativeSeparators(documentsPath(test.folder()))));
+        return fail(error, unreachedFolder(documentsPath(test.folder()), cause));
     const QString folder = reached.path();
     const QString info = QDir(folder).filePath(TestArchivePlan::kInfo);
     QString reason;
     if (!PropertyList::writeFile(info, QVariant::fromValue(test.exportDictionary()), &reason))
-        return fail(error, QStringLiteral("The test's record could not be written: %1").arg(reason));
+        return fail(error, QStringLiteral("The test's record could not be written: %1. Let your account write in "
+                                          "the test's folder, then export again.")
+                               .arg(reason));
     QStringList files{info};
     if (recordedLevel(test.deepbreathing()))
         insertFilesSub(QStringLiteral("deepbreathing_"), folder, files);
     if (recordedLevel(test.warmup()))
         insertFilesSub(QStringLiteral("warnup_"), folder, files);
     insertFilesSub(QStringLiteral("running_"), folder, files);
-    return ZipArchive::create(archive, files, &reason) || fail(error, reason);
+    return ZipArchive::create(QStringLiteral("/proc/self/fd/%1").arg(archive), files, &reason)
+           || fail(error, reason + QStringLiteral(" Let your account read the test's folder and its files, then "
+                                                  "export again."));
 }
 
 StressTest* StressImportExportObject::importStressTestFromFile(const QString& path, QString* error)

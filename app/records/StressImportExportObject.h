@@ -16,6 +16,10 @@ public:
     // Writes the archive; false, with the reason in *error, when "info" or the archive could
     // not be written or a file already lies at path. Missing recording files are left out.
     static bool exportStressTest(StressTest& test, const QString& path, QString* error = nullptr);
+    // As exportStressTest(), written beside path and put there only once whole, in place of
+    // what stands there: an export that fails leaves an earlier archive at path as it was. The
+    // reason in *error says what the user can do.
+    static bool exportStressTestInPlace(StressTest& test, const QString& path, QString* error = nullptr);
     // A new, saved test with its own recording folder; nullptr, with the reason in *error,
     // for an archive that is damaged, holds anything but the expected files, has no readable
     // "info" or one without a patient or with a level duration that is no number, holds more
@@ -40,8 +44,8 @@ public:
     static void moveFromPath(const QString& source, const QString& target, const QString& prefix);
 
 private:
-    // The archive written to `archive`, a path of the file made for it.
-    static bool exportInto(StressTest& test, const QString& archive, QString* error);
+    // The archive written into the open file `archive`.
+    static bool exportInto(StressTest& test, int archive, QString* error);
     // The archive's "info", unpacked into folder, as a record a test can be built from; empty,
     // with the reason, otherwise.
     static QVariantMap checkedInfo(const QString& path, const QString& folder, QString* reason);

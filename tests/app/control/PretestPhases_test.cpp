@@ -4,10 +4,13 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/TestEndNote.h"
+#include "tests/app/control/AllocationStop.h"
 #include "tests/app/control/ControllerParts.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QFileInfo>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,39 @@ TEST_F(RestingRun, HomeToStoredRestingLevel)
     EXPECT_EQ(state.currentState(), MainScreenState::kHome);
     EXPECT_FALSE(zkCatalystWindowControl::locked());
 }
+
+// The posture pressed while the intake's thread is halfway through a batch, held at the lead
+// the case names: the kept resting ECG has every lead to the same sample.
+class PostureWithBatchInFlight : public RestingRun, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PostureWithBatchInFlight, KeepsEveryLeadTheSameLength)
+{
+    StressTest* test = started();
+    collector.availableWithECGs(numbered(0, 10 * kRate), kRate);
+    const pid_t mainThread = test::AllocationStop::thisThread();
+    std::thread intake([&] {
+        // Longer than what is held, so that every lead's list grows into new memory.
+        const EcgBatch batch = numbered(10 * kRate, 11 * kRate);
+        test::AllocationStop::armThisThread(GetParam(), mainThread);
+        collector.availableWithECGs(batch, kRate);
+    });
+    const bool held = test::AllocationStop::waitUntilHeld(std::chrono::seconds(60));
+    if (held)
+        phases.staticCompletedWithPosture(test, QStringLiteral("Sit"));
+    test::AllocationStop::letGo();
+    intake.join();
+    ASSERT_TRUE(held) << "the batch did not reach lead " << GetParam() << " within 60 s";
+
+    const std::optional<EcgBatch> stored = test->staticECG()->ecgsArray();
+    ASSERT_TRUE(stored.has_value()) << "no resting ECG was kept: its leads were stored of unequal length";
+    EXPECT_EQ((*stored)[0].size(), std::size_t(21 * kRate)) << "the batch in flight was not kept whole";
+    for (std::size_t lead = 1; lead < stored->size(); ++lead)
+        EXPECT_EQ((*stored)[lead].size(), (*stored)[0].size()) << "lead " << lead;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitingTests, PostureWithBatchInFlight, ::testing::Values(1, 6, 11));
 
 TEST_F(RestingRun, EndDuringTheRestingECGLeavesTheIntakeNoLimits)
 {

@@ -4,8 +4,10 @@
 #include "ecgtools/controls/UIStandardButton.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/patients/PatientsTestSupport.h"
+#include "tests/support/ForeignEntry.h"
 #include "tests/support/MountedTmpfs.h"
 #include "tests/support/TempDefaults.h"
+#include "tests/support/UserInput.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +16,13 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
+
+#include <functional>
+
+#include <unistd.h>
 
 namespace corvana {
 namespace test {
@@ -339,6 +347,84 @@ TEST_F(RecentTestExport, FailedMoveIsTold)
     EXPECT_TRUE(boxes().first()->text().startsWith(QStringLiteral("The archive could not be moved")));
     EXPECT_TRUE(QFile::exists(row.exportZKStressFile()));
 }
+
+// How a test's folder is lost after its first export, and what the user is told of it.
+struct LostFolder
+{
+    const char* name;
+    bool takesRoot;
+    // Loses the folder at the path.
+    std::function<bool(const QString&)> lose;
+    QString why;
+};
+
+void PrintTo(const LostFolder& lost, std::ostream* out)
+{
+    *out << lost.name;
+}
+
+// A second export of a test whose folder was lost since the first: the archive the first left in
+// Documents stays whole, and the user is told why the export failed and what to do.
+class ExportAfterTheFolderWasLost : public RecentTestExport, public ::testing::WithParamInterface<LostFolder>
+{
+protected:
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_P(ExportAfterTheFolderWasLost, KeepsTheEarlierArchiveAndTellsWhyAndWhatToDo)
+{
+    if (GetParam().takesRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "an entry of another account takes root to make";
+    StressTest* test = savedTest(readyPatient());
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    row.show();
+    QTest::mouseClick(row.exportButton(), Qt::LeftButton);
+    const QString archive = docs.filePath(test->exportStressSuggestFileName());
+    // The place the dialog offers keeps the archive in Documents, once the user says it may
+    // stand in place of the one written there.
+    auto* dialog = waitForVisible<QFileDialog>();
+    ASSERT_NE(dialog, nullptr) << "the first export asked for no place";
+    dialog->selectFile(archive);
+    QTimer::singleShot(0, dialog, [] {
+        if (auto* replace = waitForVisible<QMessageBox>())
+            replace->button(QMessageBox::Yes)->click();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    QCoreApplication::processEvents();
+    const QByteArray first = contentOf(archive);
+    ASSERT_FALSE(first.isEmpty()) << "the first export left no archive";
+    ASSERT_TRUE(boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    const QString folder = docs.filePath(test->folder());
+    ASSERT_TRUE(GetParam().lose(folder));
+
+    QTest::mouseClick(row.exportButton(), Qt::LeftButton);
+
+    EXPECT_TRUE(contentOf(archive) == first) << "the earlier archive is gone or changed";
+    ASSERT_EQ(boxes().size(), 1) << boxTexts().join(u'\n').toStdString();
+    const QString told = boxes().first()->text() + u'\n' + boxes().first()->informativeText();
+    for (const QString& part : {QDir::toNativeSeparators(folder), GetParam().why, QStringLiteral("then export again")})
+        EXPECT_TRUE(told.contains(part)) << "missing \"" << part.toStdString() << "\" in: " << told.toStdString();
+    EXPECT_EQ(visible<QFileDialog>(), nullptr) << "a failed export asked where to put an archive";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaitingTests, ExportAfterTheFolderWasLost,
+    ::testing::Values(
+        LostFolder{"Missing", false,
+                   [](const QString& folder) { return QFile::rename(folder, folder + QStringLiteral(".moved")); },
+                   QStringLiteral("is missing")},
+        LostFolder{"AnotherAccounts", true,
+                   [](const QString& folder) {
+                       return QFile::rename(folder, folder + QStringLiteral(".moved")) && QDir().mkdir(folder)
+                              && givenToNobody(folder);
+                   },
+                   QStringLiteral("cannot be read")}),
+    [](const ::testing::TestParamInfo<LostFolder>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace test
