@@ -113,8 +113,10 @@ bool LoopbackUploadServer::makeRoom()
 
 bool LoopbackUploadServer::givesWayBefore(const UploadConnection& a, const UploadConnection& b)
 {
-    const auto rank = [](const UploadConnection& c) { return std::tuple(c.proven(), c.sentUnread(), -c.silentMs()); };
-    return rank(a) < rank(b);
+    const auto rank = [](const UploadConnection& c) { return std::tuple(c.proven(), c.sentUnread()); };
+    const auto first = rank(a);
+    const auto second = rank(b);
+    return first != second ? first < second : a.silentBefore(b);
 }
 
 } // namespace corvana

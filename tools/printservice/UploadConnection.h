@@ -51,6 +51,9 @@ public:
     // Nothing would be lost by closing it: between requests, or its request's bytes stopped coming.
     bool idle() const;
     qint64 silentMs() const { return sinceBytes_.elapsed(); }
+    // Whether it went silent before the other: an order that stays put while connections are
+    // ranked, where two silences read one after the other may straddle a tick of the clock.
+    bool silentBefore(const UploadConnection& other) const { return sinceBytes_ < other.sinceBytes_; }
     // A request of it was let in: it carries the key, or no key is asked for.
     bool proven() const { return proven_; }
     // Bytes it sent wait to be read: it has not gone silent, however long ago it was last read.

@@ -12,6 +12,7 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/OtherUserChild.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -68,6 +69,9 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
 {
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "acting as another user takes root and setpriv";
+    // A copy nobody may start wherever the build lies.
+    const ProgramCopy demoRun(QString::fromUtf8(demoRunProgram()));
+    ASSERT_TRUE(demoRun.problem().isEmpty()) << demoRun.problem().toStdString();
     QTemporaryDir home;
     const QString nobody = QStringLiteral("%1:%1").arg(kNobody);
     ASSERT_TRUE(run(QStringLiteral("chown"), {QStringLiteral("-R"), nobody, docs.path(), home.path()}));
@@ -78,7 +82,7 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                 QStringLiteral("--clear-groups"), QString::fromUtf8(demoRunProgram()), QStringLiteral("--stress-seconds"),
+                 QStringLiteral("--clear-groups"), demoRun.path(), QStringLiteral("--stress-seconds"),
                  QString::number(kStressSeconds), QStringLiteral("--recovery-seconds"), QString::number(kRecoverySeconds),
                  QStringLiteral("--documents"), docs.path()});
     ASSERT_TRUE(child.waitForStarted());

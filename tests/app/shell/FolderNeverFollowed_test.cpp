@@ -13,6 +13,7 @@
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/OtherUserChild.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -306,10 +307,11 @@ StoreBefore storeBefore(const TempDocuments& docs)
 }
 
 // demo-run's short test on the folder, started in `child` as it was set up; what it printed.
-QString runToItsEnd(QProcess& child, const QString& documents)
+QString runToItsEnd(QProcess& child, const QString& documents,
+                    const QString& program = QString::fromUtf8(demoRunProgram()))
 {
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QString::fromUtf8(demoRunProgram()),
+    child.start(program,
                 {QStringLiteral("--stress-seconds"), QStringLiteral("10"), QStringLiteral("--recovery-seconds"),
                  QStringLiteral("5"), QStringLiteral("--documents"), documents});
     if (!child.waitForStarted()) {
@@ -492,6 +494,8 @@ protected:
         if (!found)
             GTEST_SKIP() << "no ordinary accounts \"" << kUsersName << "\" and \"" << kOthersName << "\" here";
         accounts = *found;
+        demoRun.emplace(QString::fromUtf8(demoRunProgram()));
+        ASSERT_TRUE(demoRun->problem().isEmpty()) << demoRun->problem().toStdString();
     }
 
     // The child runs as the user, with their home as a login gives.
@@ -509,6 +513,8 @@ protected:
 
     Accounts accounts;
     UsersHome home;
+    // demo-run, copied where the user may start it wherever the build lies.
+    std::optional<ProgramCopy> demoRun;
 };
 
 TEST_P(FolderNeverFollowedAsAnOrdinaryUser, TheirEntriesAndTheUsersHomeAreKeptAndTheTestIsRecorded)
@@ -530,7 +536,7 @@ TEST_P(FolderNeverFollowedAsAnOrdinaryUser, TheirEntriesAndTheUsersHomeAreKeptAn
     const qsizetype theirs = other.entriesLeft();
     QProcess child;
     asTheUser(child);
-    const QString output = runToItsEnd(child, docs.path());
+    const QString output = runToItsEnd(child, docs.path(), demoRun->path());
     SCOPED_TRACE(output.right(3000).toStdString());
 
     expectTheirsKept(output, store, other, theirs, QString::fromLatin1(kOthersName));

@@ -6,6 +6,7 @@
 #include "platform/documents/PrivateFolder.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/OtherUserChild.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
@@ -60,7 +61,16 @@ DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, i
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    QString program = QString::fromUtf8(demoRunProgram());
+    std::optional<ProgramCopy> reachable;
     if (user >= 0) {
+        // A copy that user may start wherever the build lies.
+        reachable.emplace(program);
+        if (!reachable->problem().isEmpty()) {
+            ADD_FAILURE() << reachable->problem().toStdString();
+            return {};
+        }
+        program = reachable->path();
         // A home of that user's own, as a login gives.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), documents + QStringLiteral("/.."));
@@ -70,7 +80,7 @@ DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, i
                 ::_exit(126);
         });
     }
-    child.start(QString::fromUtf8(demoRunProgram()),
+    child.start(program,
                 QStringList{QStringLiteral("--stress-seconds"), QStringLiteral("6"), QStringLiteral("--recovery-seconds"),
                             QStringLiteral("3"), QStringLiteral("--documents"), documents}
                     + more);

@@ -11,6 +11,7 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/OtherUserChild.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvana::test {
 namespace {
@@ -75,6 +77,8 @@ protected:
         Records::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "running the program as another user takes root";
+        demoRun.emplace(QString::fromUtf8(demoRunProgram()));
+        ASSERT_TRUE(demoRun->problem().isEmpty()) << demoRun->problem().toStdString();
         ASSERT_TRUE(giveDocumentsTo(kNobody));
     }
 
@@ -93,8 +97,7 @@ protected:
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(126);
         });
-        child.start(QString::fromUtf8(demoRunProgram()),
-                    arguments + QStringList{QStringLiteral("--documents"), docs.path()});
+        child.start(demoRun->path(), arguments + QStringList{QStringLiteral("--documents"), docs.path()});
     }
 
     // The folder's search right taken, as the case takes it.
@@ -137,6 +140,8 @@ protected:
     }
 
     TempDocuments docs;
+    // demo-run, copied where nobody may start it wherever the build lies.
+    std::optional<ProgramCopy> demoRun;
 };
 
 bool anyStageClosed(const StressTest& test)

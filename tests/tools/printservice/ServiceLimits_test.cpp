@@ -153,6 +153,13 @@ std::vector<RawConnection> uploads(const test::PrintServiceProcess& service, qsi
     return connections;
 }
 
+// How many of the connections the service has closed by now.
+qsizetype closedByService(const std::vector<RawConnection>& connections)
+{
+    return std::count_if(connections.cbegin(), connections.cend(),
+                         [](const RawConnection& c) { return c.closedByService(0); });
+}
+
 void expectAnswers(const std::vector<RawConnection>& connections, const QByteArray& status)
 {
     for (const RawConnection& connection : connections) {
@@ -306,7 +313,7 @@ TEST_F(ServiceLimits, HoldsNoMoreConnectionsThanItsCap)
     }
     qsizetype closed = 0;
     EXPECT_TRUE(test::waitUntil([&] {
-        closed = std::count_if(flood.cbegin(), flood.cend(), [](const RawConnection& c) { return c.closedByService(0); });
+        closed = closedByService(flood);
         return closed >= kFlood - LoopbackUploadServer::kMaxConnections;
     }, kWaitMs)) << "the service closed only " << closed << " of the flood within " << kWaitMs / 1000 << " s";
     EXPECT_EQ(closed, kFlood - LoopbackUploadServer::kMaxConnections);
@@ -477,8 +484,12 @@ TEST_F(PrivateFolder, ConnectionsClosedBeforeTheyAreTakenTakeNoOnesPlace)
     ASSERT_TRUE(next.send(folderRequest(service)));
     ASSERT_EQ(::kill(pid_t(service.pid()), SIGCONT), 0);
     EXPECT_TRUE(next.answer().startsWith("HTTP/1.1 200"));
-    const auto closed
-        = std::count_if(silent.cbegin(), silent.cend(), [](const RawConnection& c) { return c.closedByService(0); });
+    // The closing of the one that gave way may reach this end after the answer on a busy machine.
+    qsizetype closed = 0;
+    EXPECT_TRUE(test::waitUntil([&] {
+        closed = closedByService(silent);
+        return closed > 0;
+    }, kWaitMs)) << "no silent connection gave way within " << kWaitMs / 1000 << " s";
     EXPECT_EQ(closed, 1) << closed << " silent connections were closed, where one had to give way";
     EXPECT_TRUE(silent.front().closedByService(0)) << "the one silent longest gave way to the program's";
 }
