@@ -10,7 +10,7 @@ packages=(
   libplist-dev libminizip-dev zlib1g-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev llvm
-  xvfb poppler-utils fonts-noto-cjk fonts-dejavu-core gdb
+  xvfb poppler-utils fonts-noto-cjk fonts-dejavu-core gdb acl
   cups cups-client cups-bsd
 )
 

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 #include <pwd.h>
 #include <sys/stat.h>
 
@@ -30,10 +32,24 @@ void keepNewFilesPrivate()
     ::umask(077);
 }
 
-QString accountName(unsigned uid)
+namespace {
+
+std::optional<QString> loginName(unsigned uid)
 {
     const passwd* account = ::getpwuid(uid_t(uid));
-    return account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("user %1").arg(uid);
+    return account ? std::optional<QString>(QString::fromLocal8Bit(account->pw_name)) : std::nullopt;
+}
+
+} // namespace
+
+QString accountName(unsigned uid)
+{
+    return loginName(uid).value_or(QStringLiteral("user %1").arg(uid));
+}
+
+QString accountNameOrNumber(unsigned uid)
+{
+    return loginName(uid).value_or(QString::number(uid));
 }
 
 } // namespace corvana

@@ -18,5 +18,7 @@ void keepNewFilesPrivate();
 
 // The login name of the account `uid`, or "user <uid>" where it has none, for what the user is told.
 QString accountName(unsigned uid);
+// The login name of the account `uid`, or its number where it has none, as commands take it.
+QString accountNameOrNumber(unsigned uid);
 
 } // namespace corvana

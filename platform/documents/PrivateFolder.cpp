@@ -2,6 +2,7 @@
 
 #include "platform/documents/AccountGroup.h"
 #include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/FolderWriters.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,16 +28,33 @@ const QString kOthersWrite = QStringLiteral(
     "patients and tests. Nothing in it was read or written. Let only your own user write there, for example "
     "with:\nchmod go-w %1");
 const QString kGroupWrites = QStringLiteral(
-    "The Documents folder %1 is not yours alone: its group %2 can write in it, and other users belong to %2, so "
-    "they could put files of theirs where this program keeps patients and tests. Nothing in it was read or "
-    "written. Let only your own user write there, for example with:\nchmod g-w %1");
+    "The Documents folder %1 is not yours alone: its group %2 can write in it, and nothing shows that no one but you "
+    "is in %2 (your primary group, named as you, with no other member in the group lists), so other users could put "
+    "files of theirs where this program keeps patients and tests. Nothing in it was read or written. Let only your own "
+    "user write there, for example with:\nchmod g-w %1");
+const QString kAclWrites = QStringLiteral(
+    "The Documents folder %1 is not yours alone: an entry of its access control list lets %2 write in it, so they "
+    "could put files of theirs where this program keeps patients and tests. Nothing in it was read or written. "
+    "Take that entry away, for example with:\nsetfacl -x %3 %1\nor take away every entry beyond the mode bits "
+    "with:\nsetfacl -b %1");
+const QString kRightsUnread = QStringLiteral(
+    "Who may write in the Documents folder %1 cannot be read: %2. Nothing in it was read or written.");
 const QString kOthersWriteAbove = QStringLiteral(
     "Other users can write in %2, which holds the Documents folder %1, so they could move or replace it. Nothing "
     "in it was read or written. Let only your own user write in %2, for example with:\nchmod go-w %2");
 const QString kGroupWritesAbove = QStringLiteral(
-    "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and other "
-    "users belong to %3, so they could move or replace the Documents folder. Nothing in it was read or written. "
-    "Let only the owner of %2 write there, for example with:\nchmod g-w %2");
+    "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and nothing "
+    "shows that no one but its owner is in %3 (their primary group, named as they are, with no other member in the "
+    "group lists), so other users could move or replace the Documents folder. Nothing in it was read or written. Let "
+    "only the owner of %2 write there, for example with:\nchmod g-w %2");
+const QString kAclWritesAbove = QStringLiteral(
+    "%2, which holds the Documents folder %1, is not its owner's alone: an entry of its access control list lets "
+    "%3 write in it, so they could move or replace the Documents folder. Nothing in it was read or written. Take "
+    "that entry away, for example with:\nsetfacl -x %4 %2\nor take away every entry beyond the mode bits "
+    "with:\nsetfacl -b %2");
+const QString kRightsUnreadAbove = QStringLiteral(
+    "Who may write in %2, which holds the Documents folder %1, cannot be read: %3. Nothing in it was read or "
+    "written.");
 const QString kOthersLink = QStringLiteral(
     "The Documents folder %1 is reached through the link %2, which belongs to %3, who could point it elsewhere at "
     "any time. Nothing in it was read or written. Name the Documents folder by a path without links of other "
@@ -54,17 +72,46 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Who besides its owner may write in a folder.
-enum class Writers { OwnerAlone, Group, Others };
-
-Writers writersOf(const struct stat& folder)
+QString errorText(int error)
 {
-    if ((folder.st_mode & S_IWOTH) != 0)
-        return Writers::Others;
-    // A group of the owner's alone, as user-private groups are, lets no one else in.
-    if ((folder.st_mode & S_IWGRP) != 0 && !AccountGroup::onlyOf(folder.st_gid, folder.st_uid))
-        return Writers::Group;
-    return Writers::OwnerAlone;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// An entry of the folder's ACL for a user or a group, named as the user knows it and as setfacl takes it.
+QString aclEntryProblem(const QString& documents, const QString& folder, const FolderWriters::Writer& writer)
+{
+    const bool user = writer.kind == FolderWriters::Kind::NamedUser;
+    const QString who = user ? QStringLiteral("the user %1").arg(accountName(writer.id))
+                             : QStringLiteral("the group %1").arg(AccountGroup::name(writer.id));
+    const QString entry = user ? QStringLiteral("u:%1").arg(accountNameOrNumber(writer.id))
+                               : QStringLiteral("g:%1").arg(AccountGroup::nameOrNumber(writer.id));
+    return folder == documents ? kAclWrites.arg(shown(documents), who, entry)
+                               : kAclWritesAbove.arg(shown(documents), shown(folder), who, entry);
+}
+
+// What the user is told of another account's way to write in `folder`, the Documents folder or one
+// above it, and how to take it away; empty where there is none.
+QString writerProblem(const QString& documents, const QString& folder, const FolderWriters::Writer& writer)
+{
+    const bool itself = folder == documents;
+    switch (writer.kind) {
+    case FolderWriters::Kind::Others:
+        return itself ? kOthersWrite.arg(shown(documents)) : kOthersWriteAbove.arg(shown(documents), shown(folder));
+    case FolderWriters::Kind::Group: {
+        const QString group = AccountGroup::name(writer.id);
+        return itself ? kGroupWrites.arg(shown(documents), group)
+                      : kGroupWritesAbove.arg(shown(documents), shown(folder), group);
+    }
+    case FolderWriters::Kind::NamedUser:
+    case FolderWriters::Kind::NamedGroup:
+        return aclEntryProblem(documents, folder, writer);
+    case FolderWriters::Kind::Unreadable:
+        return itself ? kRightsUnread.arg(shown(documents), errorText(writer.error))
+                      : kRightsUnreadAbove.arg(shown(documents), shown(folder), errorText(writer.error));
+    case FolderWriters::Kind::None:
+        break;
+    }
+    return {};
 }
 
 // As /tmp is: anyone may make names there, but only the owner of a name may move it.
@@ -96,40 +143,22 @@ QString aboveProblem(const QString& documents, const QString& folder)
 {
     struct stat found = {};
     if (::stat(QFile::encodeName(folder).constData(), &found) != 0)
-        return kUnreachable.arg(shown(documents), QString::fromLocal8Bit(std::strerror(errno)));
+        return kUnreachable.arg(shown(documents), errorText(errno));
     if (found.st_uid != ::geteuid() && found.st_uid != 0)
         return kOwnedAbove.arg(shown(documents), shown(folder), accountName(found.st_uid));
-    if (rootsSticky(found))
-        return {};
-    switch (writersOf(found)) {
-    case Writers::Others:
-        return kOthersWriteAbove.arg(shown(documents), shown(folder));
-    case Writers::Group:
-        return kGroupWritesAbove.arg(shown(documents), shown(folder), AccountGroup::name(found.st_gid));
-    case Writers::OwnerAlone:
-        break;
-    }
-    return {};
+    return rootsSticky(found) ? QString() : writerProblem(documents, folder, FolderWriters::of(folder, found));
 }
 
 QString folderProblem(const QString& documents)
 {
     struct stat found = {};
     if (::stat(QFile::encodeName(documents).constData(), &found) != 0)
-        return kUnreachable.arg(shown(documents), QString::fromLocal8Bit(std::strerror(errno)));
+        return kUnreachable.arg(shown(documents), errorText(errno));
     if (!S_ISDIR(found.st_mode))
         return kNotAFolder.arg(shown(documents));
     if (found.st_uid != ::geteuid())
         return kNotOwned.arg(shown(documents), accountName(found.st_uid), accountName(::geteuid()));
-    switch (writersOf(found)) {
-    case Writers::Others:
-        return kOthersWrite.arg(shown(documents));
-    case Writers::Group:
-        return kGroupWrites.arg(shown(documents), AccountGroup::name(found.st_gid));
-    case Writers::OwnerAlone:
-        break;
-    }
-    return {};
+    return writerProblem(documents, documents, FolderWriters::of(documents, found));
 }
 
 struct Link

@@ -5,6 +5,7 @@
 #include "app/records/RecordStore.h"
 #include "platform/documents/PrivateFolder.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/EndedChild.h"
 #include "tests/support/OtherUserChild.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/QtApp.h"
@@ -49,12 +50,7 @@ QStringList reachableByOthers(const QString& folder)
     return open;
 }
 
-struct DemoRunOutcome
-{
-    bool ended = false;
-    int exitCode = -1;
-    QString output;
-};
+using DemoRunOutcome = EndedChild;
 
 // A short demo test on `documents`, run as `user` (this process's own when negative).
 DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, int user = -1)
@@ -84,17 +80,7 @@ DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, i
                 QStringList{QStringLiteral("--stress-seconds"), QStringLiteral("6"), QStringLiteral("--recovery-seconds"),
                             QStringLiteral("3"), QStringLiteral("--documents"), documents}
                     + more);
-    DemoRunOutcome outcome;
-    if (!child.waitForStarted())
-        return outcome;
-    outcome.ended = waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
-    if (!outcome.ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    outcome.exitCode = child.exitCode();
-    outcome.output = QString::fromLocal8Bit(child.readAll());
-    return outcome;
+    return waitForEnd(child, kChildTimeoutMs);
 }
 
 TEST(PrivateFolder, EverythingADemoTestMakesIsTheUsersAlone)
