@@ -6,6 +6,7 @@
 #include "app/records/RecordStore.h"
 #include "tests/support/EndedChild.h"
 #include "tests/support/MadeAccount.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TestPaths.h"
 
@@ -171,8 +172,13 @@ EndedChild startAs(const MadeAccount& account, bool readsShadow, const QString& 
         if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(126);
     });
-    child.start(QString::fromUtf8(demoRunProgram()),
-                {QStringLiteral("--start-only"), QStringLiteral("--documents"), documents});
+    // A copy the account may start wherever the build lies.
+    const ProgramCopy reachable(QString::fromUtf8(demoRunProgram()));
+    if (!reachable.problem().isEmpty()) {
+        ADD_FAILURE() << reachable.problem().toStdString();
+        return {};
+    }
+    child.start(reachable.path(), {QStringLiteral("--start-only"), QStringLiteral("--documents"), documents});
     return waitForEnd(child, kStartTimeoutMs);
 }
 
