@@ -6,9 +6,11 @@
 #include "app/records/TestArchivePlan.h"
 #include "app/records/TestEndNote.h"
 #include "tests/app/records/ExportedTestSupport.h"
+#include "tests/support/ZonedChild.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,99 @@ INSTANTIATE_TEST_SUITE_P(
         ArchivedDates{"tested_in_9999", QDate(1961, 4, 12), QDateTime(QDate(9999, 12, 30), QTime(12, 0))}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// One workstation exports, another in another zone imports: each a process in its own zone.
+struct ZonePair
+{
+    const char* label;
+    const char* writer;
+    const char* reader;
+    QDate birthday;
+};
+
+void PrintTo(const ZonePair& zones, std::ostream* out)
+{
+    *out << zones.label;
+}
+
+class BirthdayAcrossZones : public PatientsWhole, public ::testing::WithParamInterface<ZonePair>
+{
+protected:
+    static constexpr const char* kSharedArchive = "CORVANA_TEST_SHARED_ARCHIVE";
+    static constexpr int kChildTimeoutMs = 5 * 60 * 1000;
+
+    static QString shared() { return qEnvironmentVariable(kSharedArchive); }
+};
+
+// The birthday as another installation reads the archive in its own zone: Python's plistlib
+// gives the moment in UTC, taken as a date where it is read.
+QString birthdayReadByPlistlib(const QString& archive, const QString& zone)
+{
+    QTemporaryDir folder;
+    QFile info(folder.filePath(QStringLiteral("info")));
+    for (const auto& [name, data] : test::entriesIn(archive)) {
+        if (name == "info" && info.open(QIODevice::WriteOnly))
+            info.write(data);
+    }
+    info.close();
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), zone);
+    python.setProcessEnvironment(environment);
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import datetime, plistlib, sys\n"
+                                 "born = plistlib.load(open(sys.argv[1], 'rb'))['patient_key']['birthday']\n"
+                                 "print(born.replace(tzinfo=datetime.timezone.utc).astimezone().date().isoformat())\n"),
+                  info.fileName()});
+    if (!python.waitForFinished(60000))
+        return QStringLiteral("python3 did not end");
+    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+}
+
+TEST_P(BirthdayAcrossZones, KeepsItsDateOnEveryWorkstation)
+{
+    const ZonePair& zones = GetParam();
+    if (test::zonedPart() == QLatin1String("export")) {
+        patient_->birthday = zones.birthday;
+        exportFinishedTest();
+        ASSERT_TRUE(QFile::copy(archive(), shared()));
+        return;
+    }
+    if (test::zonedPart() == QLatin1String("import")) {
+        ASSERT_TRUE(QFile::copy(shared(), archive()));
+        QString error;
+        ASSERT_NE(importElsewhere(error), nullptr) << error.toStdString();
+        const StressTest* stored = storedElsewhere();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->patient()->birthday(), zones.birthday);
+        return;
+    }
+    QTemporaryDir between;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSharedArchive), between.filePath(QStringLiteral("Shared.trevan")));
+    const std::pair<const char*, const char*> steps[] = {{zones.writer, "export"}, {zones.reader, "import"}};
+    for (const auto& [zone, part] : steps) {
+        const test::ZonedRun run =
+            test::runInZone(QString::fromLatin1(zone), QString::fromLatin1(part), environment, kChildTimeoutMs);
+        ASSERT_TRUE(run.passed) << part << " in " << zone << ":\n" << run.output.toStdString();
+    }
+    EXPECT_EQ(birthdayReadByPlistlib(between.filePath(QStringLiteral("Shared.trevan")), QString::fromLatin1(zones.writer)),
+              zones.birthday.toString(Qt::ISODate));
+}
+
+// From UTC-10 to UTC+13 and back, summer and winter, over the years the patient form offers.
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, BirthdayAcrossZones,
+    ::testing::Values(ZonePair{"amsterdam_to_utc", "Europe/Amsterdam", "UTC", QDate(1961, 4, 12)},
+                      ZonePair{"kolkata_to_sao_paulo", "Asia/Kolkata", "America/Sao_Paulo", QDate(1961, 4, 12)},
+                      ZonePair{"honolulu_to_tongatapu", "Pacific/Honolulu", "Pacific/Tongatapu", QDate(1990, 7, 1)},
+                      ZonePair{"tongatapu_to_honolulu", "Pacific/Tongatapu", "Pacific/Honolulu", QDate(1990, 7, 1)},
+                      ZonePair{"auckland_summer_to_anchorage", "Pacific/Auckland", "America/Anchorage",
+                               QDate(1975, 1, 15)},
+                      ZonePair{"los_angeles_to_auckland", "America/Los_Angeles", "Pacific/Auckland",
+                               QDate(1932, 12, 31)}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(PatientsWhole, ADateNoArchiveCanHoldIsRefusedOnExportNamingItsField)
 {
     test_->date = QDateTime(QDate(10000, 1, 1), QTime(12, 0));
@@ -126,7 +221,7 @@ struct ReceivedDate
     const char* label;
     const char* key;
     QByteArray text;
-    QDateTime kept; // invalid: refused, naming the key
+    QDateTime kept; // the birthday's date or the test's moment; invalid: refused, naming the key
 };
 
 void PrintTo(const ReceivedDate& date, std::ostream* out)
@@ -156,7 +251,7 @@ TEST_P(ReceivedDates, AreKeptAsWrittenOrRefusedNamingTheirField)
     const StressTest* stored = storedElsewhere();
     ASSERT_NE(stored, nullptr);
     if (QByteArray(date.key) == "birthday")
-        EXPECT_EQ(stored->patient()->birthday(), date.kept.toLocalTime().date());
+        EXPECT_EQ(stored->patient()->birthday(), date.kept.date());
     else
         EXPECT_EQ(stored->date(), date.kept);
 }
@@ -169,7 +264,11 @@ QDateTime utc(int year, int month, int day)
 INSTANTIATE_TEST_SUITE_P(
     PatientsWhole, ReceivedDates,
     ::testing::Values(ReceivedDate{"born_1925", "birthday", "1925-06-01T00:00:00Z", utc(1925, 6, 1)},
-                      ReceivedDate{"born_in_the_year_1", "birthday", "0001-01-01T12:00:00Z", utc(1, 1, 1).addSecs(43200)},
+                      ReceivedDate{"born_in_the_year_1", "birthday", "0001-01-01T10:00:00Z", utc(1, 1, 1)},
+                      ReceivedDate{"born_at_midnight_in_utc_plus_13", "birthday", "1961-04-11T11:00:00Z",
+                                   utc(1961, 4, 12)},
+                      ReceivedDate{"born_at_midnight_in_utc_minus_10", "birthday", "1961-04-12T10:00:00Z",
+                                   utc(1961, 4, 12)},
                       ReceivedDate{"tested_9999_12_31", "test_date", "9999-12-31T00:00:00Z", utc(9999, 12, 31)},
                       ReceivedDate{"born_in_the_year_10000", "birthday", "10000-01-01T00:00:00Z", {}},
                       ReceivedDate{"born_on_no_day", "birthday", "1925-13-45T00:00:00Z", {}},
