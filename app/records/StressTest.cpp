@@ -137,6 +137,8 @@ QString StressTest::ageString() const
     if (!owner || !owner->birthday.isSet())
         return QStringLiteral("-");
     const int64_t years = Tolvane::ageWithBirthday(owner->birthday(), date().date());
+    if (!StoredValueText::ageWithin(years))
+        return StoredValueText::kOutOfRange;
     return QCoreApplication::translate("Patient", "%ld y").replace(QStringLiteral("%ld"), QString::number(years));
 }
 

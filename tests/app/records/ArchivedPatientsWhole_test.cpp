@@ -92,9 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArchivedDates{"born_1906_tested_1906", QDate(1906, 1, 1), QDateTime(QDate(1906, 1, 1), QTime(9, 30, 15))},
         ArchivedDates{"born_1930_tested_1932_12_12", QDate(1930, 5, 1),
                       QDateTime(QDate(1932, 12, 12), QTime(16, 5))},
-        ArchivedDates{"born_1932_12_12_tested_2069_01_20", QDate(1932, 12, 12),
+        ArchivedDates{"born_1932_12_12_tested_2026", QDate(1932, 12, 12),
+                      QDateTime(QDate(2026, 12, 17), QTime(8, 0, 59))},
+        ArchivedDates{"born_1961_tested_2069_01_20", QDate(1961, 4, 12),
                       QDateTime(QDate(2069, 1, 20), QTime(8, 0, 59))},
-        ArchivedDates{"tested_in_9999", QDate(1961, 4, 12), QDateTime(QDate(9999, 12, 30), QTime(12, 0))}),
+        ArchivedDates{"born_at_the_oldest_age", QDate(1904, 12, 17), QDateTime(QDate(2026, 12, 17), QTime(9, 0))},
+        ArchivedDates{"tested_in_9999", QDate(9950, 4, 12), QDateTime(QDate(9999, 12, 30), QTime(12, 0))}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // One workstation exports, another in another zone imports: each a process in its own zone.
@@ -222,6 +225,7 @@ struct ReceivedDate
     const char* key;
     QByteArray text;
     QDateTime kept; // the birthday's date or the test's moment; invalid: refused, naming the key
+    const char* refusal = nullptr; // what the refusal says, when not that the text is no date
 };
 
 void PrintTo(const ReceivedDate& date, std::ostream* out)
@@ -242,7 +246,9 @@ TEST_P(ReceivedDates, AreKeptAsWrittenOrRefusedNamingTheirField)
     const StressTest* imported = importElsewhere(error);
     if (!date.kept.isValid()) {
         EXPECT_EQ(imported, nullptr);
-        EXPECT_TRUE(error.contains(QStringLiteral("/%1: date \"%2\"").arg(date.key, date.text))) << error.toStdString();
+        const QString refusal = date.refusal ? QString::fromUtf8(date.refusal)
+                                             : QStringLiteral("/%1: date \"%2\"").arg(date.key, date.text);
+        EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
         EXPECT_EQ(storedElsewhere(), nullptr);
         EXPECT_TRUE(Patient::myPatients().value_or(QList<Patient*>{}).isEmpty()) << "no patient of the refused archive";
         return;
@@ -264,12 +270,19 @@ QDateTime utc(int year, int month, int day)
 INSTANTIATE_TEST_SUITE_P(
     PatientsWhole, ReceivedDates,
     ::testing::Values(ReceivedDate{"born_1925", "birthday", "1925-06-01T00:00:00Z", utc(1925, 6, 1)},
-                      ReceivedDate{"born_in_the_year_1", "birthday", "0001-01-01T10:00:00Z", utc(1, 1, 1)},
+                      ReceivedDate{"born_older_than_anyone_lives", "birthday", "1800-06-01T10:00:00Z", {},
+                                   "The patient's birthday 1800-06-01 makes them"},
+                      ReceivedDate{"born_after_the_test", "birthday", "9999-12-31T00:00:00Z", {},
+                                   "The patient's birthday 9999-12-31 falls after its test_date"},
+                      ReceivedDate{"tested_before_the_birthday", "test_date", "0001-01-02T00:00:00Z", {},
+                                   "falls after its test_date 0001-01-02"},
                       ReceivedDate{"born_at_midnight_in_utc_plus_13", "birthday", "1961-04-11T11:00:00Z",
                                    utc(1961, 4, 12)},
                       ReceivedDate{"born_at_midnight_in_utc_minus_10", "birthday", "1961-04-12T10:00:00Z",
                                    utc(1961, 4, 12)},
-                      ReceivedDate{"tested_9999_12_31", "test_date", "9999-12-31T00:00:00Z", utc(9999, 12, 31)},
+                      ReceivedDate{"tested_9999_12_31", "test_date", "9999-12-31T00:00:00Z", {},
+                                   "The patient's birthday 1961-04-12 makes them 8038 years old at its test_date "
+                                   "9999-12-31"},
                       ReceivedDate{"born_in_the_year_10000", "birthday", "10000-01-01T00:00:00Z", {}},
                       ReceivedDate{"born_on_no_day", "birthday", "1925-13-45T00:00:00Z", {}},
                       ReceivedDate{"tested_in_the_year_0", "test_date", "0000-06-01T00:00:00Z", {}}),

@@ -438,5 +438,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedValue{"height_nan", kTreadmill, damageHeight, kNaN, "Height: ", "--"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A stored birthday after the test, or one older than anyone lives at it: no age prints.
+class PagesWholeAge : public PagesWholeRecords, public ::testing::WithParamInterface<QDate>
+{
+};
+
+TEST_P(PagesWholeAge, ABirthdayNoPatientHasPrintsNoAge)
+{
+    make(kTreadmill);
+    stress->patient()->birthday = GetParam();
+    ASSERT_TRUE(stress->patient()->save());
+    reload();
+    const QString text = reportText(QStringLiteral("age_%1").arg(GetParam().year()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Age: --"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Age: [^-]|Age: -\\d")))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeAge, ::testing::Values(QDate(9999, 12, 31), QDate(1800, 6, 1)),
+                         [](const ::testing::TestParamInfo<QDate>& info) {
+                             return QStringLiteral("born_%1").arg(info.param.year()).toStdString();
+                         });
+
 } // namespace
 } // namespace corvana
