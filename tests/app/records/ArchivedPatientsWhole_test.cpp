@@ -249,6 +249,9 @@ TEST_P(ReceivedDates, AreKeptAsWrittenOrRefusedNamingTheirField)
         const QString refusal = date.refusal ? QString::fromUtf8(date.refusal)
                                              : QStringLiteral("/%1: date \"%2\"").arg(date.key, date.text);
         EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
+        // The archive as the user picked it, never the folder it was unpacked into.
+        EXPECT_TRUE(error.startsWith(QStringLiteral("\"%1\"").arg(archive()))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("/proc/"))) << error.toStdString();
         EXPECT_EQ(storedElsewhere(), nullptr);
         EXPECT_TRUE(Patient::myPatients().value_or(QList<Patient*>{}).isEmpty()) << "no patient of the refused archive";
         return;
