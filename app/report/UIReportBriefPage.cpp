@@ -17,6 +17,7 @@
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/review/zkTextAttributes.h"
 #include "ecgtools/util/Tolvane.h"
+#include "libs/orvale/Orvale.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -599,9 +600,10 @@ UIReportBriefPage::Block UIReportBriefPage::stBlock() const
 
 UIReportBriefPage::Block UIReportBriefPage::dukeBlock() const
 {
-    // The score is made a 16-bit whole number; a stored one beyond that is damaged.
+    // The score is made a 16-bit whole number from at most a 16-bit count of seconds; a stored
+    // one beyond that is damaged.
     const QString score = StoredValueText::number(double(test_.printDuck()), std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max(), 0);
+                                                  Orvale::highestDuke(), 0);
     const QString angina = test_.printDuckType();
     Block block;
     block.height = 2 * kPadding + kRowHeight;
