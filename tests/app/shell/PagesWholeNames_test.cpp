@@ -133,6 +133,22 @@ void expectNoTextShortenedOrCrossed(QWidget* screen)
 // The left column of the launched program, for a patient with the case's name.
 class PagesWholeLeftColumn : public LongNameProgram
 {
+protected:
+    // The test prepared for the patient, the column kept for a look under `shot`.
+    void prepareForTheName(const char* shot)
+    {
+        const LongName& name = GetParam().name;
+        Patient* patient = readyPatient(QString::fromUtf8(name.last));
+        patient->firstname = QString::fromUtf8(name.first);
+        ASSERT_TRUE(patient->save());
+        ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs)) << "the test is prepared for the patient";
+        UILeftView& left = main->live().left();
+        ASSERT_EQ(left.currentPatient(), patient);
+        saveScreenshot(&left, QStringLiteral("%1_%2_%3")
+                                  .arg(QLatin1String(shot))
+                                  .arg(GetParam().width)
+                                  .arg(QLatin1String(name.script)));
+    }
 };
 
 // The report window's header.
@@ -141,7 +157,7 @@ class PagesWholeReportHeader : public LongNameReport
 };
 
 // The left column of the launched program, for a patient whose names break at their hyphens.
-class PatientsWholeLeftColumn : public LongNameProgram
+class PatientsWholeLeftColumn : public PagesWholeLeftColumn
 {
 };
 
@@ -152,13 +168,8 @@ TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
     const LongName& name = GetParam().name;
     ASSERT_LE(QString::fromUtf8(name.first).size(), UIPatientInformationView::kNameLimit);
     ASSERT_LE(QString::fromUtf8(name.last).size(), UIPatientInformationView::kNameLimit);
-    Patient* patient = readyPatient(QString::fromUtf8(name.last));
-    patient->firstname = QString::fromUtf8(name.first);
-    ASSERT_TRUE(patient->save());
-    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs)) << "the test is prepared for the patient";
+    ASSERT_NO_FATAL_FAILURE(prepareForTheName("pages_whole_left"));
     UILeftView& left = main->live().left();
-    ASSERT_EQ(left.currentPatient(), patient);
-    saveScreenshot(&left, QStringLiteral("pages_whole_left_%1_%2").arg(GetParam().width).arg(QLatin1String(name.script)));
 
     // Each line whole in its label and under the one before; the column's room may end the name
     // in "…", its whole a tooltip away.
@@ -214,13 +225,8 @@ TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
 TEST_P(PatientsWholeLeftColumn, HyphenatedNameStandsWholeBrokenAtItsHyphens)
 {
     const LongName& name = GetParam().name;
-    Patient* patient = readyPatient(QString::fromUtf8(name.last));
-    patient->firstname = QString::fromUtf8(name.first);
-    ASSERT_TRUE(patient->save());
-    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs)) << "the test is prepared for the patient";
+    ASSERT_NO_FATAL_FAILURE(prepareForTheName("patients_whole_left"));
     UILeftView& left = main->live().left();
-    ASSERT_EQ(left.currentPatient(), patient);
-    saveScreenshot(&left, QStringLiteral("patients_whole_left_%1_%2").arg(GetParam().width).arg(QLatin1String(name.script)));
 
     const NameLinesView* view = left.patientNameView();
     const QList<QLabel*> lines = view->lines();
