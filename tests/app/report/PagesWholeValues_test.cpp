@@ -514,9 +514,12 @@ TEST_P(PagesWholeRestingReading, MakesNoRatePressureProduct)
     reading->test = stress;
     stress->staticECG()->bpResult = reading;
     reload();
+    // The tabular page's pre-test row, as its cells print it.
     const TabularRowTexts resting = row(stress->staticECG());
     EXPECT_EQ(resting.bp.toStdString(), "--/--");
     EXPECT_EQ(resting.rpp.toStdString(), "--");
+    const QString text = reportText(QStringLiteral("resting_reading_%1").arg(double(GetParam().first)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Rest BP(Sys/Dia): --/-- mmHg"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeRestingReading,
