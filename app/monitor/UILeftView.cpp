@@ -48,6 +48,9 @@ constexpr qreal kNameHeight = 71;
 // above the heart rate.
 constexpr qreal kNameSecondLine = 26;
 constexpr qreal kNameGap = 6;
+// The rows kept at the column's foot begin this far above it; the tools keep their own gap to them.
+constexpr qreal kFootRowsTop = 440;
+constexpr qreal kToolGap = 10;
 // The device's row: its icon with a line of status under it, or the pedal-rate gauge.
 constexpr qreal kDeviceRowTop = 420;
 constexpr qreal kDeviceRowHeight = 180;
@@ -70,13 +73,15 @@ UILeftView::UILeftView(const QRectF& frame, SettingsStore& settings, float scale
     buildPatientBox();
     buildVitalSigns();
     buildTools(bottomOf(m_spO2ValueLabel) + (-63 + 72 + 70) * scale);
+    noteRowsUnderName();
     // Set once the rows under the gender and age have their places.
     showName(QStringLiteral("Name"), QString());
     ecgStyleButton(ECGLayoutCycle::storedStyle(settings));
 
     const qreal w = width();
     const qreal h = height();
-    keepAtBottom(separator(QRectF((w - kToolSize * scale) / 2, h - 440 * scale, kToolSize * scale, 2 * scale), "ededed"));
+    keepAtBottom(
+        separator(QRectF((w - kToolSize * scale) / 2, h - kFootRowsTop * scale, kToolSize * scale, 2 * scale), "ededed"));
     m_veltroView = new UIVeltroBLEView(QRectF(0, h - 224 * scale, w, 130 * scale), scale, this);
     keepAtBottom(m_veltroView);
     m_laidOutHeight = height();
@@ -286,6 +291,9 @@ void UILeftView::resizeEvent(QResizeEvent* event)
     for (QWidget* view : std::as_const(m_bottomAnchored))
         if (view)
             view->move(view->x(), view->y() + dy);
+    // The room a long name may take changes with the column's height.
+    if (m_patientNameView)
+        showName(m_firstName, m_lastName);
 }
 
 void UILeftView::letPatient(Patient* patient)
@@ -340,13 +348,33 @@ void UILeftView::showPatient()
     m_patientButton->setBorderColor(patient->genderColor(m_style.genderColors()));
 }
 
+void UILeftView::noteRowsUnderName()
+{
+    m_genderTop = m_patientGenderLabel->y();
+    for (QWidget* view : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (view->y() > m_genderTop)
+            m_underName.append({view, view->y()});
+    m_toolsBottom = int(bottomOf(m_homeButton));
+}
+
 void UILeftView::showName(const QString& first, const QString& last)
 {
+    m_firstName = first;
+    m_lastName = last;
+    const qreal s = m_scale;
     // The name tells one patient from another: never in smaller type than the gender and age
-    // under it, on more lines rather, in the room down to them.
-    m_patientNameView->showName(first, last, StandardFonts::semiBold(kNameFontSize * m_scale),
-                                m_patientGenderLabel->font(), (kNameHeight + kNameSecondLine) * m_scale);
-    m_patientGenderLabel->move(m_patientGenderLabel->x(), bottomOf(m_patientNameView) + qRound(kNameGap * m_scale));
+    // under it, on more lines rather, in the room down to them and then in the room the column
+    // has above its foot, the rows under the name moving down with it.
+    const qreal spare = std::max(0.0, height() - (kFootRowsTop + kToolGap) * s - m_toolsBottom);
+    m_patientNameView->showName(first, last, StandardFonts::semiBold(kNameFontSize * s), m_patientGenderLabel->font(),
+                                (kNameHeight + kNameSecondLine) * s + spare);
+    const int genderTop = int(bottomOf(m_patientNameView)) + qRound(kNameGap * s);
+    m_patientGenderLabel->move(m_patientGenderLabel->x(), genderTop);
+    // The gender and age first take the gap above the heart rate.
+    const int down = std::max(0, genderTop - m_genderTop - qRound(kNameSecondLine * s));
+    for (const auto& [view, top] : std::as_const(m_underName))
+        if (view)
+            view->move(view->x(), top + down);
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

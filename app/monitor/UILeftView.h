@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QTimer;
@@ -112,6 +113,8 @@ private:
     void showPatient();
     void showNoVitalSigns();
     void showName(const QString& first, const QString& last);
+    // Notes where the rows under the gender and age stand for a name of the usual room.
+    void noteRowsUnderName();
     QLabel* caption(const QRectF& frame, const QString& text);
     QLabel* unit(const QRectF& frame, const QString& text);
     QLabel* valueLabel(const QRectF& frame, qreal fontSize);
@@ -157,6 +160,13 @@ private:
     QPointer<QWidget> m_deviceControlView;
     // Views that keep their distance to the bottom edge when the panel resizes.
     QList<QPointer<QWidget>> m_bottomAnchored;
+    // The rows under the gender and age at their tops for a name of the usual room, and where the
+    // last tool then ends: a longer name moves them down into the room above the column's foot.
+    QList<std::pair<QPointer<QWidget>, int>> m_underName;
+    int m_genderTop = 0;
+    int m_toolsBottom = 0;
+    QString m_firstName;
+    QString m_lastName;
     int m_laidOutHeight = 0;
     BPHandler m_handler_BP;
 };

@@ -1,11 +1,14 @@
 #include "app/records/ArchiveInfoValues.h"
 
 #include "app/records/NSSpeedObject.h"
+#include "app/records/RecordDictionary.h"
 #include "app/records/RecordedValues.h"
 #include "app/records/STSecond.h"
 #include "app/records/STStressResult.h"
+#include "app/records/StoredValueText.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestArchivePlan.h"
+#include "ecgtools/util/Tolvane.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -147,6 +150,31 @@ QString dateProblem(const QVariantMap& record, const QString& key, const QString
     return QStringLiteral("%1 %2 is %3, not a date.").arg(whose, key, value.toString());
 }
 
+// A birthday after the test, or one older than anyone lives at it: its age would print as one
+// no patient has.
+QString ageProblem(const QVariantMap& info, const QVariantMap& patient)
+{
+    const QDate born = RecordDictionary::dayOf(patient.value(QStringLiteral("birthday")));
+    const QDateTime tested = info.value(QStringLiteral("test_date")).toDateTime();
+    if (!born.isValid() || !tested.isValid())
+        return {};
+    // The test's day as its pages give it.
+    const QDate testDay = tested.toLocalTime().date();
+    const QString testDate = testDay.toString(Qt::ISODate);
+    const QString birthday = born.toString(Qt::ISODate);
+    if (born > testDay)
+        return QStringLiteral("The patient's birthday %1 falls after its test_date %2.").arg(birthday, testDate);
+    const int64_t years = Tolvane::ageWithBirthday(born, testDay);
+    if (StoredValueText::ageWithin(years))
+        return {};
+    return QStringLiteral("The patient's birthday %1 makes them %2 years old at its test_date %3, older than anyone "
+                          "has lived (%4).")
+        .arg(birthday)
+        .arg(years)
+        .arg(testDate)
+        .arg(ArchiveInfoValues::kOldestAge);
+}
+
 QString firstOf(std::initializer_list<QString> problems)
 {
     for (const QString& problem : problems) {
@@ -228,8 +256,8 @@ QString ArchiveInfoValues::problemOf(const QVariantMap& info)
     const QString patients = QStringLiteral("The patient's");
     return firstOf({numberProblem(info, kTestNumbers, its), dateProblem(info, QStringLiteral("test_date"), its),
                     numberProblem(patient, kPatientNumbers, patients),
-                    dateProblem(patient, QStringLiteral("birthday"), patients), stagesProblem(info),
-                    levelsProblem(info), eventsProblem(info)});
+                    dateProblem(patient, QStringLiteral("birthday"), patients), ageProblem(info, patient),
+                    stagesProblem(info), levelsProblem(info), eventsProblem(info)});
 }
 
 } // namespace corvana

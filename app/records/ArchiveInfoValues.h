@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include <cstdint>
 #include <QVariantMap>
 
 namespace corvana {
@@ -16,6 +18,8 @@ public:
     // Where the patient editor's weight and height lists end.
     static constexpr double kMaxWeightKg = 254.0;
     static constexpr double kMaxHeightCm = 250.0;
+    // Older than anyone has been known to live.
+    static constexpr int64_t kOldestAge = 122;
 
     // The first value of the record no test made here can have: no number where a number is
     // written, one outside its range or not whole where whole numbers are written (a lead, a

@@ -18,7 +18,7 @@ float BloodPressureText::ratePressureProduct(float heartRate, float systolic)
 
 QString BloodPressureText::pressure(float systolic, float diastolic)
 {
-    if (systolic > 0 && diastolic > 0)
+    if (isReading(systolic, diastolic))
         return mmHg(systolic) + QLatin1Char('/') + mmHg(diastolic);
     return QStringLiteral("--/--");
 }

@@ -14,7 +14,8 @@ namespace corvana {
 // How a record's attributes travel in the property-list dictionaries of an exported test.
 // An attribute without a value writes no key. Reading, a missing key gives 0 for a float and
 // NO for a Boolean; any other attribute takes what the dictionary holds, or no value.
-// A calendar day (a birthday) travels as its local midnight.
+// A calendar day (a birthday) travels as its writer's local midnight, which the program has
+// always written and other installations read in their own zone; see dayOf().
 //
 // A record class lists its keys once, in the order they are written:
 //   template <typename Visit> void dictionaryEntries(Visit&& visit) { visit("start", startSecond); ... }
@@ -60,8 +61,16 @@ public:
             dictionary.insert(key, value.variant());
     }
 
+    // The writer's zone is not in the archive. A local midnight from UTC-10:59 to UTC+13 lies
+    // from 13 hours before to 11 hours after the day's UTC midnight, so 13 hours on it falls in
+    // the same UTC day wherever the reader is.
+    static constexpr qint64 kEasternmostWriterSeconds = 13 * 3600;
+
     // The calendar day a dictionary's date stands for; invalid without one.
-    static QDate dayOf(const QVariant& found) { return found.toDateTime().toLocalTime().date(); }
+    static QDate dayOf(const QVariant& found)
+    {
+        return found.toDateTime().toUTC().addSecs(kEasternmostWriterSeconds).date();
+    }
 
     template <typename T>
     static void take(const QVariantMap& dictionary, const QString& key, StoredValue<T>& value)

@@ -144,6 +144,9 @@ QString StaticLevel::getBPHRString() const
     const BPResult* pressure = bpResult();
     if (!pressure)
         return QString();
+    // A pressure that prints "--/--" makes no product either.
+    if (!BloodPressureText::isReading(pressure->systolic(), pressure->diastolic()))
+        return StoredValueText::kOutOfRange;
     // Without a heart rate of its own the pressure takes the analysis' ("72bpm").
     const float heartRate = pressure->heartRate() != 0.0f ? pressure->heartRate() : HR().remove(QStringLiteral("bpm")).toFloat();
     // No product without a rate: a phase never analysed has none.

@@ -43,6 +43,8 @@ public:
     static bool pressureWithin(double mmHg) { return within(mmHg, 0.0, ArchiveInfoValues::kMaxPressure); }
     static bool weightWithin(double kg) { return within(kg, 0.0, ArchiveInfoValues::kMaxWeightKg); }
     static bool heightWithin(double cm) { return within(cm, 0.0, ArchiveInfoValues::kMaxHeightCm); }
+    // Whole years of age at a test: from a test on the day of birth to the oldest anyone lives.
+    static bool ageWithin(int64_t years) { return years >= 0 && years <= ArchiveInfoValues::kOldestAge; }
     // A weight that neither counts as none (0 or below, for which the standard body stands) nor
     // lies in the store's range: no patient's, so nothing per kilogram is made of it.
     static bool impossibleWeight(double kg) { return !(kg <= ArchiveInfoValues::kMaxWeightKg); }

@@ -268,7 +268,10 @@ QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QSt
     // "info" comes first: it tells how much the recordings may hold.
     if (!ZipArchive::extract(path, folder, TestArchivePlan::infoOnly(), reason))
         return {};
-    const QVariant info = PropertyList::readFile(QDir(folder).filePath(TestArchivePlan::kInfo), reason);
+    // Read as bytes: a refusal names the archive the user picked, not the folder it went into.
+    QFile unpacked(QDir(folder).filePath(TestArchivePlan::kInfo));
+    const QVariant info = unpacked.open(QIODevice::ReadOnly) ? PropertyList::fromBytes(unpacked.readAll(), reason)
+                                                             : QVariant();
     if (info.typeId() != QMetaType::QVariantMap) {
         *reason = QStringLiteral("It holds no readable test record. %1").arg(*reason);
         return {};

@@ -137,6 +137,8 @@ QString StressTest::ageString() const
     if (!owner || !owner->birthday.isSet())
         return QStringLiteral("-");
     const int64_t years = Tolvane::ageWithBirthday(owner->birthday(), date().date());
+    if (!StoredValueText::ageWithin(years))
+        return StoredValueText::kOutOfRange;
     return QCoreApplication::translate("Patient", "%ld y").replace(QStringLiteral("%ld"), QString::number(years));
 }
 
@@ -816,7 +818,8 @@ float StressTest::durationWithReal(bool real) const
 
 bool StressTest::holdsSecond(float second) const
 {
-    const double end = double(runningDurationWithReal(false)) + kLateReadingSeconds;
+    // The recorded seconds, not the planned protocol: a stage never begun recorded none.
+    const double end = double(performedRunningSeconds()) + kLateReadingSeconds;
     return StoredValueText::within(second, 0.0, std::min(end, StoredValueText::kLongestSeconds));
 }
 

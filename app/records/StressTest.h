@@ -187,7 +187,7 @@ public:
     // ends at or after it; the last stage when none does.
     StressTestLevel* levelFor(float second) const;
     // Whether a record's second lies in the test's time line: from its start to the end of its
-    // last stage, with room for a reading that comes in as the test stops. No stage and no
+    // last recorded second, with room for a reading that comes in as the test stops. No stage and no
     // recorded value belong to any other second.
     bool holdsSecond(float second) const;
 

@@ -192,9 +192,12 @@ LevelPageRenderer::StColumn StressTestPages::stColumnOf(const STSecond& st)
 
 QStringList StressTestPages::loadItems(float speed, float grade, float power)
 {
-    if (power >= 0.0f)
+    // The device that did not report holds negative values; a damaged value (NaN) is the
+    // reporting device's, printed "--" beside its other, valid one.
+    const auto reported = [](float value) { return !(value < 0.0f); };
+    if (reported(power))
         return {QStringLiteral("Power: ") + StoredValueText::ergometerValue(power, 0, QStringLiteral(" W"))};
-    if (speed >= 0.0f && grade >= 0.0f)
+    if (reported(speed) || reported(grade))
         return gradeAndSpeedItems(speed, grade);
     return {};
 }

@@ -62,9 +62,10 @@ QString DukeScore::text(const StressTest& test)
 {
     if (!isMade(test))
         return StoredValueText::kOutOfRange;
-    // The score is made a 16-bit whole number; a stored one beyond that is damaged.
+    // The score is made a 16-bit whole number from at most a 16-bit count of seconds; a stored
+    // one beyond that is damaged.
     return StoredValueText::number(double(test.printDuck()), std::numeric_limits<int16_t>::min(),
-                                   std::numeric_limits<int16_t>::max(), 0);
+                                   Orvale::highestDuke(), 0);
 }
 
 bool DukeScore::madeWithoutRecording(const StressTest& test, const RecordedValues& recorded)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "libs/orvale/OrvaleAnalysis.h"
 
@@ -135,6 +136,11 @@ int16_t Orvale::getDukeWithStressSeconds(int16_t stressSeconds, double deepestST
     const double minutes = stressSeconds / 60.0;
     const double deviationMm = std::abs(deepestSTwithmV) * kMmPerMv;
     return toInt16(minutes - 5.0 * deviationMm - 4.0 * anginaPectoris);
+}
+
+int16_t Orvale::highestDuke()
+{
+    return getDukeWithStressSeconds(std::numeric_limits<int16_t>::max(), 0.0, 0);
 }
 
 int Orvale::sampleRate() const

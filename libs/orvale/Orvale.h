@@ -66,6 +66,8 @@ public:
     // exercise minutes - 5 x ST deviation in mm - 4 x angina index (Mark et al., 1987); the ST
     // deviation counts by its size, whichever its sign.
     static int16_t getDukeWithStressSeconds(int16_t stressSeconds, double deepestSTwithmV, int16_t anginaPectoris);
+    // The highest score any test can have: the longest exercise, no ST deviation, no angina.
+    static int16_t highestDuke();
 
     // For evaluation tools: samples per second, 0 before creation, and the fiducial sample
     // numbers of the beats found since the last call once keepBeats() was called (beats still

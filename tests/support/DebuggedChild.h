@@ -4,6 +4,8 @@
 // enters a function, made to do there what a test needs (kill it, change a file under it), and
 // left to go on. The child knows it is the child by a variable of its environment.
 
+#include "tests/support/RunningTest.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,9 +27,7 @@ struct DebuggedRun
 inline DebuggedRun runStoppedAt(const QString& breakAt, const QStringList& atTheStop,
                                 const QProcessEnvironment& environment, int timeoutMs)
 {
-    const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
-                               .arg(QString::fromLatin1(running->test_suite_name()), QString::fromLatin1(running->name()));
+    const QString filter = runningTestFilter();
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
                           QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
                           QStringLiteral("-ex"), QStringLiteral("break ") + breakAt,

@@ -6,9 +6,11 @@
 #include "app/records/TestArchivePlan.h"
 #include "app/records/TestEndNote.h"
 #include "tests/app/records/ExportedTestSupport.h"
+#include "tests/support/ZonedChild.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -90,9 +92,105 @@ INSTANTIATE_TEST_SUITE_P(
         ArchivedDates{"born_1906_tested_1906", QDate(1906, 1, 1), QDateTime(QDate(1906, 1, 1), QTime(9, 30, 15))},
         ArchivedDates{"born_1930_tested_1932_12_12", QDate(1930, 5, 1),
                       QDateTime(QDate(1932, 12, 12), QTime(16, 5))},
-        ArchivedDates{"born_1932_12_12_tested_2069_01_20", QDate(1932, 12, 12),
+        ArchivedDates{"born_1932_12_12_tested_2026", QDate(1932, 12, 12),
+                      QDateTime(QDate(2026, 12, 17), QTime(8, 0, 59))},
+        ArchivedDates{"born_1961_tested_2069_01_20", QDate(1961, 4, 12),
                       QDateTime(QDate(2069, 1, 20), QTime(8, 0, 59))},
-        ArchivedDates{"tested_in_9999", QDate(1961, 4, 12), QDateTime(QDate(9999, 12, 30), QTime(12, 0))}),
+        ArchivedDates{"born_at_the_oldest_age", QDate(1904, 12, 17), QDateTime(QDate(2026, 12, 17), QTime(9, 0))},
+        ArchivedDates{"tested_in_9999", QDate(9950, 4, 12), QDateTime(QDate(9999, 12, 30), QTime(12, 0))}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// One workstation exports, another in another zone imports: each a process in its own zone.
+struct ZonePair
+{
+    const char* label;
+    const char* writer;
+    const char* reader;
+    QDate birthday;
+};
+
+void PrintTo(const ZonePair& zones, std::ostream* out)
+{
+    *out << zones.label;
+}
+
+class BirthdayAcrossZones : public PatientsWhole, public ::testing::WithParamInterface<ZonePair>
+{
+protected:
+    static constexpr const char* kSharedArchive = "CORVANA_TEST_SHARED_ARCHIVE";
+    static constexpr int kChildTimeoutMs = 5 * 60 * 1000;
+
+    static QString shared() { return qEnvironmentVariable(kSharedArchive); }
+};
+
+// The birthday as another installation reads the archive in its own zone: Python's plistlib
+// gives the moment in UTC, taken as a date where it is read.
+QString birthdayReadByPlistlib(const QString& archive, const QString& zone)
+{
+    QTemporaryDir folder;
+    QFile info(folder.filePath(QStringLiteral("info")));
+    for (const auto& [name, data] : test::entriesIn(archive)) {
+        if (name == "info" && info.open(QIODevice::WriteOnly))
+            info.write(data);
+    }
+    info.close();
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), zone);
+    python.setProcessEnvironment(environment);
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import datetime, plistlib, sys\n"
+                                 "born = plistlib.load(open(sys.argv[1], 'rb'))['patient_key']['birthday']\n"
+                                 "print(born.replace(tzinfo=datetime.timezone.utc).astimezone().date().isoformat())\n"),
+                  info.fileName()});
+    if (!python.waitForFinished(60000))
+        return QStringLiteral("python3 did not end");
+    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+}
+
+TEST_P(BirthdayAcrossZones, KeepsItsDateOnEveryWorkstation)
+{
+    const ZonePair& zones = GetParam();
+    if (test::zonedPart() == QLatin1String("export")) {
+        patient_->birthday = zones.birthday;
+        exportFinishedTest();
+        ASSERT_TRUE(QFile::copy(archive(), shared()));
+        return;
+    }
+    if (test::zonedPart() == QLatin1String("import")) {
+        ASSERT_TRUE(QFile::copy(shared(), archive()));
+        QString error;
+        ASSERT_NE(importElsewhere(error), nullptr) << error.toStdString();
+        const StressTest* stored = storedElsewhere();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->patient()->birthday(), zones.birthday);
+        return;
+    }
+    QTemporaryDir between;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSharedArchive), between.filePath(QStringLiteral("Shared.trevan")));
+    const std::pair<const char*, const char*> steps[] = {{zones.writer, "export"}, {zones.reader, "import"}};
+    for (const auto& [zone, part] : steps) {
+        const test::ZonedRun run =
+            test::runInZone(QString::fromLatin1(zone), QString::fromLatin1(part), environment, kChildTimeoutMs);
+        ASSERT_TRUE(run.passed) << part << " in " << zone << ":\n" << run.output.toStdString();
+    }
+    EXPECT_EQ(birthdayReadByPlistlib(between.filePath(QStringLiteral("Shared.trevan")), QString::fromLatin1(zones.writer)),
+              zones.birthday.toString(Qt::ISODate));
+}
+
+// From UTC-10 to UTC+13 and back, summer and winter, over the years the patient form offers.
+INSTANTIATE_TEST_SUITE_P(
+    PatientsWhole, BirthdayAcrossZones,
+    ::testing::Values(ZonePair{"amsterdam_to_utc", "Europe/Amsterdam", "UTC", QDate(1961, 4, 12)},
+                      ZonePair{"kolkata_to_sao_paulo", "Asia/Kolkata", "America/Sao_Paulo", QDate(1961, 4, 12)},
+                      ZonePair{"honolulu_to_tongatapu", "Pacific/Honolulu", "Pacific/Tongatapu", QDate(1990, 7, 1)},
+                      ZonePair{"tongatapu_to_honolulu", "Pacific/Tongatapu", "Pacific/Honolulu", QDate(1990, 7, 1)},
+                      ZonePair{"auckland_summer_to_anchorage", "Pacific/Auckland", "America/Anchorage",
+                               QDate(1975, 1, 15)},
+                      ZonePair{"los_angeles_to_auckland", "America/Los_Angeles", "Pacific/Auckland",
+                               QDate(1932, 12, 31)}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PatientsWhole, ADateNoArchiveCanHoldIsRefusedOnExportNamingItsField)
@@ -126,7 +224,8 @@ struct ReceivedDate
     const char* label;
     const char* key;
     QByteArray text;
-    QDateTime kept; // invalid: refused, naming the key
+    QDateTime kept; // the birthday's date or the test's moment; invalid: refused, naming the key
+    const char* refusal = nullptr; // what the refusal says, when not that the text is no date
 };
 
 void PrintTo(const ReceivedDate& date, std::ostream* out)
@@ -147,7 +246,12 @@ TEST_P(ReceivedDates, AreKeptAsWrittenOrRefusedNamingTheirField)
     const StressTest* imported = importElsewhere(error);
     if (!date.kept.isValid()) {
         EXPECT_EQ(imported, nullptr);
-        EXPECT_TRUE(error.contains(QStringLiteral("/%1: date \"%2\"").arg(date.key, date.text))) << error.toStdString();
+        const QString refusal = date.refusal ? QString::fromUtf8(date.refusal)
+                                             : QStringLiteral("/%1: date \"%2\"").arg(date.key, date.text);
+        EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
+        // The archive as the user picked it, never the folder it was unpacked into.
+        EXPECT_TRUE(error.startsWith(QStringLiteral("\"%1\"").arg(archive()))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("/proc/"))) << error.toStdString();
         EXPECT_EQ(storedElsewhere(), nullptr);
         EXPECT_TRUE(Patient::myPatients().value_or(QList<Patient*>{}).isEmpty()) << "no patient of the refused archive";
         return;
@@ -156,7 +260,7 @@ TEST_P(ReceivedDates, AreKeptAsWrittenOrRefusedNamingTheirField)
     const StressTest* stored = storedElsewhere();
     ASSERT_NE(stored, nullptr);
     if (QByteArray(date.key) == "birthday")
-        EXPECT_EQ(stored->patient()->birthday(), date.kept.toLocalTime().date());
+        EXPECT_EQ(stored->patient()->birthday(), date.kept.date());
     else
         EXPECT_EQ(stored->date(), date.kept);
 }
@@ -169,8 +273,19 @@ QDateTime utc(int year, int month, int day)
 INSTANTIATE_TEST_SUITE_P(
     PatientsWhole, ReceivedDates,
     ::testing::Values(ReceivedDate{"born_1925", "birthday", "1925-06-01T00:00:00Z", utc(1925, 6, 1)},
-                      ReceivedDate{"born_in_the_year_1", "birthday", "0001-01-01T12:00:00Z", utc(1, 1, 1).addSecs(43200)},
-                      ReceivedDate{"tested_9999_12_31", "test_date", "9999-12-31T00:00:00Z", utc(9999, 12, 31)},
+                      ReceivedDate{"born_older_than_anyone_lives", "birthday", "1800-06-01T10:00:00Z", {},
+                                   "The patient's birthday 1800-06-01 makes them"},
+                      ReceivedDate{"born_after_the_test", "birthday", "9999-12-31T00:00:00Z", {},
+                                   "The patient's birthday 9999-12-31 falls after its test_date"},
+                      ReceivedDate{"tested_before_the_birthday", "test_date", "0001-01-02T00:00:00Z", {},
+                                   "falls after its test_date 0001-01-02"},
+                      ReceivedDate{"born_at_midnight_in_utc_plus_13", "birthday", "1961-04-11T11:00:00Z",
+                                   utc(1961, 4, 12)},
+                      ReceivedDate{"born_at_midnight_in_utc_minus_10", "birthday", "1961-04-12T10:00:00Z",
+                                   utc(1961, 4, 12)},
+                      ReceivedDate{"tested_9999_12_31", "test_date", "9999-12-31T00:00:00Z", {},
+                                   "The patient's birthday 1961-04-12 makes them 8038 years old at its test_date "
+                                   "9999-12-31"},
                       ReceivedDate{"born_in_the_year_10000", "birthday", "10000-01-01T00:00:00Z", {}},
                       ReceivedDate{"born_on_no_day", "birthday", "1925-13-45T00:00:00Z", {}},
                       ReceivedDate{"tested_in_the_year_0", "test_date", "0000-06-01T00:00:00Z", {}}),

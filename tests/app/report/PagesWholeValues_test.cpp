@@ -158,6 +158,36 @@ INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeValues,
                                            StoredLoad{"power_1000", kErgometer, 8, 1000.0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+class PagesWholeHalfLoad : public PagesWholeValues
+{
+};
+
+// A treadmill second whose speed or grade is no finite number: that one prints "--", the other as
+// recorded, on every stage and event page.
+TEST_P(PagesWholeHalfLoad, TheValidHalfOfATreadmillLoadStillPrints)
+{
+    make(kTreadmill);
+    reload();
+    storeLoad(GetParam());
+    const bool speed = GetParam().offset == 0;
+    const QString text = reportText(QStringLiteral("half_load_%1").arg(QString::fromLatin1(GetParam().label)));
+    // Each stage and event page gives its load and METs; the summary its maxima ("Max. Speed:").
+    const auto onPages = [&text](const QString& item) {
+        return text.count(QRegularExpression(QStringLiteral("(?<!Max )(?<!Max\\. )") + item));
+    };
+    const qsizetype pages = onPages(QStringLiteral("METs: "));
+    ASSERT_GE(pages, 5) << text.toStdString();
+    EXPECT_EQ(onPages(speed ? QStringLiteral("Speed: --") : QStringLiteral("Grade: --")), pages) << text.toStdString();
+    EXPECT_EQ(onPages(speed ? QStringLiteral("Grade: \\d") : QStringLiteral("Speed: \\d")), pages) << text.toStdString();
+    expectNoImpossibleNumber(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeHalfLoad,
+                         ::testing::Values(StoredLoad{"speed_nan", kTreadmill, 0, std::nan("")},
+                                           StoredLoad{"grade_nan", kTreadmill, 4, std::nan("")},
+                                           StoredLoad{"speed_inf", kTreadmill, 0, kInf}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // A second no test has: before its start, past its longest clock, or no number.
 class PagesWholeSeconds : public PagesWholeRecords, public ::testing::WithParamInterface<double>
 {
@@ -221,6 +251,12 @@ class PagesWholeEventOutside : public PagesWholeSeconds
 TEST_P(PagesWholeEventOutside, GetsNoPageAsItGetsNoRow)
 {
     make(kTreadmill);
+    // The protocol planned a long stage the test stopped before: its minutes were never recorded.
+    StressTestLevel* planned = StressTestLevel::create();
+    planned->sort = 10.0f;
+    planned->name = QStringLiteral("Stage 9");
+    planned->duration = 900.0f;
+    planned->stresstest = stress;
     ManualEvent* mark = Patient::createManualEvent();
     mark->second = float(GetParam());
     mark->symptom = QStringLiteral("Dizziness");
@@ -250,7 +286,7 @@ TEST_P(PagesWholeEventOutside, GetsNoPageAsItGetsNoRow)
     EXPECT_FALSE(text.contains(QStringLiteral("212/97"))) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeEventOutside, ::testing::Values(1e12, 1e30, -5.0, kInf),
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeEventOutside, ::testing::Values(1e12, 1e30, -5.0, kInf, 900.0),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return QStringLiteral("second_%1").arg(info.index).toStdString();
                          });
@@ -432,11 +468,68 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedValue{"systolic_nan", kTreadmill, damageSystolic, kNaN, "Max BP(Sys/Dia):", "--/-- mmHg"},
                       DamagedValue{"duke_inf", kTreadmill, damageDuke, kInf, "Duke:", "--"},
                       DamagedValue{"duke_nan", kTreadmill, damageDuke, kNaN, "Duke:", "--"},
+                      // The score counts minutes of a 16-bit count of seconds: 546 at most.
+                      DamagedValue{"duke_9999", kTreadmill, damageDuke, 9999.0, "Duke:", "--"},
+                      DamagedValue{"duke_547", kTreadmill, damageDuke, 547.0, "Duke:", "--"},
+                      DamagedValue{"duke_546", kTreadmill, damageDuke, 546.0, "Duke:", "546"},
                       DamagedValue{"weight_1e30", kErgometer, damageWeight, 1e30, "Weight: ", "--"},
                       DamagedValue{"weight_nan", kErgometer, damageWeight, kNaN, "Weight: ", "--"},
                       DamagedValue{"height_inf", kTreadmill, damageHeight, kInf, "Height: ", "--"},
                       DamagedValue{"height_nan", kTreadmill, damageHeight, kNaN, "Height: ", "--"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A stored birthday after the test, or one older than anyone lives at it: no age prints.
+class PagesWholeAge : public PagesWholeRecords, public ::testing::WithParamInterface<QDate>
+{
+};
+
+TEST_P(PagesWholeAge, ABirthdayNoPatientHasPrintsNoAge)
+{
+    make(kTreadmill);
+    stress->patient()->birthday = GetParam();
+    ASSERT_TRUE(stress->patient()->save());
+    reload();
+    const QString text = reportText(QStringLiteral("age_%1").arg(GetParam().year()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Age: --"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Age: [^-]|Age: -\\d")))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeAge, ::testing::Values(QDate(9999, 12, 31), QDate(1800, 6, 1)),
+                         [](const ::testing::TestParamInfo<QDate>& info) {
+                             return QStringLiteral("born_%1").arg(info.param.year()).toStdString();
+                         });
+
+// A resting reading with a pressure that is none: it prints "--/--", and no product is made of it.
+class PagesWholeRestingReading : public PagesWholeRecords, public ::testing::WithParamInterface<std::pair<float, float>>
+{
+};
+
+TEST_P(PagesWholeRestingReading, MakesNoRatePressureProduct)
+{
+    make(kTreadmill);
+    BPResult* reading = Patient::createBPResult();
+    reading->systolic = GetParam().first;
+    reading->diastolic = GetParam().second;
+    reading->heartRate = 72.0f;
+    reading->test = stress;
+    stress->staticECG()->bpResult = reading;
+    reload();
+    // The tabular page's pre-test row, as its cells print it.
+    const TabularRowTexts resting = row(stress->staticECG());
+    EXPECT_EQ(resting.bp.toStdString(), "--/--");
+    EXPECT_EQ(resting.rpp.toStdString(), "--");
+    const QString text = reportText(QStringLiteral("resting_reading_%1").arg(double(GetParam().first)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Rest BP(Sys/Dia): --/-- mmHg"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PagesWholeRestingReading,
+                         ::testing::Values(std::pair{0.0f, 0.0f}, std::pair{120.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<std::pair<float, float>>& info) {
+                             return QStringLiteral("reading_%1_%2")
+                                 .arg(double(info.param.first))
+                                 .arg(double(info.param.second))
+                                 .toStdString();
+                         });
 
 } // namespace
 } // namespace corvana

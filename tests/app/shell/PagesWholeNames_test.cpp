@@ -4,6 +4,7 @@
 // stand on a line of their own, whole; in the narrow column the name's lines, shortened only where
 // the column has no room for more. Each line's ink inside its label and clear of every other text.
 #include "app/monitor/UILeftView.h"
+#include "app/monitor/UIVeltroBLEView.h"
 #include "app/patients/UIPatientInformationView.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/shell/LiveScreen.h"
@@ -11,12 +12,15 @@
 #include "ecgtools/controls/StandardStateButton.h"
 #include "ecgtools/controls/UIStandardNameValueLabel.h"
 #include "tests/app/shell/LongNameScreens.h"
+#include "tests/support/NameLinesText.h"
 #include "tests/support/ShownTexts.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 namespace corvana::test {
@@ -129,10 +133,31 @@ void expectNoTextShortenedOrCrossed(QWidget* screen)
 // The left column of the launched program, for a patient with the case's name.
 class PagesWholeLeftColumn : public LongNameProgram
 {
+protected:
+    // The test prepared for the patient, the column kept for a look under `shot`.
+    void prepareForTheName(const char* shot)
+    {
+        const LongName& name = GetParam().name;
+        Patient* patient = readyPatient(QString::fromUtf8(name.last));
+        patient->firstname = QString::fromUtf8(name.first);
+        ASSERT_TRUE(patient->save());
+        ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs)) << "the test is prepared for the patient";
+        UILeftView& left = main->live().left();
+        ASSERT_EQ(left.currentPatient(), patient);
+        saveScreenshot(&left, QStringLiteral("%1_%2_%3")
+                                  .arg(QLatin1String(shot))
+                                  .arg(GetParam().width)
+                                  .arg(QLatin1String(name.script)));
+    }
 };
 
 // The report window's header.
 class PagesWholeReportHeader : public LongNameReport
+{
+};
+
+// The left column of the launched program, for a patient whose names break at their hyphens.
+class PatientsWholeLeftColumn : public PagesWholeLeftColumn
 {
 };
 
@@ -143,13 +168,8 @@ TEST_P(PagesWholeLeftColumn, NameStandsWholeOnLinesOfItsOwn)
     const LongName& name = GetParam().name;
     ASSERT_LE(QString::fromUtf8(name.first).size(), UIPatientInformationView::kNameLimit);
     ASSERT_LE(QString::fromUtf8(name.last).size(), UIPatientInformationView::kNameLimit);
-    Patient* patient = readyPatient(QString::fromUtf8(name.last));
-    patient->firstname = QString::fromUtf8(name.first);
-    ASSERT_TRUE(patient->save());
-    ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs)) << "the test is prepared for the patient";
+    ASSERT_NO_FATAL_FAILURE(prepareForTheName("pages_whole_left"));
     UILeftView& left = main->live().left();
-    ASSERT_EQ(left.currentPatient(), patient);
-    saveScreenshot(&left, QStringLiteral("pages_whole_left_%1_%2").arg(GetParam().width).arg(QLatin1String(name.script)));
 
     // Each line whole in its label and under the one before; the column's room may end the name
     // in "…", its whole a tooltip away.
@@ -198,6 +218,50 @@ TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
     EXPECT_LT(last.ink.bottom(), belowInk.top())
         << "the last name " << box(last.ink) << " runs into the next row " << box(belowInk);
 }
+
+// Where the column has the height, a name of 20 + 20 characters stands whole at no smaller size than
+// the gender and age under it, broken at its hyphens; the rows under it move down, the tools
+// staying clear of the rows at the column's foot.
+TEST_P(PatientsWholeLeftColumn, HyphenatedNameStandsWholeBrokenAtItsHyphens)
+{
+    const LongName& name = GetParam().name;
+    ASSERT_NO_FATAL_FAILURE(prepareForTheName("patients_whole_left"));
+    UILeftView& left = main->live().left();
+
+    const NameLinesView* view = left.patientNameView();
+    const QList<QLabel*> lines = view->lines();
+    const std::string whole = std::string(name.first) + " " + name.last;
+    EXPECT_FALSE(view->set().cut) << joinedLines(lines).toStdString();
+    EXPECT_EQ(joinedLines(lines).toStdString(), whole);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QLabel* line) { return line->text().endsWith(u'-'); }))
+        << "no line ends at a hyphen: " << joinedLines(lines).toStdString();
+    EXPECT_GE(QFontMetricsF(view->set().font).capHeight(), QFontMetricsF(left.patientGenderLabel()->font()).capHeight());
+    for (QLabel* line : lines)
+        expectInkWhole(line, &left);
+
+    EXPECT_LE(view->geometry().bottom(), left.patientGenderLabel()->y());
+    EXPECT_LT(left.patientGenderLabel()->geometry().bottom(), left.heartValueLabel()->y());
+    EXPECT_LT(left.homeButton()->geometry().bottom(), left.veltroView()->y())
+        << "the tools " << box(left.homeButton()->geometry()) << " run into the column's foot "
+        << box(left.veltroView()->geometry());
+    if (const QWidget* device = left.deviceControlView(); device && device->isVisible())
+        EXPECT_LT(left.homeButton()->geometry().bottom(), device->y());
+    const QStringList crossed = strayTexts(&left, seenTexts(&left));
+    EXPECT_TRUE(crossed.isEmpty()) << crossed.join(u'\n').toStdString();
+}
+
+// Capitals take a line more than the column of the smaller screens has room for at that size.
+const LongName kHyphenated[] = {{"Latin", "Marie-Antoinette-Léa", "Rodríguez-Villanueva"}};
+const LongName kHyphenatedCapitals = {"Capitals", "WILHELM-MAXIMILIANUS", "D'ORLEANS-HABSBURGER"};
+
+std::vector<NameScreen> hyphenatedScreens()
+{
+    std::vector<NameScreen> screens = nameScreens(kHyphenated);
+    screens.push_back({2560, kHyphenatedCapitals});
+    return screens;
+}
+
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeLeftColumn, ::testing::ValuesIn(hyphenatedScreens()), nameScreenCase);
 
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
