@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(RecordedSurvives, KilledTestsFolderTaken,
 // The report of a killed test is printed while its folder is away. Nothing is made at the
 // folder's name: the pages go to a folder of their own, the user is told where, and every page
 // says the recording could not be read. Every opening says why the recording is not shown. Then
-// the folder is put back: an opening no longer says so, the next start completes the test, and
-// its review shows every recorded second.
+// the folder is put back: an opening no longer says so and completes the test, and after the next
+// start its review shows every recorded second.
 class PrintedWhileAway : public KilledFolderTest
 {
 };
@@ -339,6 +339,9 @@ TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
         closeTopLevels();
         ASSERT_TRUE(taken.giveBack()) << "the folder is put back at " << folder.toStdString();
         program.viewController()->openStressTestWithURI(test->URI());
+        EXPECT_TRUE(waitUntil([] {
+            return openAlertTexts().join(u'\n').contains(QStringLiteral("has been completed from its recording"));
+        })) << "the opening completes the test";
         const QStringList told = openAlertTexts();
         EXPECT_FALSE(told.join(u'\n').contains(shownFolder)) << told.join(u'\n').toStdString();
         EXPECT_TRUE(NSStressTestDataManager::shared().folderNotReached().isEmpty())
@@ -350,8 +353,7 @@ TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
     AppDelegate program;
     StressTest* test = startAgainAndReadTheTest(program);
     ASSERT_NE(test, nullptr);
-    EXPECT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
-        << "the user is told the test was completed";
+    EXPECT_EQ(alertTitled(AppDelegate::kNotRecoveredTitle), nullptr) << "nothing waits";
     EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded)) << "every recorded second is the test's";
     const MaxHREvent* peak = test->maxHREvent();
