@@ -17,7 +17,7 @@ QString UnfinishedTestText::exerciseTime(const StressTest& test)
         return QString();
     // The stages stored before a kill may end well before the recording does.
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
-    return (soFar.recorded ? QStringLiteral("%1 so far, unfinished") : QStringLiteral("at least %1, unfinished"))
+    return (soFar.recorded ? QStringLiteral("%1 so far, unfinished") : QStringLiteral("%1+, unfinished"))
         .arg(StoredValueText::clock(soFar.seconds));
 }
 

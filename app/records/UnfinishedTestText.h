@@ -16,8 +16,8 @@ public:
 
     // Whether the test waits; the texts below are empty for one that does not.
     static bool applies(const StressTest& test);
-    // Its exercise time so far: its recording's, or, where that cannot be read, at least what its
-    // stored stages hold.
+    // Its exercise time so far: its recording's, or, where that cannot be read, what its stored
+    // stages hold and a "+" for the rest.
     static QString exerciseTime(const StressTest& test);
     // The line the report adds under its reasons for termination.
     static QString note(const StressTest& test);

@@ -14,6 +14,7 @@
 #include "app/records/TestEndNote.h"
 #include "app/report/PageText.h"
 #include "app/report/UIReportViewController.h"
+#include "app/settings/zkStressTestGlobal.h"
 #include "tests/app/records/TakenTestFolder.h"
 #include "tests/app/shell/KilledTestFixture.h"
 #include "tests/app/shell/NobodyDemoRun.h"
@@ -78,32 +79,41 @@ QString pageTexts(const QString& path)
     return texts.join(u'\n');
 }
 
-// The report's window and the test's row in the history say that the test is unfinished, with
-// `soFar` of its exercise, whole; so does the first printed page, where pages can be printed (a
-// folder that refuses writes takes none).
+// The report's window, as it opens on screens 1366, 1920 and 2560 wide, and the test's row in the
+// history say that the test is unfinished, with `soFar` of its exercise, whole; so does the first
+// printed page, where pages can be printed (a folder that refuses writes takes none).
 void expectToldUnfinished(AppDelegate& program, StressTest* test, const QString& soFar, bool printable)
 {
     closeTopLevels();
+    const QString shot = printable ? QStringLiteral("folder_away") : QStringLiteral("folder_read_only");
+    for (const int width : {1366, kScreenWidth, 2560}) {
+        SCOPED_TRACE("a screen " + std::to_string(width) + " wide");
+        UIReportViewController window(nullptr, zkStressTestGlobal::uiScaleFactor() * float(width) / kScreenWidth,
+                                      program.viewController());
+        window.setTest(test);
+        window.show();
+        const QList<ShownText> shown = seenTexts(&window);
+        saveScreenshot(&window, QStringLiteral("waiting_report_%1_").arg(width) + shot);
+        const QStringList told = textsOf(shown).filter(soFar).filter(QStringLiteral("unfinished"));
+        EXPECT_EQ(told.size(), 1) << textsOf(shown).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(cutTexts(shown).filter(soFar).isEmpty()) << cutTexts(shown).join(u'\n').toStdString();
+    }
     UIReportViewController* report = UIReportViewController::present(test, program.viewController());
-    const QList<ShownText> shown = seenTexts(report);
-    saveScreenshot(report, QStringLiteral("waiting_report_") + soFar.left(8).trimmed().replace(u' ', u'_'));
     const QStringList pages = report->writePrintPages();
     report->cancelButtonAction();
     closeTopLevels();
-    const QStringList told = textsOf(shown).filter(soFar).filter(QStringLiteral("unfinished"));
-    EXPECT_EQ(told.size(), 1) << textsOf(shown).join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(cutTexts(shown).filter(soFar).isEmpty()) << cutTexts(shown).join(u'\n').toStdString();
     if (printable) {
         ASSERT_FALSE(pages.isEmpty()) << "no page printed";
         const QString page = pageTexts(pages.first());
         EXPECT_TRUE(page.contains(soFar) && page.contains(QStringLiteral("unfinished"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Not yet completed:"))) << page.toStdString();
+        QFile::copy(pages.first(), QStringLiteral("screenshots/waiting_page_") + shot + QStringLiteral(".png"));
     }
 
     UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
     row.setTest(test->URI(), test);
     const QList<ShownText> listed = shownTexts(&row);
-    saveScreenshot(&row, QStringLiteral("waiting_history_row_") + soFar.left(8).trimmed().replace(u' ', u'_'));
+    saveScreenshot(&row, QStringLiteral("waiting_history_row_") + shot);
     EXPECT_EQ(textsOf(listed).filter(soFar).filter(QStringLiteral("unfinished")).size(), 1)
         << textsOf(listed).join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(cutTexts(listed).isEmpty()) << cutTexts(listed).join(u'\n').toStdString();
@@ -193,10 +203,10 @@ TEST_P(OpenedWhileWaiting, IsCompletedFromItsRecordingOnly)
         if (taken)
             EXPECT_TRUE(waits.contains(shownFolder)) << waits.toStdString();
         expectWaiting(*test);
-        // Where the recording can be read it tells the seconds so far; else the stored stages
-        // hold at least their own.
+        // Where the recording can be read it tells the seconds so far; else those the stored
+        // stages hold, and more.
         const QString soFar =
-            taken ? QStringLiteral("at least ") : TestEndNote::clockText(float(recorded)) + QStringLiteral(" so far");
+            taken ? QStringLiteral("+, unfinished") : TestEndNote::clockText(float(recorded)) + QStringLiteral(" so far");
         ASSERT_NO_FATAL_FAILURE(expectToldUnfinished(program, test, soFar, taken.has_value()));
         expectWaiting(*test);
 
