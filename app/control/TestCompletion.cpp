@@ -8,12 +8,12 @@
 #include "app/control/MainScreenState.h"
 #include "app/control/TestRun.h"
 #include "app/records/CompletedTestResults.h"
+#include "app/records/InterruptedTestRecovery.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
-#include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
@@ -136,6 +136,18 @@ void TestCompletion::tellWhereRecordingEnds(const StressTest& test)
     Tolvane::alertWith(text);
 }
 
+void TestCompletion::completeWaiting(StressTest& test)
+{
+    InterruptedTestRecovery::Outcome outcome;
+    InterruptedTestRecovery::recoverInto(outcome, test, parts_.recording);
+    // The review reads the files where the completion put them.
+    parts_.recording.setCurrentStressTest(&test);
+    const QString text = outcome.refused.isEmpty() ? kCompletedOnOpenText.arg(outcome.recovered.join(u'\n'))
+                                                   : kStillWaitsText.arg(outcome.refused.join(u'\n'));
+    qCWarning(lcControl).noquote() << "Opened test" << test.folder() << ":" << text;
+    parts_.panels.alert(text);
+}
+
 void TestCompletion::open(StressTest* test)
 {
     parts_.run.setTest(test);
@@ -143,11 +155,10 @@ void TestCompletion::open(StressTest* test)
         parts_.recording.setRate(resting->rate());
     parts_.recording.setCurrentStressTest(test);
     const QString notReached = parts_.recording.folderNotReached();
-    // Stages left open wait for a start that can read the recording and complete the test.
-    if (notReached.isEmpty()) {
-        for (StressTestLevel* stage : test->myLevels())
-            stage->setState(StressTestLevel::kClosed);
-    }
+    // Only its recording completes a test: one left waiting for its folder is completed as a
+    // start completes it, once the folder can be read; until then it stays as it is.
+    if (notReached.isEmpty() && InterruptedTestRecovery::isInterrupted(*test))
+        completeWaiting(*test);
     parts_.panels.showStoredTest(test, notReached);
     parts_.state.systemReviewStressState();
     if (!notReached.isEmpty()) {

@@ -34,6 +34,14 @@ public:
         "changed. Once the folder is this user's own again, open the test again; a test not yet completed is "
         "completed from its recording at the next start.");
 
+    static inline const QString kCompletedOnOpenText = QStringLiteral(
+        "This test was left uncompleted and has been completed from its recording now that its folder can be "
+        "read; its reasons for termination say why it was left:\n%1");
+    static inline const QString kStillWaitsText = QStringLiteral(
+        "This test was left uncompleted and cannot be completed yet; it is shown as it was, and nothing of it is "
+        "changed:\n%1\nOnce its folder can be written again, open the test again or start the program again: "
+        "it is completed from its recording.");
+
     struct Parts
     {
         MainScreenState& state;
@@ -59,6 +67,9 @@ public:
 private:
     void leaveToNextStart(StressTest& test, const QStringList& notKept, std::optional<float> savedUntil);
     void open(StressTest* test);
+    // A test left waiting for its folder, opened once the folder can be read: completed as a
+    // start completes it, or told why it still waits.
+    void completeWaiting(StressTest& test);
     static void tellWhereRecordingEnds(const StressTest& test);
     // The test as the user knows it: its patient and date.
     static QString whose(const StressTest& test);

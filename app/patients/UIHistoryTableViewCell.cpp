@@ -4,6 +4,7 @@
 #include "app/records/Patient.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
+#include "app/records/UnfinishedTestText.h"
 #include "app/settings/SettingsSectionControls.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/UIStandardButton.h"
@@ -122,7 +123,7 @@ void UIHistoryTableViewCell::setTest(const QString& entry, StressTest* test)
     }
     datetimeLabel_->setText(test->dateString());
     fitAfter(datetimeLabel_, nullptr, 0);
-    durationLabel_->setText(test->durationString());
+    durationLabel_->setText(UnfinishedTestText::listedTime(*test));
     fitAfter(durationLabel_, datetimeLabel_, 40);
     schemeNameLabel_->setText(test->schemeName());
     fitAfter(schemeNameLabel_, durationLabel_, 40);

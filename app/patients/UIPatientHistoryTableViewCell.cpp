@@ -3,6 +3,7 @@
 #include "app/patients/PatientAlerts.h"
 #include "app/patients/PatientPictures.h"
 #include "app/records/StressTest.h"
+#include "app/records/UnfinishedTestText.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
 
@@ -79,7 +80,7 @@ void UIPatientHistoryTableViewCell::setStressTest(StressTest* test)
         return;
     datetimeLabel_->setText(test->dateString());
     fitWidth(datetimeLabel_, datetimeLabel_->x(), 30);
-    durationLabel_->setText(test->durationString());
+    durationLabel_->setText(UnfinishedTestText::listedTime(*test));
     fitWidth(durationLabel_, datetimeLabel_->geometry().right() + 1 + 1 * scale_, 30);
     schemeNameLabel_->setText(test->schemeName());
     fitWidth(schemeNameLabel_, durationLabel_->geometry().right() + 1 + 30 * scale_, 30);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,6 +136,32 @@ float exerciseSeconds(const StressTest& test, float seconds)
 
 } // namespace
 
+bool InterruptedTestRecovery::waitsForMissingFolder(const StressTest& test)
+{
+    if (test.folder().isEmpty() || !exerciseBegun(test))
+        return false;
+    const QFileInfo at(folderOf(test).path());
+    return !at.exists() && !at.isSymLink();
+}
+
+bool InterruptedTestRecovery::exerciseWaits(const StressTest& test)
+{
+    return exerciseBegun(test) && (hasRecording(test) || waitsForMissingFolder(test));
+}
+
+InterruptedTestRecovery::SoFar InterruptedTestRecovery::exerciseSoFar(const StressTest& test)
+{
+    // A kill in the completion may have moved the heart rates already.
+    std::optional<qint64> bytes = -1;
+    for (const char* file : kRecordedHeartRates) {
+        const std::optional<qint64> found = recordedBytes(test, QString::fromLatin1(file));
+        bytes = found && bytes ? std::optional<qint64>(std::max(*found, *bytes)) : std::nullopt;
+    }
+    if (!bytes || *bytes < 0)
+        return {exerciseSeconds(test, std::max(0.0f, test.performedRunningSeconds())), false};
+    return {exerciseSeconds(test, float(*bytes / qint64(sizeof(int16_t)))), true};
+}
+
 bool InterruptedTestRecovery::isInterrupted(const StressTest& test)
 {
     return (exerciseBegun(test) && hasRecording(test)) || cutShortPhase(test).level;
@@ -144,27 +171,37 @@ InterruptedTestRecovery::Outcome InterruptedTestRecovery::recoverAll(NSStressTes
 {
     Outcome outcome;
     for (Patient* patient : Patient::myPatients().value_or(QList<Patient*>{})) {
-        for (StressTest* test : patient->myStressTests()) {
-            if (!isInterrupted(*test)) {
-                // Left by a run whose completion could not reach it.
-                if (!test->folder().isEmpty())
-                    StoreReserve::drop(folderOf(*test).path());
-                continue;
-            }
-            QStringList notKept;
-            const float seconds = recover(*test, files, notKept);
-            const QString which = QStringLiteral("%1, %2: ").arg(patient->name(), test->dateString());
-            if (notKept.isEmpty())
-                outcome.recovered.append(recoveredLine(*test, which, seconds));
-            else {
-                // Each step that met a folder which cannot be searched says so alike.
-                notKept.removeDuplicates();
-                outcome.refused.append(which + notKept.join(QStringLiteral("; ")));
-            }
-        }
+        for (StressTest* test : patient->myStressTests())
+            recoverInto(outcome, *test, files);
     }
     files.setCurrentStressTest(nullptr);
     return outcome;
+}
+
+void InterruptedTestRecovery::recoverInto(Outcome& outcome, StressTest& test, NSStressTestDataManager& files)
+{
+    const Patient* patient = test.patient();
+    const QString which = QStringLiteral("%1, %2: ").arg(patient ? patient->name() : QString(), test.dateString());
+    if (!isInterrupted(test)) {
+        // A folder moved away holds the recording of a test begun and never completed elsewhere.
+        if (waitsForMissingFolder(test)) {
+            files.setCurrentStressTest(&test);
+            outcome.refused.append(which + files.folderNotReached());
+        }
+        // Left by a run whose completion could not reach it.
+        else if (!test.folder().isEmpty())
+            StoreReserve::drop(folderOf(test).path());
+        return;
+    }
+    QStringList notKept;
+    const float seconds = recover(test, files, notKept);
+    if (notKept.isEmpty())
+        outcome.recovered.append(recoveredLine(test, which, seconds));
+    else {
+        // Each step that met a folder which cannot be searched says so alike.
+        notKept.removeDuplicates();
+        outcome.refused.append(which + notKept.join(QStringLiteral("; ")));
+    }
 }
 
 float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept)
@@ -190,12 +227,11 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     // said so itself.
     const bool ended = test.stopReason().contains(TestEndNote::kEndNotKept)
                        || test.stopReason().contains(TestEndNote::kEndNotCompleted)
-                       || (recordedBytes(test, kHeartRates) == -1
-                           && !test.stopReason().contains(TestEndNote::kInterrupted));
+                       || (recordedBytes(test, kHeartRates) == -1 && !TestEndNote::saysInterrupted(test));
     if (!ended) {
         // On record before any file moves: a recovery stopped after the move must not take the
         // moved files for the completion's.
-        TestEndNote::add(test, TestEndNote::kInterrupted);
+        TestEndNote::markInterrupted(test);
         test.save();
     }
     // Whatever is still in the working files goes to the exercise files; a file the completion
@@ -242,7 +278,7 @@ float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManag
         if (other && other->rate() == 0.0f)
             other->duration = 0.0f;
     }
-    TestEndNote::add(test, TestEndNote::kInterrupted);
+    TestEndNote::markInterrupted(test);
     if (test.save())
         files.phaseOnRecord();
     return seconds;
@@ -261,18 +297,18 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
     }
     if (test.stopReason().contains(TestEndNote::kEndNotKept))
         return;
-    // The line the completion began with, unless the files tell more.
-    TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
-    TestEndNote::add(test, endNote(ended, ecgCutShort));
-}
-
-const QString& InterruptedTestRecovery::endNote(bool ended, bool ecgCutShort)
-{
-    if (!ended)
-        return TestEndNote::kInterrupted;
-    // A test that ran to its end with its recording cut short was not stopped with the program:
-    // the disk that refused its recording refused its completion too.
-    return ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
+    if (!ended) {
+        TestEndNote::markInterrupted(test);
+        return;
+    }
+    // The line the completion began with, unless the files tell more: a test that ran to its end
+    // with its recording cut short was not stopped with the program; the disk that refused its
+    // recording refused its completion too.
+    if (ecgCutShort) {
+        TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
+        TestEndNote::add(test, TestEndNote::kEndNotSaved);
+    } else
+        TestEndNote::add(test, TestEndNote::kEndNotCompleted);
 }
 
 QString InterruptedTestRecovery::recoveredLine(const StressTest& test, const QString& which, float seconds)

@@ -33,7 +33,8 @@ public:
 
     // What a start did: one line per test for the user, "<patient>, <date>: mm:ss recorded" for
     // each test completed, "<patient>, <date>: <why>" for each whose folder refused the moving of
-    // its files or cannot be reached or searched, and that waits for a start that can complete it.
+    // its files, cannot be reached or searched, or is missing, and that waits for a start that can
+    // complete it.
     struct Outcome
     {
         QStringList recovered;
@@ -43,6 +44,23 @@ public:
     // Completes every such test of the store, and gives back the room any test's folder still
     // keeps for saving: no test runs. Leaves `files` bound to no test.
     static Outcome recoverAll(NSStressTestDataManager& files);
+    // Completes the test when it is such a test, and adds its line to `outcome`: also the line of
+    // one that waits for its folder to be put back. Leaves `files` bound to it.
+    static void recoverInto(Outcome& outcome, StressTest& test, NSStressTestDataManager& files);
+    // Whether a stored test began its exercise and was never completed, and nothing stands at its
+    // folder's name: it waits for the folder to be put back.
+    static bool waitsForMissingFolder(const StressTest& test);
+    // Whether a stored test began its exercise, was never completed, and waits for a start or an
+    // opening that completes it from its recording.
+    static bool exerciseWaits(const StressTest& test);
+    // The seconds of exercise its recording holds so far; where its folder cannot be read, those
+    // its stored stages hold, which a kill may have left short.
+    struct SoFar
+    {
+        float seconds = 0.0f;
+        bool recorded = false;
+    };
+    static SoFar exerciseSoFar(const StressTest& test);
     // Whether a stored test began its exercise, never had its stages closed and has a recording,
     // or left a deep-breathing or warm-up recording in its working files.
     static bool isInterrupted(const StressTest& test);
@@ -57,9 +75,6 @@ private:
     static float keepPhase(StressTest& test, NSStressTestDataManager& files, StaticLevel& level, int type);
     // The end reason the files show, and where the ECG ends when it ends before the heart rates.
     static void noteHowItEnded(StressTest& test, const NSStressTestDataManager& files, float seconds, bool ended);
-    // The line for a test that ended (its completion had kept the recording) or was stopped
-    // with the program, and whose ECG was or was not cut short.
-    static const QString& endNote(bool ended, bool ecgCutShort);
     // The user's line for a completed test: its seconds, and whether its stage times are known.
     static QString recoveredLine(const StressTest& test, const QString& which, float seconds);
     // Says on the test when its recording has no stage marks and the stored stages could have

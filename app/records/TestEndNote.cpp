@@ -17,6 +17,18 @@ void TestEndNote::add(StressTest& test, const QString& line)
     test.stopReason = reason.isEmpty() ? line : reason + u'\n' + line;
 }
 
+bool TestEndNote::saysInterrupted(const StressTest& test)
+{
+    const QString reason = test.stopReason();
+    return reason.contains(kInterrupted) || reason.contains(kInterruptedEarlier);
+}
+
+void TestEndNote::markInterrupted(StressTest& test)
+{
+    if (!saysInterrupted(test))
+        add(test, kInterrupted);
+}
+
 void TestEndNote::remove(StressTest& test, const QString& line)
 {
     QStringList lines = test.stopReason().split(u'\n');

@@ -17,6 +17,9 @@ public:
     static inline const QString kInterrupted =
         QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test; recovered from its "
                        "recording at the next start.");
+    // The same line as an earlier version wrote it, which a store may still hold.
+    static inline const QString kInterruptedEarlier = QStringLiteral(
+        "Interrupted: the program stopped during the test; recovered from its recording at the next start.");
     static inline const QString kEndNotSaved =
         QStringLiteral("Ended, but the disk refused to save its end; completed from its recording at the next start.");
     static inline const QString kEndNotKept =
@@ -32,6 +35,10 @@ public:
 
     // Adds the line to the test's stop reason unless it is there already. Unsaved.
     static void add(StressTest& test, const QString& line);
+    // Whether the test's stop reason says it was interrupted, in any version's words.
+    static bool saysInterrupted(const StressTest& test);
+    // Says so unless it says so already. Unsaved.
+    static void markInterrupted(StressTest& test);
     // Takes the line out of the test's stop reason. Unsaved.
     static void remove(StressTest& test, const QString& line);
     // Marks a test whose recording stopped being saved `seconds` into the exercise. Unsaved.

@@ -8,6 +8,7 @@
 #include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/UnfinishedTestText.h"
 #include "app/report/DukeScore.h"
 #include "app/report/PageText.h"
 #include "app/report/PrintPageSettings.h"
@@ -230,7 +231,8 @@ float UIReportBriefPage::exerciseSeconds(const StressTest& test)
 
 QString UIReportBriefPage::exerciseTime(const StressTest& test)
 {
-    return StoredValueText::clock(exerciseSeconds(test));
+    const QString unfinished = UnfinishedTestText::exerciseTime(test);
+    return unfinished.isEmpty() ? StoredValueText::clock(exerciseSeconds(test)) : unfinished;
 }
 
 int UIReportBriefPage::pageCount(const QSizeF& page) const
@@ -365,7 +367,7 @@ std::vector<UIReportBriefPage::Block> UIReportBriefPage::blocks(qreal W) const
         titleBlock(),
         basicBlock(),
         freeTextBlock(tr("Meds:"), test_.med(), tr("Medical history:"), patient ? patient->descrip() : QString(), true, W),
-        freeTextBlock(tr("Test reason:"), test_.testReason(), tr("Reasons for Termination:"), test_.stopReason(), false, W),
+        freeTextBlock(tr("Test reason:"), test_.testReason(), tr("Reasons for Termination:"), reasonsText(), false, W),
         measuresBlock(),
         stBlock(),
         dukeBlock(),
@@ -373,6 +375,14 @@ std::vector<UIReportBriefPage::Block> UIReportBriefPage::blocks(qreal W) const
         wideTextBlock(tr("Conclusion:"), tr("Conclusion:"), test_.conclusion(), W),
         signatureBlock(W),
     };
+}
+
+QString UIReportBriefPage::reasonsText() const
+{
+    const QString unfinished = UnfinishedTestText::note(test_);
+    if (unfinished.isEmpty())
+        return test_.stopReason();
+    return test_.stopReason().isEmpty() ? unfinished : test_.stopReason() + u'\n' + unfinished;
 }
 
 UIReportBriefPage::Block UIReportBriefPage::titleBlock() const

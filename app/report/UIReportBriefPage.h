@@ -55,6 +55,7 @@ public:
     // The exercise alone, without the pre-test phases and recovery: the stress time of the
     // Duke score.
     static float exerciseSeconds(const StressTest& test);
+    // As the report shows it; for a test not yet completed, the seconds so far and that it is not.
     static QString exerciseTime(const StressTest& test);
 
     // Texts of the measures block (left and right column, row by row).
@@ -115,6 +116,8 @@ private:
     // Every text of one summary page, in reading order.
     static void placePage(const std::vector<Block>& all, const Page& page, qreal width, const Record& record);
 
+    // The stored reasons, and for a test not yet completed the line that says so.
+    QString reasonsText() const;
     Block titleBlock() const;
     Block basicBlock() const;
     // Rows of field pairs; the left labels are `leftLabelWidth(half)` wide.

@@ -45,12 +45,12 @@ public:
                        "recorded:\n");
     static inline const QString kNotRecoveredTitle = QStringLiteral("Tests not yet completed");
     static inline const QString kNotRecoveredMessage =
-        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders cannot "
-                       "be read or searched, or refuse the moving of their recording files; each line says which "
-                       "test and why. Their recordings stay as the disk holds them; where a line says what may be "
-                       "lost, the disk refused to keep that file. Once each folder is this user's own and can be "
-                       "searched and written again, start the program again: it "
-                       "completes them from their recordings.\n");
+        QStringLiteral("These tests were left uncompleted and cannot be completed yet, because their folders are "
+                       "missing, cannot be read or searched, or refuse the moving of their recording files; each "
+                       "line says which test and why. Their recordings stay as the disk holds them; where a line "
+                       "says what may be lost, the disk refused to keep that file. Once each folder is back in its "
+                       "place, this user's own and can be searched and written again, start the program again or "
+                       "open the test: it is completed from its recording.\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kNotPrivateTitle = QStringLiteral("Documents folder not private");
     static inline const QString kFolderInUseMessage =

@@ -227,7 +227,8 @@ TEST_F(LiveTestRoad, RecordTimerCompletesATwoSecondProtocol)
     EXPECT_FALSE(controller.run().recordTimerActive());
 }
 
-TEST_F(LiveTestRoad, OpeningFromAPreparedTestShowsEveryStageClosed)
+// Only a completion from its recording closes a test's stages: the opening leaves them as stored.
+TEST_F(LiveTestRoad, OpeningFromAPreparedTestLeavesTheStagesAsStored)
 {
     StressTest* stored = newTest(readyPatient(QStringLiteral("Stored")));
     stage(stored, 1, QStringLiteral("Stress 1"), 60);
@@ -241,7 +242,8 @@ TEST_F(LiveTestRoad, OpeningFromAPreparedTestShowsEveryStageClosed)
     EXPECT_EQ(controller.currentTest(), stored);
     EXPECT_EQ(recording.currentStressTest(), stored);
     for (StressTestLevel* level : stored->myLevels())
-        EXPECT_EQ(level->state(), 3) << "also the stages that never ran";
+        EXPECT_EQ(level->state(), StressTestLevel::kPending) << "closed without a recording";
+    EXPECT_FALSE(stored->isCompleted());
     EXPECT_TRUE(controller.state().screenHeldAwake()) << "the hold stays as it was";
 }
 

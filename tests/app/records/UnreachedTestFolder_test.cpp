@@ -17,7 +17,6 @@ struct Unreached
     const char* name;
     TakenTestFolder::By by;
     const char* why;
-    bool toldAtStart; // a start can tell a recording may lie there
 };
 
 void PrintTo(const Unreached& c, std::ostream* os)
@@ -64,7 +63,8 @@ TEST_P(UnreachedTestFolder, NothingIsWorkedOutUntilItIsGivenBack)
     const InterruptedTestRecovery::Outcome waits = InterruptedTestRecovery::recoverAll(next);
     RecordProperty("told", waits.refused.join(u'\n').toStdString());
     EXPECT_TRUE(waits.recovered.isEmpty());
-    EXPECT_EQ(waits.refused.size(), c.toldAtStart ? 1 : 0);
+    // The start names the test that waits, also where nothing stands at its folder's name.
+    EXPECT_EQ(waits.refused.size(), 1);
     for (const QString& told : waits.refused)
         EXPECT_TRUE(told.contains(QStringLiteral("Anna Keller")) && told.contains(QLatin1String(c.why))) << told.toStdString();
     restart();
@@ -89,9 +89,9 @@ TEST_P(UnreachedTestFolder, NothingIsWorkedOutUntilItIsGivenBack)
 
 INSTANTIATE_TEST_SUITE_P(
     RecordedSurvives, UnreachedTestFolder,
-    ::testing::Values(Unreached{"OtherAccountsFolder", TakenTestFolder::By::OtherAccountsFolder, "not this user's own", true},
-                      Unreached{"OtherAccountsLink", TakenTestFolder::By::OtherAccountsLink, "not this user's own", true},
-                      Unreached{"Missing", TakenTestFolder::By::Nothing, "is missing", false}),
+    ::testing::Values(Unreached{"OtherAccountsFolder", TakenTestFolder::By::OtherAccountsFolder, "not this user's own"},
+                      Unreached{"OtherAccountsLink", TakenTestFolder::By::OtherAccountsLink, "not this user's own"},
+                      Unreached{"Missing", TakenTestFolder::By::Nothing, "is missing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

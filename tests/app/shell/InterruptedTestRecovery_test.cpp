@@ -24,6 +24,7 @@
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "libs/orvale/Orvale.h"
 #include "tests/app/records/TakenTestFolder.h"
+#include "tests/app/shell/KilledTestFixture.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
 #include "tests/support/LogWatch.h"
@@ -43,43 +44,6 @@
 
 namespace corvana::test {
 namespace {
-
-const QString kProtocol = QStringLiteral("Recovery check");
-constexpr int kStageSeconds = 15;
-// Past the first stage, so the test is killed in its second, which outlasts a kill that comes late.
-constexpr int kKillAfterSeconds = 20;
-constexpr int kSecondStageSeconds = 90;
-// The resting ECG at the demo's real-time pace comes first; a loaded machine may take long.
-constexpr int kChildTimeoutMs = 8 * 60 * 1000;
-
-std::shared_ptr<ZKStressProtocolElement> treadmillStage(int number, int seconds = kStageSeconds)
-{
-    auto row = std::make_shared<ZKStressProtocolElement>();
-    row->stage = number;
-    row->second = seconds;
-    row->kmh_or_w = 2.7f + float(number);
-    row->grade = 10.0f;
-    row->deviceType = DeviceType::Treadmill;
-    return row;
-}
-
-// The heart rates the exercise wrote so far, in whatever test folder the child made: in the
-// working file, or in the exercise file once the completion has kept it.
-qint64 heartRatesIn(const QString& documents, const QString& file)
-{
-    QDirIterator found(documents, {file}, QDir::Files, QDirIterator::Subdirectories);
-    return found.hasNext() ? QFileInfo(found.next()).size() / 2 : 0;
-}
-
-qint64 workingHeartRates(const QString& documents)
-{
-    return heartRatesIn(documents, QStringLiteral("hr.dat"));
-}
-
-qint64 exerciseHeartRates(const QString& documents)
-{
-    return std::max(workingHeartRates(documents), heartRatesIn(documents, QStringLiteral("running_hr.dat")));
-}
 
 int secondsOf(const QString& clock)
 {
@@ -135,73 +99,6 @@ bool roomKeptIn(const QString& documents, const StressTest& test)
 {
     return QFile::exists(QDir(documents).filePath(test.folder() + u'/' + StoreReserve::kFileName));
 }
-
-QMessageBox* alertTitled(const QString& title)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == title)
-            return box;
-    }
-    return nullptr;
-}
-
-class InterruptedTest : public ShellTest
-{
-protected:
-    InterruptedTest()
-    {
-        ProtocolDBManager& protocols = ProtocolDBManager::share();
-        protocols.setCurrentDeviceType(DeviceType::Treadmill);
-        EXPECT_EQ(protocols.saveProtocol(kProtocol,
-                                         {treadmillStage(1), treadmillStage(2, kSecondStageSeconds), treadmillStage(3)},
-                                         ProtocolKind::Stress),
-                  ProtocolDBResult::Success);
-    }
-
-    // The next start of the program, on the same Documents folder; the one test it has on record,
-    // or nullptr when the store holds other than one patient with one test.
-    StressTest* startAgainAndReadTheTest(AppDelegate& program)
-    {
-        restart();
-        program.launch(noPrograms_.path(), kScreenWidth, &settings(), silentPrintPort());
-        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-        if (patients.size() != 1 || patients.first()->myStressTests().size() != 1) {
-            ADD_FAILURE() << patients.size() << " patients, the first with "
-                          << (patients.isEmpty() ? 0 : patients.first()->myStressTests().size()) << " tests";
-            return nullptr;
-        }
-        return patients.first()->myStressTests().first();
-    }
-
-    // Runs a demo test in a child process and kills it once the exercise has recorded enough.
-    bool recordAndKill(QString& why)
-    {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
-                    {QStringLiteral("--protocol"), kProtocol, QStringLiteral("--stress-seconds"), QStringLiteral("600"),
-                     QStringLiteral("--documents"), docs.path()});
-        if (!child.waitForStarted()) {
-            why = QStringLiteral("demo-run did not start");
-            return false;
-        }
-        const bool exercised = waitUntil([&] {
-            return workingHeartRates(docs.path()) >= kKillAfterSeconds || child.state() == QProcess::NotRunning;
-        }, kChildTimeoutMs);
-        const bool running = child.state() == QProcess::Running;
-        if (running) {
-            ::kill(pid_t(child.processId()), SIGKILL);
-            child.waitForFinished();
-        }
-        why = QStringLiteral("the child %1 after %2 s of exercise")
-                  .arg(running ? QStringLiteral("was killed") : QStringLiteral("ended on its own"))
-                  .arg(workingHeartRates(docs.path()));
-        return exercised && running;
-    }
-
-private:
-    QTemporaryDir noPrograms_;
-};
 
 TEST_F(InterruptedTest, TheNextStartCompletesItAndReviewAndReportUseEverySecond)
 {
@@ -281,13 +178,6 @@ void PrintTo(const FolderTaken& c, std::ostream* os)
     *os << c.name;
 }
 
-// The test folder the working heart rates are in.
-QString folderRecordedIn(const QString& documents)
-{
-    QDirIterator found(documents, {QStringLiteral("hr.dat")}, QDir::Files, QDirIterator::Subdirectories);
-    return found.hasNext() ? QFileInfo(found.next()).path() : QString();
-}
-
 // The ST results in the store, and those of them that hold no second found.
 struct STRows
 {
@@ -307,22 +197,8 @@ STRows storedSTRows()
 }
 
 // A test killed mid-exercise, then the program's next start, for a way its folder is taken.
-class KilledFolderTest : public InterruptedTest, public ::testing::WithParamInterface<FolderTaken>
+class KilledFolderTest : public KilledTest, public ::testing::WithParamInterface<FolderTaken>
 {
-protected:
-    // The folder it recorded in and its heart rates are kept for the case.
-    void killAndStartAgain()
-    {
-        QString why;
-        ASSERT_TRUE(recordAndKill(why)) << why.toStdString();
-        recorded = workingHeartRates(docs.path());
-        folder = folderRecordedIn(docs.path());
-        ASSERT_FALSE(folder.isEmpty());
-        restart();
-    }
-
-    qint64 recorded = 0;
-    QString folder;
 };
 
 class KilledTestsFolderTaken : public KilledFolderTest
@@ -406,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(RecordedSurvives, KilledTestsFolderTaken,
 // The report of a killed test is printed while its folder is away. Nothing is made at the
 // folder's name: the pages go to a folder of their own, the user is told where, and every page
 // says the recording could not be read. Every opening says why the recording is not shown. Then
-// the folder is put back: an opening no longer says so, the next start completes the test, and
-// its review shows every recorded second.
+// the folder is put back: an opening no longer says so and completes the test, and after the next
+// start its review shows every recorded second.
 class PrintedWhileAway : public KilledFolderTest
 {
 };
@@ -467,6 +343,9 @@ TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
         closeTopLevels();
         ASSERT_TRUE(taken.giveBack()) << "the folder is put back at " << folder.toStdString();
         program.viewController()->openStressTestWithURI(test->URI());
+        EXPECT_TRUE(waitUntil([] {
+            return openAlertTexts().join(u'\n').contains(QStringLiteral("has been completed from its recording"));
+        })) << "the opening completes the test";
         const QStringList told = openAlertTexts();
         EXPECT_FALSE(told.join(u'\n').contains(shownFolder)) << told.join(u'\n').toStdString();
         EXPECT_TRUE(NSStressTestDataManager::shared().folderNotReached().isEmpty())
@@ -478,8 +357,7 @@ TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
     AppDelegate program;
     StressTest* test = startAgainAndReadTheTest(program);
     ASSERT_NE(test, nullptr);
-    EXPECT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
-        << "the user is told the test was completed";
+    EXPECT_EQ(alertTitled(AppDelegate::kNotRecoveredTitle), nullptr) << "nothing waits";
     EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(recorded)) << "every recorded second is the test's";
     const MaxHREvent* peak = test->maxHREvent();
@@ -653,31 +531,6 @@ struct PhaseKill
     int freeAtStartKiB = 0; // the disk is filled but for this much before the run: no room is kept for the store
     bool folderRefusesMoves = false; // the test's folder refuses the moving of its files from 3 s of exercise on
     bool fullBeforeStageMarks = false; // the disk fills as the first record step is to make the stage marks
-};
-
-// A folder in which even root can rename, make or remove nothing, as on a read-only disk, while
-// the files it holds take writes. For the life of the object.
-class ImmutableFolder
-{
-public:
-    explicit ImmutableFolder(const QString& folder)
-        : folder_(folder)
-        , made_(runDiskCommand(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}))
-    {
-    }
-    ~ImmutableFolder()
-    {
-        if (made_)
-            runDiskCommand(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
-    }
-    ImmutableFolder(const ImmutableFolder&) = delete;
-    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-
-    bool made() const { return made_; }
-
-private:
-    QString folder_;
-    bool made_;
 };
 
 // The first process `parent` started, as the kernel lists its children; 0 when there is none.

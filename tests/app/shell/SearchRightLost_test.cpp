@@ -10,7 +10,7 @@
 #include "app/report/UIReportBriefPage.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/records/RecordsTestSupport.h"
-#include "tests/support/OtherUserChild.h"
+#include "tests/app/shell/NobodyDemoRun.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TestPaths.h"
 
@@ -18,8 +18,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,16 +57,6 @@ qint64 heartRatesIn(const QString& file)
     return file.isEmpty() ? 0 : QFileInfo(file).size() / 2;
 }
 
-bool setMode(const QString& path, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-bool chownAll(const QString& path, const QString& owner)
-{
-    return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), owner, path}) == 0;
-}
-
 class SearchRightLost : public Records, public ::testing::WithParamInterface<Taking>
 {
 protected:
@@ -82,22 +70,11 @@ protected:
         ASSERT_TRUE(giveDocumentsTo(kNobody));
     }
 
-    bool giveDocumentsTo(uid_t user) const
-    {
-        return chownAll(docs.path(), QStringLiteral("%1:%1").arg(user));
-    }
+    bool giveDocumentsTo(uid_t user) const { return corvana::test::giveDocumentsTo(docs.path(), user); }
 
-    // demo-run as user nobody on the Documents folder, with a home of their own as a login gives.
     void startAsNobody(QProcess& child, const QStringList& arguments) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), docs.path() + QStringLiteral("/.."));
-        child.setProcessEnvironment(environment);
-        child.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(126);
-        });
-        child.start(demoRun->path(), arguments + QStringList{QStringLiteral("--documents"), docs.path()});
+        startDemoRunAsNobody(child, demoRun->path(), arguments, docs.path());
     }
 
     // The folder's search right taken, as the case takes it.
