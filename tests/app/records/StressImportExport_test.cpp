@@ -37,6 +37,31 @@ QStringList entriesOf(const QString& archive)
     return names;
 }
 
+std::function<void(QVariantMap&)> patientValue(const char* key, const QVariant& value)
+{
+    return [=](QVariantMap& info) {
+        QVariantMap patient = info.value("patient_key").toMap();
+        patient.insert(key, value);
+        info.insert("patient_key", patient);
+    };
+}
+
+std::function<void(QVariantMap&)> value(const char* key, const QVariant& value)
+{
+    return [=](QVariantMap& info) { info.insert(key, value); };
+}
+
+std::function<void(QVariantMap&)> firstStage(const char* key, const QVariant& value)
+{
+    return [=](QVariantMap& info) {
+        QVariantList stages = info.value("run_key").toList();
+        QVariantMap first = stages.value(0).toMap();
+        first.insert(key, value);
+        stages[0] = first;
+        info.insert("run_key", stages);
+    };
+}
+
 class TestArchive : public test::RecordingFiles
 {
 protected:
@@ -122,10 +147,11 @@ TEST_F(TestArchive, AnEarlyRecordingEndTravelsAndTheImportedStagesAreClosed)
 {
     finishTest();
     TestEndNote::markSavedUntil(*test_, 4.0f);
-    test_->myLevels().first()->setState(StressTestLevel::kRunning);
     ASSERT_TRUE(test_->save());
     QString error;
     ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, archive(), &error)) << error.toStdString();
+    // As an archive of another installation may say.
+    test::alterInfo(archive(), firstStage("state", double(StressTestLevel::kRunning)));
     StressTest* imported = StressImportExportObject::importStressTestFromFile(archive(), &error);
     ASSERT_NE(imported, nullptr) << error.toStdString();
     ASSERT_TRUE(imported->recordedUntil.isSet());
@@ -287,31 +313,6 @@ TEST_P(ArchiveOverLimit, IsRefusedNamingTheLimitAndLeavesNothingBehind)
     ASSERT_NE(patient, nullptr);
     EXPECT_EQ(patient->myStressTests().size(), 1);
     EXPECT_TRUE(QDir(docs.filePath("Import")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-}
-
-std::function<void(QVariantMap&)> patientValue(const char* key, const QVariant& value)
-{
-    return [=](QVariantMap& info) {
-        QVariantMap patient = info.value("patient_key").toMap();
-        patient.insert(key, value);
-        info.insert("patient_key", patient);
-    };
-}
-
-std::function<void(QVariantMap&)> value(const char* key, const QVariant& value)
-{
-    return [=](QVariantMap& info) { info.insert(key, value); };
-}
-
-std::function<void(QVariantMap&)> firstStage(const char* key, const QVariant& value)
-{
-    return [=](QVariantMap& info) {
-        QVariantList stages = info.value("run_key").toList();
-        QVariantMap first = stages.value(0).toMap();
-        first.insert(key, value);
-        stages[0] = first;
-        info.insert("run_key", stages);
-    };
 }
 
 QVariantList events(qsizetype count, const QVariantMap& event = {{"time", 5.0}})

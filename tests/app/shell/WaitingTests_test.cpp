@@ -12,9 +12,11 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
+#include "app/report/DukeScore.h"
 #include "app/report/PageText.h"
 #include "app/report/UIReportViewController.h"
 #include "app/settings/zkStressTestGlobal.h"
+#include "ecgtools/controls/UIStandardButton.h"
 #include "tests/app/records/TakenTestFolder.h"
 #include "tests/app/shell/KilledTestFixture.h"
 #include "tests/app/shell/NobodyDemoRun.h"
@@ -62,6 +64,8 @@ void expectWaiting(const StressTest& test)
     EXPECT_FALSE(test.isCompleted()) << "closed as a finished test";
     EXPECT_TRUE(test.stResults().isEmpty()) << "results worked out from no recording";
     EXPECT_EQ(test.maxHREvent(), nullptr);
+    EXPECT_FALSE(DukeScore::isMade(test)) << "a Duke score of " << test.printDuck() << " made before the completion";
+    EXPECT_EQ(test.printMaxHR(), 0.0f) << "a maximum heart rate for the report made before the completion";
 }
 
 QStringList textsOf(const QList<ShownText>& shown)
@@ -275,6 +279,37 @@ TEST_F(WaitingTests, AnEarlierVersionsInterruptedLineGetsNoSecondEnding)
     EXPECT_TRUE(reason.contains(earlier)) << reason.toStdString();
     EXPECT_FALSE(reason.contains(TestEndNote::kEndNotCompleted)) << reason.toStdString();
     closeTopLevels();
+}
+
+// A test that waits for its folder is exported from its row in the list after the folder is given
+// back, before anything completed it: an archive of it would be read, wherever imported, as a
+// finished test without its results. The export is refused with a word and leaves no archive.
+TEST_F(WaitingTests, ATestThatWaitsIsNotExported)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "taking a folder from this user takes root";
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    TakenTestFolder taken(folder, TakenTestFolder::By::OtherAccountsFolder);
+    ASSERT_TRUE(taken.taken()) << folder.toStdString();
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kNotRecoveredTitle) != nullptr; }))
+        << "the start tells which test waits";
+    ASSERT_TRUE(taken.giveBack()) << folder.toStdString();
+    closeTopLevels();
+
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    row.exportButton()->click();
+    QString told;
+    for (const QMessageBox* box : openAlerts())
+        told += box->text() + u'\n' + box->informativeText();
+    closeTopLevels();
+    EXPECT_TRUE(told.contains(QStringLiteral("not yet completed")) && told.contains(QStringLiteral("export it")))
+        << told.toStdString();
+    EXPECT_FALSE(QFile::exists(docs.filePath(test->exportStressSuggestFileName()))) << "an archive of a waiting test";
+    expectWaiting(*test);
 }
 
 // The completion of a test refused because its folder lost its search right as the test ended
