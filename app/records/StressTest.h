@@ -58,8 +58,8 @@ public:
 
     QList<StressTestLevel*> myLevels() const;
     // Whether a completion, or a start from its recording, has completed the test: its stages are
-    // closed. Until then nothing is worked out or stored from its recording, and no road but those
-    // two closes its stages. The one answer every road asks.
+    // closed, which no other road does. Whether a test waits for that is the recovery's to say
+    // (InterruptedTestRecovery), from these stages and the files its recording left.
     bool isCompleted() const;
     QList<STEvent*> STEvents() const;
     QList<STTopEvent*> topEvents() const;

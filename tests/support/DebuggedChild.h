@@ -1,7 +1,7 @@
 #pragma once
 
-// This test program run again, for the running test alone, under the debugger: stopped as it
-// enters a function, made to do there what a test needs (kill it, change a file under it), and
+// A program, or this test program run again for the running test alone, under the debugger:
+// stopped as it enters a function, made to do there what a test needs (kill it, change a file under it), and
 // left to go on. The child knows it is the child by a variable of its environment.
 
 #include "tests/support/RunningTest.h"
@@ -22,12 +22,13 @@ struct DebuggedRun
     QString output;       // the child's and the debugger's, its end
 };
 
-// Runs the child to its end: stopped as it first enters `breakAt`, where the debugger's commands
-// `atTheStop` run (e.g. "finish", "shell …", "signal SIGKILL"), then on without stopping again.
-inline DebuggedRun runStoppedAt(const QString& breakAt, const QStringList& atTheStop,
-                                const QProcessEnvironment& environment, int timeoutMs)
+// Runs `program` with `programArguments` to its end: stopped as it first enters `breakAt`, where
+// the debugger's commands `atTheStop` run (e.g. "finish", "shell …", "signal SIGKILL"), then on
+// without stopping again.
+inline DebuggedRun runProgramStoppedAt(const QString& program, const QStringList& programArguments,
+                                       const QString& breakAt, const QStringList& atTheStop,
+                                       const QProcessEnvironment& environment, int timeoutMs)
 {
-    const QString filter = runningTestFilter();
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
                           QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
                           QStringLiteral("-ex"), QStringLiteral("break ") + breakAt,
@@ -36,8 +37,7 @@ inline DebuggedRun runStoppedAt(const QString& breakAt, const QStringList& atThe
         arguments << QStringLiteral("-ex") << command;
     // A function of a shared library is stopped at twice: at its call stub, then in itself.
     arguments << QStringLiteral("-ex") << QStringLiteral("delete") << QStringLiteral("-ex") << QStringLiteral("continue")
-              << QStringLiteral("--args")
-              << QCoreApplication::applicationFilePath() << filter;
+              << QStringLiteral("--args") << program << programArguments;
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("gdb"), arguments);
@@ -53,6 +53,14 @@ inline DebuggedRun runStoppedAt(const QString& breakAt, const QStringList& atThe
     run.stopped = out.contains(QRegularExpression(QStringLiteral("Breakpoint 1(\\.\\d+)?, ")));
     run.output = out.right(4000) + u'\n' + QString::fromUtf8(child.readAllStandardError()).right(4000);
     return run;
+}
+
+// As runProgramStoppedAt(), the child being this test program run for the running test alone.
+inline DebuggedRun runStoppedAt(const QString& breakAt, const QStringList& atTheStop,
+                                const QProcessEnvironment& environment, int timeoutMs)
+{
+    return runProgramStoppedAt(QCoreApplication::applicationFilePath(), {runningTestFilter()}, breakAt, atTheStop,
+                               environment, timeoutMs);
 }
 
 } // namespace corvana::test

@@ -11,6 +11,7 @@
 #include "app/records/RecordStore.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/AccountProcess.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/OtherUserChild.h"
 #include "tests/support/ProgramCopy.h"
@@ -501,14 +502,7 @@ protected:
     // The child runs as the user, with their home as a login gives.
     void asTheUser(QProcess& child) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        child.setProcessEnvironment(environment);
-        const Accounts user = accounts;
-        child.setChildProcessModifier([user] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(user.usersGroup) != 0 || ::setuid(user.user) != 0)
-                ::_exit(126);
-        });
+        runAsAccount(child, accounts.user, accounts.usersGroup, loginEnvironment(home.path()));
     }
 
     Accounts accounts;

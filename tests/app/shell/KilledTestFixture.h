@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 namespace corvana::test {
@@ -95,27 +96,34 @@ protected:
     // Runs a demo test in a child process and kills it once the exercise has recorded enough.
     bool recordAndKill(QString& why)
     {
+        return runAndKill({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--stress-seconds"),
+                           QStringLiteral("600")},
+                          [this] { return workingHeartRates(docs.path()); }, kKillAfterSeconds, why);
+    }
+
+    // Runs demo-run on the Documents folder with `options` in a child process and kills it once
+    // `recorded` counts `seconds`.
+    bool runAndKill(const QStringList& options, const std::function<qint64()>& recorded, qint64 seconds, QString& why)
+    {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
-                    {QStringLiteral("--protocol"), kProtocol, QStringLiteral("--stress-seconds"), QStringLiteral("600"),
-                     QStringLiteral("--documents"), docs.path()});
+                    options + QStringList{QStringLiteral("--documents"), docs.path()});
         if (!child.waitForStarted()) {
             why = QStringLiteral("demo-run did not start");
             return false;
         }
-        const bool exercised = waitUntil([&] {
-            return workingHeartRates(docs.path()) >= kKillAfterSeconds || child.state() == QProcess::NotRunning;
-        }, kChildTimeoutMs);
+        const bool reached =
+            waitUntil([&] { return recorded() >= seconds || child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
         const bool running = child.state() == QProcess::Running;
         if (running) {
             ::kill(pid_t(child.processId()), SIGKILL);
             child.waitForFinished();
         }
-        why = QStringLiteral("the child %1 after %2 s of exercise")
+        why = QStringLiteral("the child %1 after %2 s recorded")
                   .arg(running ? QStringLiteral("was killed") : QStringLiteral("ended on its own"))
-                  .arg(workingHeartRates(docs.path()));
-        return exercised && running;
+                  .arg(recorded());
+        return reached && running;
     }
 
 private:

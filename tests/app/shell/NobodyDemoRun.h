@@ -3,13 +3,13 @@
 // demo-run as user "nobody", as a clinician's ordinary account runs the program: the folder
 // modes count for it, where root writes whatever they say. Running as another user takes root.
 
+#include "tests/support/AccountProcess.h"
 #include "tests/support/OtherUserChild.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,13 +36,7 @@ inline bool giveDocumentsTo(const QString& documents, uid_t user)
 inline void startDemoRunAsNobody(QProcess& child, const QString& program, const QStringList& arguments,
                                  const QString& documents)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), documents + QStringLiteral("/.."));
-    child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(126);
-    });
+    runAsAccount(child, kNobody, kNobody, loginEnvironment(documents + QStringLiteral("/..")));
     child.start(program, arguments + QStringList{QStringLiteral("--documents"), documents});
 }
 

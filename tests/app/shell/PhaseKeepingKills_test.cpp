@@ -9,20 +9,17 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/TestEndNote.h"
 #include "app/shell/AppDelegate.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/shell/KilledTestFixture.h"
+#include "tests/support/DebuggedChild.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
-#include <QProcess>
 
-#include <csignal>
 #include <ostream>
 
 namespace corvana::test {
 namespace {
 
-// The resting ECG at the demo's real-time pace comes first; a loaded machine may take long.
-constexpr int kChildTimeoutMs = 8 * 60 * 1000;
 // Far shorter than any phase's planned length: a length kept from the plan shows.
 constexpr int kPhaseSeconds = 8;
 
@@ -46,11 +43,8 @@ void PrintTo(const KeepingKill& c, std::ostream* os)
 qint64 phaseHeartRates(const QString& documents, const QString& keptAs = QString())
 {
     for (const QString& name : {QStringLiteral("hr.dat"), QStringLiteral("swap_hr.dat"), keptAs}) {
-        if (name.isEmpty())
-            continue;
-        QDirIterator found(documents, {name}, QDir::Files, QDirIterator::Subdirectories);
-        if (found.hasNext())
-            return QFileInfo(found.next()).size() / 2;
+        if (const qint64 found = name.isEmpty() ? 0 : heartRatesIn(documents, name); found > 0)
+            return found;
     }
     return 0;
 }
@@ -60,71 +54,32 @@ bool anyLeft(const QString& documents, const QString& pattern)
     return QDirIterator(documents, {pattern}, QDir::Files, QDirIterator::Subdirectories).hasNext();
 }
 
-class KeepingKills : public ShellTest, public ::testing::WithParamInterface<KeepingKill>
+class KeepingKills : public InterruptedTest, public ::testing::WithParamInterface<KeepingKill>
 {
 protected:
     // demo-run on the Documents folder with `options`, under the debugger, killed as it enters
     // the case's break; why not, when it was not.
     bool runKilledAtTheBreak(const QStringList& options, QString& why)
     {
-        QProcess child;
-        child.start(QStringLiteral("gdb"),
-                    QStringList{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-nx"),
-                                QStringLiteral("-ex"), QStringLiteral("set breakpoint pending on"),
-                                QStringLiteral("-ex"), QStringLiteral("break ") + QLatin1String(GetParam().breakAt),
-                                QStringLiteral("-ex"), QStringLiteral("run"), QStringLiteral("-ex"),
-                                QStringLiteral("signal SIGKILL"), QStringLiteral("--args"),
-                                QString::fromUtf8(demoRunProgram()), QStringLiteral("--documents"), docs.path()}
-                        + options);
-        const bool ended = child.waitForFinished(kChildTimeoutMs);
-        if (!ended)
-            child.kill();
-        child.waitForFinished();
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const DebuggedRun run = runProgramStoppedAt(
+            QString::fromUtf8(demoRunProgram()), QStringList{QStringLiteral("--documents"), docs.path()} + options,
+            QLatin1String(GetParam().breakAt), {QStringLiteral("signal SIGKILL")},
+            QProcessEnvironment::systemEnvironment(), kChildTimeoutMs);
         // A run that went on past the break would have printed its summary.
-        const bool killed = out.contains(QStringLiteral("hit Breakpoint")) && !out.contains(QStringLiteral("demo-run seconds"));
-        why = QStringLiteral("the child %1; its output:\n%2\n%3")
-                  .arg(!ended ? QStringLiteral("did not end") : killed ? QStringLiteral("was killed")
-                                                                       : QStringLiteral("was not killed"),
-                       out.right(2000), QString::fromUtf8(child.readAllStandardError()).right(4000));
-        return ended && killed;
+        const bool killed = run.stopped && !run.output.contains(QStringLiteral("demo-run seconds"));
+        why = QStringLiteral("the child %1; its output:\n%2")
+                  .arg(!run.ended ? QStringLiteral("did not end") : killed ? QStringLiteral("was killed")
+                                                                           : QStringLiteral("was not killed"),
+                       run.output);
+        return run.ended && killed;
     }
 
     // demo-run recording the phase, killed once the phase has recorded its seconds.
     bool recordPhaseAndKill(QString& why)
     {
-        QProcess child;
-        child.start(QString::fromUtf8(demoRunProgram()),
-                    {QStringLiteral("--documents"), docs.path(), QLatin1String(GetParam().phaseOption),
-                     QStringLiteral("600")});
-        const bool recorded = waitUntil([&] {
-            return phaseHeartRates(docs.path()) >= kPhaseSeconds || child.state() == QProcess::NotRunning;
-        }, kChildTimeoutMs);
-        const bool running = child.state() == QProcess::Running;
-        if (running)
-            ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
-        why = QStringLiteral("the child %1 after %2 s of the phase")
-                  .arg(running ? QStringLiteral("was killed") : QStringLiteral("ended on its own"))
-                  .arg(phaseHeartRates(docs.path()));
-        return recorded && running;
+        return runAndKill({QLatin1String(GetParam().phaseOption), QStringLiteral("600")},
+                          [this] { return phaseHeartRates(docs.path()); }, kPhaseSeconds, why);
     }
-
-    // The program's next start on the same Documents folder; the one test it has on record.
-    StressTest* startAgainAndReadTheTest(AppDelegate& program)
-    {
-        restart();
-        program.launch(noPrograms_.path(), kScreenWidth, &settings(), silentPrintPort());
-        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-        if (patients.size() != 1 || patients.first()->myStressTests().size() != 1) {
-            ADD_FAILURE() << patients.size() << " patients";
-            return nullptr;
-        }
-        return patients.first()->myStressTests().first();
-    }
-
-private:
-    QTemporaryDir noPrograms_;
 };
 
 TEST_P(KeepingKills, TheNextStartKeepsThePhaseWithItsLengthAndANote)

@@ -4,6 +4,7 @@
 // names. Tried as an administrator would, with accounts and groups made for the test, and the
 // program started as the owner.
 #include "app/records/RecordStore.h"
+#include "tests/support/AccountProcess.h"
 #include "tests/support/EndedChild.h"
 #include "tests/support/MadeAccount.h"
 #include "tests/support/ProgramCopy.h"
@@ -162,16 +163,9 @@ EndedChild startAs(const MadeAccount& account, bool readsShadow, const QString& 
         groups.push_back(shadow->gr_gid);
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), QFileInfo(documents).absolutePath());
+    QProcessEnvironment environment = loginEnvironment(QFileInfo(documents).absolutePath());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    child.setProcessEnvironment(environment);
-    const uid_t uid = account.uid();
-    const gid_t gid = account.gid();
-    child.setChildProcessModifier([uid, gid, groups] {
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(126);
-    });
+    runAsAccount(child, account.uid(), account.gid(), environment, groups);
     // A copy the account may start wherever the build lies.
     const ProgramCopy reachable(QString::fromUtf8(demoRunProgram()));
     if (!reachable.problem().isEmpty()) {

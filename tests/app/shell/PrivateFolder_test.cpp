@@ -5,6 +5,7 @@
 #include "app/records/RecordStore.h"
 #include "platform/documents/PrivateFolder.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/AccountProcess.h"
 #include "tests/support/EndedChild.h"
 #include "tests/support/OtherUserChild.h"
 #include "tests/support/ProgramCopy.h"
@@ -67,14 +68,7 @@ DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, i
             return {};
         }
         program = reachable->path();
-        // A home of that user's own, as a login gives.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), documents + QStringLiteral("/.."));
-        child.setProcessEnvironment(environment);
-        child.setChildProcessModifier([user] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0)
-                ::_exit(126);
-        });
+        runAsAccount(child, uid_t(user), gid_t(user), loginEnvironment(documents + QStringLiteral("/..")));
     }
     child.start(program,
                 QStringList{QStringLiteral("--stress-seconds"), QStringLiteral("6"), QStringLiteral("--recovery-seconds"),
