@@ -1,5 +1,6 @@
 #include "app/records/StressImportExportObject.h"
 
+#include "app/records/InterruptedTestRecovery.h"
 #include "app/records/Patient.h"
 #include "app/records/RecordDictionary.h"
 #include "app/records/RecordStore.h"
@@ -8,7 +9,6 @@
 #include "app/records/StressTest.h"
 #include "app/records/TestArchivePlan.h"
 #include "app/records/TestFolder.h"
-#include "app/records/UnfinishedTestText.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
@@ -180,7 +180,7 @@ bool StressImportExportObject::exportInto(StressTest& test, int archive, QString
 {
     // Imported anywhere, an archive of a test that waits would read as a finished test without
     // its results.
-    if (UnfinishedTestText::applies(test))
+    if (InterruptedTestRecovery::exerciseWaits(test))
         return fail(error, QStringLiteral("This test is not yet completed: its recording waits to be completed in its "
                                           "folder. Open the test once its folder can be read, or start the program "
                                           "again, which completes it; then export it."));

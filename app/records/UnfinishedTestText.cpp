@@ -6,14 +6,9 @@
 
 namespace corvana {
 
-bool UnfinishedTestText::applies(const StressTest& test)
-{
-    return InterruptedTestRecovery::exerciseWaits(test);
-}
-
 QString UnfinishedTestText::exerciseTime(const StressTest& test)
 {
-    if (!applies(test))
+    if (!InterruptedTestRecovery::exerciseWaits(test))
         return QString();
     // The stages stored before a kill may end well before the recording does.
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
@@ -23,7 +18,7 @@ QString UnfinishedTestText::exerciseTime(const StressTest& test)
 
 QString UnfinishedTestText::note(const StressTest& test)
 {
-    if (!applies(test))
+    if (!InterruptedTestRecovery::exerciseWaits(test))
         return QString();
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
     const QString held = soFar.recorded

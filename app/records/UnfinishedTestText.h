@@ -14,9 +14,8 @@ class UnfinishedTestText
 public:
     UnfinishedTestText() = delete;
 
-    // Whether the test waits; the texts below are empty for one that does not.
-    static bool applies(const StressTest& test);
-    // Its exercise time so far: its recording's, or, where that cannot be read, what its stored
+    // For a test that waits (InterruptedTestRecovery::exerciseWaits), else empty as the note is:
+    // its exercise time so far, its recording's, or, where that cannot be read, what its stored
     // stages hold and a "+" for the rest.
     static QString exerciseTime(const StressTest& test);
     // The line the report adds under its reasons for termination.
