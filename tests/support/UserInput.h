@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,16 @@ T* waitForVisible(int timeoutMs = kUserWaitMs, std::source_location where = std:
     if (!waitUntil([&] { return (found = visible<T>()) != nullptr; }, timeoutMs))
         tellWaitedInVain(where, timeoutMs, T::staticMetaObject.className());
     return found;
+}
+
+// The visible push button of that title within `in`, or nullptr.
+inline QPushButton* buttonTitled(QWidget* in, const QString& title)
+{
+    for (QPushButton* button : in->findChildren<QPushButton*>()) {
+        if (button->text() == title && button->isVisible())
+            return button;
+    }
+    return nullptr;
 }
 
 inline void clickRow(QListWidget* list, int row)

@@ -82,15 +82,6 @@ void typeInto(QWidget* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
-QPushButton* buttonTitled(QWidget* in, const QString& title)
-{
-    for (QPushButton* button : in->findChildren<QPushButton*>()) {
-        if (button->text() == title && button->isVisible())
-            return button;
-    }
-    return nullptr;
-}
-
 std::string box(const QRect& r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
