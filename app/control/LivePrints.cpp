@@ -301,7 +301,7 @@ bool LivePrints::printSinglePageAt(float second, int type)
     const QStringList vitals = pages.vitalItems(
         named, type, level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, named));
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob),
-                UnreadRecordingNote::applies(*test, parts_.recording));
+                UnreadRecordingNote::pageText(*test, parts_.recording));
 }
 
 bool LivePrints::printStaticECGAt(float second)
@@ -334,7 +334,7 @@ bool LivePrints::printStaticECGAt(float second)
 }
 
 bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job,
-                      bool unread) const
+                      const QString& note) const
 {
     const NSMarkerReport renderer(parts_.printSettings());
     const QImage text = renderer.buildTextImageForECGPage(rows, QSizeF(sheet.width() - kTextInset, kTextHeight));
@@ -350,8 +350,8 @@ bool LivePrints::post(const QImage& sheet, const QImage& ecg, const QList<QStrin
         qCWarning(lcControl) << "Create auto print report failed.";
         return false;
     }
-    if (unread)
-        UnreadRecordingNote::draw(page);
+    if (!note.isEmpty())
+        UnreadRecordingNote::draw(page, note);
     if (job == QLatin1String(kLiveJob)) {
         poster().postImage(page, QString::fromLatin1(kFileName), job);
         return true;

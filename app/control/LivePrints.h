@@ -59,9 +59,9 @@ public:
 
 private:
     // The sheet with the ECG image and the text rows over it at the content top, sent under the job name;
-    // `unread` adds the note that the recording could not be read.
+    // `note` is what the page says of its test: unfinished, or its recording not read.
     bool post(const QImage& sheet, const QImage& ecg, const QList<QStringList>& rows, const QString& job,
-              bool unread = false) const;
+              const QString& note = QString()) const;
     void printReviewed();
     QStringList liveLoadItems(const StressTest& test) const;
     // The left panel's reading, and the vital items of a live strip with the blood-pressure item given.

@@ -78,9 +78,10 @@ void PretestPhases::startRecording(StressTest* test, StaticLevel* level, int64_t
     recording_.setCurrentStressTest(test);
     panels_.startRecordTimer();
     panels_.armLevelTimers(level);
-    // The level's rate tells that its phase records; on record at once, so that a start after a
-    // crash keeps what the phase recorded in the working files.
+    // On record at once, so that a start after a crash keeps what the phase recorded in the
+    // working files.
     level->rate = test->staticECG()->rate();
+    test->setWait(state == MainScreenState::kDeepBreathing ? TestWait::kDeepBreathing : TestWait::kWarmUp);
     test->save();
 }
 
@@ -133,7 +134,13 @@ void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type
                                     type == kDeepBreathingType ? TestEndNote::kDeepBreathing : TestEndNote::kWarmUp,
                                     *savedUntil));
     const float kept = level->duration();
-    state_.saveRecording([this, kept, type] { recording_.completedECGsWithDuration(kept, type); });
+    QStringList notKept;
+    state_.saveRecording([&] { notKept = recording_.completedECGsWithDuration(kept, type); });
+    // Kept only once its files are: a phase whose folder refused them waits in the working files.
+    if (notKept.isEmpty())
+        test->setWait(TestWait::kNothing);
+    for (const QString& problem : notKept)
+        panels_.alert(problem);
     level->test = test;
     if (const std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, 0.0f, level->duration())) {
         level->analisysWithECG(*ecg);

@@ -164,7 +164,8 @@ void StressRetest::reTestAddECGs(const EcgBatch& ecg, int64_t rate, int type, co
         }
     }
     replaySTAndHR(ecg, rate);
-    recording_.completedECGsWithDuration(duration, type);
+    for (const QString& problem : recording_.completedECGsWithDuration(duration, type))
+        alert_(problem);
 }
 
 void StressRetest::replaySTAndHR(const EcgBatch& ecg, int64_t rate)

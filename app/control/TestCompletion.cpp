@@ -36,9 +36,9 @@ void TestCompletion::completedStressTest(StressTest* test)
     parts_.run.stopDevicesCollection(true);
     parts_.demo.ecg().stressECG_pause();
 
-    // On record before anything moves: a stop of the program from here on, or a folder that
-    // refuses the move, leaves it a test that ended.
-    TestEndNote::add(*test, TestEndNote::kEndNotCompleted);
+    // On record before anything moves: a stop of the program from here on leaves it a test that
+    // ended and waits for its completion.
+    test->setWait(TestWait::kCompletion);
     test->save();
     std::optional<float> savedUntil;
     QStringList notKept;
@@ -57,8 +57,6 @@ void TestCompletion::completedStressTest(StressTest* test)
         leaveToNextStart(*test, notKept, savedUntil);
         return;
     }
-    // Saved with the results: the completion was not cut short.
-    TestEndNote::remove(*test, TestEndNote::kEndNotCompleted);
     test->cauculateTopST(parts_.recording);
     CompletedTestResults::compute(*test, parts_.recording);
     StoreReserve::drop(parts_.recording.reachedFolder());
@@ -74,8 +72,7 @@ void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKe
     StoreReserve::drop(parts_.recording.reachedFolder());
     // Nothing holds the folder: the disk under it may be taken away and repaired.
     parts_.recording.setCurrentStressTest(nullptr);
-    TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
-    TestEndNote::add(test, TestEndNote::kEndNotKept);
+    test.setWait(TestWait::kFolder);
     test.save();
     // Each step that met a folder which cannot be searched says so alike.
     QStringList why = notKept;
@@ -139,7 +136,7 @@ void TestCompletion::tellWhereRecordingEnds(const StressTest& test)
 void TestCompletion::completeWaiting(StressTest& test)
 {
     InterruptedTestRecovery::Outcome outcome;
-    InterruptedTestRecovery::recoverInto(outcome, test, parts_.recording);
+    InterruptedTestRecovery::recoverInto(outcome, test, parts_.recording, CompletedAt::kOpening);
     // The review reads the files where the completion put them.
     parts_.recording.setCurrentStressTest(&test);
     const QString text = outcome.refused.isEmpty() ? kCompletedOnOpenText.arg(outcome.recovered.join(u'\n'))

@@ -80,7 +80,8 @@ void TestRun::runningStart()
     if (!StoreReserve::keepFor(*test, parts_.recording.reachedFolder()))
         Tolvane::alertWith(StoreReserve::noRoomText());
     // On record at once: should the program stop before the completion, the next start finds the
-    // begun exercise by it and completes the test from its recording.
+    // exercise waiting and completes the test from its recording.
+    test->setWait(TestWait::kExercise);
     test->save();
     startDevicesCollection(true, false);
     parts_.state.setPhaseState(MainScreenState::kExercise);

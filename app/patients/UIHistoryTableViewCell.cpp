@@ -123,7 +123,7 @@ void UIHistoryTableViewCell::setTest(const QString& entry, StressTest* test)
     }
     datetimeLabel_->setText(test->dateString());
     fitAfter(datetimeLabel_, nullptr, 0);
-    durationLabel_->setText(UnfinishedTestText::listedTime(*test));
+    durationLabel_->setText(UnfinishedTestText::totalTime(*test));
     fitAfter(durationLabel_, datetimeLabel_, 40);
     schemeNameLabel_->setText(test->schemeName());
     fitAfter(schemeNameLabel_, durationLabel_, 40);

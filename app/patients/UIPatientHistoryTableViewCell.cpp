@@ -80,7 +80,7 @@ void UIPatientHistoryTableViewCell::setStressTest(StressTest* test)
         return;
     datetimeLabel_->setText(test->dateString());
     fitWidth(datetimeLabel_, datetimeLabel_->x(), 30);
-    durationLabel_->setText(UnfinishedTestText::listedTime(*test));
+    durationLabel_->setText(UnfinishedTestText::totalTime(*test));
     fitWidth(durationLabel_, datetimeLabel_->geometry().right() + 1 + 1 * scale_, 30);
     schemeNameLabel_->setText(test->schemeName());
     fitWidth(schemeNameLabel_, durationLabel_->geometry().right() + 1 + 30 * scale_, 30);

@@ -2,6 +2,7 @@
 
 #include "app/records/Patient.h"
 #include "app/records/StressTest.h"
+#include "app/records/UnfinishedTestText.h"
 #include "ecgtools/controls/NameLinesView.h"
 #include "ecgtools/controls/StandardFonts.h"
 #include "ecgtools/controls/StandardStateButton.h"
@@ -80,7 +81,7 @@ void UIPatientTableViewCell::fillTexts(const Patient& patient)
     const QList<StressTest*> tests = patient.myStressTests();
     const StressTest* newest = tests.isEmpty() ? nullptr : tests.first();
     ecgTimeLabel()->setText(newest ? newest->dateString() : QString());
-    exerciseDurationLabel()->setText(newest ? newest->durationString() : QString());
+    exerciseDurationLabel()->setText(newest ? UnfinishedTestText::totalTime(*newest) : QString());
     schemeNameLabel()->setText(newest ? newest->schemeName() : QString());
     commentLabel()->setText(newest ? newest->summery() : QString());
 }

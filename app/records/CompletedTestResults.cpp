@@ -8,9 +8,10 @@ namespace corvana {
 
 void CompletedTestResults::compute(StressTest& test, NSStressTestDataManager& files)
 {
-    // Closed stages mark a completed test: they are saved only together with the results, so a
-    // test stopped on the way still has its stages open and is completed at the next start.
+    // Closed stages and a test that waits no more are saved only together with the results, so a
+    // test stopped on the way still waits and is completed at the next start.
     test.closeStages(files);
+    test.setWait(TestWait::kNothing);
     if (!test.maxHREvent()) {
         if (const auto rates = files.existHeartRatesArrayWithType(NSStressTestDataManager::kRunning))
             test.addMaximumHREventWith(*rates);

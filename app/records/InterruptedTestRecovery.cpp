@@ -82,15 +82,6 @@ std::optional<qint64> recordedBytes(const StressTest& test, const QString& file)
     return error == 0 ? std::optional<qint64>(entry.st_size) : std::nullopt;
 }
 
-// The heart rates are written every second of the exercise: in the working file until the
-// completion moves it, which a kill may have done before the stages were closed.
-bool hasRecording(const StressTest& test)
-{
-    return !test.folder().isEmpty()
-           && std::any_of(kRecordedHeartRates.begin(), kRecordedHeartRates.end(),
-                          [&test](const char* file) { return recordedBytes(test, QString::fromLatin1(file)) != -1; });
-}
-
 // The size of the heart rates of a phase not yet on record: recording, or cut short in its end's
 // keeping; -1 when there are none, nothing when the folder cannot tell.
 std::optional<qint64> phaseHeartRateBytes(const StressTest& test)
@@ -105,20 +96,55 @@ struct PretestPhase
     int type = NSStressTestDataManager::kWorking;
 };
 
-// A deep-breathing or warm-up phase gets its rate as it starts recording into the working files,
-// which its end moves into its own files; before the exercise, heart rates left behind are the
-// last phase begun (warm-up comes after deep breathing). A folder that cannot tell whether it
-// holds them may.
-PretestPhase cutShortPhase(const StressTest& test)
+// The pre-test phase a test waits for, whose recording lies in the working files.
+PretestPhase waitedPhase(const StressTest& test, TestWait wait)
 {
-    if (test.folder().isEmpty() || exerciseBegun(test) || test.isCompleted() || phaseHeartRateBytes(test) == -1)
-        return {};
-    for (const PretestPhase phase : {PretestPhase{test.warmup(), NSStressTestDataManager::kWarmUp},
-                                     PretestPhase{test.deepbreathing(), NSStressTestDataManager::kDeepBreathing}}) {
-        if (phase.level && phase.level->rate() > 0.0f)
-            return phase;
-    }
+    if (wait == TestWait::kDeepBreathing)
+        return {test.deepbreathing(), NSStressTestDataManager::kDeepBreathing};
+    if (wait == TestWait::kWarmUp)
+        return {test.warmup(), NSStressTestDataManager::kWarmUp};
     return {};
+}
+
+bool folderMissing(const StressTest& test)
+{
+    if (test.folder().isEmpty())
+        return false;
+    const QFileInfo at(folderOf(test).path());
+    return !at.exists() && !at.isSymLink();
+}
+
+// How a test of an earlier version's store waits, read once from what that version left: its
+// stages, its files and the lines it wrote. Its completion closed the stages; a re-test's stages
+// are finished with its files kept, so only working heart rates, a line of the earlier version
+// or a missing folder show an exercise left waiting.
+TestWait earlierVersionWait(const StressTest& test)
+{
+    if (test.folder().isEmpty() || test.isCompleted())
+        return TestWait::kNothing;
+    const QString line = TestEndNote::earlierLineIn(test);
+    if (exerciseBegun(test)) {
+        if (line == TestEndNote::kEarlierEndNotKept)
+            return TestWait::kFolder;
+        if (line == TestEndNote::kEarlierEndNotCompleted)
+            return TestWait::kCompletion;
+        const bool waits = recordedBytes(test, kHeartRates) != -1 || !line.isEmpty() || folderMissing(test);
+        return waits ? TestWait::kExercise : TestWait::kNothing;
+    }
+    // Before the exercise, heart rates left behind are the last phase begun (warm-up comes after
+    // deep breathing), which its start gave its rate.
+    if (phaseHeartRateBytes(test) == -1)
+        return TestWait::kNothing;
+    if (test.warmup() && test.warmup()->rate() > 0.0f)
+        return TestWait::kWarmUp;
+    if (test.deepbreathing() && test.deepbreathing()->rate() > 0.0f)
+        return TestWait::kDeepBreathing;
+    return TestWait::kNothing;
+}
+
+bool waitsForExercise(TestWait wait)
+{
+    return wait == TestWait::kExercise || wait == TestWait::kCompletion || wait == TestWait::kFolder;
 }
 
 // The seconds the phase's heart rates count, one written each second the phase ran.
@@ -136,17 +162,19 @@ float exerciseSeconds(const StressTest& test, float seconds)
 
 } // namespace
 
+TestWait InterruptedTestRecovery::waitOf(const StressTest& test)
+{
+    return test.waitsFor.isSet() ? test.wait() : earlierVersionWait(test);
+}
+
 bool InterruptedTestRecovery::waitsForMissingFolder(const StressTest& test)
 {
-    if (test.folder().isEmpty() || !exerciseBegun(test))
-        return false;
-    const QFileInfo at(folderOf(test).path());
-    return !at.exists() && !at.isSymLink();
+    return exerciseWaits(test) && folderMissing(test);
 }
 
 bool InterruptedTestRecovery::exerciseWaits(const StressTest& test)
 {
-    return exerciseBegun(test) && (hasRecording(test) || waitsForMissingFolder(test));
+    return waitsForExercise(waitOf(test));
 }
 
 InterruptedTestRecovery::SoFar InterruptedTestRecovery::exerciseSoFar(const StressTest& test)
@@ -164,37 +192,39 @@ InterruptedTestRecovery::SoFar InterruptedTestRecovery::exerciseSoFar(const Stre
 
 bool InterruptedTestRecovery::isInterrupted(const StressTest& test)
 {
-    return (exerciseBegun(test) && hasRecording(test)) || cutShortPhase(test).level;
+    return waitOf(test) != TestWait::kNothing;
 }
 
 InterruptedTestRecovery::Outcome InterruptedTestRecovery::recoverAll(NSStressTestDataManager& files)
 {
     Outcome outcome;
     for (Patient* patient : Patient::myPatients().value_or(QList<Patient*>{})) {
-        for (StressTest* test : patient->myStressTests())
-            recoverInto(outcome, *test, files);
+        for (StressTest* test : patient->myStressTests()) {
+            // Read once from what an earlier version left, and kept from then on.
+            if (!test->waitsFor.isSet()) {
+                test->setWait(earlierVersionWait(*test));
+                test->save();
+            }
+            recoverInto(outcome, *test, files, CompletedAt::kStart);
+        }
     }
     files.setCurrentStressTest(nullptr);
     return outcome;
 }
 
-void InterruptedTestRecovery::recoverInto(Outcome& outcome, StressTest& test, NSStressTestDataManager& files)
+void InterruptedTestRecovery::recoverInto(Outcome& outcome, StressTest& test, NSStressTestDataManager& files,
+                                          CompletedAt at)
 {
     const Patient* patient = test.patient();
     const QString which = QStringLiteral("%1, %2: ").arg(patient ? patient->name() : QString(), test.dateString());
     if (!isInterrupted(test)) {
-        // A folder moved away holds the recording of a test begun and never completed elsewhere.
-        if (waitsForMissingFolder(test)) {
-            files.setCurrentStressTest(&test);
-            outcome.refused.append(which + files.folderNotReached());
-        }
         // Left by a run whose completion could not reach it.
-        else if (!test.folder().isEmpty())
+        if (!test.folder().isEmpty())
             StoreReserve::drop(folderOf(test).path());
         return;
     }
     QStringList notKept;
-    const float seconds = recover(test, files, notKept);
+    const float seconds = recover(test, files, notKept, at);
     if (notKept.isEmpty())
         outcome.recovered.append(recoveredLine(test, which, seconds));
     else {
@@ -204,7 +234,8 @@ void InterruptedTestRecovery::recoverInto(Outcome& outcome, StressTest& test, NS
     }
 }
 
-float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept)
+float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept,
+                                       CompletedAt at)
 {
     // The ECG was recorded at the resting ECG's rate, as a review reads it.
     if (const StaticLevel* resting = test.staticECG())
@@ -219,21 +250,9 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     }
     // The room kept for its saves is the room they need now.
     StoreReserve::drop(files.reachedFolder());
-    if (const PretestPhase phase = cutShortPhase(test); phase.level)
-        return keepPhase(test, files, *phase.level, phase.type);
-    // No working heart rates left: the completion had kept the files, so the test ran to its end;
-    // unless an earlier recovery, stopped on its way, had found it interrupted and moved them.
-    // A completion put its end on record before it moved anything, and one its folder refused
-    // said so itself.
-    const bool ended = test.stopReason().contains(TestEndNote::kEndNotKept)
-                       || test.stopReason().contains(TestEndNote::kEndNotCompleted)
-                       || (recordedBytes(test, kHeartRates) == -1 && !TestEndNote::saysInterrupted(test));
-    if (!ended) {
-        // On record before any file moves: a recovery stopped after the move must not take the
-        // moved files for the completion's.
-        TestEndNote::markInterrupted(test);
-        test.save();
-    }
+    const TestWait wait = waitOf(test);
+    if (const PretestPhase phase = waitedPhase(test, wait); phase.level)
+        return keepPhase(test, files, *phase.level, phase.type, notKept, at);
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.
     notKept = files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
@@ -251,24 +270,30 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     spreadRecordedSeconds(test, seconds);
     if (marks != StageMarks::Applied::kLaterStage && marks != StageMarks::Applied::kNoLater)
         noteStagesNotKnown(test, seconds, marks);
+    // End pressed, the test waited only for its completion: it ran to its end.
+    const bool ended = wait != TestWait::kExercise;
     const QString how = ended ? QStringLiteral("ended") : QStringLiteral("was interrupted");
     qCWarning(lcRecords).noquote() << QStringLiteral("Test %1 %2 after %3; completed from its recording.")
                                           .arg(test.folder(), how, splitText(test, seconds));
-    noteHowItEnded(test, files, seconds, ended);
+    noteHowItEnded(test, files, seconds, wait, at);
     test.cauculateTopST(files);
     CompletedTestResults::compute(test, files);
     return seconds;
 }
 
 float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManager& files, StaticLevel& level,
-                                         int type)
+                                         int type, QStringList& notKept, CompletedAt at)
 {
     // As the phase's own end keeps it: its newest planned seconds, or all the seconds it ran.
     const float seconds = std::min(level.duration(), workingSeconds(test));
+    notKept = files.completedECGsWithDuration(seconds, type);
+    if (!notKept.isEmpty()) {
+        qCWarning(lcRecords) << "Test" << test.folder() << "cannot keep its pre-test phase yet:" << notKept;
+        return 0.0f;
+    }
     qCWarning(lcRecords) << "Test" << test.folder() << "was interrupted after" << seconds
                          << "s of a pre-test phase; kept from its recording.";
     level.duration = seconds;
-    files.completedECGsWithDuration(seconds, type);
     // The ECG still on its way when the program stopped is lost: it may end a second or two early.
     const float ecgSeconds = std::min(seconds, std::floor(files.durationWithType(type)));
     if (const std::optional<EcgBatch> ecg = files.loadECGsWithType(type, 0.0f, ecgSeconds))
@@ -278,14 +303,16 @@ float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManag
         if (other && other->rate() == 0.0f)
             other->duration = 0.0f;
     }
-    TestEndNote::markInterrupted(test);
+    TestEndNote::removeEarlierLines(test);
+    TestEndNote::add(test, TestEndNote::completedLine(TestEndNote::kInterrupted, at));
+    test.setWait(TestWait::kNothing);
     if (test.save())
         files.phaseOnRecord();
     return seconds;
 }
 
 void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTestDataManager& files, float seconds,
-                                             bool ended)
+                                             TestWait wait, CompletedAt at)
 {
     // An ECG that ends sooner stopped being saved there, as a full disk leaves it. Its length is
     // known only with the rate it was recorded at.
@@ -295,20 +322,15 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
         qCWarning(lcRecords) << "Test" << test.folder() << "has ECG up to" << ecg << "s of its" << seconds << "s.";
         TestEndNote::markSavedUntil(test, ecg);
     }
-    if (test.stopReason().contains(TestEndNote::kEndNotKept))
-        return;
-    if (!ended) {
-        TestEndNote::markInterrupted(test);
-        return;
-    }
-    // The line the completion began with, unless the files tell more: a test that ran to its end
-    // with its recording cut short was not stopped with the program; the disk that refused its
-    // recording refused its completion too.
-    if (ecgCutShort) {
-        TestEndNote::remove(test, TestEndNote::kEndNotCompleted);
-        TestEndNote::add(test, TestEndNote::kEndNotSaved);
-    } else
-        TestEndNote::add(test, TestEndNote::kEndNotCompleted);
+    // A test that ran to its end with its recording cut short was not stopped with the program:
+    // the disk that refused its recording refused its completion too.
+    QString how = TestEndNote::kInterrupted;
+    if (wait == TestWait::kFolder)
+        how = TestEndNote::kEndNotKept;
+    else if (wait == TestWait::kCompletion)
+        how = ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
+    TestEndNote::removeEarlierLines(test);
+    TestEndNote::add(test, TestEndNote::completedLine(how, at));
 }
 
 QString InterruptedTestRecovery::recoveredLine(const StressTest& test, const QString& which, float seconds)

@@ -770,9 +770,7 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
         (seconds < 0.0f ? notKept : problems) << unsynced << keptUnsynced;
         openAllFilesForType(type, true);
     }
-    for (const QString& problem : problems)
-        Tolvane::alertWith(problem);
-    return notKept;
+    return seconds < 0.0f ? notKept : problems;
 }
 
 QStringList NSStressTestDataManager::syncOnDisk(int type) const
@@ -836,15 +834,25 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
     // Nothing is moved that could not be read back: the working files stay as recorded.
     if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
         return {why};
+    QStringList notMoved;
     for (int kind = 0; kind < kKinds; ++kind) {
-        const QString working = pathFor(kWorking, Kind(kind));
+        const QString working = fileNameFor(kWorking, Kind(kind));
         // Moved already by a keeping cut short: what it moved is kept from there.
-        if (lookUpError(folderFd_, fileNameFor(kWorking, Kind(kind))) != 0) {
+        if (lookUpError(folderFd_, working) != 0) {
             qCWarning(lcRecords) << "Source NOT exist, debug here." << working;
             continue;
         }
-        if (!replaceBy(working, pathFor(kSwap, Kind(kind))))
-            qCWarning(lcRecords) << "文件改名失败." << working;
+        const QByteArray swap = QFile::encodeName(fileNameFor(kSwap, Kind(kind)));
+        if (::renameat(folderFd_, QFile::encodeName(working).constData(), folderFd_, swap.constData()) != 0) {
+            const QString why = qt_error_string(errno);
+            qCWarning(lcRecords) << "文件改名失败." << working << why;
+            notMoved.append(QStringLiteral("%1: %2").arg(working, why));
+        }
+    }
+    // Nothing is kept of a phase whose files could not all be set aside: they stay as recorded.
+    if (!notMoved.isEmpty()) {
+        heartRatesKept_ = false;
+        return notMoved;
     }
     const double samplesPerSecond = rate();
     const std::array<std::pair<const char*, QString>, 5> kept = {{

@@ -147,7 +147,8 @@ public:
     // files that could not be made the phase's readable files, each with why (a folder that
     // refuses writing or can no longer be searched, a disk that refused to sync it); empty when
     // every one was, or the folder shows the phase never wrote it. Such a file stays where it was
-    // recorded. When the test's folder cannot be reached, nothing is done and why is the one line.
+    // recorded. For the newest seconds, what of them could not be kept, each with why. When the
+    // test's folder cannot be reached, nothing is done and why is the one line.
     QStringList completedECGsWithDuration(float seconds, int type);
     // The phase whose newest seconds were kept last is on record in the store: the heart rates
     // its keeping left in the swap file, which tell a start that the keeping was cut short, go,

@@ -138,6 +138,7 @@ StressTest* Patient::createStressTest(const QString& folder)
     StressTest* test = insert<StressTest>();
     test->folder = folder;
     test->date = QDateTime::currentDateTime();
+    test->setWait(TestWait::kNothing);
     return test;
 }
 

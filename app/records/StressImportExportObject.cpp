@@ -180,7 +180,7 @@ bool StressImportExportObject::exportInto(StressTest& test, int archive, QString
 {
     // Imported anywhere, an archive of a test that waits would read as a finished test without
     // its results.
-    if (InterruptedTestRecovery::exerciseWaits(test))
+    if (InterruptedTestRecovery::isInterrupted(test))
         return fail(error, QStringLiteral("This test is not yet completed: its recording waits to be completed in its "
                                           "folder. Open the test once its folder can be read, or start the program "
                                           "again, which completes it; then export it."));

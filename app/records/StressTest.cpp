@@ -269,8 +269,13 @@ QString StressTest::dateString() const
 
 QString StressTest::durationString() const
 {
-    return StoredValueText::clock(recordedLevelDuration(staticECG()) + recordedLevelDuration(deepbreathing())
-                                  + recordedLevelDuration(warmup()) + performedRunningSeconds());
+    return StoredValueText::clock(recordedPretestSeconds() + performedRunningSeconds());
+}
+
+float StressTest::recordedPretestSeconds() const
+{
+    return recordedLevelDuration(staticECG()) + recordedLevelDuration(deepbreathing())
+           + recordedLevelDuration(warmup());
 }
 
 QString StressTest::summery() const

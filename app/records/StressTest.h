@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/TestWait.h"
 #include "platform/plist/PlistDict.h"
 #include "platform/store/StoredLink.h"
 #include "platform/store/StoredList.h"
@@ -58,8 +59,7 @@ public:
 
     QList<StressTestLevel*> myLevels() const;
     // Whether a completion, or a start from its recording, has completed the test: its stages are
-    // closed, which no other road does. Whether a test waits for that is the recovery's to say
-    // (InterruptedTestRecovery), from these stages and the files its recording left.
+    // closed, which no other road does. Whether a test waits for that is its `waitsFor`.
     bool isCompleted() const;
     QList<STEvent*> STEvents() const;
     QList<STTopEvent*> topEvents() const;
@@ -87,6 +87,8 @@ public:
     // The whole test's recorded duration as "mm:ss": the pre-test levels that recorded (those
     // with a rate) and the performed exercise; never a planned time.
     QString durationString() const;
+    // The seconds of the resting ECG and the pre-test phases that recorded (those with a rate).
+    float recordedPretestSeconds() const;
     QString schemeName() const { return name(); }
     QString summery() const;
 
@@ -206,6 +208,11 @@ public:
     // Whole seconds of the exercise recording that were saved, when saving stopped short of the
     // test's end (a full disk); unset when everything was saved.
     StoredValue<qint64> recordedUntil{this, u"recordedUntil"};
+    // What the test waits for before it is whole (TestWait); unset in a store of an earlier
+    // version, where the recovery reads it once from what that version left.
+    StoredValue<qint64> waitsFor{this, u"waitsFor"};
+    TestWait wait() const { return TestWait(waitsFor()); }
+    void setWait(TestWait wait) { waitsFor = qint64(wait); }
     StoredValue<float> event_STElevation{this, u"event_STElevation"};
     StoredValue<float> event_STDepression{this, u"event_STDepression"};
     StoredValue<float> event_DeltaSTElevation{this, u"event_DeltaSTElevation"};

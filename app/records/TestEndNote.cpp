@@ -17,22 +17,39 @@ void TestEndNote::add(StressTest& test, const QString& line)
     test.stopReason = reason.isEmpty() ? line : reason + u'\n' + line;
 }
 
-bool TestEndNote::saysInterrupted(const StressTest& test)
+namespace {
+
+const QStringList& earlierLines()
 {
-    const QString reason = test.stopReason();
-    return reason.contains(kInterrupted) || reason.contains(kInterruptedEarlier);
+    static const QStringList lines = {TestEndNote::kEarlierInterrupted, TestEndNote::kEarlierInterruptedFirst,
+                                      TestEndNote::kEarlierEndNotSaved, TestEndNote::kEarlierEndNotKept,
+                                      TestEndNote::kEarlierEndNotCompleted};
+    return lines;
 }
 
-void TestEndNote::markInterrupted(StressTest& test)
+} // namespace
+
+QString TestEndNote::completedLine(const QString& how, CompletedAt at)
 {
-    if (!saysInterrupted(test))
-        add(test, kInterrupted);
+    return how + (at == CompletedAt::kOpening ? QStringLiteral("; completed from its recording when it was opened.")
+                                              : QStringLiteral("; completed from its recording at a later start."));
 }
 
-void TestEndNote::remove(StressTest& test, const QString& line)
+QString TestEndNote::earlierLineIn(const StressTest& test)
+{
+    const QStringList lines = test.stopReason().split(u'\n');
+    for (const QString& earlier : earlierLines()) {
+        if (lines.contains(earlier))
+            return earlier;
+    }
+    return QString();
+}
+
+void TestEndNote::removeEarlierLines(StressTest& test)
 {
     QStringList lines = test.stopReason().split(u'\n');
-    lines.removeAll(line);
+    for (const QString& earlier : earlierLines())
+        lines.removeAll(earlier);
     test.stopReason = lines.join(u'\n');
 }
 
@@ -98,7 +115,10 @@ qsizetype TestEndNote::longestAdded(float longestSeconds)
             longest = std::max(longest, line.size());
         return longest + 1; // the line break before it
     };
-    return longestLine({kInterrupted, kEndNotSaved, kEndNotKept, kEndNotCompleted})
+    const auto completed = [](const QString& how) { return completedLine(how, CompletedAt::kOpening); };
+    return longestLine({completed(kInterrupted), completed(kEndNotSaved), completed(kEndNotKept),
+                        completed(kEndNotCompleted), kEarlierInterrupted, kEarlierEndNotSaved, kEarlierEndNotKept,
+                        kEarlierEndNotCompleted})
            + 2 * longestLine({savedUntilText(longestSeconds)})
            + longestLine({phaseSavedUntilText(kDeepBreathing, longestSeconds)})
            + longestLine({phaseSavedUntilText(kWarmUp, longestSeconds)})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/TestWait.h"
+
 #include <QString>
 
 namespace corvana {
@@ -12,19 +14,30 @@ class StressTest;
 class TestEndNote
 {
 public:
+    // How a test that waited had ended, as its completion from the recording says it; the line
+    // goes on with where it was completed (completedLine).
     // A record that ends with no end on it: the program stopped, or the disk under the store and
-    // the recording failed and kept nothing after, which the next start cannot tell apart.
+    // the recording failed and kept nothing after, which cannot be told apart.
     static inline const QString kInterrupted =
+        QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test");
+    static inline const QString kEndNotSaved = QStringLiteral("Ended, but the disk refused to save its end");
+    static inline const QString kEndNotKept = QStringLiteral("Ended, but its folder refused the completion");
+    static inline const QString kEndNotCompleted =
+        QStringLiteral("Ended, but the program stopped while completing it");
+
+    // The lines earlier versions wrote while a test waited, or as they completed it, which a store
+    // may still hold: how such a test waits is read from them once, and its completion puts its
+    // own line in their place.
+    static inline const QString kEarlierInterrupted =
         QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test; recovered from its "
                        "recording at the next start.");
-    // The same line as an earlier version wrote it, which a store may still hold.
-    static inline const QString kInterruptedEarlier = QStringLiteral(
+    static inline const QString kEarlierInterruptedFirst = QStringLiteral(
         "Interrupted: the program stopped during the test; recovered from its recording at the next start.");
-    static inline const QString kEndNotSaved =
+    static inline const QString kEarlierEndNotSaved =
         QStringLiteral("Ended, but the disk refused to save its end; completed from its recording at the next start.");
-    static inline const QString kEndNotKept =
+    static inline const QString kEarlierEndNotKept =
         QStringLiteral("Ended, but its folder refused the completion; completed from its recording at a later start.");
-    static inline const QString kEndNotCompleted =
+    static inline const QString kEarlierEndNotCompleted =
         QStringLiteral("Ended, but the program stopped while completing it; completed from its recording at the next start.");
 
     // The pre-test phases, as the lines name them.
@@ -35,12 +48,13 @@ public:
 
     // Adds the line to the test's stop reason unless it is there already. Unsaved.
     static void add(StressTest& test, const QString& line);
-    // Whether the test's stop reason says it was interrupted, in any version's words.
-    static bool saysInterrupted(const StressTest& test);
-    // Says so unless it says so already. Unsaved.
-    static void markInterrupted(StressTest& test);
-    // Takes the line out of the test's stop reason. Unsaved.
-    static void remove(StressTest& test, const QString& line);
+    // The line a completion from the recording adds: how the test ended (one of the four above)
+    // and where it was completed.
+    static QString completedLine(const QString& how, CompletedAt at);
+    // Which earlier version's line of the test's stop reason says how it waited; empty for none.
+    static QString earlierLineIn(const StressTest& test);
+    // Takes the earlier versions' lines out of the test's stop reason. Unsaved.
+    static void removeEarlierLines(StressTest& test);
     // Marks a test whose recording stopped being saved `seconds` into the exercise. Unsaved.
     static void markSavedUntil(StressTest& test, float seconds);
     // What the user and the report are told of such a recording.

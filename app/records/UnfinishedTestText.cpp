@@ -1,39 +1,77 @@
 #include "app/records/UnfinishedTestText.h"
 
 #include "app/records/InterruptedTestRecovery.h"
+#include "app/records/StaticLevel.h"
 #include "app/records/StoredValueText.h"
 #include "app/records/StressTest.h"
 
 namespace corvana {
 
+namespace {
+
+const QString kSoFar = QStringLiteral("%1 so far, unfinished");
+const QString kAtLeast = QStringLiteral("%1+, unfinished");
+const QString kAfterward = QStringLiteral(" It is completed from its recording at the next start, or when it is "
+                                          "opened, once its folder can be read and written.");
+
+// The pre-test phase a test waits for, or none.
+const StaticLevel* waitedPhase(const StressTest& test, TestWait wait)
+{
+    if (wait == TestWait::kWarmUp)
+        return test.warmup();
+    if (wait == TestWait::kDeepBreathing)
+        return test.deepbreathing();
+    return nullptr;
+}
+
+// The pre-test seconds on record: a phase not yet kept holds its plan, not what it recorded.
+float keptPretestSeconds(const StressTest& test, TestWait wait)
+{
+    const StaticLevel* waited = waitedPhase(test, wait);
+    return test.recordedPretestSeconds() - (waited && waited->rate() > 0.0f ? waited->duration() : 0.0f);
+}
+
+} // namespace
+
 QString UnfinishedTestText::exerciseTime(const StressTest& test)
 {
-    if (!InterruptedTestRecovery::exerciseWaits(test))
+    const TestWait wait = InterruptedTestRecovery::waitOf(test);
+    if (wait == TestWait::kNothing)
         return QString();
+    if (waitedPhase(test, wait))
+        return kSoFar.arg(StoredValueText::clock(0.0f));
     // The stages stored before a kill may end well before the recording does.
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
-    return (soFar.recorded ? QStringLiteral("%1 so far, unfinished") : QStringLiteral("%1+, unfinished"))
-        .arg(StoredValueText::clock(soFar.seconds));
+    return (soFar.recorded ? kSoFar : kAtLeast).arg(StoredValueText::clock(soFar.seconds));
+}
+
+QString UnfinishedTestText::totalTime(const StressTest& test)
+{
+    const TestWait wait = InterruptedTestRecovery::waitOf(test);
+    if (wait == TestWait::kNothing)
+        return test.durationString();
+    const float kept = keptPretestSeconds(test, wait);
+    if (waitedPhase(test, wait))
+        return kAtLeast.arg(StoredValueText::clock(kept));
+    const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
+    return (soFar.recorded ? kSoFar : kAtLeast).arg(StoredValueText::clock(kept + soFar.seconds));
 }
 
 QString UnfinishedTestText::note(const StressTest& test)
 {
-    if (!InterruptedTestRecovery::exerciseWaits(test))
+    const TestWait wait = InterruptedTestRecovery::waitOf(test);
+    if (wait == TestWait::kNothing)
         return QString();
+    if (waitedPhase(test, wait)) {
+        const QString phase = wait == TestWait::kWarmUp ? QStringLiteral("warm-up") : QStringLiteral("deep-breathing");
+        return QStringLiteral("Not yet completed: its %1 recording is not yet kept.").arg(phase) + kAfterward;
+    }
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
     const QString held = soFar.recorded
         ? QStringLiteral("Not yet completed: %1 of exercise recorded so far.")
         : QStringLiteral("Not yet completed: its recording cannot be read, and its stored stages hold at least %1 of "
                          "exercise so far.");
-    return held.arg(StoredValueText::clock(soFar.seconds))
-           + QStringLiteral(" It is completed from its recording at the next start, or when it is opened, once its "
-                            "folder can be read and written.");
-}
-
-QString UnfinishedTestText::listedTime(const StressTest& test)
-{
-    const QString unfinished = exerciseTime(test);
-    return unfinished.isEmpty() ? test.durationString() : unfinished;
+    return held.arg(StoredValueText::clock(soFar.seconds)) + kAfterward;
 }
 
 } // namespace corvana

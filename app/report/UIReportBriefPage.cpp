@@ -407,7 +407,7 @@ UIReportBriefPage::Block UIReportBriefPage::basicBlock() const
          0.3, tr("Stress protocol: "), test_.name(), 0.44},
         {tr("Weight: "), bodyText(test_.weight(), StoredValueText::weightWithin, UISettingsUnitView::weightStringWith),
          0.3, tr("Total stress time: "), exerciseTime(test_), 0.44},
-        {QString(), QString(), 0.3, tr("Total test time: "), test_.durationString(), 0.44},
+        {QString(), QString(), 0.3, tr("Total test time: "), UnfinishedTestText::totalTime(test_), 0.44},
     };
     return fieldRowsBlock(std::move(rows), [](qreal half) { return 0.66 * half - kMargin; });
 }

@@ -85,6 +85,7 @@ public:
     UIStandardNameInputLabel* duckInput() const { return duckInput_; }
     UIStandardSelectButton* duckSelectButton() const { return duckSelectButton_; }
     UIStandardInputTextView* testReasonInput() const { return testReasonInput_; }
+    UIStandardInputTextView* stopReasonInput() const { return stopReasonInput_; }
     UIStandardInputTextView* medsInput() const { return medsInput_; }
     UIStandardInputTextView* findingInput() const { return findingInput_; }
     UIStandardInputTextView* conclusionInput() const { return conclusionInput_; }

@@ -243,7 +243,9 @@ void UIReportViewController::setTest(StressTest* test)
     cardiacView_.setTest(test, files_);
     briefView_->setTest(test);
     tabularView_->setTest(test);
-    unreadNote_->setVisible(test && UnreadRecordingNote::applies(*test, *files_));
+    const QString note = test ? UnreadRecordingNote::pageText(*test, *files_) : QString();
+    unreadNote_->setText(note);
+    unreadNote_->setVisible(!note.isEmpty());
     bindPreviews();
     keepConfirmedSummary();
 }
@@ -384,7 +386,7 @@ bool UIReportViewController::writePages(const PageWrite& write)
         return write(0, {}, {});
     QList<PageMaker> makers = pageMakers();
     const QImage sheet = UIReportBaseObject::buildBaseImageWithStress(*test_);
-    const bool unread = UnreadRecordingNote::applies(*test_, *files_);
+    const QString note = UnreadRecordingNote::pageText(*test_, *files_);
     for (;;) {
         QStringList captions;
         for (const PageMaker& maker : makers)
@@ -403,8 +405,8 @@ bool UIReportViewController::writePages(const PageWrite& write)
                 return made;
             }
             // On every page, those kept in the store too: the note speaks of the test.
-            if (unread)
-                UnreadRecordingNote::draw(made);
+            if (!note.isEmpty())
+                UnreadRecordingNote::draw(made, note);
             QPainter painter(&made);
             UIReportBaseObject::drawPageNumber(painter, made.size(), int(k + 1), total);
             return made;

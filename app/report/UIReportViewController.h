@@ -95,7 +95,7 @@ public:
     QPushButton* printButton() const { return printButton_; }
     QPushButton* shareButton() const { return shareButton_; }
     QPushButton* summaryEditorButton() const { return summaryEditorButton_; }
-    // Shown under every page kind while the test's recording cannot be read.
+    // Shown under every page kind while the test is unfinished or its recording cannot be read.
     QLabel* unreadNote() const { return unreadNote_; }
 
 signals:

@@ -1,5 +1,6 @@
 #include "app/report/UnreadRecordingNote.h"
 
+#include "app/records/InterruptedTestRecovery.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
@@ -36,15 +37,17 @@ bool UnreadRecordingNote::applies(const StressTest& test, const RecordedValues& 
     const QList<StressTestLevel*> stages = test.myLevels();
     const bool exercised = test.performedRunningSeconds() > 0.0f
         || std::any_of(stages.begin(), stages.end(), [](const StressTestLevel* stage) { return stage->begun(); });
-    const std::pair<bool, int> phases[] = {
-        {exercised, NSStressTestDataManager::kRunning},
-        {exercised, NSStressTestDataManager::kWorking},
-        {test.deepbreathing() && test.deepbreathing()->isAvailableLevle(), NSStressTestDataManager::kDeepBreathing},
-        {test.warmup() && test.warmup()->isAvailableLevle(), NSStressTestDataManager::kWarmUp},
+    // What a test's results come from: a readable warm-up scores nothing of an unread exercise.
+    if (exercised)
+        return !recorded.holdsAnySecond(NSStressTestDataManager::kRunning)
+               && !recorded.holdsAnySecond(NSStressTestDataManager::kWorking);
+    const std::pair<const StaticLevel*, int> phases[] = {
+        {test.deepbreathing(), NSStressTestDataManager::kDeepBreathing},
+        {test.warmup(), NSStressTestDataManager::kWarmUp},
     };
     bool recordedAny = false;
-    for (const auto& [ran, type] : phases) {
-        if (!ran)
+    for (const auto& [level, type] : phases) {
+        if (!level || !level->isAvailableLevle())
             continue;
         if (recorded.holdsAnySecond(type))
             return false;
@@ -53,19 +56,29 @@ bool UnreadRecordingNote::applies(const StressTest& test, const RecordedValues& 
     return recordedAny;
 }
 
-void UnreadRecordingNote::draw(QImage& page)
+QString UnreadRecordingNote::pageText(const StressTest& test, const RecordedValues& recorded)
+{
+    const bool unread = applies(test, recorded);
+    if (!InterruptedTestRecovery::isInterrupted(test))
+        return unread ? text() : QString();
+    return unread ? QStringLiteral("Unfinished test. ") + text()
+                  : QStringLiteral("Unfinished test, not yet completed: its values are those of what was recorded "
+                                   "so far.");
+}
+
+void UnreadRecordingNote::draw(QImage& page, const QString& note)
 {
     const QRectF label = UIReportBaseObject::pageLabelRect(page.size());
     const QRectF room(kLeftMargin, label.top(), label.left() - kGapBeforeLabel - kLeftMargin, label.height());
     const QFont font = StandardFonts::font(QStringLiteral("PingFangSC-Medium"), kFontSize);
-    const QString note = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room.width());
+    const QString shown = QFontMetricsF(font).elidedText(note, Qt::ElideRight, room.width());
     QPainter painter(&page);
     painter.setPen(Tolvane::colorFromHEXString(QStringLiteral("b03a2e")));
     painter.setFont(font);
-    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note);
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.end();
     QList<PageText::Item> texts = PageText::of(page);
-    texts.append({room, note});
+    texts.append({room, shown});
     PageText::attach(page, texts);
 }
 

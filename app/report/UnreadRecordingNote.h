@@ -8,21 +8,25 @@ namespace corvana {
 class RecordedValues;
 class StressTest;
 
-// What a printed page says when the recording it draws from could not be read: a test's
-// folder moved away, a link at its name or another account's folder. The values the page
-// would take from the recording print "--"; the note says why. Main thread; no state.
+// What a printed page says of its test when the recording it draws from could not be read (a
+// test's folder moved away, a link at its name or another account's folder), and when the test
+// is unfinished, waiting for its completion. The values the page would take from an unread
+// recording print "--"; the note says why. Main thread; no state.
 class UnreadRecordingNote
 {
 public:
     UnreadRecordingNote() = delete;
 
     static QString text();
-    // Whether the test recorded a phase (a stage begun counts, closed or not) and no phase it
-    // recorded reads a single second.
+    // Whether a phase the test recorded cannot be read: its exercise, once a stage began (closed
+    // or not), whatever pre-test phase can; before the exercise, every pre-test phase that ran.
     static bool applies(const StressTest& test, const RecordedValues& recorded);
+    // What every page of the test says: that it is unfinished, that its recording could not be
+    // read, or both; empty for a finished test whose recording is read.
+    static QString pageText(const StressTest& test, const RecordedValues& recorded);
     // The note in the band under the page's content, left of the page number, and in the
     // page's text.
-    static void draw(QImage& page);
+    static void draw(QImage& page, const QString& note);
 };
 
 } // namespace corvana

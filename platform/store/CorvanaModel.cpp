@@ -83,7 +83,8 @@ QList<EntityDescription> entities()
             .text({"name", "nameRecovery", "folder", "ecg_device_info", "event_leads", "testReason", "stopReason",
                    "medicalHistory", "testResult", "conclusion", "med", "attending", "printDuckType"})
             .dateTime({"date"})
-            .integer({"device_Type", "predMaxHR", "targetHR", "printSTLead", "panoLead", "recordedUntil"})
+            .integer({"device_Type", "predMaxHR", "targetHR", "printSTLead", "panoLead", "recordedUntil",
+                      "waitsFor"})
             .floats({"event_STElevation", "event_STDepression", "event_DeltaSTElevation", "event_DeltaSTDepression",
                      "event_STDuration", "event_BP_Sys", "evnet_BP_Dia", "event_SpO2_Value", "event_SpO2_Duration",
                      "pwc130", "pwc150", "pwc170", "printStaticHR", "printMaxHR", "printMaxSpeed", "printMaxGrade",

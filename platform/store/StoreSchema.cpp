@@ -152,7 +152,12 @@ const Statements kRecordedUntil = {
     R"(ALTER TABLE "StressTest" ADD COLUMN recordedUntil INTEGER)",
 };
 
-const std::array<Statements, StoreSchema::kVersion> kSteps = {kCreateTables, kIndexOwners, kRecordedUntil};
+const Statements kWaitsFor = {
+    R"(ALTER TABLE "StressTest" ADD COLUMN waitsFor INTEGER)",
+};
+
+const std::array<Statements, StoreSchema::kVersion> kSteps = {kCreateTables, kIndexOwners, kRecordedUntil,
+                                                              kWaitsFor};
 
 } // namespace
 

@@ -10,10 +10,11 @@ namespace corvana {
 //   1: one table per entity; a row's id never comes back once deleted (AUTOINCREMENT).
 //   2: indexes on the owner columns, by which every list and cascade looks rows up.
 //   3: StressTest.recordedUntil, the second a test's recording ends at when it stopped short.
+//   4: StressTest.waitsFor, what a test begun waits for before it is whole; none in an older store.
 class StoreSchema
 {
 public:
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
 
     // The file's schema version, or -1 when it cannot be read; then SQLite's error goes to
     // error when given.

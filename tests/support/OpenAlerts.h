@@ -2,6 +2,7 @@
 
 // The program's alerts on screen, for tests that check what the user is told.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -26,6 +27,18 @@ inline QStringList openAlertTexts()
     for (const QMessageBox* box : openAlerts())
         texts.append(box->text());
     return texts;
+}
+
+// The button of that title on an open alert, or nullptr.
+inline QAbstractButton* alertButton(const QString& title)
+{
+    for (QMessageBox* box : openAlerts()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == title)
+                return button;
+        }
+    }
+    return nullptr;
 }
 
 // Closes them; their texts.

@@ -329,8 +329,14 @@ std::function<void(StressTest&)> line(const QString& text)
 void everyNoteAtItsLongest(StressTest& test)
 {
     const float longest = float(TestArchivePlan::kLongestPhaseSeconds);
-    const QList<QString> endings{TestEndNote::kInterrupted, TestEndNote::kEndNotSaved, TestEndNote::kEndNotKept,
-                                 TestEndNote::kEndNotCompleted};
+    // The line a completion adds, or one an earlier version added, which an archive may hold.
+    QList<QString> endings{TestEndNote::kEarlierInterrupted, TestEndNote::kEarlierEndNotSaved,
+                           TestEndNote::kEarlierEndNotKept, TestEndNote::kEarlierEndNotCompleted};
+    for (const QString& how : {TestEndNote::kInterrupted, TestEndNote::kEndNotSaved, TestEndNote::kEndNotKept,
+                               TestEndNote::kEndNotCompleted}) {
+        for (const CompletedAt at : {CompletedAt::kStart, CompletedAt::kOpening})
+            endings.append(TestEndNote::completedLine(how, at));
+    }
     TestEndNote::add(test, *std::max_element(endings.begin(), endings.end(),
                                              [](const QString& a, const QString& b) { return a.size() < b.size(); }));
     TestEndNote::add(test, TestEndNote::savedUntilText(longest - 1));
@@ -346,10 +352,10 @@ void everyNoteAtItsLongest(StressTest& test)
 INSTANTIATE_TEST_SUITE_P(
     PatientsWhole, NotedStopReason,
     ::testing::Values(
-        EndNotes{"interrupted", line(TestEndNote::kInterrupted)},
-        EndNotes{"end_not_saved", line(TestEndNote::kEndNotSaved)},
-        EndNotes{"end_not_kept", line(TestEndNote::kEndNotKept)},
-        EndNotes{"end_not_completed", line(TestEndNote::kEndNotCompleted)},
+        EndNotes{"interrupted", line(TestEndNote::completedLine(TestEndNote::kInterrupted, CompletedAt::kOpening))},
+        EndNotes{"end_not_saved", line(TestEndNote::completedLine(TestEndNote::kEndNotSaved, CompletedAt::kOpening))},
+        EndNotes{"end_not_kept", line(TestEndNote::completedLine(TestEndNote::kEndNotKept, CompletedAt::kOpening))},
+        EndNotes{"end_not_completed", line(TestEndNote::completedLine(TestEndNote::kEndNotCompleted, CompletedAt::kOpening))},
         EndNotes{"recording_saved_until", [](StressTest& test) { TestEndNote::markSavedUntil(test, 11.0f); }},
         EndNotes{"deep_breathing_saved_until",
                  line(TestEndNote::phaseSavedUntilText(TestEndNote::kDeepBreathing, 45.0f))},

@@ -47,8 +47,7 @@ protected:
 TEST_F(FolderNeverFollowedCompletion, AStartWithoutWriteAccessLeavesTheTestToALaterOne)
 {
     constexpr int kRecorded = 40;
-    StressTestLevel* running = stage(test_, 1.0f, QStringLiteral("Stress 1"), 60.0f);
-    running->setState(StressTestLevel::kRunning);
+    runningStage(test_, 1.0f, QStringLiteral("Stress 1"), 60.0f);
     ASSERT_TRUE(test_->save());
     {
         // Recorded by a run that stopped mid-test: nothing holds the disk open for writing.

@@ -1,7 +1,8 @@
 // A test whose exercise began and whose completion never ran or never finished (the program
 // killed, the power gone) is completed at the next start from its recording, wherever the
-// completion left its files; a test without a begun exercise or without a recording is left as
-// it is.
+// completion left its files; a test that waits for nothing is left as it is. A store of an earlier
+// version, which kept no wait, is read once from what that version left: a re-test it made, its
+// stage finished and its files kept, waits for nothing.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/TestEndNote.h"
@@ -26,6 +27,9 @@ struct Interruption
     std::vector<float> reals;  // after recovery
     std::vector<float> spaces; // after recovery
     QStringList moved{};       // working files the completion had renamed before the kill
+    // What the test waits for as the program kept it; none in an earlier version's store.
+    std::optional<TestWait> wait = TestWait::kExercise;
+    QString reason{};          // its reasons for termination before the start
 };
 
 class InterruptedTests : public RecordingFiles, public ::testing::WithParamInterface<Interruption>
@@ -42,6 +46,11 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
         made->duration_real = stored.real;
         sort += 1.0f;
     }
+    if (c.wait)
+        test_->setWait(*c.wait);
+    else
+        test_->waitsFor.clear();
+    test_->stopReason = c.reason;
     ASSERT_TRUE(test_->save());
     record(c.recordedSeconds);
     // As the record step leaves them: the stages as stored.
@@ -59,18 +68,23 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
     ASSERT_EQ(test->folder(), folder);
     ASSERT_EQ(told.size(), c.recovered ? 1 : 0);
     if (!c.recovered) {
-        EXPECT_TRUE(QFile::exists(fileOf(QStringLiteral("hr.dat"))) || c.recordedSeconds == 0);
-        EXPECT_FALSE(test->stopReason().contains(TestEndNote::kInterrupted));
+        EXPECT_TRUE(QFile::exists(fileOf(QStringLiteral("hr.dat"))) || QFile::exists(fileOf(QStringLiteral("running_hr.dat")))
+                    || c.recordedSeconds == 0);
+        EXPECT_EQ(test->stopReason(), c.reason);
+        EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
+        EXPECT_EQ(test->waitsFor.variant(), QVariant(qint64(TestWait::kNothing))) << "kept once read";
         return;
     }
     EXPECT_TRUE(told.first().contains(QStringLiteral("Anna Keller")));
     EXPECT_TRUE(told.first().endsWith(TestEndNote::clockText(float(c.recordedSeconds)) + QStringLiteral(" recorded")));
-    // A completion that had kept the heart rates ran after the test ended.
-    const bool ended = c.moved.contains(QStringLiteral("hr.dat"));
-    EXPECT_TRUE(test->stopReason().contains(ended ? TestEndNote::kEndNotCompleted : TestEndNote::kInterrupted))
-        << test->stopReason().toStdString();
-    EXPECT_FALSE(test->stopReason().contains(ended ? TestEndNote::kInterrupted : TestEndNote::kEndNotCompleted))
-        << test->stopReason().toStdString();
+    // A completion cut short ran after the test ended; the line says so, and where it was completed,
+    // in place of any an earlier version wrote.
+    const bool ended = c.wait == TestWait::kCompletion || c.reason == TestEndNote::kEarlierEndNotCompleted;
+    const QString line = TestEndNote::completedLine(ended ? TestEndNote::kEndNotCompleted : TestEndNote::kInterrupted,
+                                                    CompletedAt::kStart);
+    const QString kept = c.reason == TestEndNote::kEarlierEndNotCompleted ? QString() : c.reason;
+    EXPECT_EQ(test->stopReason(), kept.isEmpty() ? line : kept + u'\n' + line);
+    EXPECT_EQ(test->wait(), TestWait::kNothing);
     EXPECT_NE(test->maxHREvent(), nullptr);
     EXPECT_FLOAT_EQ(test->runningDurationWithReal(true), float(c.recordedSeconds));
     const QList<StressTestLevel*> stages = test->myLevels();
@@ -114,12 +128,37 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {60, 2, 0},
                      {0, 58, 30},
-                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"}},
-        Interruption{"WhileCompletingHalfMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {"hr.dat", "spO2.dat"}},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"},
+                     TestWait::kCompletion},
+        Interruption{"WhileCompletingHalfMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {"hr.dat", "spO2.dat"},
+                     TestWait::kCompletion},
+        // Ended and killed before its completion moved anything.
+        Interruption{"WhileCompletingNoneMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {}, TestWait::kCompletion},
+        // Whatever the user wrote as its reason, the kept wait says how it ended.
+        Interruption{"ReasonRewritten", {{60, 1, -1}}, 25, true, {25}, {35}, {}, TestWait::kCompletion, "Fatigue."},
         // Interrupted in a pre-test phase: no exercise began.
-        Interruption{"BeforeTheExercise", {{60, 0, -1}}, 10, false, {}, {}},
+        Interruption{"BeforeTheExercise", {{60, 0, -1}}, 10, false, {}, {}, {}, TestWait::kNothing},
+        // A re-test: its stage finished, its files kept as the exercise's; it waits for nothing.
+        Interruption{"ReTest",
+                     {{60, 2, 60}},
+                     60,
+                     false,
+                     {},
+                     {},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"},
+                     TestWait::kNothing},
         // Begun stages but no working files, as an imported test has.
-        Interruption{"WithoutWorkingFiles", {{60, 2, 60}}, 0, false, {}, {}}),
+        Interruption{"WithoutWorkingFiles", {{60, 2, 60}}, 0, false, {}, {}, {}, TestWait::kNothing},
+        // An earlier version's store: killed in exercise, its working files left.
+        Interruption{"EarlierVersionInTheSecondStage", {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}}, 62, true,
+                     {60, 2, 0}, {0, 58, 30}, {}, std::nullopt},
+        // An earlier version's completion cut short after it moved every file, its line written first.
+        Interruption{"EarlierVersionWhileCompleting", {{60, 1, -1}}, 25, true, {25}, {35},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"}, std::nullopt,
+                     TestEndNote::kEarlierEndNotCompleted},
+        // A re-test an earlier version made: read once as waiting for nothing.
+        Interruption{"EarlierVersionReTest", {{60, 2, 60}}, 60, false, {}, {},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -117,6 +117,14 @@ protected:
         made->stresstest = test;
         return made;
     }
+    // A stage running, as the exercise's start leaves a test: waiting for its completion.
+    StressTestLevel* runningStage(StressTest* test, float sort, const QString& name, float duration)
+    {
+        StressTestLevel* made = stage(test, sort, name, duration);
+        made->setState(StressTestLevel::kRunning);
+        test->setWait(TestWait::kExercise);
+        return made;
+    }
 
     TempDocuments docs;
 };

@@ -52,6 +52,8 @@ TEST_P(RecoveredTestTexts, NameWhatHappened)
         made->setState(stored.state);
         made->duration_real = stored.real;
     }
+    // As the exercise's start keeps it.
+    test_->setWait(TestWait::kExercise);
     ASSERT_TRUE(test_->save());
     record(c.recordedSeconds);
     if (c.marks == Marks::Made)
@@ -130,6 +132,8 @@ TEST_P(TakenWarmUpFolder, IsToldOnlyForATestThatWaits)
     warmUp->rate = float(kRate);
     warmUp->duration = 30.0f;
     test_->warmup = warmUp;
+    // As the warm-up's start keeps it; a completion let go of it.
+    test_->setWait(c.waits ? TestWait::kWarmUp : TestWait::kNothing);
     ASSERT_TRUE(test_->save());
     record(10);
     const QString folder = docs.filePath(test_->folder());

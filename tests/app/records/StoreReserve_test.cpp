@@ -101,6 +101,7 @@ TEST_P(RoomLeftByAStoppedRun, IsGivenBackAtTheNextStart)
         first->duration_real = float(kSeconds);
     } else {
         first->setState(StressTestLevel::kRunning);
+        test_->setWait(TestWait::kExercise);
     }
     ASSERT_TRUE(test_->save());
     ASSERT_TRUE(StoreReserve::keepFor(*test_, docs.filePath(test_->folder())));

@@ -40,8 +40,7 @@ TEST_P(UnreachedTestFolder, NothingIsWorkedOutUntilItIsGivenBack)
     if (c.by != TakenTestFolder::By::Nothing && ::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another account takes root";
     constexpr int kRecorded = 30;
-    StressTestLevel* running = stage(test_, 1.0f, QStringLiteral("Stress 1"), 60.0f);
-    running->setState(StressTestLevel::kRunning);
+    runningStage(test_, 1.0f, QStringLiteral("Stress 1"), 60.0f);
     ASSERT_TRUE(test_->save());
     record(kRecorded);
     const QString folder = documentsPath(test_->folder());

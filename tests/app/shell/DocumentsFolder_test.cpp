@@ -69,7 +69,7 @@ protected:
         qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());
         Patient* patient = readyPatient();
         StressTest* test = newTest(patient);
-        stage(test, 1, QStringLiteral("Stage 1"), 60)->setState(StressTestLevel::kRunning);
+        runningStage(test, 1, QStringLiteral("Stage 1"), 60);
         ASSERT_TRUE(patient->save());
         writeFile(QDir(disk.path()).filePath(test->folder() + QStringLiteral("/hr.dat")), QByteArray(2 * 40, '\x50'));
     }

@@ -221,7 +221,7 @@ protected:
     {
         Patient* patient = readyPatient();
         StressTest* test = newTest(patient);
-        stage(test, 1, QStringLiteral("Stage 1"), 60)->setState(StressTestLevel::kRunning);
+        runningStage(test, 1, QStringLiteral("Stage 1"), 60);
         ASSERT_TRUE(patient->save());
         QFile heartRates(docs.filePath(test->folder() + QStringLiteral("/hr.dat")));
         ASSERT_TRUE(heartRates.open(QIODevice::WriteOnly));

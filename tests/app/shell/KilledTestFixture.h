@@ -105,6 +105,15 @@ protected:
     // `recorded` counts `seconds`.
     bool runAndKill(const QStringList& options, const std::function<qint64()>& recorded, qint64 seconds, QString& why)
     {
+        return runDemo(options, recorded, seconds, {}, true, why);
+    }
+
+    // Runs demo-run on the Documents folder with `options` in a child process; once `recorded`
+    // counts `seconds`, `reached` runs (when given), then the child is killed or, without `kill`,
+    // left to end its test and exit.
+    bool runDemo(const QStringList& options, const std::function<qint64()>& recorded, qint64 seconds,
+                 const std::function<void()>& reached, bool kill, QString& why)
+    {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
@@ -113,17 +122,23 @@ protected:
             why = QStringLiteral("demo-run did not start");
             return false;
         }
-        const bool reached =
+        const bool counted =
             waitUntil([&] { return recorded() >= seconds || child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
         const bool running = child.state() == QProcess::Running;
-        if (running) {
+        if (counted && running && reached)
+            reached();
+        if (running && kill) {
             ::kill(pid_t(child.processId()), SIGKILL);
             child.waitForFinished();
         }
+        const bool ended = kill || waitUntil([&] { return child.state() == QProcess::NotRunning; }, kChildTimeoutMs);
         why = QStringLiteral("the child %1 after %2 s recorded")
-                  .arg(running ? QStringLiteral("was killed") : QStringLiteral("ended on its own"))
+                  .arg(!running ? QStringLiteral("ended on its own")
+                       : kill   ? QStringLiteral("was killed")
+                       : ended  ? QStringLiteral("ended with exit code %1").arg(child.exitCode())
+                                : QStringLiteral("did not end its test"))
                   .arg(recorded());
-        return reached && running;
+        return counted && running && (kill || (ended && child.exitStatus() == QProcess::NormalExit));
     }
 
 private:

@@ -6,7 +6,7 @@
 // uncompleted, saves no results and says which test waits and why. Once the folder is the user's
 // own again, the next start completes the test with its results and its stage times as recorded.
 #include "app/records/MaxHREvent.h"
-#include "app/records/TestEndNote.h"
+#include "app/records/StressTest.h"
 #include "app/report/UIReportBriefPage.h"
 #include "app/shell/AppDelegate.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -184,7 +184,7 @@ TEST_P(SearchRightLost, AtCompletionLeavesTheTestUntilTheFolderIsGivenBack)
         EXPECT_FALSE(anyStageClosed(*test)) << "stages closed as for a completed test";
         EXPECT_TRUE(test->stResults().isEmpty()) << "results worked out from no recording";
         EXPECT_EQ(test->maxHREvent(), nullptr);
-        EXPECT_TRUE(test->stopReason().contains(TestEndNote::kEndNotKept)) << test->stopReason().toStdString();
+        EXPECT_EQ(test->wait(), TestWait::kFolder) << "it waits for its folder";
     }
 
     // A start while the folder is still taken tells which test waits, and why.

@@ -12,6 +12,7 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
 #include "app/records/TestEndNote.h"
+#include "app/records/UnfinishedTestText.h"
 #include "app/report/DukeScore.h"
 #include "app/report/PageText.h"
 #include "app/report/UIReportViewController.h"
@@ -113,6 +114,11 @@ void expectToldUnfinished(AppDelegate& program, StressTest* test, const QString&
         const QString page = pageTexts(pages.first());
         EXPECT_TRUE(page.contains(soFar) && page.contains(QStringLiteral("unfinished"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Not yet completed:"))) << page.toStdString();
+        // The whole test's time too, not a finished test's.
+        EXPECT_TRUE(page.contains(UnfinishedTestText::totalTime(*test))) << page.toStdString();
+        EXPECT_TRUE(UnfinishedTestText::totalTime(*test).endsWith(QStringLiteral("unfinished")));
+        for (const QString& each : pages)
+            EXPECT_TRUE(pageTexts(each).contains(QStringLiteral("Unfinished test"))) << each.toStdString();
         QFile::copy(pages.first(), QStringLiteral("screenshots/waiting_page_") + shot + QStringLiteral(".png"));
     }
 
@@ -120,7 +126,8 @@ void expectToldUnfinished(AppDelegate& program, StressTest* test, const QString&
     row.setTest(test->URI(), test);
     const QList<ShownText> listed = shownTexts(&row);
     saveScreenshot(&row, QStringLiteral("waiting_history_row_") + shot);
-    EXPECT_EQ(textsOf(listed).filter(soFar).filter(QStringLiteral("unfinished")).size(), 1)
+    // The whole test's time so far, as the list gives a finished test's whole time.
+    EXPECT_EQ(textsOf(listed).filter(UnfinishedTestText::totalTime(*test)).filter(QStringLiteral("unfinished")).size(), 1)
         << textsOf(listed).join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(cutTexts(listed).isEmpty()) << cutTexts(listed).join(u'\n').toStdString();
 }
@@ -221,6 +228,7 @@ TEST_P(OpenedWhileWaiting, IsCompletedFromItsRecordingOnly)
             ASSERT_NO_FATAL_FAILURE(openAndSave(program, test, c.reportSaves));
             EXPECT_TRUE(told.contains(QStringLiteral("has been completed from its recording"))) << told.toStdString();
             expectWhole(*test, recorded);
+            EXPECT_EQ(test->stopReason(), TestEndNote::completedLine(TestEndNote::kInterrupted, CompletedAt::kOpening));
         } else {
             ASSERT_NO_FATAL_FAILURE(openAndSave(program, test, c.reportSaves));
             EXPECT_TRUE(told.contains(QStringLiteral("cannot be completed yet")) && told.contains(QStringLiteral("Anna Demo")))
@@ -246,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A recovery of an earlier version, stopped after it had moved the working files, left its own
-// words for an interrupted test: the next start reads them as such and adds no ending of its own.
+// words for an interrupted test and no wait: the next start reads them as such, once, and puts
+// its own line in their place.
 TEST_F(WaitingTests, AnEarlierVersionsInterruptedLineGetsNoSecondEnding)
 {
     const QString earlier =
@@ -263,7 +272,9 @@ TEST_F(WaitingTests, AnEarlierVersionsInterruptedLineGetsNoSecondEnding)
         files.setCurrentStressTest(test);
         ASSERT_TRUE(files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning).isEmpty());
         files.setCurrentStressTest(nullptr);
+        // As an earlier version's store holds it: no wait kept.
         test->stopReason = earlier;
+        test->waitsFor.clear();
         ASSERT_TRUE(test->save());
         ASSERT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("hr.dat"))));
     }
@@ -275,9 +286,7 @@ TEST_F(WaitingTests, AnEarlierVersionsInterruptedLineGetsNoSecondEnding)
         << "the user is told the test was completed";
     expectWhole(*test, recorded);
     const QString reason = test->stopReason();
-    EXPECT_EQ(reason.count(QStringLiteral("Interrupted:")), 1) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(earlier)) << reason.toStdString();
-    EXPECT_FALSE(reason.contains(TestEndNote::kEndNotCompleted)) << reason.toStdString();
+    EXPECT_EQ(reason, TestEndNote::completedLine(TestEndNote::kInterrupted, CompletedAt::kStart));
     closeTopLevels();
 }
 

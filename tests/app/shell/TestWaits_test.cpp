@@ -1,0 +1,313 @@
+// Whether a test waits for its completion is what the program kept of it, never what its stages,
+// its files or the words a user edits look like. Recorded by demo-run, then met by the launched
+// program: a re-test is finished from the moment it is made, opened or left for a start; a warm-up
+// read whole does not stand in for an exercise that could not be read; a start that could not
+// keep a killed warm-up says the test still waits; reasons the user rewrote on a waiting test do
+// not change how it ended.
+#include "app/control/MainScreenState.h"
+#include "app/patients/UIHistoryTableViewCell.h"
+#include "app/patients/UIHistoryTableViewController.h"
+#include "app/records/InterruptedTestRecovery.h"
+#include "app/records/StaticLevel.h"
+#include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
+#include "app/report/DukeScore.h"
+#include "app/report/UIReportBriefView.h"
+#include "app/report/UIReportViewController.h"
+#include "ecgtools/controls/UIStandardButton.h"
+#include "ecgtools/controls/UIStandardInputTextView.h"
+#include "tests/app/report/PageImages.h"
+#include "tests/app/shell/KilledTestFixture.h"
+#include "tests/support/OpenAlerts.h"
+#include "tests/support/ShownTexts.h"
+#include "tests/support/UserInput.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace corvana::test {
+namespace {
+
+constexpr int kWaitMs = 60000;
+constexpr int kExerciseSeconds = 40;
+constexpr int kRecoverySeconds = 20;
+// In recovery: the folder turns read-only before End, so the completion is refused.
+constexpr int kReadOnlyAfter = 45;
+constexpr int kWarmUpSeconds = 25;
+// Killed this far into a warm-up planned far longer.
+constexpr int kKilledWarmUpAfter = 30;
+constexpr int kLongWarmUpSeconds = 300;
+
+QString testFolderIn(const QString& documents, const QString& file)
+{
+    QDirIterator found(documents, {file}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? QFileInfo(found.next()).path() : QString();
+}
+
+// The texts of each page of the report's PDF, one string a page: as a user reads it.
+QStringList pdfPages(AppDelegate& program, StressTest* test)
+{
+    UIReportViewController* report = UIReportViewController::present(test, program.viewController());
+    QString error;
+    const QString pdf = report->buildPDF(&error);
+    report->cancelButtonAction();
+    closeTopLevels();
+    if (pdf.isEmpty()) {
+        ADD_FAILURE() << "no PDF: " << error.toStdString();
+        return {};
+    }
+    QStringList pages = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+                            .split(u'\f');
+    // The text ends with a form feed after the last page.
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString historyRowText(StressTest* test)
+{
+    UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+    row.setTest(test->URI(), test);
+    QStringList texts;
+    for (const ShownText& each : shownTexts(&row))
+        texts.append(each.text);
+    return texts.join(QStringLiteral(" | "));
+}
+
+class TestWaits : public InterruptedTest
+{
+protected:
+    ~TestWaits() override { closeTopLevels(); }
+
+    // A demo test of `exercise` and `recovery` seconds after an optional warm-up, run to its end;
+    // with `readOnly`, its folder refuses changes from the recovery on, so that its completion is
+    // refused and it waits.
+    void recordWholeTest(int warmUp, bool readOnly)
+    {
+        QStringList options{QStringLiteral("--protocol"), kProtocol,
+                            QStringLiteral("--stress-seconds"), QString::number(kExerciseSeconds),
+                            QStringLiteral("--recovery-seconds"), QString::number(kRecoverySeconds)};
+        if (warmUp > 0)
+            options << QStringLiteral("--warm-up-seconds") << QString::number(warmUp);
+        // The exercise writes the working heart rates anew once the warm-up is kept.
+        const auto exercised = [&] {
+            return warmUp == 0 || !testFolderIn(docs.path(), QStringLiteral("warnup_hr.dat")).isEmpty()
+                       ? workingHeartRates(docs.path())
+                       : 0;
+        };
+        QString why;
+        std::function<void()> turnReadOnly;
+        if (readOnly) {
+            turnReadOnly = [&] {
+                folder = folderRecordedIn(docs.path());
+                refusing.emplace(folder);
+            };
+        }
+        ASSERT_TRUE(runDemo(options, exercised, readOnly ? kReadOnlyAfter : 1, turnReadOnly, false, why))
+            << why.toStdString();
+        if (readOnly)
+            ASSERT_TRUE(refusing && refusing->made()) << folder.toStdString();
+        restart();
+    }
+
+    // The program's start on the Documents folder; the alert it shows of the tests that waited,
+    // titled `title`, or empty when it shows none.
+    QString startAndTell(AppDelegate& program, const QString& title)
+    {
+        restart();
+        program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+        // Both alerts come at once after the start, when they come.
+        QTest::qWait(0);
+        waitUntil([&] { return alertTitled(title) != nullptr; }, 3000);
+        const QMessageBox* box = alertTitled(title);
+        return box ? box->text() : QString();
+    }
+
+    static QList<StressTest*> allTests()
+    {
+        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+        return patients.isEmpty() ? QList<StressTest*>{} : patients.first()->myStressTests();
+    }
+
+    std::optional<ImmutableFolder> refusing;
+    QString folder;
+    QTemporaryDir noPrograms;
+};
+
+// How the re-test is left: opened from its alert, or left for the program's next start.
+class ReTest : public TestWaits, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReTest, IsAFinishedTestFromTheMomentItIsMade)
+{
+    const bool opened = GetParam();
+    ASSERT_NO_FATAL_FAILURE(recordWholeTest(0, false));
+    QString oldURI;
+    QString retestURI;
+    {
+        AppDelegate program;
+        StressTest* old = startAgainAndReadTheTest(program);
+        ASSERT_NE(old, nullptr);
+        ASSERT_TRUE(old->isCompleted());
+        oldURI = old->URI();
+        closeTopLevels();
+
+        // "Re test" on its row in the recent tests, as the user asks it, then "Open Now!" or "Cancel".
+        UIHistoryTableViewController& recent = UIHistoryTableViewController::shared();
+        recent.insertLastStressTest(oldURI);
+        program.action(AppDelegate::Command::LastOpened)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return recent.isVisible() && !recent.cells().isEmpty(); }, kWaitMs));
+        QTest::mouseClick(recent.cells().first()->reTestButton(), Qt::LeftButton);
+        QAbstractButton* sure = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sure = alertButton(QStringLiteral("Re test"))) != nullptr; }, kWaitMs))
+            << "no confirmation";
+        QTest::mouseClick(sure, Qt::LeftButton);
+        QAbstractButton* answer = nullptr;
+        const QString choice = opened ? QStringLiteral("Open Now!") : QStringLiteral("Cancel");
+        ASSERT_TRUE(waitUntil([&] { return (answer = alertButton(choice)) != nullptr; }, kWaitMs)) << "no re-test alert";
+        QTest::mouseClick(answer, Qt::LeftButton);
+        ASSERT_EQ(allTests().size(), 2);
+        StressTest* retest = allTests().first() == old ? allTests().last() : allTests().first();
+        retestURI = retest->URI();
+        if (opened) {
+            ASSERT_TRUE(waitUntil([&] {
+                return program.viewController()->currentTest() == retest
+                       && program.viewController()->state().currentState() == MainScreenState::kReview;
+            }, kWaitMs)) << "the re-test did not open";
+            EXPECT_TRUE(openAlertTexts().filter(QStringLiteral("uncompleted")).isEmpty())
+                << openAlertTexts().join(u'\n').toStdString();
+            closeTopLevels();
+            // Its export is not refused as a test not yet completed.
+            UIHistoryTableViewCell row(QSizeF(1000, 90), 0.5f);
+            row.setTest(retestURI, retest);
+            QTest::mouseClick(row.exportButton(), Qt::LeftButton);
+            EXPECT_TRUE(openAlertTexts().filter(QStringLiteral("not yet completed")).isEmpty())
+                << openAlertTexts().join(u'\n').toStdString();
+        }
+        closeTopLevels();
+        RecordStore::close();
+    }
+    // The next start, whether or not the re-test was opened.
+    AppDelegate next;
+    EXPECT_TRUE(startAndTell(next, AppDelegate::kRecoveredTitle).isEmpty()) << "a start took the re-test for a waiting one";
+    EXPECT_EQ(alertTitled(AppDelegate::kNotRecoveredTitle), nullptr);
+    StressTest* retest = Patient::stressTestFrom(retestURI);
+    ASSERT_NE(retest, nullptr);
+    EXPECT_EQ(retest->wait(), TestWait::kNothing);
+    EXPECT_TRUE(retest->stopReason().isEmpty()) << retest->stopReason().toStdString();
+    const QList<StressTestLevel*> stages = retest->myLevels();
+    ASSERT_EQ(stages.size(), 1);
+    EXPECT_EQ(stages.first()->state(), StressTestLevel::kFinished) << "as the re-test made it";
+    const QString row = historyRowText(retest);
+    EXPECT_FALSE(row.contains(QStringLiteral("unfinished"))) << row.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TestWaits, ReTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Opened") : std::string("LeftForAStart");
+                         });
+
+// The warm-up kept whole, the exercise's completion refused by a read-only folder, the test opened
+// while it stays so: the exercise cannot be read, so nothing comes of it, however readable the
+// warm-up; every printed page says why, and that the test is unfinished.
+TEST_F(TestWaits, AReadableWarmUpDoesNotHideAnUnreadExercise)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that refuses changes even to root takes root";
+    ASSERT_NO_FATAL_FAILURE(recordWholeTest(kWarmUpSeconds, true));
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    ASSERT_EQ(test->wait(), TestWait::kFolder);
+    program.viewController()->openStressTestWithURI(test->URI());
+    closeTopLevels();
+    const QStringList pages = pdfPages(program, test);
+    ASSERT_FALSE(pages.isEmpty()) << "no page";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Unfinished test"))) << "page " << i + 1 << ": " << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("could not be read"))) << "page " << i + 1;
+    }
+    EXPECT_FALSE(DukeScore::isMade(*test)) << "Duke " << test->printDuck() << " made from an unread exercise";
+    EXPECT_EQ(test->printMaxSpeed(), 0.0f);
+    EXPECT_FALSE(pages.first().contains(QStringLiteral("0.0km/h"))) << pages.first().toStdString();
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("Total test time")) && pages.first().contains(QStringLiteral("unfinished")))
+        << pages.first().toStdString();
+    refusing.reset();
+}
+
+// Killed half way through a warm-up, the next start meets a folder that refuses the keeping of the
+// phase: it says the test still waits, keeps nothing, and a later start keeps the warm-up.
+TEST_F(TestWaits, AWarmUpAStartCouldNotKeepStillWaits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that refuses changes even to root takes root";
+    QString why;
+    ASSERT_TRUE(runAndKill({QStringLiteral("--protocol"), kProtocol, QStringLiteral("--warm-up-seconds"),
+                            QString::number(kLongWarmUpSeconds), QStringLiteral("--stress-seconds"),
+                            QStringLiteral("600")},
+                           [this] { return workingHeartRates(docs.path()); }, kKilledWarmUpAfter, why))
+        << why.toStdString();
+    const qint64 recorded = workingHeartRates(docs.path());
+    folder = folderRecordedIn(docs.path());
+    {
+        refusing.emplace(folder);
+        ASSERT_TRUE(refusing->made());
+        AppDelegate program;
+        const QString waits = startAndTell(program, AppDelegate::kNotRecoveredTitle);
+        EXPECT_TRUE(waits.contains(QStringLiteral("Anna Demo"))) << "the start names the test that waits: " << waits.toStdString();
+        EXPECT_EQ(alertTitled(AppDelegate::kRecoveredTitle), nullptr) << alertTitled(AppDelegate::kRecoveredTitle)->text().toStdString();
+        ASSERT_EQ(allTests().size(), 1);
+        StressTest* test = allTests().first();
+        EXPECT_EQ(test->wait(), TestWait::kWarmUp);
+        EXPECT_TRUE(test->stopReason().isEmpty()) << test->stopReason().toStdString();
+        EXPECT_TRUE(historyRowText(test).contains(QStringLiteral("unfinished"))) << historyRowText(test).toStdString();
+        closeTopLevels();
+        RecordStore::close();
+        refusing.reset();
+    }
+    AppDelegate program;
+    EXPECT_FALSE(startAndTell(program, AppDelegate::kRecoveredTitle).isEmpty()) << "the warm-up was not kept";
+    ASSERT_EQ(allTests().size(), 1);
+    StressTest* test = allTests().first();
+    EXPECT_EQ(test->wait(), TestWait::kNothing);
+    EXPECT_EQ(test->stopReason(), TestEndNote::completedLine(TestEndNote::kInterrupted, CompletedAt::kStart));
+    ASSERT_NE(test->warmup(), nullptr);
+    EXPECT_NEAR(test->warmup()->duration(), float(recorded), 2.0f);
+}
+
+// A test that ran to its end waits, its completion refused; the user writes "Fatigue." as its reason
+// for termination in its report and confirms. The next start that can complete it says it ended.
+TEST_F(TestWaits, RewrittenReasonsDoNotDecideHowItIsCompleted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that refuses changes even to root takes root";
+    ASSERT_NO_FATAL_FAILURE(recordWholeTest(0, true));
+    {
+        AppDelegate program;
+        StressTest* test = startAgainAndReadTheTest(program);
+        ASSERT_NE(test, nullptr);
+        closeTopLevels();
+        UIReportViewController* report = UIReportViewController::present(test, program.viewController());
+        UIStandardInputTextView* reasons = report->briefView()->stopReasonInput();
+        reasons->selectAll();
+        QTest::keyClicks(reasons, QStringLiteral("Fatigue."));
+        report->confirmButtonAction();
+        closeTopLevels();
+        ASSERT_EQ(test->stopReason(), QStringLiteral("Fatigue."));
+        RecordStore::close();
+        refusing.reset();
+    }
+    AppDelegate program;
+    EXPECT_FALSE(startAndTell(program, AppDelegate::kRecoveredTitle).isEmpty()) << "the test was not completed";
+    ASSERT_EQ(allTests().size(), 1);
+    const StressTest* test = allTests().first();
+    EXPECT_EQ(test->stopReason(),
+              QStringLiteral("Fatigue.\n") + TestEndNote::completedLine(TestEndNote::kEndNotKept, CompletedAt::kStart));
+    EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*test));
+}
+
+} // namespace
+} // namespace corvana::test
