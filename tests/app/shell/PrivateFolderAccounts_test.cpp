@@ -38,10 +38,11 @@ const QString kNothingDone = QStringLiteral("Nothing in it was read or written")
 // owner's group where a case makes one.
 struct Accounts
 {
+    // Removed after the owner: no group id goes while an account has it as its primary group.
+    std::optional<MadeGroup> secondName;
     MadeAccount owner{"own"};
     MadeAccount other{"oth"};
     MadeGroup shared;
-    std::optional<MadeGroup> secondName;
 
     bool made() const { return owner.made() && other.made() && shared.made(); }
 };
