@@ -62,15 +62,19 @@ ProtocolStore::~ProtocolStore()
 
 bool ProtocolStore::openFile(const QString& filePath)
 {
-    // SQLite opens its files by name: a link there would have it write someone else's file.
-    SharedFolder::replaceForeignDatabase(filePath);
+    // SQLite opens its files by name: a link there would have it write someone else's file; and
+    // it makes them readable by others where a default ACL lets it.
+    SharedFolder::prepareDatabase(filePath);
     if (!openConnection(filePath))
         return false;
     const Outcome outcome = prepareSchema();
     if (outcome != Outcome::NotADatabase)
         return outcome == Outcome::Ready;
     db_.close();
-    return moveAside(filePath) && openConnection(filePath) && prepareSchema() == Outcome::Ready;
+    if (!moveAside(filePath))
+        return false;
+    SharedFolder::prepareDatabase(filePath);
+    return openConnection(filePath) && prepareSchema() == Outcome::Ready;
 }
 
 bool ProtocolStore::openConnection(const QString& databaseName)

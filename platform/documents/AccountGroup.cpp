@@ -1,5 +1,7 @@
 #include "platform/documents/AccountGroup.h"
 
+#include "platform/documents/DocumentsFolder.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>
@@ -16,6 +18,9 @@ namespace corvana {
 
 namespace {
 
+using Sharing = AccountGroup::Sharing;
+using Way = AccountGroup::Way;
+
 constexpr std::size_t kFirstBufferBytes = 1024;
 constexpr std::size_t kMostBufferBytes = 1024 * 1024;
 
@@ -28,7 +33,8 @@ constexpr qsizetype kShadowFields = 4;
 template <typename LookUp>
 int withBuffer(std::vector<char>& buffer, LookUp lookUp)
 {
-    buffer.resize(kFirstBufferBytes);
+    if (buffer.size() < kFirstBufferBytes)
+        buffer.resize(kFirstBufferBytes);
     int error = lookUp(buffer.data(), buffer.size());
     while (error == ERANGE && buffer.size() < kMostBufferBytes) {
         buffer.resize(buffer.size() * 2);
@@ -44,6 +50,11 @@ struct Account
     gid_t primary = 0;
 };
 
+Account accountFrom(const passwd& entry)
+{
+    return Account{entry.pw_uid, QByteArray(entry.pw_name), entry.pw_gid};
+}
+
 // The account `lookUp` finds with getpwuid_r's or getpwnam_r's arguments after the key; none where
 // it cannot be read or there is none.
 template <typename LookUp>
@@ -55,7 +66,7 @@ std::optional<Account> accountBy(LookUp lookUp)
     if (withBuffer(buffer, [&](char* bytes, std::size_t size) { return lookUp(&entry, bytes, size, &found); }) != 0
         || found == nullptr)
         return std::nullopt;
-    return Account{found->pw_uid, QByteArray(found->pw_name), found->pw_gid};
+    return accountFrom(*found);
 }
 
 std::optional<Account> accountOf(uid_t uid)
@@ -70,6 +81,61 @@ std::optional<Account> accountNamed(const char* name)
     return accountBy([name](passwd* entry, char* bytes, std::size_t size, passwd** found) {
         return ::getpwnam_r(name, entry, bytes, size, found);
     });
+}
+
+// Calls `visit` with every entry `next` (getpwent_r or getgrent_r) gives, each in `entry`, until
+// the list ends or `visit` returns false; the list is opened and closed around it.
+template <typename Entry, typename Next, typename Visit>
+void eachEntry(void (*open)(), void (*close)(), Next next, Visit visit)
+{
+    Entry entry = {};
+    Entry* found = nullptr;
+    std::vector<char> buffer;
+    open();
+    while (withBuffer(buffer, [&](char* bytes, std::size_t size) { return next(&entry, bytes, size, &found); }) == 0
+           && found != nullptr && visit(*found)) {
+    }
+    close();
+}
+
+// The first account the system lists, other than `owner`, whose primary group is `gid`.
+std::optional<Account> anotherOfPrimary(gid_t gid, uid_t owner)
+{
+    std::optional<Account> another;
+    eachEntry<passwd>(::setpwent, ::endpwent, ::getpwent_r, [&](const passwd& entry) {
+        if (entry.pw_gid == gid && entry.pw_uid != owner)
+            another = accountFrom(entry);
+        return !another;
+    });
+    return another;
+}
+
+// A group's name and the members its line of the group list names.
+struct GroupName
+{
+    QByteArray name;
+    QByteArrayList members;
+};
+
+GroupName groupNameOf(const group& entry)
+{
+    GroupName named{QByteArray(entry.gr_name), {}};
+    for (char** member = entry.gr_mem; *member != nullptr; ++member)
+        named.members.append(QByteArray(*member));
+    return named;
+}
+
+// Every name the group list gives the id `gid`, `first` the one it is looked up by: groupadd -o
+// gives one id more than one. A directory service may not list its groups: `first` is then all.
+std::vector<GroupName> namesOf(gid_t gid, const GroupName& first)
+{
+    std::vector<GroupName> names{first};
+    eachEntry<group>(::setgrent, ::endgrent, ::getgrent_r, [&](const group& entry) {
+        if (entry.gr_gid == gid && first.name != entry.gr_name)
+            names.push_back(groupNameOf(entry));
+        return true;
+    });
+    return names;
 }
 
 // The group's entry, kept in `entry` and `buffer`: none where it cannot be read, null where the
@@ -93,29 +159,18 @@ std::optional<QString> groupName(gid_t gid)
     return QString::fromLocal8Bit((*found)->gr_name);
 }
 
-// A name no account has counts as another: an account of that name may come later.
-bool another(const char* name, uid_t owner)
+// The first of `names` that is not the owner's: a name no account has counts as another, as an
+// account of that name may come later.
+std::optional<QByteArray> another(const QByteArrayList& names, uid_t owner)
 {
-    const std::optional<Account> account = accountNamed(name);
-    return !account || account->uid != owner;
-}
-
-bool listsAnother(char** members, uid_t owner)
-{
-    for (char** member = members; *member != nullptr; ++member) {
-        if (another(*member, owner))
-            return true;
+    for (const QByteArray& name : names) {
+        if (name.isEmpty())
+            continue;
+        const std::optional<Account> account = accountNamed(name.constData());
+        if (!account || account->uid != owner)
+            return name;
     }
-    return false;
-}
-
-bool listsAnother(const QByteArray& names, uid_t owner)
-{
-    for (const QByteArray& name : names.split(',')) {
-        if (!name.isEmpty() && another(name.constData(), owner))
-            return true;
-    }
-    return false;
+    return std::nullopt;
 }
 
 // A password anyone who knows it may join the group with; a locked one begins with ! or *.
@@ -124,39 +179,87 @@ bool joinableByPassword(const QByteArray& password)
     return !password.isEmpty() && !password.startsWith('!') && !password.startsWith('*');
 }
 
-// Whether the shadow group list lets an account other than `owner` take the group `name`: as a
-// member, as an administrator (who may add themselves), or by its password. True where the list
-// cannot be read; a system without one has nothing there.
-bool shadowLetsAnotherIn(const QByteArray& name, uid_t owner)
+QString text(const QByteArray& name)
+{
+    return QString::fromLocal8Bit(name);
+}
+
+// How the shadow group list's line `fields` of the group `name` lets an account other than `owner`
+// take it: as a member, as an administrator (who may add anyone), or by its password.
+Way shadowWay(const QByteArrayList& fields, uid_t owner, Sharing& sharing)
+{
+    if (fields.size() != kShadowFields)
+        return Way::ShadowUnreadable;
+    if (const std::optional<QByteArray> member = another(fields[3].split(','), owner)) {
+        sharing.other = text(*member);
+        return Way::ShadowListed;
+    }
+    if (const std::optional<QByteArray> administrator = another(fields[2].split(','), owner)) {
+        sharing.other = text(*administrator);
+        return Way::ShadowAdministrator;
+    }
+    return joinableByPassword(fields[1]) ? Way::ShadowPassword : Way::None;
+}
+
+// How the shadow group list lets another account take one of the group's `names`. Only root and
+// the shadow group may read it: where it cannot be read, what it holds is not known and does not
+// count, as a system without one has nothing there.
+Sharing shadowSharing(const std::vector<GroupName>& names, uid_t owner, const Sharing& listed)
 {
     QFile shadow(QString::fromLatin1(kShadowGroups));
-    if (!shadow.exists())
-        return false;
     if (!shadow.open(QIODevice::ReadOnly))
-        return true;
+        return listed;
     while (!shadow.atEnd()) {
         const QByteArrayList fields = shadow.readLine().trimmed().split(':');
-        if (fields.first() != name)
-            continue;
-        return fields.size() != kShadowFields || joinableByPassword(fields[1]) || listsAnother(fields[2], owner)
-               || listsAnother(fields[3], owner);
+        for (const GroupName& named : names) {
+            if (fields.first() != named.name)
+                continue;
+            Sharing shared = listed;
+            shared.name = text(named.name);
+            shared.way = shadowWay(fields, owner, shared);
+            if (shared.way != Way::None)
+                return shared;
+        }
     }
-    return shadow.error() != QFileDevice::NoError;
+    return listed;
 }
 
 } // namespace
 
-bool AccountGroup::onlyOf(unsigned gid, unsigned owner)
+AccountGroup::Sharing AccountGroup::sharing(unsigned gid, unsigned owner)
 {
     const std::optional<Account> account = accountOf(uid_t(owner));
-    if (!account || account->primary != gid_t(gid))
-        return false;
+    Sharing sharing;
+    sharing.owner = account ? text(account->name) : accountName(owner);
     group entry = {};
     std::vector<char> buffer;
     const std::optional<const group*> found = groupEntry(gid_t(gid), entry, buffer);
-    if (!found || *found == nullptr || account->name != (*found)->gr_name)
-        return false;
-    return !listsAnother((*found)->gr_mem, uid_t(owner)) && !shadowLetsAnotherIn(account->name, uid_t(owner));
+    if (!found || *found == nullptr) {
+        sharing.name = AccountGroup::name(gid);
+        sharing.way = Way::NoEntry;
+        return sharing;
+    }
+    sharing.name = text((*found)->gr_name);
+    if (!account || account->primary != gid_t(gid))
+        sharing.way = Way::NotPrimary;
+    else if (account->name != (*found)->gr_name)
+        sharing.way = Way::NamedOtherwise;
+    else if (const std::optional<Account> other = anotherOfPrimary(gid_t(gid), uid_t(owner))) {
+        sharing.way = Way::PrimaryOfAnother;
+        sharing.other = text(other->name);
+    }
+    if (sharing.way != Way::None)
+        return sharing;
+    const std::vector<GroupName> names = namesOf(gid_t(gid), groupNameOf(**found));
+    for (const GroupName& name : names) {
+        if (const std::optional<QByteArray> member = another(name.members, uid_t(owner))) {
+            sharing.way = Way::Listed;
+            sharing.other = text(*member);
+            sharing.name = text(name.name);
+            return sharing;
+        }
+    }
+    return shadowSharing(names, uid_t(owner), sharing);
 }
 
 QString AccountGroup::name(unsigned gid)

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <QFile>
+
+#include <cerrno>
 #include <optional>
 
 #include <pwd.h>
@@ -23,13 +26,24 @@ QString documentsPath(const QString& relative, bool createParents)
 {
     const QString path = QDir(documentsFolder()).filePath(relative);
     if (createParents)
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        makePrivateFolders(QFileInfo(path).absolutePath());
     return path;
 }
 
 void keepNewFilesPrivate()
 {
     ::umask(077);
+}
+
+bool makePrivateFolders(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above != folder && !makePrivateFolders(above))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
 }
 
 namespace {

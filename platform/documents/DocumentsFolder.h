@@ -13,8 +13,13 @@ QString documentsPath(const QString& relative, bool createParents = false);
 
 // Every file and folder this process makes from now on is its user's alone (files 0600, folders
 // 0700): patients' names and recordings are not for other local users. Files made earlier keep
-// their mode.
+// their mode. A default ACL of a folder overrides the umask there: what is made there is made
+// with an owner-only mode of its own besides.
 void keepNewFilesPrivate();
+
+// The folder at `path`, each missing folder on the way made the user's alone (0700) whatever a
+// default ACL above would give; whether it is there.
+bool makePrivateFolders(const QString& path);
 
 // The login name of the account `uid`, or "user <uid>" where it has none, for what the user is told.
 QString accountName(unsigned uid);

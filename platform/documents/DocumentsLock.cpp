@@ -1,5 +1,6 @@
 #include "platform/documents/DocumentsLock.h"
 
+#include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ DocumentsLock::Outcome DocumentsLock::tryLock(const QString& folder)
     unlock();
     holder_ = 0;
     folder_ = folder;
-    QDir().mkpath(folder);
+    makePrivateFolders(folder);
     Outcome outcome = take(QFile::encodeName(folder), true);
     if (outcome == Outcome::Unlockable)
         outcome = take(filePath(), false);

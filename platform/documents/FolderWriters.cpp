@@ -1,7 +1,5 @@
 #include "platform/documents/FolderWriters.h"
 
-#include "platform/documents/AccountGroup.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
@@ -76,9 +74,28 @@ bool mayWrite(uid_t uid, const struct stat& found)
     return uid == 0 || uid == found.st_uid || uid == ::geteuid();
 }
 
+// How the group is shared beyond the folder's owner and this program's user: told of the one
+// whose primary group it is, where it is either's.
+AccountGroup::Sharing groupSharing(gid_t gid, const struct stat& found)
+{
+    const AccountGroup::Sharing owners = AccountGroup::sharing(gid, found.st_uid);
+    if (owners.way == AccountGroup::Way::None || found.st_uid == ::geteuid())
+        return owners;
+    const AccountGroup::Sharing users = AccountGroup::sharing(gid, ::geteuid());
+    return users.way == AccountGroup::Way::None || owners.way == AccountGroup::Way::NotPrimary ? users : owners;
+}
+
 bool groupMayWrite(gid_t gid, const struct stat& found)
 {
-    return AccountGroup::onlyOf(gid, found.st_uid) || AccountGroup::onlyOf(gid, ::geteuid());
+    return groupSharing(gid, found).way == AccountGroup::Way::None;
+}
+
+FolderWriters::Writer groupWriter(gid_t gid, const struct stat& found)
+{
+    const AccountGroup::Sharing sharing = groupSharing(gid, found);
+    if (sharing.way == AccountGroup::Way::None)
+        return {};
+    return {FolderWriters::Kind::Group, gid, 0, sharing};
 }
 
 quint16 maskOf(const Acl& acl)
@@ -98,15 +115,18 @@ FolderWriters::Writer aclWriter(const Acl& acl, const struct stat& found)
         switch (entry.tag) {
         case kUser:
             if (writes && !mayWrite(entry.id, found))
-                return {FolderWriters::Kind::NamedUser, entry.id};
+                return {FolderWriters::Kind::NamedUser, entry.id, 0, {}};
             break;
         case kGroup:
             if (writes && !groupMayWrite(entry.id, found))
-                return {FolderWriters::Kind::NamedGroup, entry.id};
+                return {FolderWriters::Kind::NamedGroup, entry.id, 0, {}};
             break;
         case kOwningGroup:
-            if (writes && !groupMayWrite(found.st_gid, found))
-                return {FolderWriters::Kind::Group, found.st_gid};
+            if (writes) {
+                const FolderWriters::Writer group = groupWriter(found.st_gid, found);
+                if (group.kind != FolderWriters::Kind::None)
+                    return group;
+            }
             break;
         case kOwner:
         case kMask:
@@ -115,7 +135,7 @@ FolderWriters::Writer aclWriter(const Acl& acl, const struct stat& found)
             break;
         default:
             // A kind of entry this program does not know: who it lets in cannot be told.
-            return {FolderWriters::Kind::Unreadable, 0, EINVAL};
+            return {FolderWriters::Kind::Unreadable, 0, EINVAL, {}};
         }
     }
     return {};
@@ -126,15 +146,13 @@ FolderWriters::Writer aclWriter(const Acl& acl, const struct stat& found)
 FolderWriters::Writer FolderWriters::of(const QString& path, const struct stat& found)
 {
     if ((found.st_mode & S_IWOTH) != 0)
-        return {Kind::Others};
+        return {Kind::Others, 0, 0, {}};
     const Acl acl = aclOf(path);
     if (acl.error != 0)
-        return {Kind::Unreadable, 0, acl.error};
+        return {Kind::Unreadable, 0, acl.error, {}};
     if (!acl.entries.empty())
         return aclWriter(acl, found);
-    if ((found.st_mode & S_IWGRP) != 0 && !groupMayWrite(found.st_gid, found))
-        return {Kind::Group, found.st_gid};
-    return {};
+    return (found.st_mode & S_IWGRP) != 0 ? groupWriter(found.st_gid, found) : Writer{};
 }
 
 } // namespace corvana

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/documents/AccountGroup.h"
+
 #include <QString>
 
 #include <sys/stat.h>
@@ -21,6 +23,8 @@ public:
         unsigned id = 0;
         // Why the folder's rights could not be read, for Unreadable.
         int error = 0;
+        // How a Group's members are not its owner's alone.
+        AccountGroup::Sharing sharing;
     };
 
     // The first that may write in the folder at `path`, as `found` states it.

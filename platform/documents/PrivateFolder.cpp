@@ -28,10 +28,9 @@ const QString kOthersWrite = QStringLiteral(
     "patients and tests. Nothing in it was read or written. Let only your own user write there, for example "
     "with:\nchmod go-w %1");
 const QString kGroupWrites = QStringLiteral(
-    "The Documents folder %1 is not yours alone: its group %2 can write in it, and nothing shows that no one but you "
-    "is in %2 (your primary group, named as you, with no other member in the group lists), so other users could put "
-    "files of theirs where this program keeps patients and tests. Nothing in it was read or written. Let only your own "
-    "user write there, for example with:\nchmod g-w %1");
+    "The Documents folder %1 is not yours alone: its group %2 can write in it, and %3, so other users could put "
+    "files of theirs where this program keeps patients and tests. Nothing in it was read or written. Let only your "
+    "own user write there, for example with:\nchmod g-w %1%4");
 const QString kAclWrites = QStringLiteral(
     "The Documents folder %1 is not yours alone: an entry of its access control list lets %2 write in it, so they "
     "could put files of theirs where this program keeps patients and tests. Nothing in it was read or written. "
@@ -43,10 +42,29 @@ const QString kOthersWriteAbove = QStringLiteral(
     "Other users can write in %2, which holds the Documents folder %1, so they could move or replace it. Nothing "
     "in it was read or written. Let only your own user write in %2, for example with:\nchmod go-w %2");
 const QString kGroupWritesAbove = QStringLiteral(
-    "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and nothing "
-    "shows that no one but its owner is in %3 (their primary group, named as they are, with no other member in the "
-    "group lists), so other users could move or replace the Documents folder. Nothing in it was read or written. Let "
-    "only the owner of %2 write there, for example with:\nchmod g-w %2");
+    "%2, which holds the Documents folder %1, is not its owner's alone: its group %3 can write in it, and %4, so "
+    "other users could move or replace the Documents folder. Nothing in it was read or written. Let only the owner "
+    "of %2 write there, for example with:\nchmod g-w %2%5");
+// Why a group is not its owner's alone, as said after "its group … can write in it, and".
+const QString kGroupUnlisted = QStringLiteral("that group has no entry in the group list, so who is in it cannot be told");
+const QString kGroupNotPrimary = QStringLiteral("%1 is not the primary group of %2, so other users may be in it");
+const QString kGroupNamedOtherwise =
+    QStringLiteral("%1, the primary group of %2, is not named as %2 is, so other users may be in it");
+const QString kGroupPrimaryOfAnother = QStringLiteral("%1 is the primary group of the user %2 too");
+const QString kGroupListed = QStringLiteral("the group list names the user %2 a member of %1");
+const QString kGroupShadowListed = QStringLiteral("the shadow group list names the user %2 a member of %1");
+const QString kGroupShadowAdministrator =
+    QStringLiteral("the shadow group list names the user %2 an administrator of %1, who may add anyone to it");
+const QString kGroupPassword =
+    QStringLiteral("%1 has a password in the shadow group list, with which any user may join it");
+const QString kGroupShadowUnreadable =
+    QStringLiteral("the line of %1 in the shadow group list cannot be read, so who may join it cannot be told");
+// A second name of the group's id, as groupadd -o makes one.
+const QString kSecondName = QStringLiteral("%1 (a second name of the group id of %2)");
+// What else takes the other account's way in away, after the chmod.
+const QString kTakeOutMember = QStringLiteral("\nor take %2 out of %1 with:\ngpasswd -d %2 %1");
+const QString kTakeAwayAdministrators = QStringLiteral("\nor take away the administrators of %1 with:\ngpasswd -A '' %1");
+const QString kTakeAwayPassword = QStringLiteral("\nor take away its password with:\ngpasswd -r %1");
 const QString kAclWritesAbove = QStringLiteral(
     "%2, which holds the Documents folder %1, is not its owner's alone: an entry of its access control list lets "
     "%3 write in it, so they could move or replace the Documents folder. Nothing in it was read or written. Take "
@@ -89,6 +107,43 @@ QString aclEntryProblem(const QString& documents, const QString& folder, const F
                                : kAclWritesAbove.arg(shown(documents), shown(folder), who, entry);
 }
 
+struct GroupShared
+{
+    // Why the group is not its owner's alone.
+    QString reason;
+    // What else takes that away, where a command does; empty or beginning with a line break.
+    QString command;
+};
+
+GroupShared groupShared(const AccountGroup::Sharing& sharing, const QString& group)
+{
+    using Way = AccountGroup::Way;
+    const QString name = sharing.name == group ? group : kSecondName.arg(sharing.name, group);
+    switch (sharing.way) {
+    case Way::NoEntry:
+        return {kGroupUnlisted, {}};
+    case Way::NotPrimary:
+        return {kGroupNotPrimary.arg(group, sharing.owner), {}};
+    case Way::NamedOtherwise:
+        return {kGroupNamedOtherwise.arg(group, sharing.owner), {}};
+    case Way::PrimaryOfAnother:
+        return {kGroupPrimaryOfAnother.arg(group, sharing.other), {}};
+    case Way::Listed:
+        return {kGroupListed.arg(name, sharing.other), kTakeOutMember.arg(sharing.name, sharing.other)};
+    case Way::ShadowListed:
+        return {kGroupShadowListed.arg(name, sharing.other), kTakeOutMember.arg(sharing.name, sharing.other)};
+    case Way::ShadowAdministrator:
+        return {kGroupShadowAdministrator.arg(name, sharing.other), kTakeAwayAdministrators.arg(sharing.name)};
+    case Way::ShadowPassword:
+        return {kGroupPassword.arg(name), kTakeAwayPassword.arg(sharing.name)};
+    case Way::ShadowUnreadable:
+        return {kGroupShadowUnreadable.arg(name), {}};
+    case Way::None:
+        break;
+    }
+    return {};
+}
+
 // What the user is told of another account's way to write in `folder`, the Documents folder or one
 // above it, and how to take it away; empty where there is none.
 QString writerProblem(const QString& documents, const QString& folder, const FolderWriters::Writer& writer)
@@ -99,8 +154,9 @@ QString writerProblem(const QString& documents, const QString& folder, const Fol
         return itself ? kOthersWrite.arg(shown(documents)) : kOthersWriteAbove.arg(shown(documents), shown(folder));
     case FolderWriters::Kind::Group: {
         const QString group = AccountGroup::name(writer.id);
-        return itself ? kGroupWrites.arg(shown(documents), group)
-                      : kGroupWritesAbove.arg(shown(documents), shown(folder), group);
+        const GroupShared shared = groupShared(writer.sharing, group);
+        return itself ? kGroupWrites.arg(shown(documents), group, shared.reason, shared.command)
+                      : kGroupWritesAbove.arg(shown(documents), shown(folder), group, shared.reason, shared.command);
     }
     case FolderWriters::Kind::NamedUser:
     case FolderWriters::Kind::NamedGroup:
@@ -232,16 +288,6 @@ QString aboveProblems(const QString& documents, const QString& existing)
     return {};
 }
 
-// Each missing folder from `existing` down to `folder`, the user's alone whatever the umask.
-bool madePrivate(const QString& folder, const QString& existing)
-{
-    if (folder == existing)
-        return true;
-    if (!madePrivate(parentOf(folder), existing))
-        return false;
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
-}
-
 } // namespace
 
 QString PrivateFolder::take(const QString& path)
@@ -259,7 +305,7 @@ QString PrivateFolder::take(const QString& path)
             problem = aboveProblems(documents, existing);
         if (!problem.isEmpty())
             return problem;
-        if (!madePrivate(documents, existing))
+        if (!makePrivateFolders(documents))
             return kUnmade.arg(shown(documents));
     }
     const QString problem = folderProblem(documents);

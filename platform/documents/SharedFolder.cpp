@@ -117,7 +117,7 @@ SharedFolder::ReplacedListener replacedListener;
 } // namespace
 
 SharedFolder::SharedFolder(const QString& path)
-    : SharedFolder((QDir().mkpath(path), opened(path)), path)
+    : SharedFolder((makePrivateFolders(path), opened(path)), path)
 {
 }
 
@@ -266,14 +266,30 @@ bool SharedFolder::replaceForeign(const QString& name) const
     return false;
 }
 
-bool SharedFolder::replaceForeignDatabase(const QString& path)
+void SharedFolder::prepareDatabase(const QString& path)
 {
     QString name;
     const SharedFolder folder = parentOf(path, &name);
-    bool kept = true;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        kept = folder.replaceForeign(name + QLatin1String(suffix)) && kept;
-    return kept;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QString entry = name + QLatin1String(suffix);
+        if (folder.replaceForeign(entry))
+            folder.keepFromOthers(entry);
+    }
+    const int made = folder.create(name);
+    if (made >= 0)
+        ::close(made);
+}
+
+void SharedFolder::keepFromOthers(const QString& name) const
+{
+    const int fd = openOwn(name, O_RDONLY);
+    if (fd < 0)
+        return;
+    struct stat found = {};
+    // With an ACL, the group bits are its mask: none leaves its entries nothing.
+    if (::fstat(fd, &found) == 0 && (found.st_mode & 077) != 0)
+        ::fchmod(fd, found.st_mode & 0700);
+    ::close(fd);
 }
 
 int SharedFolder::createBeside(const QString& name, QByteArray* made) const

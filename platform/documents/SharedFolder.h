@@ -62,9 +62,12 @@ public:
     // or link at `name` is replaced by an empty file of this user's, in one step, as moveTo()
     // does. False when something else stands there and cannot be replaced.
     bool replaceForeign(const QString& name) const;
-    // replaceForeign() of an SQLite database at `path` and of the journal files SQLite makes
-    // beside it by name; false when something else stands at one of them and stays.
-    static bool replaceForeignDatabase(const QString& path);
+    // For an SQLite database at `path`, before SQLite opens it: replaceForeign() of it and of the
+    // journal files SQLite makes beside it by name, each of them then the user's alone. SQLite
+    // makes a new database 0644 where a default ACL overrides the umask, and its journals as the
+    // database is: a missing database is made here, empty and the user's alone, and one of the
+    // user's that others may read or write (made so by an earlier version) is kept from them.
+    static void prepareDatabase(const QString& path);
 
     // Another account's entry at `name`, whatever it is, is set aside as "<name>.replaced" (the
     // first free of its numbered names) and noted, never followed or deleted; false when one stays.
@@ -127,6 +130,8 @@ private:
     // Whether this user's own regular file stands at `name`; another account's entry is set aside.
     bool holdsOwnFile(const QString& name) const;
     void noteReplaced(const QString& name, const struct stat& found) const;
+    // This user's own file at `name`, kept from every other account.
+    void keepFromOthers(const QString& name) const;
 
     int fd_ = -1;
     // Where the folder was when opened, for what the user is told.

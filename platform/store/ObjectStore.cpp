@@ -119,8 +119,9 @@ bool ObjectStore::open(const QString& filePath)
     Q_ASSERT(QThread::currentThread() == thread_);
     close();
     filePath_ = filePath;
-    // SQLite opens its files by name: a link there would have it write someone else's file.
-    SharedFolder::replaceForeignDatabase(filePath);
+    // SQLite opens its files by name: a link there would have it write someone else's file; and
+    // it makes them readable by others where a default ACL lets it.
+    SharedFolder::prepareDatabase(filePath);
     if (QFileInfo(filePath).isDir()) {
         setUnavailable(tr("a folder stands where the file should be"), tr("until that folder is moved away"));
         return false;

@@ -84,7 +84,8 @@ bool extractEntry(unzFile unzip, const QString& target, const QString& name, qin
     if (unzOpenCurrentFile(unzip) != UNZ_OK)
         return fail(error, QStringLiteral("The entry \"%1\" cannot be read.").arg(name));
     QFile output(target);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The user's alone, whatever a default ACL of the folder would give.
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         unzCloseCurrentFile(unzip);
         return fail(error, QStringLiteral("\"%1\" cannot be written.").arg(target));
     }

@@ -82,12 +82,13 @@ class MadeGroup
 {
 public:
     MadeGroup()
-        : name_(madeName("grp"))
+        : MadeGroup(QStringList{})
     {
-        made_ = administered(QStringLiteral("groupadd"), {name_});
-        const group* entry = made_ ? ::getgrnam(name_.toLocal8Bit().constData()) : nullptr;
-        if (entry != nullptr)
-            gid_ = entry->gr_gid;
+    }
+    // A second name of the group `gid`, as groupadd -o gives one.
+    explicit MadeGroup(gid_t gid)
+        : MadeGroup(QStringList{QStringLiteral("-o"), QStringLiteral("-g"), QString::number(gid)})
+    {
     }
     ~MadeGroup()
     {
@@ -102,6 +103,15 @@ public:
     gid_t gid() const { return gid_; }
 
 private:
+    explicit MadeGroup(const QStringList& options)
+        : name_(madeName("grp"))
+    {
+        made_ = administered(QStringLiteral("groupadd"), options + QStringList{name_});
+        const group* entry = made_ ? ::getgrnam(name_.toLocal8Bit().constData()) : nullptr;
+        if (entry != nullptr)
+            gid_ = entry->gr_gid;
+    }
+
     QString name_;
     bool made_ = false;
     gid_t gid_ = gid_t(-1);

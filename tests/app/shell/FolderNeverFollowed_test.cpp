@@ -12,12 +12,12 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/AccountProcess.h"
+#include "tests/support/FolderEntries.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/OtherUserChild.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
@@ -88,17 +88,6 @@ QByteArray head(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
-}
-
-// Everything under the folder, as the other user finds it.
-QStringList contents(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
 }
 
 // Whether the path is a folder of the owner's, reached without a link.
@@ -226,7 +215,7 @@ public:
     qsizetype entriesLeft() const
     {
         qsizetype count = 0;
-        for (const QString& path : contents(documents_)) {
+        for (const QString& path : everyEntryBelow(documents_)) {
             struct stat entry = {};
             count += ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_uid == account_;
         }
@@ -237,10 +226,10 @@ public:
     // Documents folder, wherever the program put it aside, holds what they wrote.
     void expectNothingWritten() const
     {
-        const QStringList written = contents(own_.path());
+        const QStringList written = everyEntryBelow(own_.path());
         EXPECT_TRUE(written.isEmpty()) << "written into the other user's folder: "
                                        << written.join(QStringLiteral(", ")).toStdString();
-        for (const QString& path : contents(documents_)) {
+        for (const QString& path : everyEntryBelow(documents_)) {
             struct stat entry = {};
             if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode)
                 || entry.st_uid != account_)
@@ -290,7 +279,7 @@ void expectRecordedInAFolderOfItsOwn(const TempDocuments& docs, uid_t owner = ::
     const QString folder = newestTestFolder(docs);
     ASSERT_FALSE(folder.isEmpty()) << "no test was saved";
     EXPECT_TRUE(ownFolder(folder, owner)) << folder.toStdString() << " is not a folder of the program's own";
-    EXPECT_FALSE(contents(folder).isEmpty()) << "nothing was recorded in " << folder.toStdString();
+    EXPECT_FALSE(everyEntryBelow(folder).isEmpty()) << "nothing was recorded in " << folder.toStdString();
 }
 
 // The closed store as it was before a run.
@@ -547,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(PrivateFolder, FolderNeverFollowedAsAnOrdinaryUser,
 // Frees whatever waits on a named pipe in the folder, as a reader and a writer come at last would.
 void freePipes(const QString& folder, std::vector<int>& opened)
 {
-    for (const QString& path : contents(folder)) {
+    for (const QString& path : everyEntryBelow(folder)) {
         struct stat entry = {};
         if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISFIFO(entry.st_mode))
             opened.push_back(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));

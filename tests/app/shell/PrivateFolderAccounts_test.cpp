@@ -1,8 +1,9 @@
 // The Documents folder is taken only where no account but its owner (and root) may write in it or
 // in a folder above it, whatever grants the right: an entry of the folder's access control list,
-// a group other than the owner's own, or a member of that group that only one of the group lists
-// names. Tried as an administrator would, with accounts and groups made for the test, and the
-// program started as the owner.
+// a group other than the owner's own, or another account in the owner's group by any list: as its
+// primary group, as a member under any of its names, or by the shadow group list where the owner
+// may read it. Tried as an administrator would, with accounts and groups made for the test, and
+// the program started as the owner, an ordinary account or one of the shadow group.
 #include "app/records/RecordStore.h"
 #include "tests/support/AccountProcess.h"
 #include "tests/support/EndedChild.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include <grp.h>
@@ -32,9 +34,12 @@ constexpr int kStartTimeoutMs = 6 * 60 * 1000;
 // Where the program is told what it refused.
 const QString kNothingDone = QStringLiteral("Nothing in it was read or written");
 
-// The accounts and the group a case grants its right to, made for the test.
+// The accounts and the group a case grants its right to, made for the test; a second name of the
+// owner's group where a case makes one.
 struct Accounts
 {
+    // Removed after the owner: no group id goes while an account has it as its primary group.
+    std::optional<MadeGroup> secondName;
     MadeAccount owner{"own"};
     MadeAccount other{"oth"};
     MadeGroup shared;
@@ -73,16 +78,20 @@ bool ownGroupWith(const QString& folder, const Accounts& made, const char* list,
 }
 
 // How another account comes to be let write in a folder, or how the owner's own group does, and
-// what the user is told: FOLDER, OTHER and GROUP stand for the folder, the other account and the
-// made group; empty where the folder is taken.
+// what the user is told: FOLDER, OWNER, OTHER, GROUP and SECOND stand for the folder, the two
+// accounts, the made group and the second name of the owner's group; empty where the folder is
+// taken.
 struct Grant
 {
     const char* name;
     // Whether it is granted on the folder holding the Documents folder, not on that folder itself.
     bool above;
-    bool (*grant)(const QString& folder, const Accounts& made);
-    // Whether the owner may read the shadow group list, as the members of its group may.
+    bool (*grant)(const QString& folder, Accounts& made);
+    // Whether the owner may read the shadow group list, as the members of its group may; an
+    // ordinary account may not.
     bool readsShadow;
+    // The reason given, and the command that takes the right away.
+    const char* why;
     const char* told;
 };
 
@@ -91,66 +100,102 @@ void PrintTo(const Grant& c, std::ostream* os)
     *os << c.name;
 }
 
-bool userAcl(const QString& folder, const Accounts& made)
+bool userAcl(const QString& folder, Accounts& made)
 {
     return aclSet(folder, QStringLiteral("u:%1:rwx").arg(made.other.name()));
 }
 
-bool groupAcl(const QString& folder, const Accounts& made)
+bool groupAcl(const QString& folder, Accounts& made)
 {
     return aclSet(folder, QStringLiteral("g:%1:rwx").arg(made.shared.name()));
 }
 
+bool ownGroup(const QString& folder, Accounts&)
+{
+    return setMode(folder, 0770);
+}
+
+bool ownGroupSetGroupId(const QString& folder, Accounts&)
+{
+    return setMode(folder, 02775);
+}
+
+// As useradd -g OWNER OTHER would make the other account.
+bool ownGroupPrimaryOfAnother(const QString& folder, Accounts& made)
+{
+    return administered(QStringLiteral("usermod"), {QStringLiteral("-g"), made.owner.name(), made.other.name()})
+           && setMode(folder, 0770);
+}
+
 const Grant kGrants[] = {
-    {"AclEntryOfAnotherUser", false, userAcl, true, "setfacl -x u:OTHER FOLDER"},
-    {"AclEntryOfAGroup", false, groupAcl, true, "setfacl -x g:GROUP FOLDER"},
-    {"AboveAclEntryOfAnotherUser", true, userAcl, true, "setfacl -x u:OTHER FOLDER"},
-    {"AboveAclEntryOfAGroup", true, groupAcl, true, "setfacl -x g:GROUP FOLDER"},
+    {"AclEntryOfAnotherUser", false, userAcl, true, "lets the user OTHER write", "setfacl -x u:OTHER FOLDER"},
+    {"AclEntryOfAGroup", false, groupAcl, true, "lets the group GROUP write", "setfacl -x g:GROUP FOLDER"},
+    {"AboveAclEntryOfAnotherUser", true, userAcl, true, "lets the user OTHER write", "setfacl -x u:OTHER FOLDER"},
+    {"AboveAclEntryOfAGroup", true, groupAcl, true, "lets the group GROUP write", "setfacl -x g:GROUP FOLDER"},
     {"AclEntryWhoseWriteTheMaskTakesAway", false,
-     [](const QString& folder, const Accounts& made) {
+     [](const QString& folder, Accounts& made) {
          return aclSet(folder, QStringLiteral("u:%1:rwx,g:%2:rwx,m:r-x").arg(made.other.name(), made.shared.name()));
      },
-     true, ""},
+     true, "", ""},
     {"AboveOfRootsWithAclEntriesOfTheOwner", true,
-     [](const QString& folder, const Accounts& made) {
+     [](const QString& folder, Accounts& made) {
          return ::chown(QFile::encodeName(folder).constData(), 0, 0) == 0
                 && aclSet(folder, QStringLiteral("u:%1:rwx,g:%1:rwx").arg(made.owner.name()));
      },
-     true, ""},
+     true, "", ""},
     {"GroupWithNoMember", false,
-     [](const QString& folder, const Accounts& made) {
-         return ofGroup(folder, made.shared.gid()) && setMode(folder, 0770);
-     },
-     true, "chmod g-w FOLDER"},
+     [](const QString& folder, Accounts& made) { return ofGroup(folder, made.shared.gid()) && setMode(folder, 0770); },
+     true, "GROUP is not the primary group of OWNER", "chmod g-w FOLDER"},
     {"GroupIdWithNoEntry", false,
-     [](const QString& folder, const Accounts&) { return ofGroup(folder, unlistedGroup()) && setMode(folder, 0770); },
-     true, "chmod g-w FOLDER"},
+     [](const QString& folder, Accounts&) { return ofGroup(folder, unlistedGroup()) && setMode(folder, 0770); }, true,
+     "that group has no entry in the group list", "chmod g-w FOLDER"},
     {"OwnGroupWithAMemberInTheGroupListOnly", false,
-     [](const QString& folder, const Accounts& made) {
+     [](const QString& folder, Accounts& made) {
          return ownGroupWith(folder, made, kGroupList, kGroupMembers, made.other.name().toLocal8Bit());
      },
-     true, "chmod g-w FOLDER"},
+     false, "the group list names the user OTHER a member of OWNER",
+     "chmod g-w FOLDER\nor take OTHER out of OWNER with:\ngpasswd -d OTHER OWNER"},
     {"OwnGroupWithAMemberInTheShadowListOnly", false,
-     [](const QString& folder, const Accounts& made) {
+     [](const QString& folder, Accounts& made) {
          return ownGroupWith(folder, made, kShadowGroupList, kShadowMembers, made.other.name().toLocal8Bit());
      },
-     true, "chmod g-w FOLDER"},
+     true, "the shadow group list names the user OTHER a member of OWNER",
+     "chmod g-w FOLDER\nor take OTHER out of OWNER with:\ngpasswd -d OTHER OWNER"},
     {"OwnGroupWithAnAdministratorInTheShadowList", false,
-     [](const QString& folder, const Accounts& made) {
+     [](const QString& folder, Accounts& made) {
          return ownGroupWith(folder, made, kShadowGroupList, kShadowAdministrators, made.other.name().toLocal8Bit());
      },
-     true, "chmod g-w FOLDER"},
+     true, "the shadow group list names the user OTHER an administrator of OWNER",
+     "chmod g-w FOLDER\nor take away the administrators of OWNER with:\ngpasswd -A '' OWNER"},
     {"OwnGroupWithAPassword", false,
-     [](const QString& folder, const Accounts& made) {
+     [](const QString& folder, Accounts& made) {
          return ownGroupWith(folder, made, kShadowGroupList, kShadowPassword, "$6$corvana$Gq3nJXx0lHbN5Gv1eOe3n.");
      },
-     true, "chmod g-w FOLDER"},
-    {"OwnGroup", false, [](const QString& folder, const Accounts&) { return setMode(folder, 0770); }, true, ""},
-    {"OwnGroupSetGroupId", false,
-     [](const QString& folder, const Accounts&) { return setMode(folder, 02775); }, true, ""},
-    {"AboveOfOwnGroup", true, [](const QString& folder, const Accounts&) { return setMode(folder, 02775); }, true, ""},
-    {"OwnGroupWhereTheShadowListCannotBeRead", false,
-     [](const QString& folder, const Accounts&) { return setMode(folder, 0770); }, false, "chmod g-w FOLDER"},
+     true, "OWNER has a password in the shadow group list",
+     "chmod g-w FOLDER\nor take away its password with:\ngpasswd -r OWNER"},
+    {"OwnGroupThePrimaryGroupOfAnother", false, ownGroupPrimaryOfAnother, true,
+     "OWNER is the primary group of the user OTHER too", "chmod g-w FOLDER"},
+    {"OwnGroupThePrimaryGroupOfAnotherWhereTheShadowListCannotBeRead", false, ownGroupPrimaryOfAnother, false,
+     "OWNER is the primary group of the user OTHER too", "chmod g-w FOLDER"},
+    {"OwnGroupUnderASecondNameListingAnother", false,
+     [](const QString& folder, Accounts& made) {
+         made.secondName.emplace(made.owner.gid());
+         return made.secondName->made()
+                && setGroupField(kGroupList, made.secondName->name(), kGroupMembers, made.other.name().toLocal8Bit())
+                && setMode(folder, 0770);
+     },
+     true, "the group list names the user OTHER a member of SECOND (a second name of the group id of OWNER)",
+     "chmod g-w FOLDER\nor take OTHER out of SECOND with:\ngpasswd -d OTHER SECOND"},
+    {"OwnGroupUnderASecondNameOfNoMember", false,
+     [](const QString& folder, Accounts& made) {
+         made.secondName.emplace(made.owner.gid());
+         return made.secondName->made() && setMode(folder, 0770);
+     },
+     true, "", ""},
+    {"OwnGroup", false, ownGroup, false, "", ""},
+    {"OwnGroupSetGroupId", false, ownGroupSetGroupId, false, "", ""},
+    {"AboveOfOwnGroup", true, ownGroupSetGroupId, false, "", ""},
+    {"OwnGroupWhereTheShadowListCanBeRead", false, ownGroup, true, "", ""},
 };
 
 // The program started as `account`, with a home and a runtime folder of its own as a login gives,
@@ -186,7 +231,7 @@ TEST_P(GrantedWrite, IsRefusedWithHowToTakeItAwayUnlessNoOtherAccountGetsIt)
         GTEST_SKIP() << "making accounts and groups takes root";
     qtApp();
     const Grant& c = GetParam();
-    const Accounts made;
+    Accounts made;
     ASSERT_TRUE(made.made()) << "the test's accounts and group could not be made";
     QTemporaryDir root;
     const QString home = root.filePath(QStringLiteral("home"));
@@ -209,13 +254,19 @@ TEST_P(GrantedWrite, IsRefusedWithHowToTakeItAwayUnlessNoOtherAccountGetsIt)
             << "no store was made: " << start.output.toStdString();
         return;
     }
-    const QString told = QString::fromLatin1(c.told)
-                             .replace(QStringLiteral("FOLDER"), folder)
-                             .replace(QStringLiteral("OTHER"), made.other.name())
-                             .replace(QStringLiteral("GROUP"), made.shared.name());
+    const auto named = [&](const char* text) {
+        return QString::fromLatin1(text)
+            .replace(QStringLiteral("FOLDER"), folder)
+            .replace(QStringLiteral("OWNER"), made.owner.name())
+            .replace(QStringLiteral("OTHER"), made.other.name())
+            .replace(QStringLiteral("GROUP"), made.shared.name())
+            .replace(QStringLiteral("SECOND"), made.secondName ? made.secondName->name() : QString());
+    };
     EXPECT_NE(start.exitCode, 0) << "the program started: " << start.output.toStdString();
-    EXPECT_TRUE(start.output.contains(told))
-        << "not told \"" << told.toStdString() << "\": " << start.output.toStdString();
+    for (const QString& told : {named(c.why), named(c.told)}) {
+        EXPECT_TRUE(start.output.contains(told))
+            << "not told \"" << told.toStdString() << "\": " << start.output.toStdString();
+    }
     EXPECT_TRUE(start.output.contains(kNothingDone)) << start.output.toStdString();
     const QStringList inDocuments = QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                               | QDir::NoDotAndDotDot);

@@ -7,13 +7,14 @@
 #include "tests/app/records/RecordsTestSupport.h"
 #include "tests/support/AccountProcess.h"
 #include "tests/support/EndedChild.h"
+#include "tests/support/FolderEntries.h"
+#include "tests/support/MadeAccount.h"
 #include "tests/support/OtherUserChild.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDirIterator>
 #include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -38,10 +39,7 @@ constexpr int kChildTimeoutMs = 6 * 60 * 1000;
 QStringList reachableByOthers(const QString& folder)
 {
     QStringList open;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    for (const QString& path : everyEntryBelow(folder)) {
         struct stat entry = {};
         if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || S_ISLNK(entry.st_mode))
             continue;
@@ -94,10 +92,7 @@ TEST(PrivateFolder, EverythingADemoTestMakesIsTheUsersAlone)
 QMap<QString, QString> snapshot(const QString& folder)
 {
     QMap<QString, QString> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    for (const QString& path : everyEntryBelow(folder)) {
         struct stat entry = {};
         ::lstat(QFile::encodeName(path).constData(), &entry);
         entries.insert(path, QStringLiteral("%1 %2 %3").arg(entry.st_uid).arg(entry.st_size).arg(entry.st_mtim.tv_nsec));
@@ -226,6 +221,91 @@ TEST(PrivateFolder, AFolderInRootsStickyFolderIsTakenAndAMissingOneMadePrivate)
     EXPECT_EQ(folder.st_uid, ::geteuid());
 }
 
+// A default ACL of the Documents folder gives what is made in it rights of its own, whatever the
+// umask: to another account, or to everyone.
+struct DefaultAcl
+{
+    const char* name;
+    mode_t mode;
+    // OTHER stands for the other account.
+    const char* entries;
+};
+
+void PrintTo(const DefaultAcl& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const DefaultAcl kDefaultAcls[] = {
+    {"ForAnotherAccount", 0755, "d:u:OTHER:rwx"},
+    {"ForOthers", 0711, "d:o::rwx"},
+};
+
+// Which of `entries` `account` reads (a file read, a folder listed) or may write, tried as that
+// account; nullopt where it could not be tried.
+std::optional<QStringList> openTo(const MadeAccount& account, const QStringList& entries)
+{
+    static const QString kTry = QStringLiteral(
+        "for entry in \"$@\"; do\n"
+        "  if [ -d \"$entry\" ]; then ls \"$entry\" >/dev/null 2>&1 && echo \"reads $entry\";\n"
+        "  else head -c 1 \"$entry\" >/dev/null 2>&1 && echo \"reads $entry\"; fi\n"
+        "  [ -w \"$entry\" ] && echo \"writes $entry\"\n"
+        "done\n"
+        "echo tried\n");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    runAsAccount(child, account.uid(), account.gid(), loginEnvironment(QStringLiteral("/")));
+    child.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), kTry, QStringLiteral("sh")} + entries);
+    const EndedChild tried = waitForEnd(child, kChildTimeoutMs);
+    QStringList lines = tried.output.split(u'\n', Qt::SkipEmptyParts);
+    if (!tried.ended || lines.isEmpty() || lines.takeLast() != QStringLiteral("tried"))
+        return std::nullopt;
+    return lines;
+}
+
+class DefaultAclOfTheFolder : public ::testing::TestWithParam<DefaultAcl>
+{
+};
+
+// The stores and their journals, logs, settings, pages and the report: none is another account's
+// to read or write, whatever the folder's default ACL gives them; a file of the user's own that
+// the ACL lets them read shows that they reach the folder.
+TEST_P(DefaultAclOfTheFolder, GivesAnotherAccountNothingTheProgramMakes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account takes root to make";
+    qtApp();
+    const DefaultAcl& c = GetParam();
+    const MadeAccount other("oth");
+    ASSERT_TRUE(other.made()) << "the other account could not be made";
+    QTemporaryDir root;
+    const QString documents = root.filePath(QStringLiteral("Documents"));
+    const QString shown = documents + QStringLiteral("/shown.txt");
+    ASSERT_TRUE(setMode(root.path(), 0755) && made(documents, c.mode));
+    const QString entries = QString::fromLatin1(c.entries).replace(QStringLiteral("OTHER"), other.name());
+    ASSERT_TRUE(administered(QStringLiteral("setfacl"), {QStringLiteral("-m"), entries, documents}));
+    QFile shownFile(shown);
+    ASSERT_TRUE(shownFile.open(QIODevice::WriteOnly) && shownFile.write("shown") == 5);
+    shownFile.close();
+    ASSERT_TRUE(setMode(shown, 0644));
+
+    const DemoRunOutcome run =
+        demoRun(documents, {QStringLiteral("--pdf"), documents + QStringLiteral("/report.pdf")});
+    ASSERT_TRUE(run.ended) << "demo-run had not ended within " << kChildTimeoutMs / 1000 << " s";
+    ASSERT_EQ(run.exitCode, 0) << run.output.right(3000).toStdString();
+    const QStringList kept = everyEntryBelow(documents);
+    ASSERT_TRUE(kept.contains(QDir(documents).filePath(QString::fromLatin1(RecordStore::kFileName))))
+        << kept.join(u' ').toStdString();
+
+    const std::optional<QStringList> open = openTo(other, kept);
+    ASSERT_TRUE(open) << "the entries could not be tried as " << other.name().toStdString();
+    EXPECT_EQ(open->join(u'\n').toStdString(), QStringLiteral("reads %1").arg(shown).toStdString())
+        << kept.size() << " entries tried: " << kept.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, DefaultAclOfTheFolder, ::testing::ValuesIn(kDefaultAcls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The store of the user's folder, read without opening it as this program would.
 qsizetype testsIn(const QString& documents)
 {
@@ -247,10 +327,8 @@ qsizetype testsIn(const QString& documents)
 bool giveAll(const QString& folder, uid_t user)
 {
     bool given = ::chown(QFile::encodeName(folder).constData(), user, user) == 0;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        given = ::lchown(QFile::encodeName(it.next()).constData(), user, user) == 0 && given;
+    for (const QString& path : everyEntryBelow(folder))
+        given = ::lchown(QFile::encodeName(path).constData(), user, user) == 0 && given;
     return given;
 }
 
@@ -281,6 +359,9 @@ struct GroupWritable
     mode_t mode;
     // What the user is told (%1 the group); empty where it is taken.
     const char* told;
+    // Whether an account made for the test has that group as its primary one, as useradd -g
+    // gives.
+    bool primaryOfAnother;
 };
 
 void PrintTo(const GroupWritable& c, std::ostream* os)
@@ -289,11 +370,12 @@ void PrintTo(const GroupWritable& c, std::ostream* os)
 }
 
 const GroupWritable kGroupWritable[] = {
-    {"OwnersPrivateGroup", false, false, 0770, ""},
-    {"OwnersPrivateGroupSetGroupId", false, false, 02775, ""},
-    {"AboveOfOwnersPrivateGroup", false, true, 02775, ""},
-    {"GroupWithAnotherMember", true, false, 0770, "its group %1 can write in it"},
-    {"AboveOfGroupWithAnotherMember", true, true, 0775, "its group %1 can write in it"},
+    {"OwnersPrivateGroup", false, false, 0770, "", false},
+    {"OwnersPrivateGroupSetGroupId", false, false, 02775, "", false},
+    {"AboveOfOwnersPrivateGroup", false, true, 02775, "", false},
+    {"GroupWithAnotherMember", true, false, 0770, "its group %1 can write in it", false},
+    {"AboveOfGroupWithAnotherMember", true, true, 0775, "its group %1 can write in it", false},
+    {"OwnersPrivateGroupThePrimaryGroupOfAnother", false, false, 0770, "%1 is the primary group of the user", true},
 };
 
 class GroupWritableFolder : public ::testing::TestWithParam<GroupWritable>
@@ -309,6 +391,13 @@ TEST_P(GroupWritableFolder, IsTakenOnlyWhereNoOtherAccountIsInTheGroup)
         GTEST_SKIP() << "root's group has other members here";
     const GroupWritable& c = GetParam();
     const gid_t gid = c.sharedGroup ? nobodysGroup() : *privateGroup;
+    std::optional<MadeAccount> another;
+    if (c.primaryOfAnother) {
+        another.emplace("oth");
+        ASSERT_TRUE(another->made() && administered(QStringLiteral("usermod"), {QStringLiteral("-g"), QString::number(gid),
+                                                                               another->name()}))
+            << "no other account of the group could be made";
+    }
     QTemporaryDir root;
     const QString holder = root.filePath(QStringLiteral("holder"));
     const QString documents = holder + QStringLiteral("/Documents");

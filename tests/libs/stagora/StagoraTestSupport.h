@@ -4,6 +4,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -144,8 +145,15 @@ public:
     {
         QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                          | QFile::ReadOther | QFile::ExeOther);
-        if (geteuid() == 0)
+        if (geteuid() == 0) {
+            // The program keeps its files to their owner: nobody, of root's group still, reads them
+            // as the owner would.
+            const QDir folder(path_);
+            for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden))
+                QFile::setPermissions(folder.filePath(file),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             setfsuid(kNobody);
+        }
     }
     ~ReadOnlyFolder()
     {

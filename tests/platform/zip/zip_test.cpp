@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <minizip/zip.h>
+
+#include <sys/stat.h>
 
 namespace corvana {
 namespace {
@@ -80,6 +83,26 @@ TEST_F(ZipArchiveTest, RoundTripKeepsBareNamesAndBytesAndSkipsMissingFiles)
     QFile back(path("in/out/running_hr.dat"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), bytes);
+}
+
+// A default ACL of the folder gives what is made there rights of its own, whatever the umask.
+TEST_F(ZipArchiveTest, WhatIsUnpackedIsTheUsersAloneWhateverTheFoldersDefaultAcl)
+{
+    QProcess setfacl;
+    setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("d:g::rwx,d:o::rwx"), path("in/out")});
+    if (!setfacl.waitForFinished() || setfacl.exitStatus() != QProcess::NormalExit || setfacl.exitCode() != 0)
+        GTEST_SKIP() << "no default ACL can be set here";
+    writeRawArchive(path("a.zip"), {{"info", "<plist/>"}, {"running_hr.dat", "HI"}});
+
+    QString error;
+    ASSERT_TRUE(extract(path("a.zip"), &error)) << error.toStdString();
+    ASSERT_EQ(filesUnder("in/out"), QStringList({"info", "running_hr.dat"}));
+    for (const QString& name : filesUnder("in/out")) {
+        struct stat found = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path("in/out/" + name)).constData(), &found), 0);
+        // With an ACL the group bits are its mask, which every named entry is held to.
+        EXPECT_EQ(found.st_mode & 077, 0u) << name.toStdString() << " is open to others";
+    }
 }
 
 TEST_F(ZipArchiveTest, CreateFailsWhenTheArchiveCannotBeWritten)
