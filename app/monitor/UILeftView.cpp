@@ -373,15 +373,20 @@ void UILeftView::showName(const QString& first, const QString& last)
     m_lastName = last;
     const qreal s = m_scale;
     // The name tells one patient from another: never in smaller type than the gender and age
-    // under it, on more lines rather, in the room down to them, then in the room the column has
-    // above its foot, then in the gaps between the tools, the rows under the name moving down
-    // with it. (A column shorter than its rows has no room above its foot: the tools close up
-    // to keep clear of it.)
+    // under it, on more lines rather, in the room down to them and then in the room the column
+    // has above its foot, the rows under the name moving down with it. Only a name that room
+    // cannot hold whole takes the gaps between the tools too: they stay where the hand knows them
+    // for any other. (A column shorter than its rows has no room above its foot: the tools close
+    // up to keep clear of it.)
     const qreal footRoom = height() - (kFootRowsTop + kToolGap) * s - m_toolsBottom;
     const qreal leastStep = kToolStepLeast * s;
     const qreal gapsRoom = kToolGaps * (kToolStep * s - leastStep);
-    m_patientNameView->showName(first, last, StandardFonts::semiBold(kNameFontSize * s), m_patientGenderLabel->font(),
-                                (kNameHeight + kNameSecondLine) * s + std::max(0.0, footRoom + gapsRoom));
+    const QFont font = StandardFonts::semiBold(kNameFontSize * s);
+    const qreal usualRoom = (kNameHeight + kNameSecondLine) * s;
+    m_patientNameView->showName(first, last, font, m_patientGenderLabel->font(), usualRoom + std::max(0.0, footRoom));
+    if (m_patientNameView->set().cut)
+        m_patientNameView->showName(first, last, font, m_patientGenderLabel->font(),
+                                    usualRoom + std::max(0.0, footRoom + gapsRoom));
     const int genderTop = int(bottomOf(m_patientNameView)) + qRound(kNameGap * s);
     m_patientGenderLabel->move(m_patientGenderLabel->x(), genderTop);
     // The gender and age first take the gap above the heart rate.

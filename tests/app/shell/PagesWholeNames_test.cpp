@@ -259,6 +259,13 @@ TEST_P(PatientsWholeLeftColumn, HyphenatedNameStandsWholeBrokenAtItsHyphens)
 
     EXPECT_LE(view->geometry().bottom(), left.patientGenderLabel()->y());
     EXPECT_LT(left.patientGenderLabel()->geometry().bottom(), left.heartValueLabel()->y());
+    const QWidget* above = left.spO2ValueLabel();
+    for (const QWidget* tool : {left.recordVideoButton(), left.ECGStyleButton(), left.muteButton(), left.addEventButton(),
+                                left.autoPrintButton(), left.endButton(), left.homeButton()}) {
+        EXPECT_LT(above->geometry().bottom(), tool->y())
+            << box(tool->geometry()) << " runs into the row above it " << box(above->geometry());
+        above = tool;
+    }
     EXPECT_LT(left.homeButton()->geometry().bottom(), left.veltroView()->y())
         << "the tools " << box(left.homeButton()->geometry()) << " run into the column's foot "
         << box(left.veltroView()->geometry());
