@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -40,6 +41,10 @@ constexpr qreal kHeldAlpha = 0.3;
 const QString kNoisyECGTip = QStringLiteral("Every lead is too noisy to count beats: the heart rate is held.");
 constexpr qreal kToolSize = 120;
 constexpr qreal kToolStep = 150;
+// A long name may close the tools up to this step, each keeping a gap of its own to the next.
+constexpr qreal kToolStepLeast = 130;
+// Seven rows of tools, the end and report buttons sharing one.
+constexpr int kToolGaps = 6;
 constexpr qreal kNameFontSize = 54;
 // The name may use the column's width but for a thin margin: it is the panel's widest text.
 constexpr qreal kNameInset = 8;
@@ -351,9 +356,14 @@ void UILeftView::showPatient()
 void UILeftView::noteRowsUnderName()
 {
     m_genderTop = m_patientGenderLabel->y();
-    for (QWidget* view : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (view->y() > m_genderTop)
-            m_underName.append({view, view->y()});
+    const int toolsTop = m_recordVideoButton->y();
+    const qreal step = kToolStep * m_scale;
+    for (QWidget* view : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (view->y() <= m_genderTop)
+            continue;
+        const int gaps = view->y() < toolsTop ? 0 : std::min(kToolGaps, qRound((view->y() - toolsTop) / step));
+        m_underName.append({view, view->y(), gaps});
+    }
     m_toolsBottom = int(bottomOf(m_homeButton));
 }
 
@@ -364,17 +374,27 @@ void UILeftView::showName(const QString& first, const QString& last)
     const qreal s = m_scale;
     // The name tells one patient from another: never in smaller type than the gender and age
     // under it, on more lines rather, in the room down to them and then in the room the column
-    // has above its foot, the rows under the name moving down with it.
-    const qreal spare = std::max(0.0, height() - (kFootRowsTop + kToolGap) * s - m_toolsBottom);
-    m_patientNameView->showName(first, last, StandardFonts::semiBold(kNameFontSize * s), m_patientGenderLabel->font(),
-                                (kNameHeight + kNameSecondLine) * s + spare);
+    // has above its foot, the rows under the name moving down with it. Only a name that room
+    // cannot hold whole takes the gaps between the tools too: they stay where the hand knows them
+    // for any other. (A column shorter than its rows has no room above its foot: the tools close
+    // up to keep clear of it.)
+    const qreal footRoom = height() - (kFootRowsTop + kToolGap) * s - m_toolsBottom;
+    const qreal leastStep = kToolStepLeast * s;
+    const qreal gapsRoom = kToolGaps * (kToolStep * s - leastStep);
+    const QFont font = StandardFonts::semiBold(kNameFontSize * s);
+    const qreal usualRoom = (kNameHeight + kNameSecondLine) * s;
+    m_patientNameView->showName(first, last, font, m_patientGenderLabel->font(), usualRoom + std::max(0.0, footRoom));
+    if (m_patientNameView->set().cut)
+        m_patientNameView->showName(first, last, font, m_patientGenderLabel->font(),
+                                    usualRoom + std::max(0.0, footRoom + gapsRoom));
     const int genderTop = int(bottomOf(m_patientNameView)) + qRound(kNameGap * s);
     m_patientGenderLabel->move(m_patientGenderLabel->x(), genderTop);
     // The gender and age first take the gap above the heart rate.
     const int down = std::max(0, genderTop - m_genderTop - qRound(kNameSecondLine * s));
-    for (const auto& [view, top] : std::as_const(m_underName))
-        if (view)
-            view->move(view->x(), top + down);
+    const qreal closeUp = std::clamp((down - footRoom) / kToolGaps, 0.0, kToolStep * s - leastStep);
+    for (const RowUnderName& row : std::as_const(m_underName))
+        if (row.view)
+            row.view->move(row.view->x(), row.top + down - qCeil(row.toolGapsAbove * closeUp));
 }
 
 QString UILeftView::heartRateReserveText(int32_t heartRate, int64_t maxPredHR)

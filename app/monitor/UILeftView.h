@@ -160,9 +160,17 @@ private:
     QPointer<QWidget> m_deviceControlView;
     // Views that keep their distance to the bottom edge when the panel resizes.
     QList<QPointer<QWidget>> m_bottomAnchored;
-    // The rows under the gender and age at their tops for a name of the usual room, and where the
-    // last tool then ends: a longer name moves them down into the room above the column's foot.
-    QList<std::pair<QPointer<QWidget>, int>> m_underName;
+    // A row under the gender and age at its top for a name of the usual room, and how many gaps
+    // between tools lie above it.
+    struct RowUnderName
+    {
+        QPointer<QWidget> view;
+        int top = 0;
+        int toolGapsAbove = 0;
+    };
+    // The rows under the gender and age, and where the last tool ends for a name of the usual room:
+    // a longer name moves them down into the room above the column's foot, then the tools close up.
+    QList<RowUnderName> m_underName;
     int m_genderTop = 0;
     int m_toolsBottom = 0;
     QString m_firstName;

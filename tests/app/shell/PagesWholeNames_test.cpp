@@ -102,6 +102,17 @@ QRect expectInkWhole(QLabel* label, QWidget* host)
     return ink.translated(label->mapTo(host, QPoint(0, 0)));
 }
 
+// The label's text whole in the host's own picture, where every widget between them may cut it.
+void expectInkWholeIn(const QImage& hostPicture, QLabel* label, QWidget* host)
+{
+    const QRect room = QRect(label->mapTo(host, QPoint(0, 0)), label->size()) & hostPicture.rect();
+    const QRect ink = inkOf(hostPicture.copy(room));
+    const QSize free = freeInk(label);
+    const std::string text = label->text().toStdString();
+    EXPECT_GE(ink.width(), free.width() - 1) << text << " is cut at its sides in " << box(room);
+    EXPECT_GE(ink.height(), free.height() - 1) << text << " is cut at its top or foot in " << box(room);
+}
+
 // The first and last name each on a label of its own, each drawn whole inside its label, the last
 // name's ink under the first's.
 void expectOnLinesOfTheirOwn(QWidget* host, const LongName& name, const QString& where, NameLine& first,
@@ -219,12 +230,14 @@ TEST_P(PagesWholeReportHeader, NameStandsWholeOnLinesOfItsOwn)
         << "the last name " << box(last.ink) << " runs into the next row " << box(belowInk);
 }
 
-// Where the column has the height, a name of 20 + 20 characters stands whole at no smaller size than
-// the gender and age under it, broken at its hyphens; the rows under it move down, the tools
-// staying clear of the rows at the column's foot.
+// A name of 20 + 20 characters stands whole at no smaller size than the gender and age under it,
+// broken at its hyphens, every letter of it drawn in the column's own picture; the rows under it
+// move down, clear of it and of each other, the tools staying clear of the rows at the column's foot.
 TEST_P(PatientsWholeLeftColumn, HyphenatedNameStandsWholeBrokenAtItsHyphens)
 {
     const LongName& name = GetParam().name;
+    ASSERT_EQ(QString::fromUtf8(name.first).size(), UIPatientInformationView::kNameLimit);
+    ASSERT_EQ(QString::fromUtf8(name.last).size(), UIPatientInformationView::kNameLimit);
     ASSERT_NO_FATAL_FAILURE(prepareForTheName("patients_whole_left"));
     UILeftView& left = main->live().left();
 
@@ -235,12 +248,24 @@ TEST_P(PatientsWholeLeftColumn, HyphenatedNameStandsWholeBrokenAtItsHyphens)
     EXPECT_EQ(joinedLines(lines).toStdString(), whole);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QLabel* line) { return line->text().endsWith(u'-'); }))
         << "no line ends at a hyphen: " << joinedLines(lines).toStdString();
-    EXPECT_GE(QFontMetricsF(view->set().font).capHeight(), QFontMetricsF(left.patientGenderLabel()->font()).capHeight());
-    for (QLabel* line : lines)
+    const QFont under = left.patientGenderLabel()->font();
+    EXPECT_GE(view->set().font.pixelSize(), under.pixelSize());
+    EXPECT_GE(QFontMetricsF(view->set().font).capHeight(), QFontMetricsF(under).capHeight());
+    const QImage column = left.grab().toImage();
+    for (QLabel* line : lines) {
         expectInkWhole(line, &left);
+        expectInkWholeIn(column, line, &left);
+    }
 
     EXPECT_LE(view->geometry().bottom(), left.patientGenderLabel()->y());
     EXPECT_LT(left.patientGenderLabel()->geometry().bottom(), left.heartValueLabel()->y());
+    const QWidget* above = left.spO2ValueLabel();
+    for (const QWidget* tool : {left.recordVideoButton(), left.ECGStyleButton(), left.muteButton(), left.addEventButton(),
+                                left.autoPrintButton(), left.endButton(), left.homeButton()}) {
+        EXPECT_LT(above->geometry().bottom(), tool->y())
+            << box(tool->geometry()) << " runs into the row above it " << box(above->geometry());
+        above = tool;
+    }
     EXPECT_LT(left.homeButton()->geometry().bottom(), left.veltroView()->y())
         << "the tools " << box(left.homeButton()->geometry()) << " run into the column's foot "
         << box(left.veltroView()->geometry());
@@ -250,18 +275,16 @@ TEST_P(PatientsWholeLeftColumn, HyphenatedNameStandsWholeBrokenAtItsHyphens)
     EXPECT_TRUE(crossed.isEmpty()) << crossed.join(u'\n').toStdString();
 }
 
-// Capitals take a line more than the column of the smaller screens has room for at that size.
-const LongName kHyphenated[] = {{"Latin", "Marie-Antoinette-Léa", "Rodríguez-Villanueva"}};
-const LongName kHyphenatedCapitals = {"Capitals", "WILHELM-MAXIMILIANUS", "D'ORLEANS-HABSBURGER"};
+// Mixed case and capitals, with the apostrophes of family names; capitals are the widest.
+const LongName kHyphenated[] = {
+    {"Latin", "Marie-Antoinette-Léa", "Rodríguez-Villanueva"},
+    {"Capitals", "WILHELM-MAXIMILIANUS", "D'ORLEANS-HABSBURGER"},
+    {"Apostrophes", "Anne-Sophie D'Amboix", "O'Sullivan-Blackwood"},
+    {"ApostrophesCapitals", "ANNE-SOPHIE D'AMBOIX", "O'SULLIVAN-BLACKWOOD"},
+};
 
-std::vector<NameScreen> hyphenatedScreens()
-{
-    std::vector<NameScreen> screens = nameScreens(kHyphenated);
-    screens.push_back({2560, kHyphenatedCapitals});
-    return screens;
-}
-
-INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeLeftColumn, ::testing::ValuesIn(hyphenatedScreens()), nameScreenCase);
+INSTANTIATE_TEST_SUITE_P(PatientsWhole, PatientsWholeLeftColumn, ::testing::ValuesIn(nameScreens(kHyphenated)),
+                         nameScreenCase);
 
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeLeftColumn, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
 INSTANTIATE_TEST_SUITE_P(PagesWhole, PagesWholeReportHeader, ::testing::ValuesIn(nameScreens(kNames)), nameScreenCase);
