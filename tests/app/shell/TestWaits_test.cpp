@@ -7,6 +7,7 @@
 #include "app/control/MainScreenState.h"
 #include "app/patients/UIHistoryTableViewCell.h"
 #include "app/patients/UIHistoryTableViewController.h"
+#include "app/patients/UIPatientTableViewCell.h"
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTestLevel.h"
@@ -264,6 +265,11 @@ TEST_F(TestWaits, AWarmUpAStartCouldNotKeepStillWaits)
         EXPECT_EQ(test->wait(), TestWait::kWarmUp);
         EXPECT_TRUE(test->stopReason().isEmpty()) << test->stopReason().toStdString();
         EXPECT_TRUE(historyRowText(test).contains(QStringLiteral("unfinished"))) << historyRowText(test).toStdString();
+        // The patients' list gives its newest test's time too.
+        UIPatientTableViewCell patientRow(QSizeF(2400, UIPatientTableViewCell::kHeight), 0.5f);
+        patientRow.setPatient(test->patient());
+        EXPECT_TRUE(patientRow.exerciseDurationLabel()->text().endsWith(QStringLiteral("unfinished")))
+            << patientRow.exerciseDurationLabel()->text().toStdString();
         closeTopLevels();
         RecordStore::close();
         refusing.reset();
