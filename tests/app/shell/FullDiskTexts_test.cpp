@@ -2,7 +2,8 @@
 // an export and a print that fail tell the user the file as they know it, that the disk is full
 // and how much more room is needed, and freeing that much is enough for the same step to work.
 // No internal path and no "Unknown error" is shown, nothing is left behind, and what an earlier
-// run of the step left at the name stays as it was.
+// run of the step left at the name stays as it was. So too when the export or the PDF is handed on
+// to a full disk of the user's choosing.
 #include "app/patients/UIHistoryTableViewCell.h"
 #include "app/records/RecordStore.h"
 #include "app/records/StressImportExportObject.h"
@@ -41,18 +42,18 @@ namespace {
 constexpr int kDiskKilobytes = 24 * 1024;
 constexpr float kReportScale = 0.4f;
 
-class FullDocumentsDisk;
+class DiskSteps;
 
 struct FullDiskCase
 {
     const char* name;
     // The room left when the disk is filled, once the step was done with room.
-    std::function<qint64(FullDocumentsDisk&)> room;
+    std::function<qint64(DiskSteps&)> room;
     // Done as the user does it: once before the disk is filled, leaving its file, then on the
     // full disk, then once the room asked for is freed. It fails where it raises an alert.
-    std::function<void(FullDocumentsDisk&)> step;
+    std::function<void(DiskSteps&)> step;
     // The file the step writes, as the user knows it.
-    std::function<QString(FullDocumentsDisk&)> named;
+    std::function<QString(DiskSteps&)> named;
 };
 
 
@@ -98,25 +99,18 @@ std::optional<std::pair<QString, qint64>> neededRoom(const QString& text)
     return std::pair(match.captured(1), qint64(std::ceil(match.captured(2).toDouble() * scale)));
 }
 
-// Each case on a screen of each width.
-using FullDiskRun = std::tuple<FullDiskCase, int>;
-
-void PrintTo(const FullDiskRun& run, std::ostream* out)
-{
-    *out << std::get<0>(run).name << " at " << std::get<1>(run);
-}
-
-class FullDocumentsDisk : public OffscreenScreen, public ShellTest, public ::testing::WithParamInterface<FullDiskRun>
+// The steps of the user on a screen `width` wide, with a recorded test in a Documents folder on
+// a small disk of the test's own.
+class DiskSteps : public OffscreenScreen, public ShellTest
 {
 protected:
     // All three screens are 16:9.
-    FullDocumentsDisk()
-        : OffscreenScreen(QSize(width(), width() * 9 / 16))
+    DiskSteps(int width, const char* name)
+        : OffscreenScreen(QSize(width, width * 9 / 16))
+        , name_(QString::fromLatin1(name))
     {
-        screenWidth = width();
+        screenWidth = width;
     }
-    static int width() { return std::get<1>(GetParam()); }
-    static const FullDiskCase& step() { return std::get<0>(GetParam()); }
 
     void SetUp() override
     {
@@ -143,14 +137,12 @@ protected:
 public:
     // What the step told, each alert's text and its detail, each alert looked at whole on the
     // screen; its file dialog closed.
-    static QStringList alertsOfTheStep(const QString& when)
+    QStringList alertsOfTheStep(const QString& when) const
     {
         QStringList told;
         for (QMessageBox* box : openAlerts()) {
-            const QString shot = QStringLiteral("full_disk_%1_%2_%3_%4")
-                                     .arg(QString::fromLatin1(step().name), when)
-                                     .arg(width())
-                                     .arg(told.size());
+            const QString shot =
+                QStringLiteral("full_disk_%1_%2_%3_%4").arg(name_, when).arg(screenWidth).arg(told.size());
             saveScreenshot(box, shot);
             EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()))
                 << shot.toStdString() << " leaves the screen";
@@ -199,7 +191,7 @@ public:
     {
         return QDir::toNativeSeparators(documentsPath(stress->exportStressSuggestFileName()));
     }
-    static qint64 none(FullDocumentsDisk&) { return 0; }
+    static qint64 none(DiskSteps&) { return 0; }
     // Room for the test's record written anew beside the one there, not for its archive.
     qint64 roomForTheRecord()
     {
@@ -213,6 +205,7 @@ public:
     QString folderName() const { return QDir::toNativeSeparators(documentsPath(stress->folder())); }
     QString pdfName() const { return QDir::toNativeSeparators(documentsPath(stress->exportPDFSuggestFileName())); }
 
+    QString name_;
     MountedTmpfs disk{kDiskKilobytes};
     QTemporaryDir elsewhere;
     QString picked;
@@ -222,9 +215,26 @@ public:
     std::unique_ptr<UIReportViewController> window;
 };
 
+// Each case on a screen of each width.
+using FullDiskRun = std::tuple<FullDiskCase, int>;
+
+void PrintTo(const FullDiskRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " at " << std::get<1>(run);
+}
+
+class FullDocumentsDisk : public DiskSteps, public ::testing::WithParamInterface<FullDiskRun>
+{
+protected:
+    FullDocumentsDisk()
+        : DiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
+    {
+    }
+};
+
 TEST_P(FullDocumentsDisk, TellsTheFileTheFullDiskAndTheRoomNeededThenWorksWithThatRoom)
 {
-    const FullDiskCase& c = step();
+    const FullDiskCase& c = std::get<0>(GetParam());
     c.step(*this);
     ASSERT_TRUE(alertsOfTheStep(QStringLiteral("room")).isEmpty()) << "the step failed with room on the disk";
     ASSERT_TRUE(disk.fill(c.room(*this)));
@@ -259,21 +269,115 @@ TEST_P(FullDocumentsDisk, TellsTheFileTheFullDiskAndTheRoomNeededThenWorksWithTh
 INSTANTIATE_TEST_SUITE_P(
     ImportExportPrint, FullDocumentsDisk,
     ::testing::Combine(
-        ::testing::Values(FullDiskCase{"Import", &FullDocumentsDisk::none, &FullDocumentsDisk::importArchive,
-                                       [](FullDocumentsDisk& t) { return t.picked; }},
-                          FullDiskCase{"ExportRecord", &FullDocumentsDisk::none, &FullDocumentsDisk::exportArchive,
-                                       &FullDocumentsDisk::folderName},
-                          FullDiskCase{"ExportArchive", &FullDocumentsDisk::roomForTheRecord,
-                                       &FullDocumentsDisk::exportArchive,
-                                       &FullDocumentsDisk::archiveName},
-                          FullDiskCase{"SharePdf", &FullDocumentsDisk::none, &FullDocumentsDisk::sharePdf,
-                                       &FullDocumentsDisk::pdfName},
-                          FullDiskCase{"PrintPages", &FullDocumentsDisk::none, &FullDocumentsDisk::printPages,
-                                       [](FullDocumentsDisk& t) {
+        ::testing::Values(FullDiskCase{"Import", &DiskSteps::none, &DiskSteps::importArchive,
+                                       [](DiskSteps& t) { return t.picked; }},
+                          FullDiskCase{"ExportRecord", &DiskSteps::none, &DiskSteps::exportArchive,
+                                       &DiskSteps::folderName},
+                          FullDiskCase{"ExportArchive", &DiskSteps::roomForTheRecord,
+                                       &DiskSteps::exportArchive,
+                                       &DiskSteps::archiveName},
+                          FullDiskCase{"SharePdf", &DiskSteps::none, &DiskSteps::sharePdf,
+                                       &DiskSteps::pdfName},
+                          FullDiskCase{"PrintPages", &DiskSteps::none, &DiskSteps::printPages,
+                                       [](DiskSteps& t) {
                                            return QDir(t.folderName()).filePath(QStringLiteral("report_1.png"));
                                        }}),
         ::testing::Values(1366, 1920, 2560)),
     [](const ::testing::TestParamInfo<FullDiskRun>& info) {
+        return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
+    });
+
+// A file the step writes in Documents, then hands on to the place the user chooses in its save
+// dialog.
+struct HandedOnCase
+{
+    const char* name;
+    std::function<void(DiskSteps&)> step;
+    // The file in Documents.
+    std::function<QString(DiskSteps&)> written;
+};
+
+using HandedOnRun = std::tuple<HandedOnCase, int>;
+
+void PrintTo(const HandedOnRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " at " << std::get<1>(run);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the open save dialog with the path.
+void chooseInSaveDialog(const QString& path)
+{
+    QFileDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+            dialog = found;
+    }
+    ASSERT_NE(dialog, nullptr) << "no save dialog is open";
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+    // The export moves its archive once the dialog has gone.
+    QCoreApplication::processEvents();
+}
+
+class FullChosenDisk : public DiskSteps, public ::testing::WithParamInterface<HandedOnRun>
+{
+protected:
+    FullChosenDisk()
+        : DiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
+    {
+    }
+
+    MountedTmpfs chosenDisk{1024};
+};
+
+// The place chosen is on another disk, which is full: the user is told that place, that its disk
+// is full and the room needed, and the file stays in Documents until that room is freed.
+TEST_P(FullChosenDisk, TellsThePlaceItsFullDiskAndTheRoomNeededAndKeepsTheFile)
+{
+    if (!chosenDisk.mounted())
+        GTEST_SKIP() << "mounting a disk of the test's own takes root";
+    const HandedOnCase& c = std::get<0>(GetParam());
+    const QString chosen = chosenDisk.filePath(QStringLiteral("chosen"));
+    ASSERT_TRUE(chosenDisk.fill());
+    c.step(*this);
+    const QByteArray written = contentOf(c.written(*this));
+    ASSERT_FALSE(written.isEmpty()) << "nothing was written in Documents";
+
+    ASSERT_NO_FATAL_FAILURE(chooseInSaveDialog(chosen));
+
+    const QString told = alertsOfTheStep(QStringLiteral("full")).join(u'\n');
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(chosen))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the disk is full"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("/proc/self/fd"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Unknown error"))) << told.toStdString();
+    const auto needed = neededRoom(told);
+    ASSERT_TRUE(needed.has_value()) << "no room needed in: " << told.toStdString();
+    EXPECT_TRUE(contentOf(c.written(*this)) == written) << "the file in Documents is gone or changed";
+    EXPECT_EQ(QDir(chosenDisk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".filler")});
+
+    // The room the text asks for is enough.
+    ASSERT_TRUE(chosenDisk.free(needed->second));
+    c.step(*this);
+    ASSERT_NO_FATAL_FAILURE(chooseInSaveDialog(chosen));
+    const QStringList again = alertsOfTheStep(QStringLiteral("freed"));
+    EXPECT_TRUE(again.isEmpty()) << "freeing " << needed->second << " bytes was not enough: "
+                                 << again.join(u'\n').toStdString();
+    EXPECT_FALSE(contentOf(chosen).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MovedExportCopiedPdf, FullChosenDisk,
+    ::testing::Combine(::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
+                                         HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
+                       ::testing::Values(1366, 1920, 2560)),
+    [](const ::testing::TestParamInfo<HandedOnRun>& info) {
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
     });
 
