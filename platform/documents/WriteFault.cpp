@@ -29,8 +29,9 @@ WriteFault WriteFault::needing(const QList<qint64>& fileBytes, const QString& fo
         return fault;
     const qint64 block = qint64(disk.f_frsize);
     qint64 needed = 0;
+    // Whole blocks each, and one more for what the file system keeps of the file.
     for (const qint64 bytes : fileBytes)
-        needed += (bytes + block - 1) / block * block;
+        needed += (bytes + block - 1) / block * block + block;
     fault.missingBytes_ = std::max<qint64>(0, needed - qint64(disk.f_bavail) * block);
     return fault;
 }
@@ -85,14 +86,20 @@ QString WriteFault::told(const QString& what, const QString& again) const
 QString WriteFault::size(qint64 bytes)
 {
     static constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB"};
+    // The number and its unit stay on one line of an alert.
+    const QChar space(0x00A0);
     if (bytes < 1000)
-        return QStringLiteral("%1 bytes").arg(bytes);
+        return QStringLiteral("%1%2bytes").arg(bytes).arg(space);
     // In whole tenths of the unit, counted up: past 999.9 the next unit is taken.
     qint64 tenth = 100;
     for (const char* unit : kUnits) {
         const qint64 tenths = (bytes + tenth - 1) / tenth;
         if (tenths < 10000 || unit == kUnits[std::size(kUnits) - 1])
-            return QStringLiteral("%1.%2 %3").arg(tenths / 10).arg(tenths % 10).arg(QString::fromLatin1(unit));
+            return QStringLiteral("%1.%2%3%4")
+                .arg(tenths / 10)
+                .arg(tenths % 10)
+                .arg(space)
+                .arg(QString::fromLatin1(unit));
         tenth *= 1000;
     }
     return {};

@@ -23,8 +23,9 @@ public:
     bool isSet() const { return error_ != 0; }
     bool diskFull() const;
     qint64 missingBytes() const { return missingBytes_; }
-    // On a full disk: files of these sizes, each taking whole blocks, need this much more than the
-    // disk holding `folder` has free now (once what the failed write left is gone).
+    // On a full disk: files of these sizes, each taking whole blocks and one more for the file
+    // system's own, need this much more than the disk holding `folder` has free now (once what the
+    // failed write left is gone).
     WriteFault needing(const QList<qint64>& fileBytes, const QString& folder) const;
 
     // "the disk is full and needs 2.3 MB more", "your account may not write there", …
@@ -34,7 +35,7 @@ public:
     // "<what>: <reason>. <remedy>, then <again>."; `what` names the file as the user knows it.
     QString told(const QString& what, const QString& again) const;
 
-    // "2.3 MB": rounded up, so that freeing that much is enough.
+    // "2.3 MB", with a no-break space: rounded up, so that freeing that much is enough.
     static QString size(qint64 bytes);
 
 private:

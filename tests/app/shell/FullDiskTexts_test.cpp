@@ -84,10 +84,11 @@ QString listed(const std::map<QString, QByteArray>& files)
     return names.join(u'\n');
 }
 
-// The room a text says is needed, as it says it ("2.3 MB" of "needs 2.3 MB more"), and in bytes.
+// The room a text says is needed, as it says it ("2.3 MB" of "needs 2.3 MB more", the number and
+// its unit held together by a no-break space), and in bytes.
 std::optional<std::pair<QString, qint64>> neededRoom(const QString& text)
 {
-    static const QRegularExpression needs(QStringLiteral("needs ((\\d+(?:\\.\\d)?) (bytes|kB|MB|GB)) more"));
+    static const QRegularExpression needs(QStringLiteral("needs ((\\d+(?:\\.\\d)?)\u00A0(bytes|kB|MB|GB)) more"));
     const QRegularExpressionMatch match = needs.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -333,7 +334,8 @@ protected:
     {
     }
 
-    MountedTmpfs chosenDisk{1024};
+    // Room for the archive and the PDF once freed.
+    MountedTmpfs chosenDisk{4 * 1024};
 };
 
 // The place chosen is on another disk, which is full: the user is told that place, that its disk
@@ -374,9 +376,10 @@ TEST_P(FullChosenDisk, TellsThePlaceItsFullDiskAndTheRoomNeededAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     MovedExportCopiedPdf, FullChosenDisk,
-    ::testing::Combine(::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
-                                         HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
-                       ::testing::Values(1366, 1920, 2560)),
+    ::testing::Combine(
+        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
+                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
+        ::testing::Values(1366, 1920, 2560)),
     [](const ::testing::TestParamInfo<HandedOnRun>& info) {
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
     });

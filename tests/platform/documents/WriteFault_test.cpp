@@ -1,4 +1,5 @@
-// The room a full disk needs is told rounded up, so that freeing what the text says is enough.
+// The room a full disk needs is told rounded up, so that freeing what the text says is enough, its
+// number and unit kept together.
 #include "platform/documents/WriteFault.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(WriteFault, SizesAreRoundedUpToATenthOfTheirUnit)
                               {2250001, "2.3 MB"}, {2300000, "2.3 MB"},  {999900, "999.9 kB"},
                               {999950, "1.0 MB"},  {4500000000, "4.5 GB"}};
     for (const SizeCase& c : cases)
-        EXPECT_EQ(WriteFault::size(c.bytes).toStdString(), c.shown) << c.bytes;
+        EXPECT_EQ(WriteFault::size(c.bytes), QString::fromUtf8(c.shown).replace(u' ', QChar(0x00A0))) << c.bytes;
 }
 
 } // namespace
