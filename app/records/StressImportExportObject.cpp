@@ -266,18 +266,21 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
 {
     // A fresh folder per import, so that nothing of an earlier archive can slip into this test.
     // Unpacked only into the program's own folder, where no one else can change it.
+    const QString shownImports = QDir::toNativeSeparators(documentsPath(kImports));
+    const auto noFolder = [&](const WriteFault& cause) {
+        fail(error, cause.told(QStringLiteral("\"%1\" cannot be imported, because no folder to unpack it into can be "
+                                              "made in %2")
+                                   .arg(path, shownImports),
+                               kImportAgain));
+        return nullptr;
+    };
     const SharedFolder imports =
         SharedFolder(documentsFolder()).folder(SharedFolder::only(kImports), SharedFolder::Reuse::OwnOrNew);
+    if (!imports.isOpen())
+        return noFolder(WriteFault::ofErrno());
     QTemporaryDir unpacked(QDir(imports.path()).filePath(kUnpackTemplate));
-    const WriteFault unmade = WriteFault::ofErrno();
-    const QString shownImports = QDir::toNativeSeparators(documentsPath(kImports));
-    if (!imports.isOpen() || !unpacked.isValid()) {
-        fail(error, unmade.told(QStringLiteral("\"%1\" cannot be imported, because no folder to unpack it into can be "
-                                               "made in %2")
-                                    .arg(path, shownImports),
-                                kImportAgain));
-        return nullptr;
-    }
+    if (!unpacked.isValid())
+        return noFolder(WriteFault::ofErrno());
     QString reason;
     int writeCause = 0;
     const QVariantMap info = checkedInfo(path, unpacked.path(), &reason, &writeCause);
