@@ -326,10 +326,10 @@ void chooseInSaveDialog(const QString& path)
     QCoreApplication::processEvents();
 }
 
-class FullChosenDisk : public DiskSteps, public ::testing::WithParamInterface<HandedOnRun>
+class ChosenDisk : public DiskSteps, public ::testing::WithParamInterface<HandedOnRun>
 {
 protected:
-    FullChosenDisk()
+    ChosenDisk()
         : DiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
     {
     }
@@ -340,7 +340,7 @@ protected:
 
 // The place chosen is on another disk, which is full: the user is told that place, that its disk
 // is full and the room needed, and the file stays in Documents until that room is freed.
-TEST_P(FullChosenDisk, TellsThePlaceItsFullDiskAndTheRoomNeededAndKeepsTheFile)
+TEST_P(ChosenDisk, TellsThePlaceItsFullDiskAndTheRoomNeededAndKeepsTheFile)
 {
     if (!chosenDisk.mounted())
         GTEST_SKIP() << "mounting a disk of the test's own takes root";
@@ -374,8 +374,32 @@ TEST_P(FullChosenDisk, TellsThePlaceItsFullDiskAndTheRoomNeededAndKeepsTheFile)
     EXPECT_FALSE(contentOf(chosen).isEmpty());
 }
 
+// The place chosen is on a read-only disk: the user is told so, with what to do about that, and
+// the file stays in Documents.
+TEST_P(ChosenDisk, TellsThePlaceAndThatItsDiskIsReadOnlyAndKeepsTheFile)
+{
+    if (!chosenDisk.mounted())
+        GTEST_SKIP() << "mounting a disk of the test's own takes root";
+    const HandedOnCase& c = std::get<0>(GetParam());
+    const QString chosen = chosenDisk.filePath(QStringLiteral("chosen"));
+    ASSERT_TRUE(chosenDisk.setReadOnly(true));
+    c.step(*this);
+    const QByteArray written = contentOf(c.written(*this));
+    ASSERT_FALSE(written.isEmpty()) << "nothing was written in Documents";
+
+    ASSERT_NO_FATAL_FAILURE(chooseInSaveDialog(chosen));
+
+    const QString told = alertsOfTheStep(QStringLiteral("readonly")).join(u'\n');
+    for (const QString& part : {QDir::toNativeSeparators(chosen), QStringLiteral("the disk is read-only"),
+                                QStringLiteral("Have the disk mounted for writing")})
+        EXPECT_TRUE(told.contains(part)) << "missing \"" << part.toStdString() << "\" in: " << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("full"))) << told.toStdString();
+    EXPECT_TRUE(contentOf(c.written(*this)) == written) << "the file in Documents is gone or changed";
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    MovedExportCopiedPdf, FullChosenDisk,
+    MovedExportCopiedPdf, ChosenDisk,
     ::testing::Combine(
         ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
                           HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
