@@ -11,6 +11,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/WriteFault.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -211,7 +212,10 @@ bool UIHistoryTableViewCell::moveExportTo(const QString& destination)
     // replacing a file.
     if (SharedFolder(documentsFolder()).moveOut(QFileInfo(exportZKStressFile_).fileName(), destination))
         return true;
-    Tolvane::alertWith(tr("The archive could not be moved to %1.").arg(QDir::toNativeSeparators(destination)));
+    const WriteFault fault = WriteFault::ofErrno().needing({QFileInfo(exportZKStressFile_).size()},
+                                                           QFileInfo(destination).absolutePath());
+    Tolvane::alertWith(fault.told(tr("The archive could not be moved to %1").arg(QDir::toNativeSeparators(destination)),
+                                  tr("export again")));
     return false;
 }
 

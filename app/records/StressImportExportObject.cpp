@@ -12,6 +12,7 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/WriteFault.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 
@@ -95,11 +97,16 @@ QString unreachedFolder(const QString& folder, int cause)
         .arg(shown, QString::fromLocal8Bit(std::strerror(cause)));
 }
 
-bool notWritten(QString* error, const ReplacingFile& archive)
+const QString kExportAgain = QStringLiteral("export again");
+const QString kImportAgain = QStringLiteral("import again");
+
+// The archive at path, of `bytes`, was not written, for the fault. Told once what the failed write
+// left is gone, so that the room it held counts as free.
+bool archiveNotWritten(QString* error, const QString& path, const WriteFault& fault, qint64 bytes)
 {
-    return fail(error, QStringLiteral("The archive %1 could not be written: %2. Make room in its folder, or let "
-                                      "your account write there, then export again.")
-                           .arg(QDir::toNativeSeparators(archive.path()), archive.errorString()));
+    const WriteFault needing = fault.needing({bytes}, QFileInfo(path).absolutePath());
+    const QString what = QStringLiteral("The archive %1 could not be written").arg(QDir::toNativeSeparators(path));
+    return fail(error, needing.told(what, kExportAgain));
 }
 
 QString namedAndBorn(const QString& first, const QString& last, const QDate& birthday)
@@ -128,12 +135,23 @@ QString identityProblem(const QVariantMap& patient)
 
 // The archive's recordings unpacked into folder, every value one a recording here can hold: a
 // page would print the others as they stand.
-bool unpackRecordings(const QString& path, const QVariantMap& info, const QString& folder, QString* reason)
+bool unpackRecordings(const QString& path, const QVariantMap& info, const QString& folder, QString* reason,
+                      int* writeCause)
 {
-    if (!ZipArchive::extract(path, folder, TestArchivePlan::recordings(info), reason))
+    if (!ZipArchive::extract(path, folder, TestArchivePlan::recordings(info), reason, writeCause))
         return false;
     *reason = TestArchivePlan::recordedValuesProblem(folder);
     return reason->isEmpty();
+}
+
+// What an import of the archive at path writes: its files unpacked, and its record saved in the
+// store, whose pages go once into the store's log and once into the store itself.
+QList<qint64> importedBytes(const QString& path)
+{
+    constexpr qint64 kStorePagesBytes = qint64(64) * 1024;
+    const QList<qint64> record = ZipArchive::unpackedBytes(path, TestArchivePlan::infoOnly());
+    return ZipArchive::unpackedBytes(path, TestArchivePlan::anyTest()) + record + record
+           + QList<qint64>{kStorePagesBytes};
 }
 
 } // namespace
@@ -158,11 +176,18 @@ bool StressImportExportObject::exportStressTest(StressTest& test, const QString&
     const int archive = folder.create(name);
     if (archive < 0)
         return fail(error, QStringLiteral("\"%1\" already exists.").arg(path));
-    const bool exported = exportInto(test, archive, error);
-    ::close(archive);
+    qint64 bytes = 0;
+    std::optional<WriteFault> fault;
+    bool exported = exportInto(test, archive, error, &fault, &bytes);
+    if (::close(archive) != 0 && exported) {
+        fault = WriteFault::ofErrno();
+        exported = false;
+    }
     // What another account put at the name meanwhile is set aside, never removed.
     if (!exported)
         folder.remove(name);
+    if (fault)
+        archiveNotWritten(error, path, *fault, bytes);
     return exported;
 }
 
@@ -170,13 +195,20 @@ bool StressImportExportObject::exportStressTestInPlace(StressTest& test, const Q
 {
     ReplacingFile archive(path);
     if (!archive.open())
-        return notWritten(error, archive);
-    if (!exportInto(test, archive.handle(), error))
+        return archiveNotWritten(error, path, archive.fault(), 0);
+    qint64 bytes = 0;
+    std::optional<WriteFault> fault;
+    if (!exportInto(test, archive.handle(), error, &fault, &bytes)) {
+        archive.cancelWriting();
+        if (fault)
+            archiveNotWritten(error, path, *fault, bytes);
         return false;
-    return archive.commit() || notWritten(error, archive);
+    }
+    return archive.commit() || archiveNotWritten(error, path, archive.fault(), bytes);
 }
 
-bool StressImportExportObject::exportInto(StressTest& test, int archive, QString* error)
+bool StressImportExportObject::exportInto(StressTest& test, int archive, QString* error,
+                                          std::optional<WriteFault>* archiveFault, qint64* archiveBytes)
 {
     // Imported anywhere, an archive of a test that waits would read as a finished test without
     // its results.
@@ -191,38 +223,78 @@ bool StressImportExportObject::exportInto(StressTest& test, int archive, QString
     if (!reached.isOpen())
         return fail(error, unreachedFolder(documentsPath(test.folder()), cause));
     const QString folder = reached.path();
+    const QString shownFolder = QDir::toNativeSeparators(documentsPath(test.folder()));
     const QString info = QDir(folder).filePath(TestArchivePlan::kInfo);
-    QString reason;
-    if (!PropertyList::writeFile(info, QVariant::fromValue(test.exportDictionary()), &reason))
-        return fail(error, QStringLiteral("The test's record could not be written: %1. Let your account write in "
-                                          "the test's folder, then export again.")
-                               .arg(reason));
-    QStringList files{info};
+    QStringList recordings;
     if (recordedLevel(test.deepbreathing()))
-        insertFilesSub(QStringLiteral("deepbreathing_"), folder, files);
+        insertFilesSub(QStringLiteral("deepbreathing_"), folder, recordings);
     if (recordedLevel(test.warmup()))
-        insertFilesSub(QStringLiteral("warnup_"), folder, files);
-    insertFilesSub(QStringLiteral("running_"), folder, files);
-    return ZipArchive::create(QStringLiteral("/proc/self/fd/%1").arg(archive), files, &reason)
-           || fail(error, reason + QStringLiteral(" Let your account read the test's folder and its files, then "
-                                                  "export again."));
+        insertFilesSub(QStringLiteral("warnup_"), folder, recordings);
+    insertFilesSub(QStringLiteral("running_"), folder, recordings);
+    QString reason;
+    const QByteArray record = PropertyList::toXml(QVariant::fromValue(test.exportDictionary()), &reason);
+    if (record.isEmpty())
+        return fail(error, QStringLiteral("The test's record cannot be exported: %1.").arg(reason));
+    WriteFault fault;
+    if (!PropertyList::writeBytes(info, record, &reason, &fault)) {
+        // The record beside the archive, which holds it once more, packed at most to its own size.
+        const QList<qint64> needed{record.size(), ZipArchive::packedBytes(recordings) + record.size()};
+        return fail(error, fault.needing(needed, folder)
+                               .told(QStringLiteral("The test's record could not be written into its folder %1")
+                                         .arg(shownFolder),
+                                     kExportAgain));
+    }
+    const QStringList files = QStringList{info} + recordings;
+    QString unread;
+    int refused = 0;
+    const bool written = ZipArchive::create(archive, files, &unread, &refused);
+    // Counted while the test's folder is open.
+    *archiveBytes = written ? qint64(::lseek(archive, 0, SEEK_END)) : ZipArchive::packedBytes(files);
+    if (written)
+        return true;
+    if (unread.isEmpty()) {
+        *archiveFault = WriteFault(refused);
+        return false;
+    }
+    return fail(error, QStringLiteral("The test's file %1 cannot be read: %2. Let your account read the test's "
+                                      "folder and its files, then export again.")
+                           .arg(QDir(shownFolder).filePath(QFileInfo(unread).fileName()),
+                                QString::fromLocal8Bit(std::strerror(refused))));
 }
 
 StressTest* StressImportExportObject::importStressTestFromFile(const QString& path, QString* error)
 {
     // A fresh folder per import, so that nothing of an earlier archive can slip into this test.
     // Unpacked only into the program's own folder, where no one else can change it.
+    const QString shownImports = QDir::toNativeSeparators(documentsPath(kImports));
+    const auto noFolder = [&](const WriteFault& cause) {
+        fail(error, cause.told(QStringLiteral("\"%1\" cannot be imported, because no folder to unpack it into can be "
+                                              "made in %2")
+                                   .arg(path, shownImports),
+                               kImportAgain));
+        return nullptr;
+    };
     const SharedFolder imports =
         SharedFolder(documentsFolder()).folder(SharedFolder::only(kImports), SharedFolder::Reuse::OwnOrNew);
+    if (!imports.isOpen())
+        return noFolder(WriteFault::ofErrno());
     QTemporaryDir unpacked(QDir(imports.path()).filePath(kUnpackTemplate));
-    if (!imports.isOpen() || !unpacked.isValid()) {
-        fail(error, QStringLiteral("No folder to unpack \"%1\" into.").arg(path));
-        return nullptr;
-    }
+    if (!unpacked.isValid())
+        return noFolder(WriteFault::ofErrno());
     QString reason;
-    const QVariantMap info = checkedInfo(path, unpacked.path(), &reason);
-    if (info.isEmpty() || !unpackRecordings(path, info, unpacked.path(), &reason)) {
-        fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
+    int writeCause = 0;
+    const QVariantMap info = checkedInfo(path, unpacked.path(), &reason, &writeCause);
+    if (info.isEmpty() || !unpackRecordings(path, info, unpacked.path(), &reason, &writeCause)) {
+        if (writeCause == 0) {
+            fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
+            return nullptr;
+        }
+        // Told once what was unpacked is gone, so that the room it held counts as free.
+        unpacked.remove();
+        const WriteFault fault = WriteFault(writeCause).needing(importedBytes(path), imports.path());
+        fail(error, fault.told(QStringLiteral("\"%1\" cannot be imported, because it cannot be unpacked into %2")
+                                   .arg(path, shownImports),
+                               kImportAgain));
         return nullptr;
     }
     // The recordings are in the test's folder before the test is on record: an import stopped at
@@ -270,10 +342,11 @@ void StressImportExportObject::removeLeftoverImports()
     }
 }
 
-QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QString& folder, QString* reason)
+QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QString& folder, QString* reason,
+                                                  int* writeCause)
 {
     // "info" comes first: it tells how much the recordings may hold.
-    if (!ZipArchive::extract(path, folder, TestArchivePlan::infoOnly(), reason))
+    if (!ZipArchive::extract(path, folder, TestArchivePlan::infoOnly(), reason, writeCause))
         return {};
     // Read as bytes: a refusal names the archive the user picked, not the folder it went into.
     QFile unpacked(QDir(folder).filePath(TestArchivePlan::kInfo));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/documents/WriteFault.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace corvana {
 
@@ -44,11 +48,15 @@ public:
     static void moveFromPath(const QString& source, const QString& target, const QString& prefix);
 
 private:
-    // The archive written into the open file `archive`.
-    static bool exportInto(StressTest& test, int archive, QString* error);
+    // The archive written into the open file `archive`, its size in *archiveBytes. When the
+    // archive itself could not be written, false with its cause in *archiveFault, the size it
+    // needs in *archiveBytes and *error left for the caller, who tells it once the file is gone.
+    static bool exportInto(StressTest& test, int archive, QString* error, std::optional<WriteFault>* archiveFault,
+                           qint64* archiveBytes);
     // The archive's "info", unpacked into folder, as a record a test can be built from; empty,
-    // with the reason, otherwise.
-    static QVariantMap checkedInfo(const QString& path, const QString& folder, QString* reason);
+    // with the reason, otherwise, and the system's cause in *writeCause when it could not be
+    // written.
+    static QVariantMap checkedInfo(const QString& path, const QString& folder, QString* reason, int* writeCause);
 };
 
 } // namespace corvana

@@ -403,6 +403,17 @@ ZipArchive::Limits TestArchivePlan::infoOnly()
     return limits;
 }
 
+ZipArchive::Limits TestArchivePlan::anyTest()
+{
+    ZipArchive::Limits limits = infoOnly();
+    for (const QString& name : std::as_const(limits.skipped))
+        limits.entryBytes.insert(name, std::numeric_limits<qint64>::max());
+    limits.skipped.clear();
+    limits.maxRatio = kMaxUnpackRatio;
+    limits.ratioAllowanceBytes = kUnpackAllowanceBytes;
+    return limits;
+}
+
 QString TestArchivePlan::problemOf(const QVariantMap& info)
 {
     const QVariantMap patient = info.value(QStringLiteral("patient_key")).toMap();

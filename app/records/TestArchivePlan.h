@@ -55,6 +55,9 @@ public:
 
     // "info" alone, with every recording left packed.
     static ZipArchive::Limits infoOnly();
+    // Every file an archive of a test may unpack, each held to what its packed bytes allow: the
+    // room an import takes, before "info" tells which recordings it has.
+    static ZipArchive::Limits anyTest();
     // Why no test can be built from the record, or no test made here could have it: no
     // patient, a level duration that is no finite number or below 0, more stages than a
     // protocol has, a stage or phase longer than one can last, a sample rate the amplifier does

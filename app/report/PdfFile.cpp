@@ -1,5 +1,7 @@
 #include "app/report/PdfFile.h"
 
+#include <QFileInfo>
+
 namespace corvana {
 
 PdfFile::PdfFile(const QString& path)
@@ -53,8 +55,12 @@ bool PdfFile::close(int catalog, int info)
     write("trailer\n<< /Size " + QByteArray::number(offsets_.size()) + " /Root " + QByteArray::number(catalog)
           + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(table)
           + "\n%%EOF\n");
-    if (!ok_) {
+    if (!ok_ || counting_) {
         file_.cancelWriting();
+        // Once the part written is gone, so that the room it held counts as free.
+        if (counting_)
+            fault_ = file_.fault().needing({counted_}, QFileInfo(file_.path()).absolutePath());
+        ok_ = false;
         return false;
     }
     ok_ = file_.commit();
@@ -74,8 +80,13 @@ QByteArray PdfFile::literal(const QByteArray& text)
 
 void PdfFile::write(const QByteArray& bytes)
 {
-    if (ok_ && file_.write(bytes) != bytes.size())
-        ok_ = false;
+    if (counting_)
+        counted_ += bytes.size();
+    if (!ok_ || counting_ || file_.write(bytes) == bytes.size())
+        return;
+    counting_ = file_.fault().diskFull();
+    counted_ = file_.pos() + bytes.size();
+    ok_ = counting_;
 }
 
 } // namespace corvana

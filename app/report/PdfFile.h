@@ -20,8 +20,11 @@ public:
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
-    // False once anything could not be written.
+    // False once anything could not be written; on a full disk the rest of the file is only
+    // counted, so that close() can tell how much room the whole file needs.
     bool ok() const { return ok_; }
+    // Why the file could not be written; after close(), on a full disk, with the room missing.
+    WriteFault fault() const { return fault_.isSet() ? fault_ : file_.fault(); }
     // The number of an object that is written later.
     int reserve();
     void writeObject(int number, const QByteArray& body);
@@ -40,6 +43,10 @@ private:
     ReplacingFile file_;
     QList<qint64> offsets_{0};
     bool ok_ = false;
+    // The disk is full: the bytes of the whole file, counted rather than written.
+    bool counting_ = false;
+    qint64 counted_ = 0;
+    WriteFault fault_;
 };
 
 } // namespace corvana

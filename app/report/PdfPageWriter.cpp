@@ -157,6 +157,12 @@ bool PdfPageWriter::finish()
     return !failed_;
 }
 
+WriteFault PdfPageWriter::fault()
+{
+    std::scoped_lock lock(mutex_);
+    return fault_;
+}
+
 std::optional<PdfPageWriter::Page> PdfPageWriter::take()
 {
     std::unique_lock lock(mutex_);
@@ -204,6 +210,7 @@ void PdfPageWriter::run(const QString& path)
     }
     std::scoped_lock lock(mutex_);
     failed_ = failed_ || !ok;
+    fault_ = file.fault();
     writing_ = false;
     changed_.notify_all();
 }

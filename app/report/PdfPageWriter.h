@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/documents/WriteFault.h"
+
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -37,6 +39,8 @@ public:
     bool finish();
     // Ends without a file: whatever was at the path stays as it was.
     void abandon();
+    // Why the file could not be written, once finished.
+    WriteFault fault();
 
 private:
     struct Page
@@ -61,6 +65,7 @@ private:
     bool failed_ = false;
     bool finished_ = false;
     bool abandoned_ = false;
+    WriteFault fault_;
     std::thread thread_;
 };
 

@@ -5,9 +5,13 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/WriteFault.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace corvana {
 
@@ -29,18 +33,31 @@ QString unmade(qsizetype index)
     return QStringLiteral("The page %1 of the report could not be made.").arg(index + 1);
 }
 
-// The image as a PNG file put at `path` in one step; `shown` names it to the user.
-QByteArray pngWritten(const QImage& image, const QString& path, const QString& shown, QString* error)
+QByteArray encoded(const QImage& image)
 {
     QByteArray png;
     QBuffer buffer(&png);
-    // Written beside and moved over, so that a failed write leaves no half page.
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") ? png : QByteArray();
+}
+
+// The PNG put at `path` in one step, written beside and moved over so that a failed write
+// leaves no half page; why not, otherwise, once the part written is gone.
+std::optional<WriteFault> refusal(const QByteArray& png, const QString& path)
+{
     ReplacingFile file(path);
-    if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && file.open()
-        && file.write(png) == png.size() && file.commit())
-        return png;
-    tell(error, QStringLiteral("The page %1 cannot be written: %2").arg(shown, file.errorString()));
-    return {};
+    if (file.open() && file.write(png) == png.size() && file.commit())
+        return std::nullopt;
+    file.cancelWriting();
+    return file.fault();
+}
+
+// Pages of these sizes were not written into `folder`, the first at `shown`.
+QString pagesNotWritten(const WriteFault& fault, const QList<qint64>& sizes, const QString& folder,
+                        const QString& shown)
+{
+    return fault.needing(sizes, folder).told(
+        QStringLiteral("The page %1 cannot be written").arg(QDir::toNativeSeparators(shown)),
+        QStringLiteral("print again"));
 }
 
 } // namespace
@@ -95,16 +112,38 @@ QStringList ReportOutput::writePngPages(qsizetype count, const PageSource& page,
         const QString name = QString::asprintf("report_%d.png", int(k + 1));
         // Through the folder as opened: whatever is put at its name after that is never written.
         const QString path = QDir(shown).filePath(name);
-        if (pngWritten(image, QDir(folder.path()).filePath(name), path, error).isEmpty())
+        const QByteArray png = encoded(image);
+        if (png.isEmpty()) {
+            tell(error, unmade(k));
             return {};
-        paths.append(path);
+        }
+        const std::optional<WriteFault> fault = refusal(png, QDir(folder.path()).filePath(name));
+        if (!fault) {
+            paths.append(path);
+            continue;
+        }
+        // On a full disk the pages left are made and counted, so that the room they need is told.
+        QList<qint64> sizes{png.size()};
+        for (qsizetype rest = k + 1; fault->diskFull() && rest < count; ++rest)
+            sizes.append(encoded(page(rest)).size());
+        tell(error, pagesNotWritten(*fault, sizes, folder.path(), path));
+        return {};
     }
     return paths;
 }
 
 QByteArray ReportOutput::writePng(const QImage& image, const QString& path, QString* error)
 {
-    return pngWritten(image, path, path, error);
+    const QByteArray png = encoded(image);
+    if (png.isEmpty()) {
+        tell(error, QStringLiteral("The page %1 could not be made.").arg(QDir::toNativeSeparators(path)));
+        return {};
+    }
+    const std::optional<WriteFault> fault = refusal(png, path);
+    if (!fault)
+        return png;
+    tell(error, pagesNotWritten(*fault, {png.size()}, QFileInfo(path).absolutePath(), path));
+    return {};
 }
 
 QSizeF ReportOutput::pdfPageSize(bool landscape)
@@ -128,8 +167,11 @@ bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStri
 bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStringList& captions, const QString& path,
                             const QSizeF& paper, QString* error)
 {
-    const QString unwritable = QStringLiteral("The file %1 cannot be written.").arg(path);
     PdfPageWriter writer(path, paper, kPointsPerMm / UIReportBaseObject::kPixelsPerMm);
+    const auto unwritable = [&] {
+        return writer.fault().told(QStringLiteral("The file %1 cannot be written").arg(QDir::toNativeSeparators(path)),
+                                   QStringLiteral("make the PDF again"));
+    };
     for (qsizetype k = 0; k < count; ++k) {
         QImage image = page(k);
         if (image.isNull()) {
@@ -139,12 +181,12 @@ bool ReportOutput::writePdf(qsizetype count, const PageSource& page, const QStri
         }
         if (!writer.add(std::move(image), captions.value(k))) {
             writer.abandon();
-            tell(error, unwritable);
+            tell(error, unwritable());
             return false;
         }
     }
     if (!writer.finish()) {
-        tell(error, unwritable);
+        tell(error, unwritable());
         return false;
     }
     return true;

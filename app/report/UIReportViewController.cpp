@@ -25,6 +25,7 @@
 #include "ecgtools/util/Tolvane.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/WriteFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -546,8 +547,13 @@ void UIReportViewController::sharePDFFile(const QString& path)
             return;
         // The PDF written here, never what another account put at its name while the dialog was open.
         QString name;
-        if (!SharedFolder::parentOf(path, &name).copyOut(name, target))
-            Tolvane::alertWith(QStringLiteral("The PDF could not be copied to %1.").arg(target));
+        if (SharedFolder::parentOf(path, &name).copyOut(name, target))
+            return;
+        const WriteFault fault =
+            WriteFault::ofErrno().needing({QFileInfo(path).size()}, QFileInfo(target).absolutePath());
+        Tolvane::alertWith(fault.told(
+            QStringLiteral("The PDF could not be copied to %1").arg(QDir::toNativeSeparators(target)),
+            QStringLiteral("share it again")));
     });
     dialog->open();
 }

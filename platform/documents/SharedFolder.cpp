@@ -412,15 +412,22 @@ bool SharedFolder::copyOut(const QString& name, const QString& destination) cons
     const SharedFolder target = parentOf(destination, &to);
     QByteArray made;
     const int out = from >= 0 && target.isOpen() ? target.createBeside(to, &made) : -1;
-    const bool copied = out >= 0 && copiedWhole(from, out);
+    bool copied = out >= 0 && copiedWhole(from, out);
+    int cause = errno;
     if (from >= 0)
         ::close(from);
-    if (out >= 0)
-        ::close(out);
+    // A disk that writes late may refuse the copy only here.
+    if (out >= 0 && ::close(out) != 0 && copied) {
+        copied = false;
+        cause = errno;
+    }
     if (copied && target.moveTo(made, to))
         return true;
+    if (copied)
+        cause = errno;
     if (out >= 0)
         target.discard(made);
+    errno = cause;
     return false;
 }
 

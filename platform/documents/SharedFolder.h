@@ -85,7 +85,8 @@ public:
     // choosing outside the folder: moved there in one step, or copied where it is on another disk,
     // in place of what stands there (the save dialog asked) or, with Keep, only where nothing
     // does; never written through it. Another account's entry at `name` is set aside, never
-    // handed on: false then, as when nothing of the user's is there.
+    // handed on: false then, as when nothing of the user's is there. A failure leaves its cause
+    // in errno.
     bool moveOut(const QString& name, const QString& destination,
                  AtDestination existing = AtDestination::Replace) const;
     // As moveOut(), the file staying where it is.

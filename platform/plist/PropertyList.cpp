@@ -367,12 +367,14 @@ bool PropertyList::writeFile(const QString& path, const QVariant& value, QString
     return !xml.isEmpty() && writeBytes(path, xml, error);
 }
 
-bool PropertyList::writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+bool PropertyList::writeBytes(const QString& path, const QByteArray& bytes, QString* error, WriteFault* fault)
 {
     ReplacingFile file(path);
     if (file.open() && file.write(bytes) == bytes.size() && file.commit())
         return true;
     setError(error, path + QStringLiteral(": ") + file.errorString());
+    if (fault)
+        *fault = file.fault();
     return false;
 }
 

@@ -8,6 +8,8 @@ class QFile;
 
 namespace corvana {
 
+class WriteFault;
+
 // Property lists as QVariant: reads XML and binary plists, writes XML.
 //
 // Types: dict ⇄ QVariantMap or PlistDict, array ⇄ QVariantList (QStringList is written
@@ -44,8 +46,10 @@ public:
     // Replaces the file atomically: a failed write leaves the old file as it was. Whatever stands at
     // the name (a link, a pipe) is replaced itself, never written through.
     static bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr);
-    // Replaces the file atomically with bytes that already hold a property list.
-    static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // Replaces the file atomically with bytes that already hold a property list; the system's
+    // cause of a failed write in *fault.
+    static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                           WriteFault* fault = nullptr);
 
 private:
     static QVariant readOpened(QFile& file, const QString& path, QString* error, Dictionaries dictionaries);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvana::test {
 
 class MountedTmpfs
@@ -43,8 +45,9 @@ public:
         return mount({QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
                       dir_.path()});
     }
-    // Takes every free block with a file of its own; removing it gives the room back.
-    bool fill()
+    // Takes every free block but `leaveBytes` with a file of its own; removing it gives the room
+    // back.
+    bool fill(qint64 leaveBytes = 0)
     {
         QFile filler(fillerPath());
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -52,7 +55,13 @@ public:
         const QByteArray block(4096, 'x');
         while (filler.write(block) > 0) {
         }
-        return true;
+        return leaveBytes == 0 || filler.resize(std::max<qint64>(0, filler.size() - leaveBytes));
+    }
+    // Gives `bytes` of the filler's room back.
+    bool free(qint64 bytes)
+    {
+        QFile filler(fillerPath());
+        return filler.resize(std::max<qint64>(0, filler.size() - bytes));
     }
     bool makeRoom() { return QFile::remove(fillerPath()); }
 
