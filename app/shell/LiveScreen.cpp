@@ -18,6 +18,7 @@
 #include "app/monitor/ViewLook.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientListViewController.h"
+#include "app/records/BPResult.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
@@ -472,10 +473,12 @@ void LiveScreen::addAutoBPEvent(float, float)
     bpEventPending_ = true;
 }
 
-void LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest)
+std::optional<float> LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
+                                                    bool schemeTest)
 {
-    bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
+    const BPResult* result = bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
     bpEventPending_ = false;
+    return result ? std::optional(result->second()) : std::nullopt;
 }
 
 } // namespace corvana

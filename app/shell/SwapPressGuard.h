@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QAbstractButton;
+class QWidget;
+
+namespace corvana {
+
+class MainScreenState;
+
+// A press meant for a control never acts on the one a new screen puts in its place. When the
+// main screen swaps in the controls of a state, a button that appears where another that took
+// presses stood and is gone (the review's report button where End was) takes no press for a
+// moment: a hand that pressed the old one twice, or whose press began before the swap, lands on
+// it then. Every other control takes its presses at once. Main thread.
+class SwapPressGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A second press of the same control follows the first within this; a later one is meant.
+    static constexpr int kSettleMs = 1500;
+
+    // Watches the presses of every control within `screen`'s window.
+    SwapPressGuard(const MainScreenState& state, QWidget& screen);
+
+    // Whether a press on `control` now would be taken for one meant for what stood there.
+    bool holds(const QWidget* control) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Standing
+    {
+        QPointer<QAbstractButton> button;
+        QRect where;
+    };
+
+    // The buttons of the window that take a press now, where they stand in it.
+    QList<Standing> standing() const;
+    // The buttons that appeared where one that took presses is gone.
+    void swapped();
+
+    QWidget& screen_;
+    QList<Standing> before_;
+    QList<QPointer<QAbstractButton>> replacing_;
+    QElapsedTimer sinceSwap_;
+};
+
+} // namespace corvana
