@@ -66,7 +66,7 @@ void SwapPressGuard::swapped()
             return gone(was) && was.where.intersects(is.where);
         });
         if (appeared && inThePlaceOfAnother)
-            replacing_.append(is.button);
+            replacing_.append({is.button, {}});
     }
     sinceSwap_.start();
     before_ = now;
@@ -74,15 +74,22 @@ void SwapPressGuard::swapped()
 
 bool SwapPressGuard::holds(const QWidget* control) const
 {
-    if (!sinceSwap_.isValid() || sinceSwap_.elapsed() >= kSettleMs)
-        return false;
-    return std::any_of(replacing_.begin(), replacing_.end(), [control](const QPointer<QAbstractButton>& button) {
-        return button && (button == control || button->isAncestorOf(control));
+    return std::any_of(replacing_.begin(), replacing_.end(), [&](const Replacing& each) {
+        if (!each.button || (each.button != control && !each.button->isAncestorOf(control)))
+            return false;
+        return each.drawn.isValid() ? each.drawn.elapsed() < kSettleMs : sinceSwap_.elapsed() < kUndrawnMs;
     });
 }
 
 bool SwapPressGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        for (Replacing& each : replacing_) {
+            if (each.button == watched && !each.drawn.isValid())
+                each.drawn.start();
+        }
+        return false;
+    }
     if (!isPress(event) || !watched->isWidgetType())
         return false;
     const auto* widget = static_cast<QWidget*>(watched);
@@ -90,9 +97,9 @@ bool SwapPressGuard::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (holds(widget)) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-            qCInfo(lcShell) << "A press on" << widget->objectName() << widget->metaObject()->className()
-                            << "is not taken: it appeared where another control stood"
-                            << sinceSwap_.elapsed() << "ms ago.";
+            qCInfo(lcShell) << "A press on" << widget->metaObject()->className()
+                            << "is not taken: it appeared where another control stood" << sinceSwap_.elapsed()
+                            << "ms ago.";
         return true;
     }
     // What the screen offers as the user presses: a swap the press brings about is set against it.

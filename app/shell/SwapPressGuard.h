@@ -15,9 +15,9 @@ class MainScreenState;
 
 // A press meant for a control never acts on the one a new screen puts in its place. When the
 // main screen swaps in the controls of a state, a button that appears where another that took
-// presses stood and is gone (the review's report button where End was) takes no press for a
-// moment: a hand that pressed the old one twice, or whose press began before the swap, lands on
-// it then. Every other control takes its presses at once. Main thread.
+// presses stood and is gone (the review's report button where End was) takes no press until it
+// has been on screen for a moment: a hand that pressed the old one twice, or whose press began
+// before the swap, lands on it then. Every other control takes its presses at once. Main thread.
 class SwapPressGuard : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,8 @@ class SwapPressGuard : public QObject
 public:
     // A second press of the same control follows the first within this; a later one is meant.
     static constexpr int kSettleMs = 1500;
+    // A button its window never draws (a window never shown) takes presses again after this.
+    static constexpr int kUndrawnMs = 10000;
 
     // Watches the presses of every control within `screen`'s window.
     SwapPressGuard(const MainScreenState& state, QWidget& screen);
@@ -41,6 +43,12 @@ private:
         QPointer<QAbstractButton> button;
         QRect where;
     };
+    struct Replacing
+    {
+        QPointer<QAbstractButton> button;
+        // Since it was first drawn: on a busy machine the screen may show long after the swap.
+        QElapsedTimer drawn;
+    };
 
     // The buttons of the window that take a press now, where they stand in it.
     QList<Standing> standing() const;
@@ -49,7 +57,7 @@ private:
 
     QWidget& screen_;
     QList<Standing> before_;
-    QList<QPointer<QAbstractButton>> replacing_;
+    QList<Replacing> replacing_;
     QElapsedTimer sinceSwap_;
 };
 
