@@ -31,9 +31,6 @@ public:
     // Watches the presses of every control within `screen`'s window.
     SwapPressGuard(const MainScreenState& state, QWidget& screen);
 
-    // Whether a press on `control` now would be taken for one meant for what stood there.
-    bool holds(const QWidget* control) const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -54,6 +51,8 @@ private:
     QList<Standing> standing() const;
     // The buttons that appeared where one that took presses is gone.
     void swapped();
+    // Whether a press on `control` now would be taken for one meant for what stood there.
+    bool holds(const QWidget* control) const;
 
     QWidget& screen_;
     QList<Standing> before_;

@@ -215,7 +215,7 @@ TEST_P(InputWhileSaving, EachPressOnEndIsAnsweredWithAWord)
         EXPECT_TRUE(main->savingNote()->text().contains(MainScreenState::kPressWhileSavingText))
             << main->savingNote()->text().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a box stops the next press";
-        const LogWatch answered(QStringLiteral("pressed while the test is being saved"));
+        const LogWatch answered(MainScreenState::kPressWhileSavingLog);
         clickAt(window, end);
         secondAnswered = answered.seen();
     }));
