@@ -432,6 +432,10 @@ void LiveScreen::unlockWhenComeInNewLevel()
 
 void LiveScreen::enableBPTo(bool enabled)
 {
+    // A request or reading gives the entry back only where a phase keeps what is typed: elsewhere
+    // the state has it off, and a reading typed there would go nowhere.
+    if (enabled && !(controller_ && MainScreenState::recordsPhase(controller_->state().currentState())))
+        return;
     left_->enableBPTo(enabled);
 }
 

@@ -3,6 +3,8 @@
 // in, shown only once stored, found in the store's file and on the report, and the user is told
 // where it went once the screen has moved on; a press is answered with a word each time, and a
 // press meant for End never acts on the review that took its place.
+#include "acquisition/sim/zkBPDemo.h"
+#include "app/control/BloodPressureRecorder.h"
 #include "app/control/BloodPressureRequest.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
@@ -14,6 +16,7 @@
 #include "app/report/UIReportViewController.h"
 #include "app/shell/SavingNote.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
+#include "tests/app/control/DeviceRig.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/OpenAlerts.h"
@@ -233,10 +236,11 @@ INSTANTIATE_TEST_SUITE_P(WaitingTests, InputWhileSaving,
 // reading kept meanwhile, and End pressed twice across the review's appearance.
 class AcrossTheReview : public SavingRun, public ::testing::WithParamInterface<int>
 {
+public:
+    static constexpr Saving kCompletion{"Completion", false, MainScreenState::kReview, MainScreenState::kReview};
+
 protected:
     AcrossTheReview() : SavingRun(GetParam(), kCompletion) {}
-
-    static constexpr Saving kCompletion{"Completion", false, MainScreenState::kReview, MainScreenState::kReview};
 };
 
 TEST_P(AcrossTheReview, TheReviewTellsWhereAReadingOfTheSavingWent)
@@ -283,6 +287,30 @@ TEST_P(AcrossTheReview, EndPressedTwiceDoesNotOpenTheReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AcrossTheReview, ::testing::Values(1366, 1920, 2560));
+
+class AfterTheTest : public SavingRun
+{
+protected:
+    AfterTheTest() : SavingRun(kScreenWidth, AcrossTheReview::kCompletion) {}
+};
+
+// A request that comes back without a reading (no monitor to ask) gives the entry back only
+// where a phase would keep what is typed: in the review it stays off.
+TEST_F(AfterTheTest, ARequestGivesNoEntryBackWhereNoPhaseKeepsAReading)
+{
+    ASSERT_NO_FATAL_FAILURE(saveWith([] {}));
+    UILeftView& left = main->live().left();
+    ASSERT_FALSE(left.systolicField()->isEnabled()) << "the review has the entry off";
+    closeAlerts();
+    FixedDeviceSettings noMonitor;
+    noMonitor.set({.openDemo = false});
+    BloodPressureRecorder recorder(main->state(), [this] { return main->currentTest(); },
+                                   [] { return EventThresholds{}; }, main->live());
+    BloodPressureRequest request(main->live(), recorder, noMonitor, main->devices(), zkBPDemo::defaultBP());
+    request.reqeustBPButtonAction(true);
+    EXPECT_TRUE(openAlertTexts().contains(BloodPressureRequest::kNotAvailableText)) << "the request is refused";
+    EXPECT_FALSE(left.systolicField()->isEnabled()) << "the entry came back where a reading goes nowhere";
+}
 
 } // namespace
 } // namespace corvana::test
