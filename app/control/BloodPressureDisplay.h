@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace corvana {
 
 // Where a stored blood pressure shows on the main screen. The screen implements it.
@@ -13,8 +15,10 @@ public:
     virtual void enableBPTo(bool enabled) = 0;
     // The automatic blood-pressure event: its sound and its marker.
     virtual void addAutoBPEvent(float systolic, float diastolic) = 0;
-    // The progress bar records the result at the current second and draws its bar.
-    virtual void addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest) = 0;
+    // The progress bar records the result at the current second and draws its bar; the second,
+    // or none when it recorded nothing.
+    virtual std::optional<float> addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
+                                                    bool schemeTest) = 0;
 };
 
 } // namespace corvana

@@ -1,14 +1,18 @@
 #include "app/control/BloodPressureRecorder.h"
 
 #include "app/control/BloodPressureDisplay.h"
+#include "app/control/ControlLog.h"
 #include "app/control/MainScreenState.h"
 #include "app/records/BPResult.h"
 #include "app/records/Patient.h"
-#include "app/records/RecordedValues.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
+#include "app/records/StressTestLevel.h"
+#include "app/records/TestEndNote.h"
 #include "app/settings/EventDecider.h"
 #include "ecgtools/util/Tolvane.h"
+
+#include <utility>
 
 namespace corvana {
 
@@ -19,54 +23,105 @@ BloodPressureRecorder::BloodPressureRecorder(const MainScreenState& state, std::
     , currentTest_(std::move(currentTest))
     , thresholds_(std::move(thresholds))
     , display_(display)
+    , saved_(QObject::connect(&state, &MainScreenState::recordingSaved, [this] { keepHeld(); }))
 {
+}
+
+BloodPressureRecorder::~BloodPressureRecorder()
+{
+    QObject::disconnect(saved_);
 }
 
 void BloodPressureRecorder::BPTestResult(int diastolic, int systolic, bool schemeTest, bool manualInput)
 {
-    const float sys = float(systolic);
-    const float dia = float(diastolic);
+    const Reading reading{systolic, diastolic, schemeTest, manualInput};
     const int64_t state = state_.currentState();
-    // While a recording is kept no phase or stage is there to hold the reading: shown, it would
-    // look kept.
+    // The phase has ended, but the reading is still its own: nothing holds it until its recording
+    // is kept, and shown before it would look kept.
     if (state == MainScreenState::kSaving) {
-        Tolvane::alertWith(kNotKeptWhileSavingText.arg(systolic).arg(diastolic));
-        display_.enableBPTo(true);
+        qCInfo(lcControl) << "Blood pressure" << systolic << "/" << diastolic << "held until the test is saved.";
+        held_.push_back(reading);
         return;
     }
-    StressTest* test = currentTest_ ? currentTest_() : nullptr;
-    if (test)
-        storeOnLevel(*test, state, sys, dia, manualInput);
-    const bool exercise = state == MainScreenState::kExercise;
-    if (exercise && EventDecider::isAvailableBPEvent(sys, dia, thresholds_()))
-        display_.addAutoBPEvent(sys, dia);
-    display_.showBP(diastolic, systolic);
-    if (exercise)
-        display_.addBPOnProgressBar(sys, dia, manualInput, schemeTest);
-    display_.enableBPTo(true);
+    if (!keep(reading, state_.readingPhase())) {
+        refuse(reading);
+        return;
+    }
+    // Only a phase that records takes the next reading; an ended one leaves the entry as it is.
+    if (MainScreenState::recordsPhase(state))
+        display_.enableBPTo(true);
 }
 
-// The records go to the store with its next save.
-void BloodPressureRecorder::storeOnLevel(StressTest& test, int64_t state, float systolic, float diastolic,
-                                         bool manualInput)
+void BloodPressureRecorder::keepHeld()
+{
+    const int64_t phase = state_.readingPhase();
+    for (const Reading& reading : std::exchange(held_, {})) {
+        const std::optional<float> second = keep(reading, phase);
+        if (!second) {
+            refuse(reading);
+            continue;
+        }
+        // The exercise's saving leaves the live screen for the review: the user is told where
+        // the reading went.
+        const StressTest* test = currentTest_ ? currentTest_() : nullptr;
+        if (phase != MainScreenState::kExercise || !test)
+            continue;
+        const StressTestLevel* stage = test->levelFor(*second);
+        Tolvane::alertWith(kKeptAfterSavingText.arg(reading.systolic)
+                               .arg(reading.diastolic)
+                               .arg(TestEndNote::clockText(*second),
+                                    stage ? stage->name() : QStringLiteral("the exercise")));
+    }
+}
+
+// The records of a pre-test level go to the store with its next save; the bar saves its own.
+std::optional<float> BloodPressureRecorder::keep(const Reading& reading, int64_t phase)
+{
+    StressTest* test = currentTest_ ? currentTest_() : nullptr;
+    if (!test)
+        return std::nullopt;
+    const float systolic = float(reading.systolic);
+    const float diastolic = float(reading.diastolic);
+    std::optional<float> second;
+    if (phase == MainScreenState::kExercise) {
+        if (EventDecider::isAvailableBPEvent(systolic, diastolic, thresholds_()))
+            display_.addAutoBPEvent(systolic, diastolic);
+        second = display_.addBPOnProgressBar(systolic, diastolic, reading.manualInput, reading.schemeTest);
+    } else if (storeOnLevel(*test, phase, reading)) {
+        second = 0.0f;
+    }
+    if (second)
+        display_.showBP(reading.diastolic, reading.systolic);
+    return second;
+}
+
+void BloodPressureRecorder::refuse(const Reading& reading)
+{
+    const QString text = kNoTestText.arg(reading.systolic).arg(reading.diastolic);
+    qCWarning(lcControl).noquote() << text;
+    Tolvane::alertWith(text);
+}
+
+bool BloodPressureRecorder::storeOnLevel(StressTest& test, int64_t phase, const Reading& reading)
 {
     StaticLevel* level = nullptr;
-    if (state == MainScreenState::kResting)
+    if (phase == MainScreenState::kResting)
         level = test.staticECG();
-    else if (state == MainScreenState::kDeepBreathing)
+    else if (phase == MainScreenState::kDeepBreathing)
         level = test.deepbreathing();
-    else if (state == MainScreenState::kWarmUp)
+    else if (phase == MainScreenState::kWarmUp)
         level = test.warmup();
     if (!level)
-        return;
+        return false;
     BPResult* result = level->bpResult();
     if (!result) {
         result = Patient::createBPResult();
         level->bpResult = result;
     }
-    result->systolic = systolic;
-    result->diastolic = diastolic;
-    result->manualInput = manualInput;
+    result->systolic = float(reading.systolic);
+    result->diastolic = float(reading.diastolic);
+    result->manualInput = reading.manualInput;
+    return true;
 }
 
 } // namespace corvana

@@ -1,5 +1,6 @@
 #include "app/control/MainScreenState.h"
 
+#include "app/control/ControlLog.h"
 #include "app/control/ECGLayoutCycle.h"
 #include "app/control/zkCatalystWindowControl.h"
 #include "app/records/OffThreadWork.h"
@@ -37,8 +38,15 @@ MainScreenControls MainScreenState::controlsOf(int64_t state)
     }
 }
 
+bool MainScreenState::recordsPhase(int64_t state)
+{
+    return state == kResting || state == kWarmUp || state == kDeepBreathing || state == kExercise;
+}
+
 void MainScreenState::enter(int64_t state)
 {
+    // Home, a prepared test and a review record nothing: a reading has no phase there.
+    readingPhase_ = recordsPhase(state) ? state : kHome;
     state_ = state;
     const MainScreenControls controls = controlsOf(state);
     zkCatalystWindowControl::controlEnable(*controls.windowControl);
@@ -74,6 +82,9 @@ void MainScreenState::systemReviewStressState()
 
 void MainScreenState::setPhaseState(int64_t state)
 {
+    // A phase that ends, is saved or was stopped for a moment still takes its late readings.
+    if (recordsPhase(state))
+        readingPhase_ = state;
     state_ = state;
     emit stateChanged(state);
 }
@@ -83,6 +94,7 @@ void MainScreenState::saveRecording(const std::function<void()>& work)
     if (currentState() != kSaving)
         setPhaseState(kSaving);
     OffThreadWork::run(work);
+    emit recordingSaved();
 }
 
 void MainScreenState::holdScreenAwake()
@@ -105,7 +117,9 @@ bool MainScreenState::refusedWhileSaving()
 {
     if (currentState() != kSaving)
         return false;
-    panels_.alert(kPressWhileSavingText);
+    // Said on the saving note, not in a box: a box would stop the next press from being answered.
+    qCInfo(lcControl).noquote() << kPressWhileSavingLog;
+    emit pressedWhileSaving();
     return true;
 }
 

@@ -38,11 +38,17 @@ public:
     static inline const QString kPressWhileSavingText =
         QStringLiteral("The test is being saved: End and Home do nothing until it is saved. Press again once the "
                        "saving note is gone.");
+    static inline const QString kPressWhileSavingLog = QStringLiteral("End or Home pressed while the test is being saved");
 
     explicit MainScreenState(MainScreenPanels& panels, QObject* parent = nullptr);
     ~MainScreenState() override;
 
     int64_t currentState() const { return state_.load(); }
+    // The phase a blood pressure arriving now belongs to: the one recording, or the one being
+    // saved or just finished; kHome when no test records.
+    int64_t readingPhase() const { return readingPhase_; }
+    // The resting ECG, deep breathing, warm-up and exercise: the states that record a phase.
+    static bool recordsPhase(int64_t state);
     // What each of the five state operations shows and enables.
     static MainScreenControls controlsOf(int64_t state);
 
@@ -54,7 +60,8 @@ public:
     // The pre-test phases write 8, 3, 2 (and 9 while a phase is stored) themselves.
     void setPhaseState(int64_t state);
     // Enters kSaving and runs `work`, the recording's file work, off the main thread; returns once
-    // it is done, the screen answering meanwhile. The caller enters the state that follows.
+    // it is done, the screen answering meanwhile, and recordingSaved() has been emitted. The caller
+    // enters the state that follows.
     void saveRecording(const std::function<void()>& work);
 
     // Taken when a test is prepared; released by Home in 5, End in a pre-test phase and completion.
@@ -83,6 +90,11 @@ public:
 
 signals:
     void stateChanged(qint64 state);
+    // The file work of a saving is done, the state still kSaving: what waited for it is stored
+    // before the caller goes on.
+    void recordingSaved();
+    // End or Home was pressed while the recording is kept: the screen says why nothing happens.
+    void pressedWhileSaving();
 
 private:
     void enter(int64_t state);
@@ -91,6 +103,7 @@ private:
 
     MainScreenPanels& panels_;
     std::atomic<int64_t> state_{kHome};
+    int64_t readingPhase_ = kHome;
     bool screenHeld_ = false;
 };
 

@@ -12,6 +12,8 @@ class ProgressBarHost
 public:
     static constexpr int64_t kExerciseState = 4;
     static constexpr int64_t kReviewState = 6;
+    // The exercise's recording being kept after its end.
+    static constexpr int64_t kSavingState = 9;
 
     virtual ~ProgressBarHost() = default;
 

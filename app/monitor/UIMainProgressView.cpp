@@ -721,7 +721,7 @@ BPResult* UIMainProgressView::addBPsystolic(float systolic, float diastolic, boo
 BPResult* UIMainProgressView::recordBloodPressure(float systolic, float diastolic, bool inputByDoctor,
                                                   bool schemeTest, bool eventAccepted)
 {
-    if (hostState() != ProgressBarHost::kExerciseState) {
+    if (hostState() != ProgressBarHost::kExerciseState && hostState() != ProgressBarHost::kSavingState) {
         qCInfo(lcProgress, "Blood pressure %.0f/%.0f outside the exercise: no result on the bar.", double(systolic),
                double(diastolic));
         return nullptr;

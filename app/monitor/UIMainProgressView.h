@@ -147,7 +147,8 @@ public:
     ManualEvent* addManualEventAction();
     BPResult* addBPsystolic(float systolic, float diastolic, bool inputByDoctor, bool schemeTest);
     // One measured or typed blood pressure of the exercise phase: one result, and a
-    // high-pressure event when the event check accepted it. Nothing outside the exercise.
+    // high-pressure event when the event check accepted it. Nothing outside the exercise and the
+    // saving of its recording, in which a reading that came as it ended is stored.
     BPResult* recordBloodPressure(float systolic, float diastolic, bool inputByDoctor, bool schemeTest,
                                   bool eventAccepted);
 

@@ -18,6 +18,7 @@
 #include "app/monitor/ViewLook.h"
 #include "app/patients/UIHistoryTableViewController.h"
 #include "app/patients/UIPatientListViewController.h"
+#include "app/records/BPResult.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
@@ -431,6 +432,10 @@ void LiveScreen::unlockWhenComeInNewLevel()
 
 void LiveScreen::enableBPTo(bool enabled)
 {
+    // A request or reading gives the entry back only where a phase keeps what is typed: elsewhere
+    // the state has it off, and a reading typed there would go nowhere.
+    if (enabled && !(controller_ && MainScreenState::recordsPhase(controller_->state().currentState())))
+        return;
     left_->enableBPTo(enabled);
 }
 
@@ -472,10 +477,12 @@ void LiveScreen::addAutoBPEvent(float, float)
     bpEventPending_ = true;
 }
 
-void LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest)
+std::optional<float> LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
+                                                    bool schemeTest)
 {
-    bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
+    const BPResult* result = bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
     bpEventPending_ = false;
+    return result ? std::optional(result->second()) : std::nullopt;
 }
 
 } // namespace corvana

@@ -136,7 +136,8 @@ public:
     // BloodPressureDisplay
     void showBP(int diastolic, int systolic) override;
     void addAutoBPEvent(float systolic, float diastolic) override;
-    void addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest) override;
+    std::optional<float> addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
+                                            bool schemeTest) override;
 
     // AmplifierPanels
     void setAmplifierState(State state, const QString& name) override;

@@ -53,6 +53,7 @@
 #include "app/shell/SettingsDeviceSettings.h"
 #include "app/shell/SettingsHeartRateTargets.h"
 #include "app/shell/ShellLog.h"
+#include "app/shell/SwapPressGuard.h"
 #include "app/shell/UIProtocolButton.h"
 #include "app/shell/UIRampAutoAskViewController.h"
 #include "app/shell/UIStartControlView.h"
@@ -117,6 +118,7 @@ ViewController::ViewController(int width, SettingsViewController& settings, Prot
     makeLiveTest();
     savingNote_ = new SavingNote(controller_->state(), bottomHost_->geometry(), scale_, this);
     controller_->state().systemInitOrHomeState();
+    pressGuard_ = new SwapPressGuard(controller_->state(), *this);
 }
 
 void ViewController::makeLiveTest()

@@ -42,6 +42,7 @@ class SettingsHeartRateTargets;
 class SettingsLiveTestSettings;
 class UITesterViewController;
 class SavingNote;
+class SwapPressGuard;
 class SettingsViewController;
 class StressTest;
 class UIProtocolButton;
@@ -215,6 +216,7 @@ private:
     QWidget* titleImageView_ = nullptr;
     QLabel* heartMetsLabel_ = nullptr;
     SavingNote* savingNote_ = nullptr;
+    SwapPressGuard* pressGuard_ = nullptr;
     QWidget* bottomHost_ = nullptr;
     QWidget* leftHost_ = nullptr;
     QWidget* topHost_ = nullptr;

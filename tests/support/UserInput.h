@@ -52,6 +52,19 @@ inline QPushButton* buttonTitled(QWidget* in, const QString& title)
     return nullptr;
 }
 
+// Where the middle of `control` stands in its window.
+inline QPoint spotOf(const QWidget* control)
+{
+    return control->mapTo(control->window(), control->rect().center());
+}
+
+// A click at a spot of a window through the window system, as a hand gives it: it lands on
+// whatever stands there then, and an open dialog that blocks the window stops it.
+inline void clickAt(QWidget* window, const QPoint& spot)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, spot);
+}
+
 inline void clickRow(QListWidget* list, int row)
 {
     QListWidgetItem* item = list->item(row);

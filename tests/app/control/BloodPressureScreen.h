@@ -34,16 +34,20 @@ public:
     {
         steps << QStringLiteral("event %1/%2").arg(systolic).arg(diastolic);
     }
-    void addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor, bool schemeTest) override
+    std::optional<float> addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
+                                            bool schemeTest) override
     {
         steps << QStringLiteral("bar %1/%2%3%4")
                      .arg(systolic)
                      .arg(diastolic)
                      .arg(inputByDoctor ? " typed" : "")
                      .arg(schemeTest ? " scheduled" : "");
+        return barSecond;
     }
 
     QStringList steps;
+    // Where the bar records a result; none for a bar without a test.
+    std::optional<float> barSecond = 42.0f;
     std::unique_ptr<BPManualEntry> dialog;
 };
 

@@ -42,6 +42,8 @@ TEST_P(BPFailureNote, AFailedReadingIsToldOnTheLiveScreenUntilAReadingIsStored)
     Patient* patient = readyPatient();
     ASSERT_TRUE(patient->save());
     ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
+    // Readings are kept, and shown, while a phase records.
+    ASSERT_TRUE(driver->startResting());
     const QString failed = BloodPressureRequest::kFailedText;
 
     ASSERT_TRUE(measureUntil(true));
@@ -64,6 +66,8 @@ TEST_P(BPFailureNote, AFailedReadingIsToldOnTheLiveScreenUntilAReadingIsStored)
 
     ASSERT_TRUE(measureUntil(true));
     ASSERT_EQ(shown(failed).size(), 1);
+    click(main->live().left().endButton());
+    ASSERT_EQ(driver->state(), MainScreenState::kHome) << "End leaves the resting ECG";
     ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
     EXPECT_TRUE(shown(failed).isEmpty()) << "another test takes the line away";
 }

@@ -7,9 +7,11 @@
 #include "acquisition/sim/zkECGDemo.h"
 #include "app/control/LiveTestController.h"
 #include "app/control/MainScreenState.h"
+#include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
 #include "app/monitor/UITopView.h"
 #include "app/records/Patient.h"
+#include "app/report/UIReportViewController.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LiveScreen.h"
@@ -17,6 +19,7 @@
 #include "ecgtools/controls/StandardStateButton.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/UserInput.h"
 #include "tools/demo-run/DemoDriver.h"
 
 #include <QTemporaryDir>
@@ -67,6 +70,20 @@ protected:
         click(main->live().top().frozenButton());
         ASSERT_TRUE(main->live().bar().frozen()) << "hold did nothing";
         ASSERT_EQ(driver->state(), MainScreenState::kExercise) << "the test ended before it was held";
+    }
+
+    // The review's report button pressed until the report opens: a button that took End's place
+    // takes no press for a moment after the review appears. Nullptr when it never opened.
+    UIReportViewController* openReport()
+    {
+        QWidget* report = main->live().left().reportButton();
+        UIReportViewController* opened = nullptr;
+        waitUntil([&] {
+            if (report->isVisible() && report->isEnabled() && !QApplication::activeModalWidget())
+                clickAt(report->window(), spotOf(report));
+            return (opened = visible<UIReportViewController>()) != nullptr;
+        }, kUserWaitMs);
+        return opened;
     }
 
     // The started test run into its recovery, and held there.

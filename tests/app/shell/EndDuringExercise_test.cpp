@@ -36,8 +36,7 @@ TEST_F(DemoTestRun, EndDuringTheExerciseLeavesTheRecordedSecondsAsStressTime)
     const int seconds = int(rates.size());
     const QString expected = QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
 
-    click(main->live().left().reportButton());
-    auto* report = waitForVisible<UIReportViewController>();
+    UIReportViewController* report = openReport();
     ASSERT_NE(report, nullptr) << "the report window";
     EXPECT_EQ(UIReportBriefPage::exerciseTime(*test).toStdString(), expected.toStdString());
     EXPECT_EQ(report->briefView()->durationLabel()->string().toStdString(), expected.toStdString());

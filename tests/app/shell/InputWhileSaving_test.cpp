@@ -1,16 +1,33 @@
 // The launched program keeping a recording, at the warm-up's end and at the test's completion,
-// while the user types a blood pressure or presses End: the reading is stored, or refused with a
-// word and not shown as if it were; the press is refused with a word, and the saving goes on to
-// what it leads to.
+// while a blood pressure comes or the user presses End: the reading is kept on the phase it came
+// in, shown only once stored, found in the store's file and on the report, and the user is told
+// where it went once the screen has moved on; a press is answered with a word each time, and a
+// press meant for End never acts on the review that took its place.
+#include "acquisition/sim/zkBPDemo.h"
 #include "app/control/BloodPressureRecorder.h"
+#include "app/control/BloodPressureRequest.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
-#include "app/records/BPResult.h"
+#include "app/records/NSStressTestDataManager.h"
+#include "app/records/RecordStore.h"
 #include "app/records/StaticLevel.h"
+#include "app/report/TabularRowTexts.h"
+#include "app/report/UIReportBriefView.h"
+#include "app/report/UIReportViewController.h"
+#include "app/shell/SavingNote.h"
+#include "ecgtools/controls/UIStandardNameInputLabel.h"
+#include "tests/app/control/DeviceRig.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/UserInput.h"
 
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <ostream>
@@ -20,12 +37,14 @@ namespace {
 
 constexpr int kSystolic = 145;
 constexpr int kDiastolic = 85;
+const QString kReading = QStringLiteral("%1/%2").arg(kSystolic).arg(kDiastolic);
 
 struct Saving
 {
     const char* name;
     bool warmUpEnd;   // else the test's completion
-    int64_t leadsTo; // the state the saving ends in
+    int64_t savedInto; // the state the saving ends in
+    int64_t leadsTo;   // the state the step ends in
 };
 
 void PrintTo(const Saving& c, std::ostream* os)
@@ -33,11 +52,42 @@ void PrintTo(const Saving& c, std::ostream* os)
     *os << c.name;
 }
 
-class InputWhileSaving : public DemoTestRun, public ::testing::WithParamInterface<Saving>
+// Readings of kSystolic/kDiastolic in the store's file, read by a connection of its own: on the
+// warm-up level of a test, or among the results of a test's exercise.
+int storedReadings(const QString& store, bool onWarmUp)
+{
+    const QString connection = QStringLiteral("stored-readings");
+    int count = -1;
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        file.setDatabaseName(store);
+        file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (file.open()) {
+            QSqlQuery query(file);
+            query.prepare(onWarmUp ? QStringLiteral("SELECT COUNT(*) FROM StressTest t JOIN StaticLevel l ON "
+                                                    "l.id = t.warmup_id JOIN BPResult b ON b.id = l.bpResult_id "
+                                                    "WHERE b.systolic = ? AND b.diastolic = ?")
+                                   : QStringLiteral("SELECT COUNT(*) FROM BPResult WHERE test_id IS NOT NULL AND "
+                                                    "systolic = ? AND diastolic = ?"));
+            query.addBindValue(kSystolic);
+            query.addBindValue(kDiastolic);
+            if (query.exec() && query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return count;
+}
+
+// A phase recorded and ended on the program's own screen, at a window width.
+class SavingRun : public DemoTestRun
 {
 protected:
-    // Records the case's phase a few seconds and ends it, `during` run as its saving begins.
-    void saveWith(const std::function<void()>& during)
+    SavingRun(int width, const Saving& saving) : DemoTestRun(width), saving_(saving) {}
+
+    // Records the case's phase a few seconds and ends it, `during` run as its saving begins and
+    // `after` once it has ended.
+    void saveWith(const std::function<void()>& during, const std::function<void()>& after = {})
     {
         ASSERT_NO_FATAL_FAILURE(readyToRun());
         // Only the test ends the exercise, never the protocol's clock.
@@ -46,8 +96,10 @@ protected:
             QObject::connect(&main->state(), &MainScreenState::stateChanged, main, [&](qint64 entered) {
                 if (entered == MainScreenState::kSaving)
                     during();
+                else if (entered == savedInto() && after)
+                    after();
             });
-        if (GetParam().warmUpEnd) {
+        if (warmUpEnd()) {
             ASSERT_TRUE(driver->startWarmUp());
             ASSERT_TRUE(waitUntil([&] { return driver->phaseSeconds() >= 2 && driver->canRun(); }, kLongWaitMs))
                 << "the warm-up records until Run may end it";
@@ -59,8 +111,12 @@ protected:
             EXPECT_TRUE(driver->endTest(kWaitMs)) << "the review opens";
         }
         QObject::disconnect(saving);
-        EXPECT_EQ(state(), GetParam().leadsTo);
+        EXPECT_EQ(state(), leadsTo());
     }
+
+    bool warmUpEnd() const { return saving_.warmUpEnd; }
+    int64_t savedInto() const { return saving_.savedInto; }
+    int64_t leadsTo() const { return saving_.leadsTo; }
 
     // Typed into the left column's pair, as the user does.
     void typeReading()
@@ -71,44 +127,190 @@ protected:
         QTest::keyClick(left.diastolicField(), Qt::Key_Return);
     }
 
-    bool readingStored() const
+    bool showsReading() const
     {
-        const StressTest* test = main->currentTest();
-        QList<BPResult*> results = test->myBPs();
-        for (const StaticLevel* level : {test->warmup(), test->staticECG()}) {
-            if (level && level->bpResult())
-                results.append(level->bpResult());
-        }
-        return std::any_of(results.begin(), results.end(), [](const BPResult* result) {
-            return int(result->systolic()) == kSystolic && int(result->diastolic()) == kDiastolic;
-        });
+        const UILeftView& left = main->live().left();
+        return left.systolicLabel()->text() == QString::number(kSystolic) &&
+               left.diastolicLabel()->text() == QString::number(kDiastolic);
     }
+
+    int readingsInTheStore() const
+    {
+        return storedReadings(docs.filePath(QString::fromLatin1(RecordStore::kFileName)), warmUpEnd());
+    }
+
+    // The alert that tells where the reading went, or an empty text.
+    static QString keptReadingAlert()
+    {
+        for (const QString& text : openAlertTexts()) {
+            if (text.contains(kReading + QStringLiteral(" mmHg")))
+                return text;
+        }
+        return {};
+    }
+
+private:
+    Saving saving_;
 };
 
-TEST_P(InputWhileSaving, AReadingIsStoredOrRefusedWithAWord)
+class InputWhileSaving : public SavingRun, public ::testing::WithParamInterface<Saving>
 {
-    ASSERT_NO_FATAL_FAILURE(saveWith([this] { typeReading(); }));
-    const bool shown = main->live().left().systolicLabel()->text() == QString::number(kSystolic);
-    const QString refusal = BloodPressureRecorder::kNotKeptWhileSavingText.arg(kSystolic).arg(kDiastolic);
-    const bool refused = openAlertTexts().contains(refusal);
-    if (readingStored())
+protected:
+    InputWhileSaving() : SavingRun(kScreenWidth, GetParam()) {}
+};
+
+
+TEST_P(InputWhileSaving, AReadingIsKeptOnItsPhaseAndShownOnlyOnceStored)
+{
+    bool shownWhileSaving = false;
+    ASSERT_NO_FATAL_FAILURE(saveWith([&] {
+        typeReading();
+        shownWhileSaving = showsReading();
+    }));
+    EXPECT_FALSE(shownWhileSaving) << "shown while nothing held it";
+    EXPECT_EQ(readingsInTheStore(), 1) << "the reading in the store's file";
+    const StressTest* test = main->currentTest();
+    ASSERT_NE(test, nullptr);
+    if (warmUpEnd()) {
+        // The live screen stays: the reading shows where it was typed, and the warm-up's row of the
+        // report holds it.
+        EXPECT_TRUE(showsReading());
+        const TabularRowTexts row = TabularRowTexts::of(test->warmup(), *test, NSStressTestDataManager::shared(), 2,
+                                                        TabularRowTexts::Form::Page);
+        EXPECT_TRUE(row.bp.contains(kReading)) << row.bp.toStdString();
         return;
-    EXPECT_TRUE(refused) << "neither stored nor refused; the alerts: "
-                         << openAlertTexts().join(u'|').toStdString();
-    EXPECT_FALSE(shown) << "shown as if it were kept";
+    }
+    const QString told = keptReadingAlert();
+    EXPECT_TRUE(told.contains(QStringLiteral("kept with the test"))) << "the alerts: "
+                                                                   << openAlertTexts().join(u'|').toStdString();
+    closeAlerts();
+    UIReportViewController* report = openReport();
+    ASSERT_NE(report, nullptr) << "the report window";
+    EXPECT_EQ(report->briefView()->bpMaxSysInput()->string(), QString::number(kSystolic));
+    EXPECT_EQ(report->briefView()->bpMaxDiaInput()->string(), QString::number(kDiastolic));
+    report->cancelButtonAction();
 }
 
-TEST_P(InputWhileSaving, EndIsRefusedWithAWord)
+// A reading that comes while the entry is off (a monitor's answer) turns it on nowhere: the state
+// the saving leads to has it as that state wants it.
+TEST_P(InputWhileSaving, AReadingDuringTheSavingTurnsNoEntryOn)
 {
-    ASSERT_NO_FATAL_FAILURE(saveWith([this] { click(main->live().left().endButton()); }));
-    EXPECT_TRUE(openAlertTexts().contains(MainScreenState::kPressWhileSavingText))
-        << "the alerts: " << openAlertTexts().join(u'|').toStdString();
+    bool entryOn = true;
+    ASSERT_NO_FATAL_FAILURE(saveWith(
+        [&] {
+            // Queued, as the monitor's answer is: it comes while the saving's work runs.
+            QMetaObject::invokeMethod(
+                main, [this] { main->bloodPressure().typedPressure(float(kSystolic), float(kDiastolic)); },
+                Qt::QueuedConnection);
+        },
+        [&] { entryOn = main->live().left().systolicField()->isEnabled(); }));
+    EXPECT_FALSE(entryOn) << "the entry is on where the saving's next state has it off";
+    EXPECT_EQ(readingsInTheStore(), 1);
+}
+
+TEST_P(InputWhileSaving, EachPressOnEndIsAnsweredWithAWord)
+{
+    bool secondAnswered = false;
+    ASSERT_NO_FATAL_FAILURE(saveWith([&] {
+        QWidget* window = delegate.window();
+        const QPoint end = spotOf(main->live().left().endButton());
+        clickAt(window, end);
+        EXPECT_TRUE(main->savingNote()->text().contains(MainScreenState::kPressWhileSavingText))
+            << main->savingNote()->text().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a box stops the next press";
+        const LogWatch answered(MainScreenState::kPressWhileSavingLog);
+        clickAt(window, end);
+        secondAnswered = answered.seen();
+    }));
+    EXPECT_TRUE(secondAnswered) << "the second press got no word";
 }
 
 INSTANTIATE_TEST_SUITE_P(WaitingTests, InputWhileSaving,
-                         ::testing::Values(Saving{"WarmUpEnd", true, MainScreenState::kExercise},
-                                           Saving{"Completion", false, MainScreenState::kReview}),
+                         ::testing::Values(Saving{"WarmUpEnd", true, MainScreenState::kPhaseFinished,
+                                                  MainScreenState::kExercise},
+                                           Saving{"Completion", false, MainScreenState::kReview,
+                                                  MainScreenState::kReview}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The completion at each window width: the review that follows its saving, with the word of a
+// reading kept meanwhile, and End pressed twice across the review's appearance.
+class AcrossTheReview : public SavingRun, public ::testing::WithParamInterface<int>
+{
+public:
+    static constexpr Saving kCompletion{"Completion", false, MainScreenState::kReview, MainScreenState::kReview};
+
+protected:
+    AcrossTheReview() : SavingRun(GetParam(), kCompletion) {}
+};
+
+TEST_P(AcrossTheReview, TheReviewTellsWhereAReadingOfTheSavingWent)
+{
+    ASSERT_NO_FATAL_FAILURE(saveWith([&] { typeReading(); }));
+    const QString told = keptReadingAlert();
+    ASSERT_TRUE(told.contains(QStringLiteral("kept with the test")))
+        << "the alerts: " << openAlertTexts().join(u'|').toStdString();
+    saveScreenshot(delegate.window(), QStringLiteral("review_after_saving_%1").arg(GetParam()));
+    for (QMessageBox* box : openAlerts())
+        saveScreenshot(box, QStringLiteral("review_after_saving_note_%1").arg(GetParam()));
+}
+
+// End pressed twice by a hand 0.8 s apart; the saving ends between the presses, and the report
+// button stands where End stood.
+TEST_P(AcrossTheReview, EndPressedTwiceDoesNotOpenTheReport)
+{
+    constexpr int kSecondPressMs = 800;
+    ASSERT_NO_FATAL_FAILURE(readyToRun());
+    main->currentTest()->myLevels().first()->duration = float(kOpenStageSeconds);
+    ASSERT_TRUE(driver->startExercise());
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 2; }, kWaitMs)) << "the exercise records";
+    QWidget* window = delegate.window();
+    UILeftView& left = main->live().left();
+    const QPoint end = spotOf(left.endButton());
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    clickAt(window, end);
+    ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs))
+        << "the saving ends in the review";
+    ASSERT_TRUE(left.reportButton()->isVisible());
+    ASSERT_TRUE(left.reportButton()->geometry().contains(left.endButton()->geometry().center()))
+        << "the report button stands where End stood";
+    // The moment of the second press itself, not a wait for the program.
+    waitUntil([&] { return sinceFirst.elapsed() >= kSecondPressMs; }, kWaitMs);
+    clickAt(window, end);
+    EXPECT_EQ(visible<UIReportViewController>(), nullptr) << "the second press on End opened the report";
+    EXPECT_EQ(state(), MainScreenState::kReview);
+
+    // Pressed for itself, the report button opens the report.
+    UIReportViewController* report = openReport();
+    ASSERT_NE(report, nullptr) << "the report button took no later press";
+    report->cancelButtonAction();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, AcrossTheReview, ::testing::Values(1366, 1920, 2560));
+
+class AfterTheTest : public SavingRun
+{
+protected:
+    AfterTheTest() : SavingRun(kScreenWidth, AcrossTheReview::kCompletion) {}
+};
+
+// A request that comes back without a reading (no monitor to ask) gives the entry back only
+// where a phase would keep what is typed: in the review it stays off.
+TEST_F(AfterTheTest, ARequestGivesNoEntryBackWhereNoPhaseKeepsAReading)
+{
+    ASSERT_NO_FATAL_FAILURE(saveWith([] {}));
+    UILeftView& left = main->live().left();
+    ASSERT_FALSE(left.systolicField()->isEnabled()) << "the review has the entry off";
+    closeAlerts();
+    FixedDeviceSettings noMonitor;
+    noMonitor.set({.openDemo = false});
+    BloodPressureRecorder recorder(main->state(), [this] { return main->currentTest(); },
+                                   [] { return EventThresholds{}; }, main->live());
+    BloodPressureRequest request(main->live(), recorder, noMonitor, main->devices(), zkBPDemo::defaultBP());
+    request.reqeustBPButtonAction(true);
+    EXPECT_TRUE(openAlertTexts().contains(BloodPressureRequest::kNotAvailableText)) << "the request is refused";
+    EXPECT_FALSE(left.systolicField()->isEnabled()) << "the entry came back where a reading goes nowhere";
+}
 
 } // namespace
 } // namespace corvana::test

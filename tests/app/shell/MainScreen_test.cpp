@@ -362,8 +362,13 @@ TEST_F(MainScreenTest, PatientScreensReachTheMainScreen)
     EXPECT_EQ(UIPatientListViewController::defaultPatientViewController().delegate(), &main);
     EXPECT_EQ(main.live().left().currentPatient(), patient);
 
-    QTest::mouseClick(main.live().left().patientButton(), Qt::LeftButton);
-    auto* detail = main.findChild<UIPatientDetailViewController*>();
+    // The patient button took the place of the add button as the test was prepared: a press at
+    // once would be taken for one meant for that.
+    UIPatientDetailViewController* detail = nullptr;
+    waitUntil([&] {
+        QTest::mouseClick(main.live().left().patientButton(), Qt::LeftButton);
+        return (detail = main.findChild<UIPatientDetailViewController*>()) != nullptr;
+    }, kDefaultWaitMs);
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isVisible());
     EXPECT_EQ(detail->patient(), patient);

@@ -281,6 +281,9 @@ void BPFailureIsToldWhereThePressureIsRead::TestBody()
     Patient* patient = readyPatient();
     ASSERT_TRUE(patient->save());
     ASSERT_TRUE(driver->prepareTestFor(patient, kWaitMs));
+    // Readings are kept, and shown, while a phase records.
+    ASSERT_TRUE(driver->pickProtocol(kShort));
+    ASSERT_TRUE(driver->startResting());
     DemoMeasurements measurements(*main);
     UILeftView& left = main->live().left();
     ASSERT_TRUE(measurements.until(false, kLongWaitMs));

@@ -1,7 +1,7 @@
 // The launched program ending a test: while the recording is kept, off the main thread with the
-// screen answering, the screen says so, End does not end the test twice and the window does not
-// close; once it is kept the review opens and the note is gone. The pictures are the screen while
-// it saves, at each window width.
+// screen answering, the screen says so, End does not end the test twice (the note says why) and
+// the window does not close; once it is kept the review opens and the note is gone. The pictures
+// are the screen while it saves, before and after End is pressed, at each window width.
 #include "app/monitor/UILeftView.h"
 #include "app/shell/SavingNote.h"
 
@@ -24,6 +24,7 @@ protected:
         bool noteShown = false;
         bool closed = true;
         int64_t afterEnd = -1;
+        bool toldOnTheNote = false;
     };
 
     // Presses End and tries to close the window as soon as the saving starts.
@@ -38,6 +39,8 @@ protected:
                 saveScreenshot(main, QStringLiteral("saving_the_test_%1").arg(GetParam()));
                 click(main->live().left().endButton());
                 seen.afterEnd = state();
+                seen.toldOnTheNote = main->savingNote()->text().contains(MainScreenState::kPressWhileSavingText);
+                saveScreenshot(main, QStringLiteral("saving_the_test_end_pressed_%1").arg(GetParam()));
                 seen.closed = delegate.window()->close();
             });
         EXPECT_TRUE(driver->endTest(kWaitMs)) << "the review opens";
@@ -59,6 +62,7 @@ TEST_P(SavingTheTest, TheScreenSaysSoAndNeitherEndNorClosingCutsItShort)
     EXPECT_TRUE(seen.noteShown);
     EXPECT_EQ(main->savingNote()->text(), SavingNote::kText);
     EXPECT_EQ(seen.afterEnd, MainScreenState::kSaving) << "End waits for the saving";
+    EXPECT_TRUE(seen.toldOnTheNote) << "End pressed meanwhile is told why nothing happens";
     EXPECT_FALSE(seen.closed) << "the window closed while the test was saved";
     EXPECT_TRUE(delegate.window()->isVisible());
 

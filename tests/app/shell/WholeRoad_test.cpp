@@ -171,13 +171,6 @@ protected:
         FAIL() << "no menu command " << title.toStdString();
     }
 
-    // The report button opens the window of the open test.
-    UIReportViewController* openReport()
-    {
-        click(left().reportButton());
-        return waitForVisible<UIReportViewController>();
-    }
-
     // The test summary editor opened from the report: "ReCauculate ST" puts the recording's
     // ST back over a value typed into the summary, and a corrected resting pressure reaches
     // the summary and the table.
