@@ -32,6 +32,7 @@ namespace corvana {
 namespace {
 
 const QString kHeartRates = QStringLiteral("hr.dat");
+const QString kExerciseHeartRates = QStringLiteral("running_hr.dat");
 // Where a phase's end moves the working heart rates first; they stay there until the phase is on record.
 const QString kHeartRatesBeingKept = QStringLiteral("swap_hr.dat");
 constexpr std::array<const char*, 2> kRecordedHeartRates = {"hr.dat", "running_hr.dat"};
@@ -144,7 +145,22 @@ TestWait earlierVersionWait(const StressTest& test)
 
 bool waitsForExercise(TestWait wait)
 {
-    return wait == TestWait::kExercise || wait == TestWait::kCompletion || wait == TestWait::kFolder;
+    return wait == TestWait::kExercise || wait == TestWait::kCompletion || wait == TestWait::kFolder
+           || wait == TestWait::kInterruptedCompletion;
+}
+
+// A disk too full for the store keeps End from its record, not the completion from moving the
+// working heart rates, which only it moves of an exercise not yet completed: without them the
+// test ended. Else the completion from the recording is on record before it moves anything.
+TestWait beforeCompleting(StressTest& test, TestWait wait)
+{
+    if (wait != TestWait::kExercise)
+        return wait;
+    if (recordedBytes(test, kHeartRates) == -1 && recordedBytes(test, kExerciseHeartRates) >= 0)
+        return TestWait::kCompletion;
+    test.setWait(TestWait::kInterruptedCompletion);
+    test.save();
+    return wait;
 }
 
 // The seconds the phase's heart rates count, one written each second the phase ran.
@@ -253,6 +269,7 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     const TestWait wait = waitOf(test);
     if (const PretestPhase phase = waitedPhase(test, wait); phase.level)
         return keepPhase(test, files, *phase.level, phase.type, notKept, at);
+    const TestWait ending = beforeCompleting(test, wait);
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.
     notKept = files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
@@ -271,11 +288,11 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     if (marks != StageMarks::Applied::kLaterStage && marks != StageMarks::Applied::kNoLater)
         noteStagesNotKnown(test, seconds, marks);
     // End pressed, the test waited only for its completion: it ran to its end.
-    const bool ended = wait != TestWait::kExercise;
+    const bool ended = ending == TestWait::kCompletion || ending == TestWait::kFolder;
     const QString how = ended ? QStringLiteral("ended") : QStringLiteral("was interrupted");
     qCWarning(lcRecords).noquote() << QStringLiteral("Test %1 %2 after %3; completed from its recording.")
                                           .arg(test.folder(), how, splitText(test, seconds));
-    noteHowItEnded(test, files, seconds, wait, at);
+    noteHowItEnded(test, files, seconds, ending, at);
     test.cauculateTopST(files);
     CompletedTestResults::compute(test, files);
     return seconds;

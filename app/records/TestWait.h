@@ -18,6 +18,9 @@ enum class TestWait : qint64
     kCompletion = 4,
     // Ended: its folder refused the moving of its files.
     kFolder = 5,
+    // Interrupted in its exercise, and its completion from the recording begun: what that
+    // completion moved is not taken for an ended test's.
+    kInterruptedCompletion = 6,
 };
 
 // Where a test that waited was completed from its recording.

@@ -79,7 +79,10 @@ TEST_P(InterruptedTests, CompletesFromTheWorkingFiles)
     EXPECT_TRUE(told.first().endsWith(TestEndNote::clockText(float(c.recordedSeconds)) + QStringLiteral(" recorded")));
     // A completion cut short ran after the test ended; the line says so, and where it was completed,
     // in place of any an earlier version wrote.
-    const bool ended = c.wait == TestWait::kCompletion || c.reason == TestEndNote::kEarlierEndNotCompleted;
+    // Heart rates moved from an exercise the store keeps running: only End's completion moves them.
+    const bool movedAtEnd = c.wait == TestWait::kExercise && c.moved.contains(QStringLiteral("hr.dat"));
+    const bool ended =
+        c.wait == TestWait::kCompletion || movedAtEnd || c.reason == TestEndNote::kEarlierEndNotCompleted;
     const QString line = TestEndNote::completedLine(ended ? TestEndNote::kEndNotCompleted : TestEndNote::kInterrupted,
                                                     CompletedAt::kStart);
     const QString kept = c.reason == TestEndNote::kEarlierEndNotCompleted ? QString() : c.reason;
@@ -132,6 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                      TestWait::kCompletion},
         Interruption{"WhileCompletingHalfMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {"hr.dat", "spO2.dat"},
                      TestWait::kCompletion},
+        // End's own record refused by a full disk, its completion cut short after the move.
+        Interruption{"EndNotOnRecord", {{60, 1, -1}}, 25, true, {25}, {35},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"},
+                     TestWait::kExercise},
+        // A start's completion of an interrupted test cut short after the move: still interrupted.
+        Interruption{"RecoveryCutShortAfterTheMove", {{60, 1, -1}}, 25, true, {25}, {35},
+                     {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"},
+                     TestWait::kInterruptedCompletion},
         // Ended and killed before its completion moved anything.
         Interruption{"WhileCompletingNoneMoved", {{60, 1, -1}}, 25, true, {25}, {35}, {}, TestWait::kCompletion},
         // Whatever the user wrote as its reason, the kept wait says how it ended.
