@@ -24,12 +24,17 @@ BloodPressureRecorder::BloodPressureRecorder(const MainScreenState& state, std::
     , thresholds_(std::move(thresholds))
     , display_(display)
     , saved_(QObject::connect(&state, &MainScreenState::recordingSaved, [this] { keepHeld(); }))
+    , left_(QObject::connect(&state, &MainScreenState::stateChanged, [this](qint64 entered) {
+        if (entered != MainScreenState::kReview && entered != MainScreenState::kSaving)
+            ended_ = nullptr;
+    }))
 {
 }
 
 BloodPressureRecorder::~BloodPressureRecorder()
 {
     QObject::disconnect(saved_);
+    QObject::disconnect(left_);
 }
 
 void BloodPressureRecorder::BPTestResult(int diastolic, int systolic, bool schemeTest, bool manualInput)
@@ -41,6 +46,13 @@ void BloodPressureRecorder::BPTestResult(int diastolic, int systolic, bool schem
     if (state == MainScreenState::kSaving) {
         qCInfo(lcControl) << "Blood pressure" << systolic << "/" << diastolic << "held until the test is saved.";
         held_.push_back(reading);
+        return;
+    }
+    if (afterTheEnd(reading)) {
+        if (const std::optional<float> second = keep(reading, MainScreenState::kExercise))
+            tellKept(kKeptAfterEndText, reading, *second);
+        else
+            refuse(reading);
         return;
     }
     if (!keep(reading, state_.readingPhase())) {
@@ -55,6 +67,8 @@ void BloodPressureRecorder::BPTestResult(int diastolic, int systolic, bool schem
 void BloodPressureRecorder::keepHeld()
 {
     const int64_t phase = state_.readingPhase();
+    if (phase == MainScreenState::kExercise)
+        ended_ = currentTest_ ? currentTest_() : nullptr;
     for (const Reading& reading : std::exchange(held_, {})) {
         const std::optional<float> second = keep(reading, phase);
         if (!second) {
@@ -63,15 +77,29 @@ void BloodPressureRecorder::keepHeld()
         }
         // The exercise's saving leaves the live screen for the review: the user is told where
         // the reading went.
-        const StressTest* test = currentTest_ ? currentTest_() : nullptr;
-        if (phase != MainScreenState::kExercise || !test)
-            continue;
-        const StressTestLevel* stage = test->levelFor(*second);
-        Tolvane::alertWith(kKeptAfterSavingText.arg(reading.systolic)
-                               .arg(reading.diastolic)
-                               .arg(TestEndNote::clockText(*second),
-                                    stage ? stage->name() : QStringLiteral("the exercise")));
+        if (phase == MainScreenState::kExercise)
+            tellKept(kKeptAfterSavingText, reading, *second);
     }
+}
+
+bool BloodPressureRecorder::afterTheEnd(const Reading& reading) const
+{
+    // Only a monitor answers a request made before the end; the entry is off in the review.
+    return !reading.manualInput && ended_ && state_.currentState() == MainScreenState::kReview && currentTest_
+           && currentTest_() == ended_;
+}
+
+void BloodPressureRecorder::tellKept(const QString& text, const Reading& reading, float second) const
+{
+    const StressTest* test = currentTest_ ? currentTest_() : nullptr;
+    if (!test)
+        return;
+    const StressTestLevel* stage = test->levelFor(second);
+    const QString told = text.arg(reading.systolic)
+                             .arg(reading.diastolic)
+                             .arg(TestEndNote::clockText(second), stage ? stage->name() : QStringLiteral("the exercise"));
+    qCInfo(lcControl).noquote() << told;
+    Tolvane::alertWith(told);
 }
 
 // The records of a pre-test level go to the store with its next save; the bar saves its own.

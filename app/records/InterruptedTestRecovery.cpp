@@ -129,6 +129,9 @@ TestWait earlierVersionWait(const StressTest& test)
             return TestWait::kFolder;
         if (line == TestEndNote::kEarlierEndNotCompleted)
             return TestWait::kCompletion;
+        // That version's completion from the recording wrote its line before it moved anything.
+        if (line == TestEndNote::kEarlierInterrupted || line == TestEndNote::kEarlierInterruptedFirst)
+            return TestWait::kInterruptedCompletion;
         const bool waits = recordedBytes(test, kHeartRates) != -1 || !line.isEmpty() || folderMissing(test);
         return waits ? TestWait::kExercise : TestWait::kNothing;
     }

@@ -8,6 +8,7 @@
 #include "app/control/BloodPressureRequest.h"
 #include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILeftView.h"
+#include "app/records/BPResult.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/RecordStore.h"
 #include "app/records/StaticLevel.h"
@@ -310,6 +311,34 @@ TEST_F(AfterTheTest, ARequestGivesNoEntryBackWhereNoPhaseKeepsAReading)
     request.reqeustBPButtonAction(true);
     EXPECT_TRUE(openAlertTexts().contains(BloodPressureRequest::kNotAvailableText)) << "the request is refused";
     EXPECT_FALSE(left.systolicField()->isEnabled()) << "the entry came back where a reading goes nowhere";
+}
+
+// The monitor answers a request of the exercise once the test has ended and its review shows:
+// the reading is the test's last, kept at its end and shown, and the user is told where it went.
+// A reading typed in the review goes nowhere, as before.
+TEST_F(AfterTheTest, AMonitorsAnswerAfterTheEndIsKeptAtTheTestsEnd)
+{
+    BloodPressureRecorder recorder(main->state(), [this] { return main->currentTest(); },
+                                   [] { return EventThresholds{}; }, main->live());
+    ASSERT_NO_FATAL_FAILURE(saveWith([] {}));
+    ASSERT_EQ(state(), MainScreenState::kReview);
+    closeAlerts();
+    recorder.BPTestResult(kDiastolic, kSystolic, true, true);
+    EXPECT_EQ(readingsInTheStore(), 0) << "a reading typed in the review was stored";
+    closeAlerts();
+    recorder.BPTestResult(kDiastolic, kSystolic, true, false);
+    EXPECT_EQ(readingsInTheStore(), 1) << "the monitor's answer is not in the store";
+    EXPECT_TRUE(showsReading());
+    const QString told = keptReadingAlert();
+    EXPECT_TRUE(told.contains(QStringLiteral("after the test had ended"))) << openAlertTexts().join(u'|').toStdString();
+    const StressTest* test = main->currentTest();
+    const QList<BPResult*> readings = test->myBPs();
+    ASSERT_FALSE(readings.isEmpty());
+    const float second = readings.last()->second();
+    EXPECT_TRUE(test->holdsSecond(second)) << second;
+    EXPECT_GE(second, test->runningDurationWithReal(true) - 1.0f) << "kept at the test's end";
+    saveScreenshot(delegate.window(), QStringLiteral("review_monitor_after_end"));
+    closeAlerts();
 }
 
 } // namespace

@@ -270,6 +270,8 @@ TEST_F(TestWaits, AWarmUpAStartCouldNotKeepStillWaits)
         patientRow.setPatient(test->patient());
         EXPECT_TRUE(patientRow.exerciseDurationLabel()->text().endsWith(QStringLiteral("unfinished")))
             << patientRow.exerciseDurationLabel()->text().toStdString();
+        EXPECT_TRUE(cutTexts(shownTexts(&patientRow)).isEmpty()) << cutTexts(shownTexts(&patientRow)).join(u'\n').toStdString();
+        saveScreenshot(&patientRow, QStringLiteral("test_waits_patient_row"));
         closeTopLevels();
         RecordStore::close();
         refusing.reset();
