@@ -16,9 +16,10 @@ public:
     // The automatic blood-pressure event: its sound and its marker.
     virtual void addAutoBPEvent(float systolic, float diastolic) = 0;
     // The progress bar records the result at the current second and draws its bar; the second,
-    // or none when it recorded nothing.
+    // or none when it recorded nothing. `afterTheEnd`: a reading of the test just ended, which
+    // came in its review, at its end.
     virtual std::optional<float> addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
-                                                    bool schemeTest) = 0;
+                                                    bool schemeTest, bool afterTheEnd) = 0;
 };
 
 } // namespace corvana

@@ -49,7 +49,7 @@ void BloodPressureRecorder::BPTestResult(int diastolic, int systolic, bool schem
         return;
     }
     if (afterTheEnd(reading)) {
-        if (const std::optional<float> second = keep(reading, MainScreenState::kExercise))
+        if (const std::optional<float> second = keep(reading, MainScreenState::kExercise, true))
             tellKept(kKeptAfterEndText, reading, *second);
         else
             refuse(reading);
@@ -103,7 +103,7 @@ void BloodPressureRecorder::tellKept(const QString& text, const Reading& reading
 }
 
 // The records of a pre-test level go to the store with its next save; the bar saves its own.
-std::optional<float> BloodPressureRecorder::keep(const Reading& reading, int64_t phase)
+std::optional<float> BloodPressureRecorder::keep(const Reading& reading, int64_t phase, bool afterTheEnd)
 {
     StressTest* test = currentTest_ ? currentTest_() : nullptr;
     if (!test)
@@ -114,7 +114,7 @@ std::optional<float> BloodPressureRecorder::keep(const Reading& reading, int64_t
     if (phase == MainScreenState::kExercise) {
         if (EventDecider::isAvailableBPEvent(systolic, diastolic, thresholds_()))
             display_.addAutoBPEvent(systolic, diastolic);
-        second = display_.addBPOnProgressBar(systolic, diastolic, reading.manualInput, reading.schemeTest);
+        second = display_.addBPOnProgressBar(systolic, diastolic, reading.manualInput, reading.schemeTest, afterTheEnd);
     } else if (storeOnLevel(*test, phase, reading)) {
         second = 0.0f;
     }

@@ -52,8 +52,9 @@ private:
     };
 
     // Stores and shows the reading on `phase`; the second of the exercise it was stored at (0 on
-    // a pre-test level), or none when nothing holds it.
-    std::optional<float> keep(const Reading& reading, int64_t phase);
+    // a pre-test level), or none when nothing holds it. `afterTheEnd`: at the end of the test
+    // just ended, in its review.
+    std::optional<float> keep(const Reading& reading, int64_t phase, bool afterTheEnd = false);
     // The readings that came during the saving, once it is done.
     void keepHeld();
     // Whether the reading is a monitor's answer in the review of the test whose exercise ended last.

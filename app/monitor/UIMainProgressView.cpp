@@ -719,11 +719,11 @@ BPResult* UIMainProgressView::addBPsystolic(float systolic, float diastolic, boo
 }
 
 BPResult* UIMainProgressView::recordBloodPressure(float systolic, float diastolic, bool inputByDoctor,
-                                                  bool schemeTest, bool eventAccepted)
+                                                  bool schemeTest, bool eventAccepted, bool afterTheEnd)
 {
-    // The review of a test just ended takes a monitor's answer that came after its end, at its end.
+    const bool endOfTheReviewed = afterTheEnd && hostState() == ProgressBarHost::kReviewState;
     if (hostState() != ProgressBarHost::kExerciseState && hostState() != ProgressBarHost::kSavingState
-        && hostState() != ProgressBarHost::kReviewState) {
+        && !endOfTheReviewed) {
         qCInfo(lcProgress, "Blood pressure %.0f/%.0f outside the exercise: no result on the bar.", double(systolic),
                double(diastolic));
         return nullptr;

@@ -148,9 +148,10 @@ public:
     BPResult* addBPsystolic(float systolic, float diastolic, bool inputByDoctor, bool schemeTest);
     // One measured or typed blood pressure of the exercise phase: one result, and a
     // high-pressure event when the event check accepted it. Nothing outside the exercise and the
-    // saving of its recording, in which a reading that came as it ended is stored.
+    // saving of its recording, in which a reading that came as it ended is stored; and the review
+    // of the test just ended, for a reading that came `afterTheEnd`.
     BPResult* recordBloodPressure(float systolic, float diastolic, bool inputByDoctor, bool schemeTest,
-                                  bool eventAccepted);
+                                  bool eventAccepted, bool afterTheEnd = false);
 
     ProgressMarker* reDrawSTEvent(STEvent* event);
     ProgressMarker* reDrawSTTopEvent(STTopEvent* event);

@@ -478,9 +478,10 @@ void LiveScreen::addAutoBPEvent(float, float)
 }
 
 std::optional<float> LiveScreen::addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
-                                                    bool schemeTest)
+                                                    bool schemeTest, bool afterTheEnd)
 {
-    const BPResult* result = bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_);
+    const BPResult* result =
+        bar_->recordBloodPressure(systolic, diastolic, inputByDoctor, schemeTest, bpEventPending_, afterTheEnd);
     bpEventPending_ = false;
     return result ? std::optional(result->second()) : std::nullopt;
 }

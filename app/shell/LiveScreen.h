@@ -137,7 +137,7 @@ public:
     void showBP(int diastolic, int systolic) override;
     void addAutoBPEvent(float systolic, float diastolic) override;
     std::optional<float> addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
-                                            bool schemeTest) override;
+                                            bool schemeTest, bool afterTheEnd) override;
 
     // AmplifierPanels
     void setAmplifierState(State state, const QString& name) override;

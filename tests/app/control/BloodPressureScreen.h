@@ -35,7 +35,7 @@ public:
         steps << QStringLiteral("event %1/%2").arg(systolic).arg(diastolic);
     }
     std::optional<float> addBPOnProgressBar(float systolic, float diastolic, bool inputByDoctor,
-                                            bool schemeTest) override
+                                            bool schemeTest, bool /*afterTheEnd*/) override
     {
         steps << QStringLiteral("bar %1/%2%3%4")
                      .arg(systolic)

@@ -140,21 +140,24 @@ TEST_F(Events, OneResultPerMeasurementAndTheCheckDecidesOnlyTheEvent)
     {
         int64_t state;
         bool accepted;
+        bool afterTheEnd;
         qsizetype results;
         qsizetype events;
     } cases[] = {
-        {4, true, 1, 1},  // a typed high pressure during exercise: one result, one event
-        {4, false, 2, 1},
-        {6, true, 2, 1},  // outside the exercise nothing lands on the exercise time line
-        {1, true, 2, 1},
+        {4, true, false, 1, 1}, // a typed high pressure during exercise: one result, one event
+        {4, false, false, 2, 1},
+        {6, true, false, 2, 1}, // outside the exercise nothing lands on the exercise time line
+        {1, true, false, 2, 1},
+        {1, false, true, 2, 1}, // ... nor at the end of a test not under review
+        {6, false, true, 3, 1}, // but at the end of the test just ended, in its review
     };
     for (const auto& c : cases) {
         host.state = c.state;
-        bar->recordBloodPressure(230.0f, 120.0f, true, false, c.accepted);
+        bar->recordBloodPressure(230.0f, 120.0f, true, false, c.accepted, c.afterTheEnd);
         EXPECT_EQ(test->myBPs().size(), c.results) << c.state << " " << c.accepted;
         EXPECT_EQ(test->myBPEvents().size(), c.events) << c.state << " " << c.accepted;
     }
-    EXPECT_EQ(bar->markers(ProgressMarker::Kind::BPResult).size(), 2);
+    EXPECT_EQ(bar->markers(ProgressMarker::Kind::BPResult).size(), 3);
 }
 
 // A low SpO2 comes from the newest step's value and keeps that step; a pressure arrives between
