@@ -91,22 +91,6 @@ std::optional<qint64> phaseHeartRateBytes(const StressTest& test)
     return working == -1 ? recordedBytes(test, kHeartRatesBeingKept) : working;
 }
 
-struct PretestPhase
-{
-    StaticLevel* level = nullptr;
-    int type = NSStressTestDataManager::kWorking;
-};
-
-// The pre-test phase a test waits for, whose recording lies in the working files.
-PretestPhase waitedPhase(const StressTest& test, TestWait wait)
-{
-    if (wait == TestWait::kDeepBreathing)
-        return {test.deepbreathing(), NSStressTestDataManager::kDeepBreathing};
-    if (wait == TestWait::kWarmUp)
-        return {test.warmup(), NSStressTestDataManager::kWarmUp};
-    return {};
-}
-
 bool folderMissing(const StressTest& test)
 {
     if (test.folder().isEmpty())
@@ -180,6 +164,14 @@ float exerciseSeconds(const StressTest& test, float seconds)
 }
 
 } // namespace
+
+StaticLevel* InterruptedTestRecovery::waitedPhase(const StressTest& test)
+{
+    const TestWait wait = waitOf(test);
+    if (wait == TestWait::kDeepBreathing)
+        return test.deepbreathing();
+    return wait == TestWait::kWarmUp ? test.warmup() : nullptr;
+}
 
 TestWait InterruptedTestRecovery::waitOf(const StressTest& test)
 {
@@ -270,8 +262,12 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
     // The room kept for its saves is the room they need now.
     StoreReserve::drop(files.reachedFolder());
     const TestWait wait = waitOf(test);
-    if (const PretestPhase phase = waitedPhase(test, wait); phase.level)
-        return keepPhase(test, files, *phase.level, phase.type, notKept, at);
+    // Its recording lies in the working files.
+    if (StaticLevel* level = waitedPhase(test)) {
+        const int type = wait == TestWait::kWarmUp ? NSStressTestDataManager::kWarmUp
+                                                   : NSStressTestDataManager::kDeepBreathing;
+        return keepPhase(test, files, *level, type, notKept, at);
+    }
     const TestWait ending = beforeCompleting(test, wait);
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.

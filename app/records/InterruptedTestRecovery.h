@@ -52,6 +52,8 @@ public:
     // What the test waits for: as kept with it; for a test of an earlier version's store, which
     // kept nothing of it, as that version's stages, files and lines show it.
     static TestWait waitOf(const StressTest& test);
+    // The deep-breathing or warm-up level the test waits to keep; none when it waits for no such phase.
+    static StaticLevel* waitedPhase(const StressTest& test);
     // Whether the test waits for anything: a pre-test phase to be kept, or its completion.
     static bool isInterrupted(const StressTest& test);
     // Whether the test began its exercise and waits for its completion from its recording.

@@ -14,20 +14,10 @@ const QString kAtLeast = QStringLiteral("%1+, unfinished");
 const QString kAfterward = QStringLiteral(" It is completed from its recording at the next start, or when it is "
                                           "opened, once its folder can be read and written.");
 
-// The pre-test phase a test waits for, or none.
-const StaticLevel* waitedPhase(const StressTest& test, TestWait wait)
-{
-    if (wait == TestWait::kWarmUp)
-        return test.warmup();
-    if (wait == TestWait::kDeepBreathing)
-        return test.deepbreathing();
-    return nullptr;
-}
-
 // The pre-test seconds on record: a phase not yet kept holds its plan, not what it recorded.
-float keptPretestSeconds(const StressTest& test, TestWait wait)
+float keptPretestSeconds(const StressTest& test)
 {
-    const StaticLevel* waited = waitedPhase(test, wait);
+    const StaticLevel* waited = InterruptedTestRecovery::waitedPhase(test);
     return test.recordedPretestSeconds() - (waited && waited->rate() > 0.0f ? waited->duration() : 0.0f);
 }
 
@@ -38,7 +28,7 @@ QString UnfinishedTestText::exerciseTime(const StressTest& test)
     const TestWait wait = InterruptedTestRecovery::waitOf(test);
     if (wait == TestWait::kNothing)
         return QString();
-    if (waitedPhase(test, wait))
+    if (InterruptedTestRecovery::waitedPhase(test))
         return kSoFar.arg(StoredValueText::clock(0.0f));
     // The stages stored before a kill may end well before the recording does.
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
@@ -50,8 +40,8 @@ QString UnfinishedTestText::totalTime(const StressTest& test)
     const TestWait wait = InterruptedTestRecovery::waitOf(test);
     if (wait == TestWait::kNothing)
         return test.durationString();
-    const float kept = keptPretestSeconds(test, wait);
-    if (waitedPhase(test, wait))
+    const float kept = keptPretestSeconds(test);
+    if (InterruptedTestRecovery::waitedPhase(test))
         return kAtLeast.arg(StoredValueText::clock(kept));
     const InterruptedTestRecovery::SoFar soFar = InterruptedTestRecovery::exerciseSoFar(test);
     return (soFar.recorded ? kSoFar : kAtLeast).arg(StoredValueText::clock(kept + soFar.seconds));
@@ -62,7 +52,7 @@ QString UnfinishedTestText::note(const StressTest& test)
     const TestWait wait = InterruptedTestRecovery::waitOf(test);
     if (wait == TestWait::kNothing)
         return QString();
-    if (waitedPhase(test, wait)) {
+    if (InterruptedTestRecovery::waitedPhase(test)) {
         const QString phase = wait == TestWait::kWarmUp ? QStringLiteral("warm-up") : QStringLiteral("deep-breathing");
         return QStringLiteral("Not yet completed: its %1 recording is not yet kept.").arg(phase) + kAfterward;
     }

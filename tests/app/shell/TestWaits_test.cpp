@@ -41,12 +41,6 @@ constexpr int kWarmUpSeconds = 25;
 constexpr int kKilledWarmUpAfter = 30;
 constexpr int kLongWarmUpSeconds = 300;
 
-QString testFolderIn(const QString& documents, const QString& file)
-{
-    QDirIterator found(documents, {file}, QDir::Files, QDirIterator::Subdirectories);
-    return found.hasNext() ? QFileInfo(found.next()).path() : QString();
-}
-
 // The texts of each page of the report's PDF, one string a page: as a user reads it.
 QStringList pdfPages(AppDelegate& program, StressTest* test)
 {
@@ -94,7 +88,7 @@ protected:
             options << QStringLiteral("--warm-up-seconds") << QString::number(warmUp);
         // The exercise writes the working heart rates anew once the warm-up is kept.
         const auto exercised = [&] {
-            return warmUp == 0 || !testFolderIn(docs.path(), QStringLiteral("warnup_hr.dat")).isEmpty()
+            return warmUp == 0 || heartRatesIn(docs.path(), QStringLiteral("warnup_hr.dat")) > 0
                        ? workingHeartRates(docs.path())
                        : 0;
         };
