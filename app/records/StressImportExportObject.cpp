@@ -16,6 +16,7 @@
 #include "platform/plist/PropertyList.h"
 #include "platform/zip/ZipArchive.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace corvana {
@@ -162,10 +165,21 @@ void StressImportExportObject::insertFilesSub(const QString& prefix, const QStri
         into.append(QDir(folder).filePath(prefix + base));
 }
 
-void StressImportExportObject::moveFromPath(const QString& source, const QString& target, const QString& prefix)
+int StressImportExportObject::moveFromPath(const QString& source, const QString& target, const QString& prefix)
 {
-    for (const QString& base : TestArchivePlan::kBaseNames)
-        QFile::rename(QDir(source).filePath(prefix + base), QDir(target).filePath(prefix + base));
+    int refused = 0;
+    for (const QString& base : TestArchivePlan::kBaseNames) {
+        const QByteArray from = QFile::encodeName(QDir(source).filePath(prefix + base));
+        const QByteArray to = QFile::encodeName(QDir(target).filePath(prefix + base));
+        // Never over a file at the target; a disk that cannot rename so moves as Qt does.
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            continue;
+        if (errno == EINVAL && QFile::rename(QFile::decodeName(from), QFile::decodeName(to)))
+            continue;
+        if (errno != ENOENT && refused == 0)
+            refused = errno;
+    }
+    return refused;
 }
 
 bool StressImportExportObject::exportStressTest(StressTest& test, const QString& path, QString* error)
@@ -297,25 +311,43 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
                                kImportAgain));
         return nullptr;
     }
+    int folderCause = 0;
+    const QString folder = TestFolder::claim(QDateTime::currentDateTime(), &folderCause);
+    if (folder.isEmpty()) {
+        fail(error, WriteFault(folderCause)
+                        .told(QStringLiteral("\"%1\" was not imported, because no folder for its recording can be "
+                                             "made in %2")
+                                  .arg(path, QDir::toNativeSeparators(documentsFolder())),
+                              kImportAgain));
+        return nullptr;
+    }
     // The recordings are in the test's folder before the test is on record: an import stopped at
     // any step leaves no stored test without them.
     bool moved = false;
-    StressTest* test = StressTest::importResultFrom(info, [&](const StressTest& made) {
+    int moveCause = 0;
+    StressTest* test = StressTest::importResultFrom(info, folder, [&](const StressTest& made) {
         // Through the open Documents folder, as the export reads it.
         const SharedFolder target = TestFolder::reach(made.folder());
-        if (!target.isOpen())
+        if (!target.isOpen()) {
+            moveCause = errno;
             return false;
-        for (const QString& prefix : TestArchivePlan::kPrefixes)
-            moveFromPath(unpacked.path(), target.path(), prefix);
+        }
+        for (const QString& prefix : TestArchivePlan::kPrefixes) {
+            if (const int cause = moveFromPath(unpacked.path(), target.path(), prefix); moveCause == 0)
+                moveCause = cause;
+        }
         moved = onlyInfoLeft(unpacked.path());
         return moved;
     });
     if (!test) {
-        fail(error, moved ? QStringLiteral("\"%1\" was not imported, because the test could not be saved: %2")
-                                .arg(path, RecordStore::shared().problem())
-                          : QStringLiteral("\"%1\" was not imported, because its recordings could not be moved "
-                                           "into the test's folder.")
-                                .arg(path));
+        if (moved)
+            fail(error, QStringLiteral("\"%1\" was not imported, because the test could not be saved: %2")
+                            .arg(path, RecordStore::shared().problem()));
+        else
+            fail(error, WriteFault(moveCause).told(QStringLiteral("\"%1\" was not imported, because its recordings "
+                                                                  "could not be moved into the test's folder %2")
+                                                       .arg(path, QDir::toNativeSeparators(documentsPath(folder))),
+                                                   kImportAgain));
         return nullptr;
     }
     return test;

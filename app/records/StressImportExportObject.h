@@ -44,8 +44,8 @@ public:
     // Appends folder / prefix + each recording file's base name.
     static void insertFilesSub(const QString& prefix, const QString& folder, QStringList& into);
     // Moves the recording files of the prefix; a file that is missing or whose target is
-    // taken stays where it was.
-    static void moveFromPath(const QString& source, const QString& target, const QString& prefix);
+    // taken stays where it was. The error number of the first that could not be moved, or 0.
+    static int moveFromPath(const QString& source, const QString& target, const QString& prefix);
 
 private:
     // The archive written into the open file `archive`, its size in *archiveBytes. When the

@@ -299,10 +299,10 @@ PlistDict StressTest::exportDictionary()
     return StressTestDictionary::write(*this);
 }
 
-StressTest* StressTest::importResultFrom(const QVariantMap& dictionary,
+StressTest* StressTest::importResultFrom(const QVariantMap& dictionary, const QString& folder,
                                          const std::function<bool(const StressTest&)>& fill)
 {
-    return StressTestDictionary::read(dictionary, fill);
+    return StressTestDictionary::read(dictionary, folder, fill);
 }
 
 bool StressTest::save()

@@ -94,9 +94,10 @@ public:
 
     // The whole record as the "info" property list of a test archive.
     PlistDict exportDictionary();
-    // A new, saved test in a recording folder of its own, built from an archive's "info"; `fill`
-    // puts the recordings into that folder before the test is saved (StressTestDictionary::read).
-    static StressTest* importResultFrom(const QVariantMap& dictionary,
+    // A new, saved test in `folder`, a recording folder claimed for it, built from an archive's
+    // "info"; `fill` puts the recordings into that folder before the test is saved
+    // (StressTestDictionary::read).
+    static StressTest* importResultFrom(const QVariantMap& dictionary, const QString& folder,
                                         const std::function<bool(const StressTest&)>& fill);
 
     // Saves the whole store through the patient; false without a patient.

@@ -216,10 +216,11 @@ PlistDict StressTestDictionary::write(StressTest& test)
     return dictionary;
 }
 
-StressTest* StressTestDictionary::read(const QVariantMap& dictionary, const std::function<bool(const StressTest&)>& fill)
+StressTest* StressTestDictionary::read(const QVariantMap& dictionary, const QString& folder,
+                                      const std::function<bool(const StressTest&)>& fill)
 {
     const QList<Patient*> known = Patient::myPatients().value_or(QList<Patient*>());
-    StressTest* test = Patient::createStressTest();
+    StressTest* test = Patient::createStressTest(folder);
     RecordDictionary::take(dictionary, QStringLiteral("test_protocol_name"), test->name);
     test->patient = Patient::importWithDictionary(dictionary.value(QStringLiteral("patient_key")).toMap());
     readLevels(test, dictionary);

@@ -21,7 +21,8 @@ public:
     // recordings before the save: a test on record always has them, wherever a kill stops the
     // import. nullptr when the fill or the save fails, and then neither records nor the folder
     // and the recording files in it are left.
-    static StressTest* read(const QVariantMap& dictionary, const std::function<bool(const StressTest&)>& fill);
+    static StressTest* read(const QVariantMap& dictionary, const QString& folder,
+                            const std::function<bool(const StressTest&)>& fill);
 };
 
 } // namespace corvana

@@ -16,9 +16,9 @@ namespace corvana {
 class TestFolder
 {
 public:
-    // Makes the folder empty and answers its name; empty, with the failure logged, when no
-    // folder can be made.
-    static QString claim(const QDateTime& created);
+    // Makes the folder empty and answers its name; empty, with the failure logged and its error
+    // number in *cause, when no folder can be made.
+    static QString claim(const QDateTime& created, int* cause = nullptr);
     // The test's folder `name`, reached through the open Documents folder: the user's own link
     // there is followed, and nothing of another account's; not open when it cannot be reached.
     static SharedFolder reach(const QString& name);

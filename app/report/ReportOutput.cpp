@@ -17,6 +17,8 @@ namespace corvana {
 
 namespace {
 
+const QString kPrintAgain = QStringLiteral("print again");
+
 void tell(QString* error, const QString& message)
 {
     if (error)
@@ -56,8 +58,7 @@ QString pagesNotWritten(const WriteFault& fault, const QList<qint64>& sizes, con
                         const QString& shown)
 {
     return fault.needing(sizes, folder).told(
-        QStringLiteral("The page %1 cannot be written").arg(QDir::toNativeSeparators(shown)),
-        QStringLiteral("print again"));
+        QStringLiteral("The page %1 cannot be written").arg(QDir::toNativeSeparators(shown)), kPrintAgain);
 }
 
 } // namespace
@@ -83,9 +84,12 @@ QString ReportOutput::testFolder(const QString& folderName, SharedFolder* opened
     const SharedFolder pages = documents.folder(SharedFolder::numbered(QString::fromLatin1(kSetAsideFolder)),
                                                 SharedFolder::Reuse::OwnOrNew, &aside);
     const QString folder = documentsPath(aside + u'/' + folderName);
+    // A failed making of either folder leaves its cause in errno: the second is not tried then.
     *opened = pages.folder(SharedFolder::only(folderName), SharedFolder::Reuse::OwnOrNew);
     if (!opened->isOpen()) {
-        tell(error, QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
+        tell(error, WriteFault::ofErrno().told(
+                        QStringLiteral("The folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)),
+                        kPrintAgain));
         return {};
     }
     if (setAside)

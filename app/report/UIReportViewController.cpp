@@ -2,6 +2,7 @@
 
 #include "app/records/BPResult.h"
 #include "app/records/NSStressTestDataManager.h"
+#include "app/records/RecordStore.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
@@ -456,7 +457,10 @@ bool UIReportViewController::storeTest()
         keepConfirmedSummary();
         return true;
     }
-    Tolvane::alertWith(QStringLiteral("The report's changes could not be saved."));
+    // The store tells its fault only the first time; each refusal here says it again.
+    const QString problem = RecordStore::shared().problem();
+    Tolvane::alertWith(problem.isEmpty() ? QStringLiteral("The report's changes could not be saved.")
+                                         : QStringLiteral("The report's changes could not be saved. %1").arg(problem));
     return false;
 }
 

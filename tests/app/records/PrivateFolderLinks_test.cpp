@@ -5,6 +5,7 @@
 #include "app/records/StoreReserve.h"
 #include "app/records/StressImportExportObject.h"
 #include "app/records/TestArchivePlan.h"
+#include "app/records/TestFolder.h"
 #include "app/settings/SettingsStore.h"
 #include "platform/documents/SharedFolder.h"
 #include "tests/app/records/ArchiveTestSupport.h"
@@ -172,7 +173,8 @@ TEST_F(PrivateFolderLinks, AFailedImportRemovesNothingBehindAnotherAccountsLinkA
     QString made;
     bool swapped = false;
     // The folder the import made gives way to another account's link, and the test cannot be kept.
-    const StressTest* imported = StressTest::importResultFrom(info, [&](const StressTest& importing) {
+    const QString claimed = TestFolder::claim(QDateTime::currentDateTime());
+    const StressTest* imported = StressTest::importResultFrom(info, claimed, [&](const StressTest& importing) {
         made = docs.filePath(importing.folder());
         swapped = QDir().rmdir(made) && QFile::link(elsewhere.path(), made) && test::givenToNobody(made);
         return false;
