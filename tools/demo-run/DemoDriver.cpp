@@ -1,6 +1,7 @@
 #include "tools/demo-run/DemoDriver.h"
 
 #include "app/control/MainScreenState.h"
+#include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILevelCellView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
@@ -172,6 +173,14 @@ bool DemoDriver::endTest(int timeoutMs)
     // A completion that could not keep the recording leaves the test for a later start, at home.
     waitUntil([&] { return state() == MainScreenState::kReview || state() == MainScreenState::kHome; }, timeoutMs);
     return state() == MainScreenState::kReview;
+}
+
+void DemoDriver::typeReading(int systolic, int diastolic)
+{
+    UILeftView& left = main_.live().left();
+    left.systolicField()->setText(QString::number(systolic));
+    QTest::keyClicks(left.diastolicField(), QString::number(diastolic));
+    QTest::keyClick(left.diastolicField(), Qt::Key_Return);
 }
 
 } // namespace corvana

@@ -56,6 +56,8 @@ public:
     static PatientCell* patientCell(const Patient* patient);
     // The End button; true once the screen shows the review.
     bool endTest(int timeoutMs);
+    // A blood pressure typed into the left column's pair and entered with Return, as the user does.
+    void typeReading(int systolic, int diastolic);
 
 private:
     // Presses an enabled button of the start row; true once the screen is in state `entered`.
