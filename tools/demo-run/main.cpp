@@ -14,8 +14,8 @@
 // run closes before going on to its PDF):
 //   demo-run: second End press after N ms in STATE met CONTROL: nothing opened
 //   demo-run: second End press after N ms in STATE met CONTROL: the report window opened
-// STATE is review, home or saving; CONTROL is end-button, report-button, nothing or a class
-// name. The line before the last
+// STATE is review, or home when the test could not be kept; CONTROL is end-button,
+// report-button, nothing or a class name. The line before the last
 // tells the course as the report reads it (times are minutes:seconds of the exercise time line,
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
@@ -415,8 +415,6 @@ QString stateName(int64_t state)
         return QStringLiteral("review");
     case MainScreenState::kHome:
         return QStringLiteral("home");
-    case MainScreenState::kSaving:
-        return QStringLiteral("saving");
     default:
         return QString::number(state);
     }
