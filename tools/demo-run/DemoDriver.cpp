@@ -1,6 +1,7 @@
 #include "tools/demo-run/DemoDriver.h"
 
 #include "app/control/MainScreenState.h"
+#include "app/monitor/UIBPTextField.h"
 #include "app/monitor/UILevelCellView.h"
 #include "app/monitor/UILeftView.h"
 #include "app/monitor/UIMainProgressView.h"
@@ -23,6 +24,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
 
@@ -172,6 +174,44 @@ bool DemoDriver::endTest(int timeoutMs)
     // A completion that could not keep the recording leaves the test for a later start, at home.
     waitUntil([&] { return state() == MainScreenState::kReview || state() == MainScreenState::kHome; }, timeoutMs);
     return state() == MainScreenState::kReview;
+}
+
+bool DemoDriver::endTestTwice(int apartMs, int timeoutMs, SecondPress& second)
+{
+    QWidget* window = main_.window();
+    const QWidget* end = main_.live().left().endButton();
+    const QPoint spot = end->mapTo(window, end->rect().center());
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    const bool reviewed = endTest(timeoutMs);
+    waitUntil([&] { return sinceFirst.elapsed() >= apartMs; }, apartMs + timeoutMs);
+    // Whatever stands there now takes the press, as under a hand.
+    QWidget* there = window->childAt(spot);
+    second = {nameOf(there), state(), sinceFirst.elapsed()};
+    if (there)
+        QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(window, spot));
+    return reviewed;
+}
+
+QString DemoDriver::nameOf(const QWidget* control) const
+{
+    const UILeftView& left = main_.live().left();
+    if (!control)
+        return QStringLiteral("nothing");
+    const auto within = [control](const QWidget* button) { return control == button || button->isAncestorOf(control); };
+    if (within(left.endButton()))
+        return QStringLiteral("end-button");
+    if (within(left.reportButton()))
+        return QStringLiteral("report-button");
+    return QString::fromLatin1(control->metaObject()->className());
+}
+
+void DemoDriver::typeReading(int systolic, int diastolic)
+{
+    UILeftView& left = main_.live().left();
+    left.systolicField()->setText(QString::number(systolic));
+    QTest::keyClicks(left.diastolicField(), QString::number(diastolic));
+    QTest::keyClick(left.diastolicField(), Qt::Key_Return);
 }
 
 } // namespace corvana

@@ -56,10 +56,27 @@ public:
     static PatientCell* patientCell(const Patient* patient);
     // The End button; true once the screen shows the review.
     bool endTest(int timeoutMs);
+    // What a second press on End met: the control standing where End stood then.
+    struct SecondPress
+    {
+        // "end-button", "report-button", another control's class name, or "nothing".
+        QString met;
+        // The screen's state as it was pressed.
+        int64_t state = -1;
+        qint64 afterMs = 0;
+    };
+    // End pressed twice by a hand: once, then again by a mouse press at the spot where End stood,
+    // `apartMs` after the first and not before the first has ended the test (in the review, or at
+    // home when it could not keep the recording). True when the first ended it in the review.
+    bool endTestTwice(int apartMs, int timeoutMs, SecondPress& second);
+    // A blood pressure typed into the left column's pair and entered with Return, as the user does.
+    void typeReading(int systolic, int diastolic);
 
 private:
     // Presses an enabled button of the start row; true once the screen is in state `entered`.
     bool pressOnStartRow(UIStartControlButton* (UIStartControlView::*button)() const, int64_t entered);
+    // The name a second press on End gives the control it met.
+    QString nameOf(const QWidget* control) const;
 
     AppDelegate& program_;
     ViewController& main_;

@@ -3,8 +3,19 @@
 // by name, its stages, recovery, the review and the full report as PDF. With --end-after N the
 // End button ends the exercise after N recorded seconds, so the test has no recovery, as when a
 // clinician stops it on the screen. With --start-only it only starts the program on the
-// Documents folder (which completes the tests left uncompleted there) and prints each alert the
-// start shows as "demo-run: alert TITLE: TEXT". The line before the last
+// Documents folder (which completes the tests left uncompleted there). Each alert the run meets
+// (the start's, where a blood pressure went) is printed as "demo-run: alert TITLE: TEXT" as it
+// is closed. With --bp-while-saving S/D the blood pressure S/D is typed into the left column as
+// each saving begins (at the warm-up's end, at the completion), as a user who took it then:
+//   demo-run: blood pressure S/D typed while saving
+// With --end-twice-ms N (and --end-after) End is pressed again N ms after the first press, by a
+// mouse press at the spot where End stood, and not before the first press has ended the test; a
+// line tells what it met there, in which state, and whether the report window opened (which the
+// run closes before going on to its PDF):
+//   demo-run: second End press after N ms in STATE met CONTROL: nothing opened
+//   demo-run: second End press after N ms in STATE met CONTROL: the report window opened
+// STATE is review, or home when the test could not be kept; CONTROL is end-button,
+// report-button, nothing or a class name. The line before the last
 // tells the course as the report reads it (times are minutes:seconds of the exercise time line,
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
@@ -17,6 +28,7 @@
 //   demo-run seconds N beats N hr-mean N hr-peak N events N pages N report-s X peak-mb N
 #include "app/control/LiveTestController.h"
 #include "app/control/MainScreenState.h"
+#include "app/monitor/UIBPTextField.h"
 #include "app/records/BPResult.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/NSStressTestDataManager.h"
@@ -25,6 +37,7 @@
 #include "app/records/STStressResult.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/report/UIReportViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ViewController.h"
 #include "ecgtools/util/Tolvane.h"
@@ -42,6 +55,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -55,6 +69,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace corvana {
 namespace {
@@ -79,6 +94,12 @@ int pacedWaitMs(int seconds)
     return seconds * 2000 + kWaitMs;
 }
 
+struct Reading
+{
+    int systolic = 0;
+    int diastolic = 0;
+};
+
 struct Options
 {
     QString protocol = QStringLiteral("Bruce");
@@ -89,6 +110,10 @@ struct Options
     // Seconds of exercise before End is pressed; 0 for the course through recovery.
     int endAfterSeconds = 0;
     bool watchWaits = false;
+    // Typed as each saving begins.
+    std::optional<Reading> bpWhileSaving;
+    // End pressed again this long after the first press; 0 for once.
+    int endTwiceMs = 0;
     QString documents;
     QString pdf;
     bool startOnly = false;
@@ -109,6 +134,22 @@ struct Figures
 {
     std::fprintf(stderr, "demo-run: %s\n", step);
     std::exit(EXIT_FAILURE);
+}
+
+// S/D as the blood-pressure fields take it; none for anything else.
+std::optional<Reading> readingOf(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^(\d{1,3})/(\d{1,3})$)"));
+    const QRegularExpressionMatch pair = form.match(text);
+    if (!pair.hasMatch())
+        return std::nullopt;
+    const Reading reading{pair.captured(1).toInt(), pair.captured(2).toInt()};
+    const auto inRange = [](int pressure) {
+        return pressure >= UIBPTextField::kMinimum && pressure <= UIBPTextField::kMaximum;
+    };
+    if (!inRange(reading.systolic) || !inRange(reading.diastolic) || reading.systolic <= reading.diastolic)
+        return std::nullopt;
+    return reading;
 }
 
 Options parse(const QStringList& arguments)
@@ -137,13 +178,20 @@ Options parse(const QStringList& arguments)
     const QCommandLineOption watchWaits(QStringLiteral("watch-waits"),
                                         QStringLiteral("Tell the event loop's longest waits while the warm-up ends "
                                                        "and while the test is completed."));
+    const QCommandLineOption bpWhileSaving(QStringLiteral("bp-while-saving"),
+                                           QStringLiteral("Type this blood pressure as each saving begins."),
+                                           QStringLiteral("S/D"));
+    const QCommandLineOption endTwice(QStringLiteral("end-twice-ms"),
+                                      QStringLiteral("Press End again, where it stood, this long after the first "
+                                                     "press; with --end-after."),
+                                      QStringLiteral("MS"));
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Report PDF path."), QStringLiteral("FILE"));
     const QCommandLineOption startOnly(QStringLiteral("start-only"),
                                        QStringLiteral("Start the program, print the alerts its start shows, and end."));
-    parser.addOptions(
-        {protocol, stress, recovery, deepBreathing, warmUp, endAfter, watchWaits, documents, pdf, startOnly});
+    parser.addOptions({protocol, stress, recovery, deepBreathing, warmUp, endAfter, watchWaits, bpWhileSaving, endTwice,
+                       documents, pdf, startOnly});
     parser.process(arguments);
 
     Options options;
@@ -167,6 +215,17 @@ Options parse(const QStringList& arguments)
     if (!endAfterOk || options.endAfterSeconds < 0)
         fail("--end-after takes a number of seconds, 0 for none");
     options.watchWaits = parser.isSet(watchWaits);
+    if (parser.isSet(bpWhileSaving)) {
+        options.bpWhileSaving = readingOf(parser.value(bpWhileSaving));
+        if (!options.bpWhileSaving)
+            fail("--bp-while-saving takes a blood pressure as S/D in mmHg, each 10 to 300, S above D");
+    }
+    if (parser.isSet(endTwice)) {
+        bool endTwiceOk = false;
+        options.endTwiceMs = parser.value(endTwice).toInt(&endTwiceOk);
+        if (!endTwiceOk || options.endTwiceMs <= 0 || options.endAfterSeconds <= 0)
+            fail("--end-twice-ms takes a positive number of ms, with --end-after");
+    }
     options.documents = parser.value(documents);
     options.pdf = parser.value(pdf);
     options.startOnly = parser.isSet(startOnly);
@@ -181,8 +240,8 @@ quint16 silentPrintPort()
     return probe.serverPort();
 }
 
-// What the start told the user: its alerts open once the event loop runs.
-void printStartAlerts()
+// What the program told the user: an alert opens once the event loop runs.
+void printAlerts()
 {
     QCoreApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -194,6 +253,7 @@ void printStartAlerts()
 // Alerts (the missing print service) would stop the buttons under them.
 void closeDialogs()
 {
+    printAlerts();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
             dialog->reject();
@@ -337,6 +397,55 @@ void exerciseAndRecover(DemoDriver& driver, const Options& options)
         fail(qPrintable(shortRecording("recovery", driver.recordedSeconds() - atRecovery, options.recoverySeconds)));
 }
 
+// The reading typed as each saving begins, as by a user who took it meanwhile.
+QMetaObject::Connection typeOnEachSaving(ViewController& main, DemoDriver& driver, const Reading& reading)
+{
+    return QObject::connect(&main.state(), &MainScreenState::stateChanged, &main, [&driver, reading](qint64 entered) {
+        if (entered != MainScreenState::kSaving)
+            return;
+        driver.typeReading(reading.systolic, reading.diastolic);
+        std::fprintf(stderr, "demo-run: blood pressure %d/%d typed while saving\n", reading.systolic, reading.diastolic);
+    });
+}
+
+QString stateName(int64_t state)
+{
+    switch (state) {
+    case MainScreenState::kReview:
+        return QStringLiteral("review");
+    case MainScreenState::kHome:
+        return QStringLiteral("home");
+    default:
+        return QString::number(state);
+    }
+}
+
+UIReportViewController* openReportWindow()
+{
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* report = qobject_cast<UIReportViewController*>(w); report && report->isVisible())
+            return report;
+    }
+    return nullptr;
+}
+
+// End pressed twice, as by a hand across the review's appearance: what the second press met is
+// told, and a report window it opened is closed so that the run goes on to its own.
+void endTwice(DemoDriver& driver, int apartMs)
+{
+    DemoDriver::SecondPress second;
+    const bool reviewed = driver.endTestTwice(apartMs, kWaitMs, second);
+    UIReportViewController* opened = openReportWindow();
+    std::fprintf(stderr, "demo-run: second End press after %lld ms in %s met %s: %s\n", (long long)second.afterMs,
+                 qPrintable(stateName(second.state)), qPrintable(second.met),
+                 opened ? "the report window opened" : "nothing opened");
+    if (opened)
+        opened->cancelButtonAction();
+    if (!reviewed)
+        fail("the test did not end in its review");
+}
+
 // End pressed during the exercise: the test is completed there, with no recovery.
 void exerciseUntilEnd(DemoDriver& driver, int seconds)
 {
@@ -353,7 +462,6 @@ void run(const Options& options)
     if (!program.launch(noPrograms.path(), kScreenWidth, nullptr, silentPrintPort()))
         fail(qPrintable(program.launchProblem()));
     if (options.startOnly) {
-        printStartAlerts();
         closeDialogs();
         return;
     }
@@ -371,6 +479,9 @@ void run(const Options& options)
     closeDialogs();
 
     DemoDriver driver(program);
+    const QMetaObject::Connection typing = options.bpWhileSaving
+                                               ? typeOnEachSaving(*main, driver, *options.bpWhileSaving)
+                                               : QMetaObject::Connection();
     const std::unique_ptr<EventLoopWaits> waits =
         options.watchWaits ? std::make_unique<EventLoopWaits>(main->state()) : nullptr;
     Patient* patient = demoPatient();
@@ -399,8 +510,12 @@ void run(const Options& options)
     else
         exerciseAndRecover(driver, options);
     closeDialogs();
-    if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
+    if (options.endTwiceMs > 0)
+        endTwice(driver, options.endTwiceMs);
+    else if (driver.state() != MainScreenState::kReview && !driver.endTest(kWaitMs))
         fail("the test did not end in its review");
+    // What the completion told the user, before its report.
+    closeDialogs();
 
     StressTest* test = main->currentTest();
     if (!test)
@@ -420,6 +535,7 @@ void run(const Options& options)
         fail("the report PDF could not be written");
     std::fprintf(stderr, "demo-run: report %s\n", qPrintable(pdf));
 
+    QObject::disconnect(typing);
     program.stopDemo();
     if (waits)
         std::printf("demo-run waits phase-end-ms %lld completion-ms %lld review-at-ms %lld\n",

@@ -21,12 +21,11 @@
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/StoredReadings.h"
 #include "tests/support/UserInput.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QWindow>
 
@@ -51,33 +50,6 @@ struct Saving
 void PrintTo(const Saving& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-// Readings of kSystolic/kDiastolic in the store's file, read by a connection of its own: on the
-// warm-up level of a test, or among the results of a test's exercise.
-int storedReadings(const QString& store, bool onWarmUp)
-{
-    const QString connection = QStringLiteral("stored-readings");
-    int count = -1;
-    {
-        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        file.setDatabaseName(store);
-        file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (file.open()) {
-            QSqlQuery query(file);
-            query.prepare(onWarmUp ? QStringLiteral("SELECT COUNT(*) FROM StressTest t JOIN StaticLevel l ON "
-                                                    "l.id = t.warmup_id JOIN BPResult b ON b.id = l.bpResult_id "
-                                                    "WHERE b.systolic = ? AND b.diastolic = ?")
-                                   : QStringLiteral("SELECT COUNT(*) FROM BPResult WHERE test_id IS NOT NULL AND "
-                                                    "systolic = ? AND diastolic = ?"));
-            query.addBindValue(kSystolic);
-            query.addBindValue(kDiastolic);
-            if (query.exec() && query.next())
-                count = query.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return count;
 }
 
 // A phase recorded and ended on the program's own screen, at a window width.
@@ -119,14 +91,7 @@ protected:
     int64_t savedInto() const { return saving_.savedInto; }
     int64_t leadsTo() const { return saving_.leadsTo; }
 
-    // Typed into the left column's pair, as the user does.
-    void typeReading()
-    {
-        UILeftView& left = main->live().left();
-        left.systolicField()->setText(QString::number(kSystolic));
-        QTest::keyClicks(left.diastolicField(), QString::number(kDiastolic));
-        QTest::keyClick(left.diastolicField(), Qt::Key_Return);
-    }
+    void typeReading() { driver->typeReading(kSystolic, kDiastolic); }
 
     bool showsReading() const
     {
@@ -137,7 +102,8 @@ protected:
 
     int readingsInTheStore() const
     {
-        return storedReadings(docs.filePath(QString::fromLatin1(RecordStore::kFileName)), warmUpEnd());
+        return storedReadings(docs.filePath(QString::fromLatin1(RecordStore::kFileName)), kSystolic, kDiastolic,
+                              warmUpEnd() ? StoredOn::WarmUp : StoredOn::Exercise);
     }
 
     // The alert that tells where the reading went, or an empty text.

@@ -1,10 +1,12 @@
 // The demo-run tool end to end: a short protocol made for it in a fresh Documents folder, the
 // whole test through the real program at the demo's pace, then the PDF and the last line.
+#include "app/records/RecordStore.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/report/DisclosureTraces.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/StoredReadings.h"
 #include "tests/support/TempDocuments.h"
 #include "tests/support/TestPaths.h"
 
@@ -423,6 +425,102 @@ TEST_F(UnreadTests, TheScreenAnswersWhileASlowDiskKeepsTheRecording)
         EXPECT_EQ(keptRecords(docs.path(), QString::fromLatin1(working), 1), -1) << working << " left behind";
 }
 
+namespace {
+
+constexpr int kSystolic = 145;
+constexpr int kDiastolic = 85;
+const QString kReading = QStringLiteral("%1/%2").arg(kSystolic).arg(kDiastolic);
+
+struct ReadingCase
+{
+    const char* name;
+    QStringList options;
+    // Where the reading is kept: in the store, and the report page whose stage line shows it.
+    StoredOn storedOn;
+    const char* reportStage;
+    bool endTwice;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadingWhileSaving : public DemoRun, public ::testing::WithParamInterface<ReadingCase>
+{
+};
+
+// The blood pressure a stage's page of the report shows at the stage's end, or an empty text.
+QString stageEndReading(const QString& report, const QString& stage)
+{
+    const QRegularExpressionMatch line =
+        QRegularExpression(QRegularExpression::escape(stage) +
+                           QStringLiteral(R"( Stage end: [^\n]*\n(?:[^\n]*\n)?HR: \d+ bpm BP: (\S+) mmHg)"))
+            .match(report);
+    return line.captured(1);
+}
+
+} // namespace
+
+// A blood pressure typed as the warm-up's or the completion's saving begins is kept on the phase
+// it came in: in the store's file and on the report, and the user is told where it went. End
+// pressed a second time as a hand does, after the review has replaced it, opens nothing.
+TEST_P(ReadingWhileSaving, TheReadingIsKeptOnItsPhase)
+{
+    const ReadingCase& c = GetParam();
+    const QString pdf = docs.filePath(QStringLiteral("reading.pdf"));
+    const ToolRun result = run(QStringList{QStringLiteral("--protocol"), kProtocol, QStringLiteral("--end-after"),
+                                           QStringLiteral("10"), QStringLiteral("--bp-while-saving"), kReading,
+                                           QStringLiteral("--pdf"), pdf} +
+                               c.options);
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    ASSERT_TRUE(result.errors.contains(QStringLiteral("demo-run: blood pressure %1 typed while saving").arg(kReading)))
+        << result.errors.toStdString();
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral(R"( pages (\d+) )")).match(result.lastLine);
+    ASSERT_TRUE(pages.hasMatch()) << result.lastLine.toStdString();
+    EXPECT_GT(pages.captured(1).toInt(), 0) << "the run went on to its report";
+
+    EXPECT_EQ(storedReadings(docs.filePath(QString::fromLatin1(RecordStore::kFileName)), kSystolic, kDiastolic,
+                             c.storedOn),
+              1)
+        << "the reading in the store's file";
+    const QString report = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(stageEndReading(report, QString::fromLatin1(c.reportStage)).toStdString(), kReading.toStdString())
+        << "on the report's " << c.reportStage << " page";
+
+    // Every word of the reading tells where it is kept; the completion's tells it.
+    const QRegularExpression told(QStringLiteral(R"(^demo-run: alert [^:]*: (.*%1 mmHg.*)$)").arg(kReading),
+                                  QRegularExpression::MultilineOption);
+    QStringList alerts;
+    for (QRegularExpressionMatchIterator each = told.globalMatch(result.errors); each.hasNext();)
+        alerts.append(each.next().captured(1));
+    ASSERT_FALSE(alerts.isEmpty()) << result.errors.toStdString();
+    for (const QString& alert : alerts)
+        EXPECT_TRUE(alert.contains(QStringLiteral("kept with the test"))) << alert.toStdString();
+
+    if (!c.endTwice)
+        return;
+    const QRegularExpressionMatch second =
+        QRegularExpression(QStringLiteral(R"(^demo-run: second End press after \d+ ms in (\S+) met (\S+): (.*)$)"),
+                           QRegularExpression::MultilineOption)
+            .match(result.errors);
+    ASSERT_TRUE(second.hasMatch()) << result.errors.toStdString();
+    EXPECT_EQ(second.captured(1).toStdString(), "review");
+    EXPECT_EQ(second.captured(2).toStdString(), "report-button") << "the report button stands where End stood";
+    EXPECT_EQ(second.captured(3).toStdString(), "nothing opened");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Savings, ReadingWhileSaving,
+    ::testing::Values(ReadingCase{"WarmUpEnd", {QStringLiteral("--warm-up-seconds"), QStringLiteral("5")},
+                                  StoredOn::WarmUp, "Warm up", false},
+                      ReadingCase{"Completion", {}, StoredOn::Exercise, "Stress 1", false},
+                      // A hand's two presses about 0.8 s apart.
+                      ReadingCase{"EndPressedTwice", {QStringLiteral("--end-twice-ms"), QStringLiteral("800")},
+                                  StoredOn::Exercise, "Stress 1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DemoRun, AProtocolNotInTheListStopsTheRunWithAReason)
 {
     const ToolRun result = run({QStringLiteral("--protocol"), QStringLiteral("No such protocol")});
@@ -438,6 +536,29 @@ TEST_F(DemoRun, ABadNumberOfSecondsIsRefused)
         const ToolRun result = run({option, QStringLiteral("soon")});
         EXPECT_NE(result.exitCode, 0) << option.toStdString();
         EXPECT_TRUE(result.errors.contains(option)) << result.errors.toStdString();
+    }
+}
+
+TEST_F(DemoRun, AWrongReadingOrSecondPressIsRefused)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString refused;
+    } cases[] = {
+        {{QStringLiteral("--bp-while-saving"), QStringLiteral("145")}, QStringLiteral("--bp-while-saving")},
+        {{QStringLiteral("--bp-while-saving"), QStringLiteral("85/145")}, QStringLiteral("--bp-while-saving")},
+        {{QStringLiteral("--bp-while-saving"), QStringLiteral("400/85")}, QStringLiteral("--bp-while-saving")},
+        {{QStringLiteral("--end-after"), QStringLiteral("10"), QStringLiteral("--end-twice-ms"), QStringLiteral("soon")},
+         QStringLiteral("--end-twice-ms")},
+        // Only a run that presses End in the exercise presses it twice.
+        {{QStringLiteral("--end-twice-ms"), QStringLiteral("800")}, QStringLiteral("--end-twice-ms")},
+    };
+    for (const auto& c : cases) {
+        const ToolRun result = run(c.arguments);
+        EXPECT_NE(result.exitCode, 0) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.errors.contains(c.refused)) << result.errors.toStdString();
+        EXPECT_FALSE(result.lastLine.startsWith(QStringLiteral("demo-run seconds")));
     }
 }
 
