@@ -1,0 +1,230 @@
+// A disk that failed (the kernel refuses every read and write on it with EIO, as on a broken
+// disk) and a folder in which no one may write (immutable: even root is refused): an export or a
+// PDF handed on to such a place, and an export, an import, a shared PDF or printed pages on a
+// Documents folder whose disk failed, tell the user the file as they know it, the real cause and
+// what to do about it. No internal path and no "Unknown error" is shown, and a file handed on
+// stays in Documents.
+#include "tests/app/shell/DiskSteps.h"
+#include "tests/support/FailingDisk.h"
+#include "tests/support/ImmutableFolder.h"
+#include "tests/support/MountedTmpfs.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace corvana::test {
+namespace {
+
+// Room for the store, a recorded test of five minutes and its archive.
+constexpr int kDocumentsKilobytes = 24 * 1024;
+
+const QStringList kFailedDisk{QStringLiteral("the disk failed"), QStringLiteral("Have the disk checked")};
+const QStringList kSealed{QStringLiteral("your account may not write there"),
+                          QStringLiteral("Let your account write there")};
+
+// What the user must be told: the file, the cause and what to do, with no internal path, no
+// system's words and no other cause.
+void expectTold(const QString& told, const QString& named, const QStringList& cause)
+{
+    EXPECT_FALSE(told.isEmpty()) << "nothing was told";
+    for (const QString& part : QStringList{named} + cause)
+        EXPECT_TRUE(told.contains(part)) << "missing \"" << part.toStdString() << "\" in: " << told.toStdString();
+    QStringList wrong{QStringLiteral("/proc/self/fd"), QStringLiteral("Unknown error"),
+                      QStringLiteral("Input/output error"), QStringLiteral("Operation not permitted"),
+                      QStringLiteral("the disk is full"), QStringLiteral("read-only"), QStringLiteral("quota")};
+    for (const QStringList& other : {kFailedDisk, kSealed}) {
+        if (other != cause)
+            wrong += other;
+    }
+    for (const QString& part : wrong)
+        EXPECT_FALSE(told.contains(part)) << "\"" << part.toStdString() << "\" in: " << told.toStdString();
+}
+
+// Documents on a working disk, and a place elsewhere that refuses, made when asked for.
+class ElsewhereSteps : public DiskSteps
+{
+protected:
+    ElsewhereSteps(int width, const QString& name)
+        : DiskSteps(width, name)
+    {
+    }
+    QString documentsDisk() const override { return documents.mounted() ? documents.path() : QString(); }
+
+public:
+    // A folder on a disk that failed; empty when no disk could be mounted.
+    QString failedDisk()
+    {
+        failing.emplace();
+        return failing->mounted() && QDir(failing->path()).mkdir(QStringLiteral("chosen")) && failing->fail()
+                   ? failing->filePath(QStringLiteral("chosen"))
+                   : QString();
+    }
+    // A folder in which nothing can be made; empty when it could not be sealed.
+    QString sealedFolder()
+    {
+        sealed.emplace(sealedParent.path());
+        return sealed->made() ? sealedParent.path() : QString();
+    }
+
+    MountedTmpfs documents{kDocumentsKilobytes};
+    // Only mounted for the cases that need it: loop devices are few and shared.
+    std::optional<FailingDisk> failing;
+    QTemporaryDir sealedParent;
+    // Lifted before its folder is removed.
+    std::optional<ImmutableFolder> sealed;
+};
+
+// A place the user may choose that cannot take the file, and what they are told of it.
+struct RefusingPlace
+{
+    const char* name;
+    // The folder, made to refuse; empty when this machine cannot make it.
+    std::function<QString(ElsewhereSteps&)> made;
+    QStringList cause;
+};
+
+using ChosenPlaceRun = std::tuple<HandedOnCase, RefusingPlace, int>;
+
+void PrintTo(const ChosenPlaceRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " to " << std::get<1>(run).name << " at " << std::get<2>(run);
+}
+
+class ChosenPlace : public ElsewhereSteps, public ::testing::WithParamInterface<ChosenPlaceRun>
+{
+protected:
+    ChosenPlace()
+        : ElsewhereSteps(std::get<2>(GetParam()), QStringLiteral("chosen_%1_%2")
+                                                      .arg(QString::fromLatin1(std::get<0>(GetParam()).name),
+                                                           QString::fromLatin1(std::get<1>(GetParam()).name)))
+    {
+    }
+};
+
+// The file stays in Documents, and the user is told the place they chose and why it could not
+// take the file.
+TEST_P(ChosenPlace, TellsThePlaceAndItsCauseAndKeepsTheFile)
+{
+    const auto& [c, place, width] = GetParam();
+    const QString folder = place.made(*this);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "this machine cannot make " << place.name;
+    const QString chosen = QDir(folder).filePath(QStringLiteral("chosen"));
+    c.step(*this);
+    const QByteArray written = contentOf(c.written(*this));
+    ASSERT_FALSE(written.isEmpty()) << "nothing was written in Documents";
+
+    ASSERT_NO_FATAL_FAILURE(chooseInSaveDialog(chosen));
+
+    expectTold(alertsOfTheStep(QStringLiteral("refused")).join(u'\n'), QDir::toNativeSeparators(chosen),
+               place.cause);
+    EXPECT_TRUE(contentOf(c.written(*this)) == written) << "the file in Documents is gone or changed";
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MovedExportCopiedPdf, ChosenPlace,
+    ::testing::Combine(
+        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
+                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
+        ::testing::Values(RefusingPlace{"FailedDisk", &ElsewhereSteps::failedDisk, kFailedDisk},
+                          RefusingPlace{"SealedFolder", &ElsewhereSteps::sealedFolder, kSealed}),
+        ::testing::Values(1366, 1920, 2560)),
+    [](const ::testing::TestParamInfo<ChosenPlaceRun>& info) {
+        return std::string(std::get<0>(info.param).name) + "To" + std::get<1>(info.param).name + "At"
+               + std::to_string(std::get<2>(info.param));
+    });
+
+// A step done on a Documents folder whose disk failed after the test was recorded.
+struct FailedDocumentsCase
+{
+    const char* name;
+    // Done while the disk still works, as the user had done it.
+    std::function<void(DiskSteps&)> before;
+    std::function<void(DiskSteps&)> step;
+    // The file the step writes, as the user knows it.
+    std::function<QString(DiskSteps&)> named;
+};
+
+using FailedDocumentsRun = std::tuple<FailedDocumentsCase, int>;
+
+void PrintTo(const FailedDocumentsRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " at " << std::get<1>(run);
+}
+
+// Documents on a disk that the test makes fail.
+class FailingDocumentsSteps : public DiskSteps
+{
+protected:
+    FailingDocumentsSteps(int width, const QString& name)
+        : DiskSteps(width, name)
+    {
+    }
+    QString documentsDisk() const override { return disk.mounted() ? disk.path() : QString(); }
+
+public:
+    static void nothing(DiskSteps&) {}
+    // The archive the user imports, on another disk.
+    static void archiveKept(DiskSteps& t)
+    {
+        t.picked = t.elsewhere.filePath(QStringLiteral("Keller good.trevan"));
+        QString error;
+        EXPECT_TRUE(StressImportExportObject::exportStressTest(*t.stress, t.picked, &error)) << error.toStdString();
+    }
+    static void reportOpen(DiskSteps& t) { t.report(); }
+
+    FailingDisk disk;
+};
+
+class FailedDocumentsDisk : public FailingDocumentsSteps, public ::testing::WithParamInterface<FailedDocumentsRun>
+{
+protected:
+    FailedDocumentsDisk()
+        : FailingDocumentsSteps(std::get<1>(GetParam()), QStringLiteral("failed_documents_%1")
+                                                             .arg(QString::fromLatin1(std::get<0>(GetParam()).name)))
+    {
+    }
+};
+
+TEST_P(FailedDocumentsDisk, TellsTheFileAndThatTheDiskFailed)
+{
+    const FailedDocumentsCase& c = std::get<0>(GetParam());
+    c.before(*this);
+    ASSERT_TRUE(alertsOfTheStep(QStringLiteral("working")).isEmpty()) << "the step failed on a working disk";
+    ASSERT_TRUE(disk.fail());
+
+    c.step(*this);
+
+    expectTold(alertsOfTheStep(QStringLiteral("failed")).join(u'\n'), c.named(*this),
+               kFailedDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImportExportPrint, FailedDocumentsDisk,
+    ::testing::Combine(
+        ::testing::Values(FailedDocumentsCase{"Import", &FailingDocumentsSteps::archiveKept, &DiskSteps::importArchive,
+                                              [](DiskSteps& t) { return t.picked; }},
+                          FailedDocumentsCase{"Export", &FailingDocumentsSteps::nothing, &DiskSteps::exportArchive,
+                                              &DiskSteps::archiveName},
+                          FailedDocumentsCase{"SharePdf", &FailingDocumentsSteps::reportOpen, &DiskSteps::sharePdf,
+                                              &DiskSteps::pdfName},
+                          FailedDocumentsCase{"SharePdfOfAReportOpenedAfter", &FailingDocumentsSteps::nothing,
+                                              &DiskSteps::sharePdf, &DiskSteps::pdfName},
+                          FailedDocumentsCase{"PrintPages", &FailingDocumentsSteps::reportOpen,
+                                              &DiskSteps::printPages,
+                                              [](DiskSteps& t) {
+                                                  return QDir(t.folderName()).filePath(QStringLiteral("report_1.png"));
+                                              }}),
+        ::testing::Values(1366, 1920, 2560)),
+    [](const ::testing::TestParamInfo<FailedDocumentsRun>& info) {
+        return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
+    });
+
+} // namespace
+} // namespace corvana::test
