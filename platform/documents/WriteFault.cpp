@@ -50,7 +50,8 @@ QString WriteFault::reason() const
     case EROFS:
         return QStringLiteral("the disk is read-only");
     case EIO:
-        return QStringLiteral("the disk failed while it was written");
+        // Said alike of a read and a write: the disk is what failed.
+        return QStringLiteral("the disk failed");
     case 0:
         return QStringLiteral("the system gave no cause");
     default:

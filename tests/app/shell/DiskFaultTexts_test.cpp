@@ -226,5 +226,48 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
     });
 
+using HandedOnRun = std::tuple<HandedOnCase, int>;
+
+void PrintTo(const HandedOnRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " at " << std::get<1>(run);
+}
+
+class FailedUnderTheDialog : public FailingDocumentsSteps, public ::testing::WithParamInterface<HandedOnRun>
+{
+protected:
+    FailedUnderTheDialog()
+        : FailingDocumentsSteps(std::get<1>(GetParam()), QStringLiteral("failed_under_dialog_%1")
+                                                             .arg(QString::fromLatin1(std::get<0>(GetParam()).name)))
+    {
+    }
+};
+
+// The Documents disk fails while the save dialog is open: the user is told that the file in
+// Documents could not be read off its disk, not that the place chosen, on a working disk, failed.
+TEST_P(FailedUnderTheDialog, TellsTheFileInDocumentsAndThatItsDiskFailed)
+{
+    const HandedOnCase& c = std::get<0>(GetParam());
+    c.step(*this);
+    ASSERT_FALSE(contentOf(c.written(*this)).isEmpty()) << "nothing was written in Documents";
+    ASSERT_TRUE(disk.fail());
+    const QString chosen = elsewhere.filePath(QStringLiteral("chosen"));
+
+    ASSERT_NO_FATAL_FAILURE(chooseInSaveDialog(chosen));
+
+    expectTold(alertsOfTheStep(QStringLiteral("failed")).join(u'\n'), c.written(*this), kFailedDisk);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MovedExportCopiedPdf, FailedUnderTheDialog,
+    ::testing::Combine(
+        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
+                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
+        ::testing::Values(1366, 1920, 2560)),
+    [](const ::testing::TestParamInfo<HandedOnRun>& info) {
+        return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
+    });
+
 } // namespace
 } // namespace corvana::test
