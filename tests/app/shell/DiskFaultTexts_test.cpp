@@ -140,6 +140,32 @@ INSTANTIATE_TEST_SUITE_P(
                + std::to_string(std::get<2>(info.param));
     });
 
+class FailedSource : public ElsewhereSteps, public ::testing::WithParamInterface<int>
+{
+protected:
+    FailedSource()
+        : ElsewhereSteps(GetParam(), QStringLiteral("failed_source_import"))
+    {
+    }
+};
+
+// The archive is on a disk that failed since it was written there.
+TEST_P(FailedSource, ImportTellsTheArchiveAndThatItsDiskFailed)
+{
+    if (!(failing.emplace(), failing->mounted()))
+        GTEST_SKIP() << "mounting a disk of the test's own takes root";
+    picked = failing->filePath(QStringLiteral("Keller good.trevan"));
+    QString error;
+    ASSERT_TRUE(StressImportExportObject::exportStressTest(*stress, picked, &error)) << error.toStdString();
+    ASSERT_TRUE(failing->fail());
+
+    importArchive();
+
+    expectTold(alertsOfTheStep(QStringLiteral("failed")).join(u'\n'), picked, kFailedDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, FailedSource, ::testing::Values(1366, 1920, 2560));
+
 // A step done on a Documents folder whose disk failed after the test was recorded.
 struct FailedDocumentsCase
 {
