@@ -1,9 +1,10 @@
 // A disk that failed (the kernel refuses every read and write on it with EIO, as on a broken
 // disk) and a folder in which no one may write (immutable: even root is refused): an export or a
-// PDF handed on to such a place, and an export, an import, a shared PDF or printed pages on a
-// Documents folder whose disk failed, tell the user the file as they know it, the real cause and
-// what to do about it. No internal path and no "Unknown error" is shown, and a file handed on
-// stays in Documents.
+// PDF handed on to such a place, an archive imported from a disk that failed, an export or a PDF
+// whose Documents disk failed while its save dialog was open, and an export, an import, a shared
+// PDF or printed pages on a Documents folder whose disk failed, tell the user the file as they
+// know it, the real cause and what to do about it. No internal path, no "Unknown error" and no
+// system's words are shown, and a file handed on stays in Documents.
 #include "tests/app/shell/DiskSteps.h"
 #include "tests/support/FailingDisk.h"
 #include "tests/support/ImmutableFolder.h"
@@ -130,11 +131,10 @@ TEST_P(ChosenPlace, TellsThePlaceAndItsCauseAndKeepsTheFile)
 INSTANTIATE_TEST_SUITE_P(
     MovedExportCopiedPdf, ChosenPlace,
     ::testing::Combine(
-        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
-                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
+        handedOnCases(),
         ::testing::Values(RefusingPlace{"FailedDisk", &ElsewhereSteps::failedDisk, kFailedDisk},
                           RefusingPlace{"SealedFolder", &ElsewhereSteps::sealedFolder, kSealed}),
-        ::testing::Values(1366, 1920, 2560)),
+        screenWidths()),
     [](const ::testing::TestParamInfo<ChosenPlaceRun>& info) {
         return std::string(std::get<0>(info.param).name) + "To" + std::get<1>(info.param).name + "At"
                + std::to_string(std::get<2>(info.param));
@@ -164,7 +164,7 @@ TEST_P(FailedSource, ImportTellsTheArchiveAndThatItsDiskFailed)
     expectTold(alertsOfTheStep(QStringLiteral("failed")).join(u'\n'), picked, kFailedDisk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Import, FailedSource, ::testing::Values(1366, 1920, 2560));
+INSTANTIATE_TEST_SUITE_P(Import, FailedSource, screenWidths());
 
 // A step done on a Documents folder whose disk failed after the test was recorded.
 struct FailedDocumentsCase
@@ -247,17 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                                               [](DiskSteps& t) {
                                                   return QDir(t.folderName()).filePath(QStringLiteral("report_1.png"));
                                               }}),
-        ::testing::Values(1366, 1920, 2560)),
+        screenWidths()),
     [](const ::testing::TestParamInfo<FailedDocumentsRun>& info) {
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
     });
-
-using HandedOnRun = std::tuple<HandedOnCase, int>;
-
-void PrintTo(const HandedOnRun& run, std::ostream* out)
-{
-    *out << std::get<0>(run).name << " at " << std::get<1>(run);
-}
 
 class FailedUnderTheDialog : public FailingDocumentsSteps, public ::testing::WithParamInterface<HandedOnRun>
 {
@@ -287,13 +280,7 @@ TEST_P(FailedUnderTheDialog, TellsTheFileInDocumentsAndThatItsDiskFailed)
 
 INSTANTIATE_TEST_SUITE_P(
     MovedExportCopiedPdf, FailedUnderTheDialog,
-    ::testing::Combine(
-        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
-                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
-        ::testing::Values(1366, 1920, 2560)),
-    [](const ::testing::TestParamInfo<HandedOnRun>& info) {
-        return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
-    });
+    handedOnRuns(), handedOnRunName);
 
 } // namespace
 } // namespace corvana::test

@@ -20,6 +20,9 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 namespace corvana::test {
 
@@ -153,6 +156,37 @@ struct HandedOnCase
     // The file in Documents.
     std::function<QString(DiskSteps&)> written;
 };
+
+// Each of them on a screen of each width.
+using HandedOnRun = std::tuple<HandedOnCase, int>;
+
+inline void PrintTo(const HandedOnRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " at " << std::get<1>(run);
+}
+
+// The widths of the screens each case is looked at on.
+inline auto screenWidths()
+{
+    return ::testing::Values(1366, 1920, 2560);
+}
+
+// The export moved and the PDF copied.
+inline auto handedOnCases()
+{
+    return ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
+                             HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName});
+}
+
+inline auto handedOnRuns()
+{
+    return ::testing::Combine(handedOnCases(), screenWidths());
+}
+
+inline std::string handedOnRunName(const ::testing::TestParamInfo<HandedOnRun>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
+}
 
 inline QByteArray contentOf(const QString& path)
 {

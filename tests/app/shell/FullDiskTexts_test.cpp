@@ -166,17 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        [](DiskSteps& t) {
                                            return QDir(t.folderName()).filePath(QStringLiteral("report_1.png"));
                                        }}),
-        ::testing::Values(1366, 1920, 2560)),
+        screenWidths()),
     [](const ::testing::TestParamInfo<FullDiskRun>& info) {
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
     });
-
-using HandedOnRun = std::tuple<HandedOnCase, int>;
-
-void PrintTo(const HandedOnRun& run, std::ostream* out)
-{
-    *out << std::get<0>(run).name << " at " << std::get<1>(run);
-}
 
 class ChosenDisk : public FullDiskSteps, public ::testing::WithParamInterface<HandedOnRun>
 {
@@ -252,13 +245,7 @@ TEST_P(ChosenDisk, TellsThePlaceAndThatItsDiskIsReadOnlyAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     MovedExportCopiedPdf, ChosenDisk,
-    ::testing::Combine(
-        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
-                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
-        ::testing::Values(1366, 1920, 2560)),
-    [](const ::testing::TestParamInfo<HandedOnRun>& info) {
-        return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
-    });
+    handedOnRuns(), handedOnRunName);
 
 } // namespace
 } // namespace corvana::test
