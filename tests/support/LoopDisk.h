@@ -6,15 +6,21 @@
 
 #include "tests/support/DiskCommand.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
 
 namespace corvana::test {
 
 class LoopDisk
 {
+    static constexpr int kLoopWaitMs = 300000;
+
 public:
     // `options` are the mount's, beside "loop".
     explicit LoopDisk(const QString& options = {})
@@ -23,7 +29,7 @@ public:
         mounted_ = dir_.isValid() && images_.isValid()
                    && runDiskCommand(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image()})
                    && runDiskCommand(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image()})
-                   && mount();
+                   && mountOnAFreeLoop();
     }
     ~LoopDisk()
     {
@@ -41,10 +47,29 @@ public:
 
 protected:
     QString image() const { return images_.filePath(QStringLiteral("disk.img")); }
-    bool mount() const
+    bool mount(QString* why = nullptr) const
     {
         const QString options = options_.isEmpty() ? QStringLiteral("loop") : QStringLiteral("loop,") + options_;
-        return runDiskCommand(QStringLiteral("mount"), {QStringLiteral("-o"), options, image(), dir_.path()});
+        return runDiskCommand(QStringLiteral("mount"), {QStringLiteral("-o"), options, image(), dir_.path()}, why);
+    }
+    // Loop devices are few and shared with the other tests running: while all are taken, one is
+    // waited for.
+    bool mountOnAFreeLoop() const
+    {
+        if (::geteuid() != 0)
+            return false;
+        const QDeadlineTimer deadline(kLoopWaitMs);
+        QString why;
+        while (!mount(&why)) {
+            if (!why.contains(QLatin1String("loop device")))
+                return false;
+            if (deadline.hasExpired()) {
+                ADD_FAILURE() << "no loop device came free within " << kLoopWaitMs / 1000 << " s";
+                return false;
+            }
+            QThread::msleep(100);
+        }
+        return true;
     }
     // What was written so far reaches the disk.
     bool sync() const { return runDiskCommand(QStringLiteral("sync"), {QStringLiteral("-f"), dir_.path()}); }
