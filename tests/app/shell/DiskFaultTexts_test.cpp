@@ -1,9 +1,10 @@
 // A disk that failed (the kernel refuses every read and write on it with EIO, as on a broken
 // disk) and a folder in which no one may write (immutable: even root is refused): an export or a
 // PDF handed on to such a place, an archive imported from a disk that failed, an export or a PDF
-// whose Documents disk failed while its save dialog was open, and an export, an import, a shared
-// PDF or printed pages on a Documents folder whose disk failed, tell the user the file as they
-// know it, the real cause and what to do about it. No internal path, no "Unknown error" and no
+// whose Documents disk failed while its save dialog was open, an export, an import, a shared PDF
+// or printed pages on a Documents folder whose disk failed, and an export or printed pages whose
+// test's folder no one may write in, tell the user the file as they know it, the real cause and
+// what to do about it. No internal path, no "Unknown error" and no
 // system's words are shown, and a file handed on stays in Documents.
 #include "tests/app/shell/DiskSteps.h"
 #include "tests/support/FailingDisk.h"
@@ -166,15 +167,21 @@ TEST_P(FailedSource, ImportTellsTheArchiveAndThatItsDiskFailed)
 
 INSTANTIATE_TEST_SUITE_P(Import, FailedSource, screenWidths());
 
-// A step done on a Documents folder whose disk failed after the test was recorded.
+class FailingDocumentsSteps;
+
+// A step done on a Documents folder that refuses it since the test was recorded: its disk failed,
+// or the test's folder was made one no one may write in.
 struct FailedDocumentsCase
 {
     const char* name;
-    // Done while the disk still works, as the user had done it.
+    // Done while all still works, as the user had done it.
     std::function<void(DiskSteps&)> before;
+    // What refuses; false when it could not be made so.
+    std::function<bool(FailingDocumentsSteps&)> refusing;
     std::function<void(DiskSteps&)> step;
     // The file the step writes, as the user knows it.
     std::function<QString(DiskSteps&)> named;
+    QStringList cause;
 };
 
 using FailedDocumentsRun = std::tuple<FailedDocumentsCase, int>;
@@ -204,49 +211,63 @@ public:
         EXPECT_TRUE(StressImportExportObject::exportStressTest(*t.stress, t.picked, &error)) << error.toStdString();
     }
     static void reportOpen(DiskSteps& t) { t.report(); }
+    static QString pageName(DiskSteps& t) { return QDir(t.folderName()).filePath(QStringLiteral("report_1.png")); }
+
+    bool diskFailed() { return disk.fail(); }
+    bool testFolderSealed()
+    {
+        sealed.emplace(folderName());
+        return sealed->made();
+    }
 
     FailingDisk disk;
+    std::optional<ImmutableFolder> sealed;
 };
 
-class FailedDocumentsDisk : public FailingDocumentsSteps, public ::testing::WithParamInterface<FailedDocumentsRun>
+class RefusedInDocuments : public FailingDocumentsSteps, public ::testing::WithParamInterface<FailedDocumentsRun>
 {
 protected:
-    FailedDocumentsDisk()
-        : FailingDocumentsSteps(std::get<1>(GetParam()), QStringLiteral("failed_documents_%1")
+    RefusedInDocuments()
+        : FailingDocumentsSteps(std::get<1>(GetParam()), QStringLiteral("refused_in_documents_%1")
                                                              .arg(QString::fromLatin1(std::get<0>(GetParam()).name)))
     {
     }
 };
 
-TEST_P(FailedDocumentsDisk, TellsTheFileAndThatTheDiskFailed)
+TEST_P(RefusedInDocuments, TellsTheFileAndTheCause)
 {
     const FailedDocumentsCase& c = std::get<0>(GetParam());
     c.before(*this);
     ASSERT_TRUE(alertsOfTheStep(QStringLiteral("working")).isEmpty()) << "the step failed on a working disk";
-    ASSERT_TRUE(disk.fail());
+    ASSERT_TRUE(c.refusing(*this));
 
     c.step(*this);
 
-    expectTold(alertsOfTheStep(QStringLiteral("failed")).join(u'\n'), c.named(*this),
-               kFailedDisk);
+    expectTold(alertsOfTheStep(QStringLiteral("refused")).join(u'\n'), c.named(*this), c.cause);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ImportExportPrint, FailedDocumentsDisk,
+    ImportExportPrint, RefusedInDocuments,
     ::testing::Combine(
-        ::testing::Values(FailedDocumentsCase{"Import", &FailingDocumentsSteps::archiveKept, &DiskSteps::importArchive,
-                                              [](DiskSteps& t) { return t.picked; }},
-                          FailedDocumentsCase{"Export", &FailingDocumentsSteps::nothing, &DiskSteps::exportArchive,
-                                              &DiskSteps::archiveName},
-                          FailedDocumentsCase{"SharePdf", &FailingDocumentsSteps::reportOpen, &DiskSteps::sharePdf,
-                                              &DiskSteps::pdfName},
-                          FailedDocumentsCase{"SharePdfOfAReportOpenedAfter", &FailingDocumentsSteps::nothing,
-                                              &DiskSteps::sharePdf, &DiskSteps::pdfName},
-                          FailedDocumentsCase{"PrintPages", &FailingDocumentsSteps::reportOpen,
-                                              &DiskSteps::printPages,
-                                              [](DiskSteps& t) {
-                                                  return QDir(t.folderName()).filePath(QStringLiteral("report_1.png"));
-                                              }}),
+        ::testing::Values(
+            FailedDocumentsCase{"Import", &FailingDocumentsSteps::archiveKept, &FailingDocumentsSteps::diskFailed,
+                                &DiskSteps::importArchive, [](DiskSteps& t) { return t.picked; }, kFailedDisk},
+            FailedDocumentsCase{"Export", &FailingDocumentsSteps::nothing, &FailingDocumentsSteps::diskFailed,
+                                &DiskSteps::exportArchive, &DiskSteps::archiveName, kFailedDisk},
+            FailedDocumentsCase{"SharePdf", &FailingDocumentsSteps::reportOpen, &FailingDocumentsSteps::diskFailed,
+                                &DiskSteps::sharePdf, &DiskSteps::pdfName, kFailedDisk},
+            FailedDocumentsCase{"SharePdfOfAReportOpenedAfter", &FailingDocumentsSteps::nothing,
+                                &FailingDocumentsSteps::diskFailed, &DiskSteps::sharePdf, &DiskSteps::pdfName,
+                                kFailedDisk},
+            FailedDocumentsCase{"PrintPages", &FailingDocumentsSteps::reportOpen, &FailingDocumentsSteps::diskFailed,
+                                &DiskSteps::printPages, &FailingDocumentsSteps::pageName, kFailedDisk},
+            // The record is written anew into the test's folder for its archive.
+            FailedDocumentsCase{"ExportOfASealedTestFolder", &FailingDocumentsSteps::nothing,
+                                &FailingDocumentsSteps::testFolderSealed, &DiskSteps::exportArchive,
+                                &DiskSteps::folderName, kSealed},
+            FailedDocumentsCase{"PrintPagesIntoASealedTestFolder", &FailingDocumentsSteps::reportOpen,
+                                &FailingDocumentsSteps::testFolderSealed, &DiskSteps::printPages,
+                                &FailingDocumentsSteps::pageName, kSealed}),
         screenWidths()),
     [](const ::testing::TestParamInfo<FailedDocumentsRun>& info) {
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
