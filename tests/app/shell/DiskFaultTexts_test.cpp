@@ -1,11 +1,12 @@
 // A disk that failed (the kernel refuses every read and write on it with EIO, as on a broken
-// disk) and a folder in which no one may write (immutable: even root is refused): an export or a
-// PDF handed on to such a place, an archive imported from a disk that failed, an export or a PDF
-// whose Documents disk failed while its save dialog was open, an export, an import, a shared PDF
-// or printed pages on a Documents folder whose disk failed, and an export or printed pages whose
-// test's folder no one may write in, tell the user the file as they know it, the real cause and
-// what to do about it. No internal path, no "Unknown error" and no
-// system's words are shown, and a file handed on stays in Documents.
+// disk) and a folder in which no one may write (immutable: even root is refused): an export, a
+// PDF or a resting ECG's export handed on to such a place, an archive imported from a disk that
+// failed, the same files handed on when their Documents disk failed while the save dialog was
+// open, an export, an import, a shared PDF, printed pages or a resting ECG's export on a Documents
+// folder whose disk failed, and an export or printed pages whose test's folder no one may write
+// in, tell the user the file as they know it, the real cause and what to do about it. No internal
+// path, no "Unknown error" and no system's words are shown, and a file handed on stays in
+// Documents.
 #include "tests/app/shell/DiskSteps.h"
 #include "tests/support/FailingDisk.h"
 #include "tests/support/ImmutableFolder.h"
@@ -261,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 kFailedDisk},
             FailedDocumentsCase{"PrintPages", &FailingDocumentsSteps::reportOpen, &FailingDocumentsSteps::diskFailed,
                                 &DiskSteps::printPages, &FailingDocumentsSteps::pageName, kFailedDisk},
+            FailedDocumentsCase{"PretestEcg", &DiskSteps::openInTheProgram, &FailingDocumentsSteps::diskFailed,
+                                &DiskSteps::exportPretestEcg, &DiskSteps::pretestEcgName, kFailedDisk},
             // The record is written anew into the test's folder for its archive.
             FailedDocumentsCase{"ExportOfASealedTestFolder", &FailingDocumentsSteps::nothing,
                                 &FailingDocumentsSteps::testFolderSealed, &DiskSteps::exportArchive,

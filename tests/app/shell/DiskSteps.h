@@ -8,6 +8,7 @@
 #include "app/records/StressImportExportObject.h"
 #include "app/records/StressTest.h"
 #include "app/report/UIReportViewController.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "tests/app/report/RecordedReportTest.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -64,6 +65,7 @@ protected:
         closeTopLevels();
         window.reset();
         row.reset();
+        delegate.reset();
         ShellTest::TearDown();
     }
 
@@ -118,6 +120,28 @@ public:
         return *window;
     }
     void sharePdf() { report().shareButtonAction(); }
+    // The program launched on the Documents folder, showing the test.
+    void openInTheProgram()
+    {
+        if (!delegate) {
+            delegate = std::make_unique<AppDelegate>();
+            ASSERT_TRUE(delegate->launch(noPrograms.path(), screenWidth, &settings(), silentPrintPort()))
+                << delegate->launchProblem().toStdString();
+            // No print service runs beside it, as it warns: that is not the step's to tell.
+            ASSERT_TRUE(waitUntil([] { return visibleAlert() == AppDelegate::kPrinterMessage; }))
+                << "no warning of the missing print service";
+            closeAlerts();
+            delegate->window()->show();
+            delegate->viewController()->openStressTestWithURI(stress->URI());
+        }
+    }
+    // The test's resting ECG, exported from the menu of the program.
+    void exportPretestEcg()
+    {
+        openInTheProgram();
+        if (delegate)
+            delegate->action(AppDelegate::Command::ExportPretestECG)->trigger();
+    }
     void printPages() { report().writePrintPages(); }
 
     QString archiveName() const
@@ -136,6 +160,11 @@ public:
     }
 
     QString folderName() const { return QDir::toNativeSeparators(documentsPath(stress->folder())); }
+    QString pretestEcgName() const
+    {
+        return QDir::toNativeSeparators(documentsPath(
+            AppDelegate::pretestECGFileName(stress->patient()->name(), stress->staticECG()->rate())));
+    }
     QString pdfName() const { return QDir::toNativeSeparators(documentsPath(stress->exportPDFSuggestFileName())); }
 
     QString name_;
@@ -145,6 +174,8 @@ public:
     StressTest* stress = nullptr;
     std::unique_ptr<UIHistoryTableViewCell> row;
     std::unique_ptr<UIReportViewController> window;
+    QTemporaryDir noPrograms;
+    std::unique_ptr<AppDelegate> delegate;
 };
 
 // A file the step writes in Documents, then hands on to the place the user chooses in its save
@@ -171,11 +202,13 @@ inline auto screenWidths()
     return ::testing::Values(1366, 1920, 2560);
 }
 
-// The export moved and the PDF copied.
+// The export moved, the PDF copied and the resting ECG's export moved.
 inline auto handedOnCases()
 {
     return ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
-                             HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName});
+                             HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName},
+                             HandedOnCase{"MovedPretestEcg", &DiskSteps::exportPretestEcg,
+                                          &DiskSteps::pretestEcgName});
 }
 
 inline auto handedOnRuns()

@@ -2,8 +2,8 @@
 // an export and a print that fail tell the user the file as they know it, that the disk is full
 // and how much more room is needed, and freeing that much is enough for the same step to work.
 // No internal path and no "Unknown error" is shown, nothing is left behind, and what an earlier
-// run of the step left at the name stays as it was. So too when the export or the PDF is handed on
-// to a full disk of the user's choosing.
+// run of the step left at the name stays as it was. So too when the export, the PDF or the resting
+// ECG's export is handed on to a full disk of the user's choosing.
 #include "tests/app/shell/DiskSteps.h"
 #include "tests/support/MountedTmpfs.h"
 
