@@ -210,12 +210,17 @@ bool UIHistoryTableViewCell::moveExportTo(const QString& destination)
     // Through the open Documents folder: only the archive made here leaves it, never what another
     // account put at its name while the dialog was open. The save dialog already asked before
     // replacing a file.
-    if (SharedFolder(documentsFolder()).moveOut(QFileInfo(exportZKStressFile_).fileName(), destination))
+    bool unread = false;
+    if (SharedFolder(documentsFolder())
+            .moveOut(QFileInfo(exportZKStressFile_).fileName(), destination, SharedFolder::AtDestination::Replace,
+                     &unread))
         return true;
     const WriteFault fault = WriteFault::ofErrno().needing({QFileInfo(exportZKStressFile_).size()},
                                                            QFileInfo(destination).absolutePath());
-    Tolvane::alertWith(fault.told(tr("The archive could not be moved to %1").arg(QDir::toNativeSeparators(destination)),
-                                  tr("export again")));
+    const QString what = unread
+                             ? tr("The archive %1 could not be read").arg(QDir::toNativeSeparators(exportZKStressFile_))
+                             : tr("The archive could not be moved to %1").arg(QDir::toNativeSeparators(destination));
+    Tolvane::alertWith(fault.told(what, tr("export again")));
     return false;
 }
 

@@ -300,7 +300,14 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
     const QVariantMap info = checkedInfo(path, unpacked.path(), &reason, &writeCause);
     if (info.isEmpty() || !unpackRecordings(path, info, unpacked.path(), &reason, &writeCause)) {
         if (writeCause == 0) {
-            fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
+            // A disk that fails under the archive is told as such, not as an archive damaged or of
+            // another kind; the other causes of a read are said by the reason.
+            if (ZipArchive::readRefusal(path) == EIO)
+                fail(error, WriteFault(EIO).told(
+                                QStringLiteral("\"%1\" cannot be imported, because it cannot be read").arg(path),
+                                kImportAgain));
+            else
+                fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
             return nullptr;
         }
         // Told once what was unpacked is gone, so that the room it held counts as free.

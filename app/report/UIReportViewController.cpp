@@ -551,13 +551,15 @@ void UIReportViewController::sharePDFFile(const QString& path)
             return;
         // The PDF written here, never what another account put at its name while the dialog was open.
         QString name;
-        if (SharedFolder::parentOf(path, &name).copyOut(name, target))
+        bool unread = false;
+        if (SharedFolder::parentOf(path, &name).copyOut(name, target, &unread))
             return;
         const WriteFault fault =
             WriteFault::ofErrno().needing({QFileInfo(path).size()}, QFileInfo(target).absolutePath());
-        Tolvane::alertWith(fault.told(
-            QStringLiteral("The PDF could not be copied to %1").arg(QDir::toNativeSeparators(target)),
-            QStringLiteral("share it again")));
+        const QString what = unread
+                                 ? QStringLiteral("The PDF %1 could not be read").arg(QDir::toNativeSeparators(path))
+                                 : QStringLiteral("The PDF could not be copied to %1").arg(QDir::toNativeSeparators(target));
+        Tolvane::alertWith(fault.told(what, QStringLiteral("share it again")));
     });
     dialog->open();
 }

@@ -25,6 +25,7 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/PrivateFolder.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/WriteFault.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QAction>
@@ -370,9 +371,16 @@ QString AppDelegate::exportPretestECGs()
     const QString name = test->patient() ? test->patient()->name() : QString();
     const QString path = documentsPath(pretestECGFileName(name, resting->rate()));
     QString error;
-    if (!PropertyList::writeFile(path, leads, &error)) {
+    WriteFault fault;
+    const QByteArray plist = PropertyList::toXml(leads, &error);
+    if (plist.isEmpty() || !PropertyList::writeBytes(path, plist, &error, &fault)) {
         qCWarning(lcShell) << "pretest ECG export not written:" << error;
-        Tolvane::alertWith(kNoRestingECG);
+        // A disk's refusal is told with its cause; a resting ECG no property list holds is no export.
+        Tolvane::alertWith(fault.isSet() ? fault.needing({plist.size()}, documentsFolder())
+                                               .told(QStringLiteral("The pretest ECG %1 could not be written")
+                                                         .arg(QDir::toNativeSeparators(path)),
+                                                     kExportAgain)
+                                         : kNoRestingECG);
         return {};
     }
     return path;
@@ -386,14 +394,25 @@ void AppDelegate::exportPretestECGAction()
     auto* picker = new QFileDialog(window_, QStringLiteral("Export Pretest ECG"), path);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setAcceptMode(QFileDialog::AcceptSave);
-    connect(picker, &QFileDialog::fileSelected, this, [path](const QString& target) {
+    const auto moveOut = [path](const QString& target) {
         // Only the file written here leaves the Documents folder, never what another account put at
         // its name while the dialog was open; a file the user already has there is never replaced.
-        if (target != path
-            && !SharedFolder(documentsFolder())
-                    .moveOut(QFileInfo(path).fileName(), target, SharedFolder::AtDestination::Keep))
-            qCWarning(lcShell) << "pretest ECG not moved to" << target;
-    });
+        bool unread = false;
+        if (target == path
+            || SharedFolder(documentsFolder())
+                   .moveOut(QFileInfo(path).fileName(), target, SharedFolder::AtDestination::Keep, &unread))
+            return;
+        const WriteFault fault =
+            WriteFault::ofErrno().needing({QFileInfo(path).size()}, QFileInfo(target).absolutePath());
+        qCWarning(lcShell).noquote() << "pretest ECG not moved to" << target << ":" << fault.reason();
+        const QString what =
+            unread ? QStringLiteral("The pretest ECG %1 could not be read").arg(QDir::toNativeSeparators(path))
+                   : QStringLiteral("The pretest ECG could not be moved to %1").arg(QDir::toNativeSeparators(target));
+        Tolvane::alertWith(fault.told(what, kExportAgain));
+    };
+    // Once the dialog has closed: an alert raised while it still shows would be made over it and go
+    // with it.
+    connect(picker, &QFileDialog::fileSelected, this, moveOut, Qt::QueuedConnection);
     picker->open();
 }
 

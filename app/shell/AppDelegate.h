@@ -38,6 +38,8 @@ public:
     static inline const QString kPrinterMessage = QStringLiteral("Corvana_Printer not ready for your print task.\n");
     static inline const QString kNoTest = QStringLiteral("open test result first.");
     static inline const QString kNoRestingECG = QStringLiteral("export pretest ECG failed.");
+    // What the user does once the cause of a refused export is put right.
+    static inline const QString kExportAgain = QStringLiteral("export it again");
     static inline const QString kRecoveredTitle = QStringLiteral("Interrupted tests recovered");
     static inline const QString kRecoveredMessage =
         QStringLiteral("These tests were left uncompleted and have been completed from their recordings; each "

@@ -380,8 +380,11 @@ bool SharedFolder::holdsOwnFile(const QString& name) const
            && own(found) && S_ISREG(found.st_mode);
 }
 
-bool SharedFolder::moveOut(const QString& name, const QString& destination, AtDestination existing) const
+bool SharedFolder::moveOut(const QString& name, const QString& destination, AtDestination existing,
+                           bool* unread) const
 {
+    if (unread)
+        *unread = false;
     if (!holdsOwnFile(name))
         return false;
     QString to;
@@ -400,22 +403,29 @@ bool SharedFolder::moveOut(const QString& name, const QString& destination, AtDe
         errno = EEXIST;
         return false;
     }
-    return copyOut(name, destination) && remove(name);
+    return copyOut(name, destination, unread) && remove(name);
 }
 
-bool SharedFolder::copyOut(const QString& name, const QString& destination) const
+bool SharedFolder::copyOut(const QString& name, const QString& destination, bool* unread) const
 {
+    if (unread)
+        *unread = false;
     if (!holdsOwnFile(name))
         return false;
+    // Its cause is told before looking at the destination, which sets errno of its own.
     const int from = openOwn(name, O_RDONLY);
+    if (from < 0) {
+        if (unread)
+            *unread = true;
+        return false;
+    }
     QString to;
     const SharedFolder target = parentOf(destination, &to);
     QByteArray made;
-    const int out = from >= 0 && target.isOpen() ? target.createBeside(to, &made) : -1;
+    const int out = target.isOpen() ? target.createBeside(to, &made) : -1;
     bool copied = out >= 0 && copiedWhole(from, out);
     int cause = errno;
-    if (from >= 0)
-        ::close(from);
+    ::close(from);
     // A disk that writes late may refuse the copy only here.
     if (out >= 0 && ::close(out) != 0 && copied) {
         copied = false;

@@ -86,11 +86,12 @@ public:
     // in place of what stands there (the save dialog asked) or, with Keep, only where nothing
     // does; never written through it. Another account's entry at `name` is set aside, never
     // handed on: false then, as when nothing of the user's is there. A failure leaves its cause
-    // in errno.
-    bool moveOut(const QString& name, const QString& destination,
-                 AtDestination existing = AtDestination::Replace) const;
+    // in errno, and *unread true where it was the user's file here that could not be opened, not
+    // the destination that refused it.
+    bool moveOut(const QString& name, const QString& destination, AtDestination existing = AtDestination::Replace,
+                 bool* unread = nullptr) const;
     // As moveOut(), the file staying where it is.
-    bool copyOut(const QString& name, const QString& destination) const;
+    bool copyOut(const QString& name, const QString& destination, bool* unread = nullptr) const;
 
     // For a file written a piece at a time: a new file under a free hidden name beside `name`,
     // open for writing, its name in *made; -1 when none can be made. moveTo() then puts it at

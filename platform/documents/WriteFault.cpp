@@ -49,8 +49,11 @@ QString WriteFault::reason() const
         return QStringLiteral("your account may not write there");
     case EROFS:
         return QStringLiteral("the disk is read-only");
+    case EEXIST:
+        return QStringLiteral("a file of that name is already there");
     case EIO:
-        return QStringLiteral("the disk failed while it was written");
+        // Said alike of a read and a write: the disk is what failed.
+        return QStringLiteral("the disk failed");
     case 0:
         return QStringLiteral("the system gave no cause");
     default:
@@ -71,6 +74,8 @@ QString WriteFault::remedy() const
         return QStringLiteral("Let your account write there");
     case EROFS:
         return QStringLiteral("Have the disk mounted for writing");
+    case EEXIST:
+        return QStringLiteral("Choose another name");
     case EIO:
         return QStringLiteral("Have the disk checked");
     default:

@@ -358,6 +358,20 @@ bool ZipArchive::extract(const QString& path, const QString& folder, const Limit
     return false;
 }
 
+int ZipArchive::readRefusal(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::array<char, 64 * 1024> buffer{};
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0 || (got < 0 && errno == EINTR)) {
+    }
+    const int cause = got < 0 ? errno : 0;
+    ::close(fd);
+    return cause;
+}
+
 QList<qint64> ZipArchive::unpackedBytes(const QString& path, const Limits& limits)
 {
     QList<qint64> sizes;

@@ -49,6 +49,9 @@ public:
     // The bytes each entry of the limits' names states it unpacks to, held to the limits: what an
     // unpacking of the archive needs on disk.
     static QList<qint64> unpackedBytes(const QString& path, const Limits& limits);
+    // The system's error number when the file at path cannot be read through, as on a disk that
+    // failed; 0 when it can, whatever it holds.
+    static int readRefusal(const QString& path);
     // The same with every allowed name unpacked and held to maxEntryBytes.
     static bool extract(const QString& path, const QString& folder, const QSet<QString>& allowedNames,
                         qint64 maxEntryBytes, QString* error = nullptr);

@@ -4,77 +4,38 @@
 // does with a failing disk: what was not synced before never reaches it. Mounting takes root; a
 // test without it skips.
 
+#include "tests/support/LoopDisk.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace corvana::test {
 
-constexpr int kDiskCommandWaitMs = 60000;
-
-// Whether the command ran and succeeded; one that does not finish is a failure of the test, not
-// a disk this machine cannot give.
-inline bool runDiskCommand(const QString& program, const QStringList& arguments, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(kDiskCommandWaitMs);
-    if (!finished && process.state() != QProcess::NotRunning) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString() << " did not finish within "
-                      << kDiskCommandWaitMs / 1000 << " s";
-        process.kill();
-        process.waitForFinished();
-    }
-    const bool done = finished && process.exitStatus() == QProcess::NormalExit;
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    return done && process.exitCode() == 0;
-}
-
 // A plain read-only remount is refused while a program's files are open for writing; an error
 // turns the disk read-only under them.
-class ErrorRemountedDisk
+class ErrorRemountedDisk : public LoopDisk
 {
 public:
     ErrorRemountedDisk()
+        : LoopDisk(QStringLiteral("errors=remount-ro"))
     {
-        mounted_ = dir_.isValid() && images_.isValid()
-                   && runDiskCommand(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image()})
-                   && runDiskCommand(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image()})
-                   && mount();
     }
-    ~ErrorRemountedDisk()
-    {
-        if (mounted_)
-            runDiskCommand(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
-    }
-    ErrorRemountedDisk(const ErrorRemountedDisk&) = delete;
-    ErrorRemountedDisk& operator=(const ErrorRemountedDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
 
     // What was written so far reaches the disk; then the kernel takes the disk for failing.
     bool failAndTurnReadOnly() const
     {
-        return runDiskCommand(QStringLiteral("sync"), {QStringLiteral("-f"), dir_.path()}) && fail();
+        return sync() && fail();
     }
     // The kernel takes the disk for failing now: what programs wrote and did not sync is lost.
     bool fail() const
     {
-        QString device;
-        if (!runDiskCommand(QStringLiteral("findmnt"),
-                            {QStringLiteral("-n"), QStringLiteral("-o"), QStringLiteral("SOURCE"), dir_.path()}, &device))
-            return false;
-        QFile trigger(QStringLiteral("/sys/fs/ext4/%1/trigger_fs_error").arg(QFileInfo(device).fileName()));
-        return trigger.open(QIODevice::WriteOnly) && trigger.write("1") == 1;
+        const QString loop = device();
+        QFile trigger(QStringLiteral("/sys/fs/ext4/%1/trigger_fs_error").arg(loop));
+        return !loop.isEmpty() && trigger.open(QIODevice::WriteOnly) && trigger.write("1") == 1;
     }
     // Repaired and mounted again, writable; false, with the files this process still holds on it,
     // when it cannot be let go.
@@ -104,12 +65,6 @@ public:
     }
 
 private:
-    QString image() const { return images_.filePath(QStringLiteral("disk.img")); }
-    bool mount() const
-    {
-        return runDiskCommand(QStringLiteral("mount"),
-                              {QStringLiteral("-o"), QStringLiteral("loop,errors=remount-ro"), image(), dir_.path()});
-    }
     QStringList heldOpen() const
     {
         QStringList held;
@@ -121,10 +76,6 @@ private:
         }
         return held;
     }
-
-    QTemporaryDir dir_;
-    QTemporaryDir images_;
-    bool mounted_ = false;
 };
 
 } // namespace corvana::test

@@ -3,14 +3,14 @@
 // A small tmpfs of the test's own: a disk that really fills up or really turns read-only.
 // Mounting takes root; a test without it skips.
 
+#include "tests/support/DiskCommand.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -66,26 +66,9 @@ public:
     bool makeRoom() { return QFile::remove(fillerPath()); }
 
 private:
-    static constexpr int kMountMs = 60000;
-
     QString fillerPath() const { return dir_.filePath(QStringLiteral(".filler")); }
-    // False when mount is missing or refuses (no root); one that does not finish is a failure,
-    // never a reason to skip.
-    static bool mount(const QStringList& arguments)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), arguments);
-        if (!mount.waitForStarted(kMountMs))
-            return false;
-        if (!mount.waitForFinished(kMountMs)) {
-            ADD_FAILURE() << "mount " << arguments.join(QLatin1Char(' ')).toStdString() << " did not finish within "
-                          << kMountMs / 1000 << " s";
-            mount.kill();
-            mount.waitForFinished();
-            return false;
-        }
-        return mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-    }
+    // False when mount is missing or refuses (no root).
+    static bool mount(const QStringList& arguments) { return runDiskCommand(QStringLiteral("mount"), arguments); }
 
     QTemporaryDir dir_;
     bool mounted_ = false;

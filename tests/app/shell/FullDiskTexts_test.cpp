@@ -2,26 +2,14 @@
 // an export and a print that fail tell the user the file as they know it, that the disk is full
 // and how much more room is needed, and freeing that much is enough for the same step to work.
 // No internal path and no "Unknown error" is shown, nothing is left behind, and what an earlier
-// run of the step left at the name stays as it was. So too when the export or the PDF is handed on
-// to a full disk of the user's choosing.
-#include "app/patients/UIHistoryTableViewCell.h"
-#include "app/records/RecordStore.h"
-#include "app/records/StressImportExportObject.h"
-#include "app/records/StressTest.h"
-#include "app/report/UIReportViewController.h"
-#include "platform/documents/DocumentsFolder.h"
-#include "tests/app/report/RecordedReportTest.h"
-#include "tests/app/shell/ShellFixture.h"
+// run of the step left at the name stays as it was. So too when the export, the PDF or the resting
+// ECG's export is handed on to a full disk of the user's choosing.
+#include "tests/app/shell/DiskSteps.h"
 #include "tests/support/MountedTmpfs.h"
-#include "tests/support/OffscreenScreen.h"
-#include "tests/support/OpenAlerts.h"
-#include "tests/support/ShownTexts.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <optional>
@@ -40,9 +28,6 @@ namespace {
 
 // Room for the store, a recorded test of five minutes and a few copies of its archive.
 constexpr int kDiskKilobytes = 24 * 1024;
-constexpr float kReportScale = 0.4f;
-
-class DiskSteps;
 
 struct FullDiskCase
 {
@@ -100,120 +85,18 @@ std::optional<std::pair<QString, qint64>> neededRoom(const QString& text)
     return std::pair(match.captured(1), qint64(std::ceil(match.captured(2).toDouble() * scale)));
 }
 
-// The steps of the user on a screen `width` wide, with a recorded test in a Documents folder on
-// a small disk of the test's own.
-class DiskSteps : public OffscreenScreen, public ShellTest
+// The steps on a Documents folder in a small tmpfs, which the test fills.
+class FullDiskSteps : public DiskSteps
 {
 protected:
-    // All three screens are 16:9.
-    DiskSteps(int width, const char* name)
-        : OffscreenScreen(QSize(width, width * 9 / 16))
-        , name_(QString::fromLatin1(name))
+    FullDiskSteps(int width, const char* name)
+        : DiskSteps(width, QStringLiteral("full_disk_%1").arg(QString::fromLatin1(name)))
     {
-        screenWidth = width;
     }
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (!disk.mounted())
-            GTEST_SKIP() << "mounting a disk of the test's own takes root";
-        ASSERT_TRUE(QDir(disk.path()).mkdir(QStringLiteral("Documents")));
-        qputenv("CORVANA_DOCUMENTS", disk.filePath(QStringLiteral("Documents")).toUtf8());
-        RecordStore::close();
-        RecordedShape shape;
-        shape.stageSeconds = {120, 120, 60};
-        stress = RecordedTestMaker::make(RecordedTestMaker::patient(), files, shape);
-        ASSERT_NE(stress, nullptr);
-        ASSERT_TRUE(stress->save());
-    }
-    void TearDown() override
-    {
-        closeTopLevels();
-        window.reset();
-        row.reset();
-        ShellTest::TearDown();
-    }
+    QString documentsDisk() const override { return disk.mounted() ? disk.path() : QString(); }
 
 public:
-    // What the step told, each alert's text and its detail, each alert looked at whole on the
-    // screen; its file dialog closed.
-    QStringList alertsOfTheStep(const QString& when) const
-    {
-        QStringList told;
-        for (QMessageBox* box : openAlerts()) {
-            const QString shot =
-                QStringLiteral("full_disk_%1_%2_%3_%4").arg(name_, when).arg(screenWidth).arg(told.size());
-            saveScreenshot(box, shot);
-            EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()))
-                << shot.toStdString() << " leaves the screen";
-            const QStringList faults = textFaults(box, seenTexts(box));
-            EXPECT_TRUE(faults.isEmpty()) << shot.toStdString() << ": " << faults.join(u'\n').toStdString();
-            told.append(QStringList{box->text(), box->informativeText()}.join(u'\n').trimmed());
-        }
-        closeAlerts();
-        closeTopLevels();
-        QCoreApplication::processEvents();
-        return told;
-    }
-
-    void importArchive()
-    {
-        if (picked.isEmpty()) {
-            // Written where the user keeps archives, on another disk, while there was room.
-            picked = elsewhere.filePath(QStringLiteral("Keller good.trevan"));
-            QString error;
-            EXPECT_TRUE(StressImportExportObject::exportStressTest(*stress, picked, &error)) << error.toStdString();
-        }
-        screen().importArchive(picked);
-    }
-    void exportArchive()
-    {
-        if (!row) {
-            row = std::make_unique<UIHistoryTableViewCell>(QSizeF(1000, 90), 0.5f);
-            row->setTest(stress->URI(), stress);
-        }
-        row->exportButtonAction();
-    }
-    UIReportViewController& report()
-    {
-        if (!window) {
-            window = std::make_unique<UIReportViewController>(&files, kReportScale);
-            window->setTest(stress);
-            window->show();
-            QApplication::processEvents();
-        }
-        return *window;
-    }
-    void sharePdf() { report().shareButtonAction(); }
-    void printPages() { report().writePrintPages(); }
-
-    QString archiveName() const
-    {
-        return QDir::toNativeSeparators(documentsPath(stress->exportStressSuggestFileName()));
-    }
-    static qint64 none(DiskSteps&) { return 0; }
-    // Room for the test's record written anew beside the one there, not for its archive.
-    qint64 roomForTheRecord()
-    {
-        constexpr qint64 kPage = 4096;
-        const qint64 record = QFileInfo(QDir(folderName()).filePath(QStringLiteral("info"))).size();
-        const qint64 archive = QFileInfo(archiveName()).size();
-        EXPECT_GT(archive, 2 * (record + kPage)) << "the archive would fit where its record does";
-        return (record + kPage - 1) / kPage * kPage + kPage;
-    }
-
-    QString folderName() const { return QDir::toNativeSeparators(documentsPath(stress->folder())); }
-    QString pdfName() const { return QDir::toNativeSeparators(documentsPath(stress->exportPDFSuggestFileName())); }
-
-    QString name_;
     MountedTmpfs disk{kDiskKilobytes};
-    QTemporaryDir elsewhere;
-    QString picked;
-    NSStressTestDataManager files;
-    StressTest* stress = nullptr;
-    std::unique_ptr<UIHistoryTableViewCell> row;
-    std::unique_ptr<UIReportViewController> window;
 };
 
 // Each case on a screen of each width.
@@ -224,11 +107,11 @@ void PrintTo(const FullDiskRun& run, std::ostream* out)
     *out << std::get<0>(run).name << " at " << std::get<1>(run);
 }
 
-class FullDocumentsDisk : public DiskSteps, public ::testing::WithParamInterface<FullDiskRun>
+class FullDocumentsDisk : public FullDiskSteps, public ::testing::WithParamInterface<FullDiskRun>
 {
 protected:
     FullDocumentsDisk()
-        : DiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
+        : FullDiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
     {
     }
 };
@@ -283,54 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
                                        [](DiskSteps& t) {
                                            return QDir(t.folderName()).filePath(QStringLiteral("report_1.png"));
                                        }}),
-        ::testing::Values(1366, 1920, 2560)),
+        screenWidths()),
     [](const ::testing::TestParamInfo<FullDiskRun>& info) {
         return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
     });
 
-// A file the step writes in Documents, then hands on to the place the user chooses in its save
-// dialog.
-struct HandedOnCase
-{
-    const char* name;
-    std::function<void(DiskSteps&)> step;
-    // The file in Documents.
-    std::function<QString(DiskSteps&)> written;
-};
-
-using HandedOnRun = std::tuple<HandedOnCase, int>;
-
-void PrintTo(const HandedOnRun& run, std::ostream* out)
-{
-    *out << std::get<0>(run).name << " at " << std::get<1>(run);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Answers the open save dialog with the path.
-void chooseInSaveDialog(const QString& path)
-{
-    QFileDialog* dialog = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-            dialog = found;
-    }
-    ASSERT_NE(dialog, nullptr) << "no save dialog is open";
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-    // The export moves its archive once the dialog has gone.
-    QCoreApplication::processEvents();
-}
-
-class ChosenDisk : public DiskSteps, public ::testing::WithParamInterface<HandedOnRun>
+class ChosenDisk : public FullDiskSteps, public ::testing::WithParamInterface<HandedOnRun>
 {
 protected:
     ChosenDisk()
-        : DiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
+        : FullDiskSteps(std::get<1>(GetParam()), std::get<0>(GetParam()).name)
     {
     }
 
@@ -400,13 +245,7 @@ TEST_P(ChosenDisk, TellsThePlaceAndThatItsDiskIsReadOnlyAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     MovedExportCopiedPdf, ChosenDisk,
-    ::testing::Combine(
-        ::testing::Values(HandedOnCase{"MovedExport", &DiskSteps::exportArchive, &DiskSteps::archiveName},
-                          HandedOnCase{"CopiedPdf", &DiskSteps::sharePdf, &DiskSteps::pdfName}),
-        ::testing::Values(1366, 1920, 2560)),
-    [](const ::testing::TestParamInfo<HandedOnRun>& info) {
-        return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
-    });
+    handedOnRuns(), handedOnRunName);
 
 } // namespace
 } // namespace corvana::test

@@ -6,6 +6,7 @@
 #include "app/shell/AppDelegate.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
+#include "tests/support/ImmutableFolder.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -169,31 +170,6 @@ protected:
 
     qint64 recorded = 0;
     QString folder;
-};
-
-// A folder in which even root can rename, make or remove nothing, as on a read-only disk, while
-// the files it holds take writes. For the life of the object.
-class ImmutableFolder
-{
-public:
-    explicit ImmutableFolder(const QString& folder)
-        : folder_(folder)
-        , made_(runDiskCommand(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}))
-    {
-    }
-    ~ImmutableFolder()
-    {
-        if (made_)
-            runDiskCommand(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
-    }
-    ImmutableFolder(const ImmutableFolder&) = delete;
-    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-
-    bool made() const { return made_; }
-
-private:
-    QString folder_;
-    bool made_;
 };
 
 } // namespace corvana::test

@@ -7,6 +7,7 @@
 #include "app/shell/UIStartControlView.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/OpenAlerts.h"
 #include "tests/support/UserInput.h"
 
 #include <QAction>
@@ -210,7 +211,7 @@ TEST_F(MenuBarTest, ExportsTheRestingECGOfTheOpenTest)
 }
 
 // The export goes where the user picks; a file the user already has there is never replaced, and
-// the export then stays in the Documents folder.
+// the export then stays in the Documents folder, the user told so.
 TEST_F(MenuBarTest, TheRestingECGGoesWhereTheUserPicksAndNoFileThereIsReplaced)
 {
     Patient* patient = readyPatient();
@@ -221,6 +222,9 @@ TEST_F(MenuBarTest, TheRestingECGGoesWhereTheUserPicksAndNoFileThereIsReplaced)
     giveRestingECG(*main.currentTest());
     const QString exported = docs.filePath(AppDelegate::pretestECGFileName(patient->name(), 500.0f));
     QTemporaryDir chosen;
+    // The launch's own warning is not the export's to tell.
+    ASSERT_TRUE(waitUntil([] { return visibleAlert() == AppDelegate::kPrinterMessage; })) << visibleAlert().toStdString();
+    closeAlerts();
     for (const bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "a file of the user's there" : "nothing there");
         const QString target = chosen.filePath(taken ? QStringLiteral("kept.plist") : QStringLiteral("moved.plist"));
@@ -235,7 +239,17 @@ TEST_F(MenuBarTest, TheRestingECGGoesWhereTheUserPicksAndNoFileThereIsReplaced)
         emit picker->fileSelected(target);
         picker->close();
 
+        // The move, and any alert, once the dialog has gone.
+        const QStringList told = closeAlerts();
         EXPECT_EQ(QFile::exists(exported), taken);
+        if (taken) {
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            for (const QString& part : {QDir::toNativeSeparators(target), QStringLiteral("a file of that name is already there")})
+                EXPECT_TRUE(told.first().contains(part)) << "missing \"" << part.toStdString() << "\" in: "
+                                                         << told.first().toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+        }
         QFile there(target);
         ASSERT_TRUE(there.open(QIODevice::ReadOnly));
         if (taken) {
