@@ -5,7 +5,7 @@
 // clinician stops it on the screen. With --start-only it only starts the program on the
 // Documents folder (which completes the tests left uncompleted there). Each alert the run meets
 // (the start's, where a blood pressure went) is printed as "demo-run: alert TITLE: TEXT" as it
-// is closed. With --bp-while-saving S/D the blood pressure S/D is typed into the left column as
+// is closed, the lines of TEXT joined by " | ". With --bp-while-saving S/D the blood pressure S/D is typed into the left column as
 // each saving begins (at the warm-up's end, at the completion), as a user who took it then:
 //   demo-run: blood pressure S/D typed while saving
 // With --end-twice-ms N (and --end-after) End is pressed again N ms after the first press, by a
@@ -240,13 +240,15 @@ quint16 silentPrintPort()
     return probe.serverPort();
 }
 
-// What the program told the user: an alert opens once the event loop runs.
+// What the program told the user: an alert opens once the event loop runs. One line each, its
+// own lines joined by " | ": the program's log already gives each of them a line of its own.
 void printAlerts()
 {
     QCoreApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            std::fprintf(stderr, "demo-run: alert %s: %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+            std::fprintf(stderr, "demo-run: alert %s: %s\n", qPrintable(box->windowTitle()),
+                         qPrintable(box->text().split(u'\n').join(QStringLiteral(" | "))));
     }
 }
 
