@@ -453,11 +453,14 @@ bool UIReportViewController::saveTest()
 
 bool UIReportViewController::storeTest()
 {
+    // The store tells its fault when saving first fails; every later refusal is told here.
+    const bool storeTells = RecordStore::shared().canSave();
     if (test_->save()) {
         keepConfirmedSummary();
         return true;
     }
-    // The store tells its fault only the first time; each refusal here says it again.
+    if (storeTells && !RecordStore::shared().canSave())
+        return false;
     const QString problem = RecordStore::shared().problem();
     Tolvane::alertWith(problem.isEmpty() ? QStringLiteral("The report's changes could not be saved.")
                                          : QStringLiteral("The report's changes could not be saved. %1").arg(problem));

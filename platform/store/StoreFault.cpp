@@ -44,7 +44,11 @@ StoreFault::Kind kindOf(sqlite3* handle, int code, const QString& path)
     case SQLITE_NOTADB:
         return StoreFault::Kind::Damaged;
     case SQLITE_IOERR:
-        return diskFull(handle, code) ? StoreFault::Kind::Full : StoreFault::Kind::Unreadable;
+        if (diskFull(handle, code))
+            return StoreFault::Kind::Full;
+        // The disk itself refused the read or the write.
+        return handle && sqlite3_system_errno(handle) == EIO ? StoreFault::Kind::DiskFailed
+                                                             : StoreFault::Kind::Unreadable;
     default:
         return StoreFault::Kind::Unreadable;
     }
@@ -84,6 +88,8 @@ QString StoreFault::reason() const
         return tr("the file is missing and cannot be made there");
     case Kind::Damaged:
         return tr("the file is damaged or is no store of this program");
+    case Kind::DiskFailed:
+        return tr("the disk failed");
     case Kind::Unreadable:
         break;
     }
@@ -101,6 +107,8 @@ QString StoreFault::remedy() const
         return tr("until its folder can be reached and written");
     case Kind::Damaged:
         return tr("until the file is repaired or moved away");
+    case Kind::DiskFailed:
+        return tr("until the disk is checked");
     case Kind::Unreadable:
         break;
     }

@@ -12,7 +12,7 @@ namespace corvana {
 class StoreFault
 {
 public:
-    enum class Kind { Full, ReadOnly, Missing, Damaged, Unreadable };
+    enum class Kind { Full, ReadOnly, Missing, Damaged, DiskFailed, Unreadable };
 
     // Has SQLite give its extended result codes on the connection, which tell a full disk
     // behind an I/O error apart.

@@ -38,7 +38,8 @@ void expectTold(const QString& told, const QString& named, const QStringList& ca
     for (const QString& part : QStringList{named} + cause)
         EXPECT_TRUE(told.contains(part)) << "missing \"" << part.toStdString() << "\" in: " << told.toStdString();
     QStringList wrong{QStringLiteral("/proc/self/fd"), QStringLiteral("Unknown error"),
-                      QStringLiteral("Input/output error"), QStringLiteral("Operation not permitted"),
+                      QStringLiteral("Input/output error"), QStringLiteral("I/O error"),
+                      QStringLiteral("Operation not permitted"),
                       QStringLiteral("the disk is full"), QStringLiteral("read-only"), QStringLiteral("quota")};
     for (const QStringList& other : {kFailedDisk, kSealed}) {
         if (other != cause)

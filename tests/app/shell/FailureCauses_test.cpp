@@ -31,13 +31,14 @@ protected:
     MountedTmpfs disk{kDiskKilobytes};
 };
 
-// The store tells its fault once, and the room it keeps for saving may take one more save; every
-// refusal of the report's changes still says why.
+// The store tells its fault when saving first fails, and the room it keeps for saving may take
+// one more save; every refusal of the report's changes is told once, with its cause.
 TEST_F(FailureCauses, TheReportsChangesOnAFullDiskSayWhyEachTime)
 {
     report();
     ASSERT_TRUE(disk.fill());
     const QString store = QDir::toNativeSeparators(documentsPath(QString::fromLatin1(RecordStore::kFileName)));
+    const QString unsaved = QStringLiteral("could not be saved");
     int refused = 0;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -46,13 +47,12 @@ TEST_F(FailureCauses, TheReportsChangesOnAFullDiskSayWhyEachTime)
         QTest::keyClicks(reasons, QStringLiteral("Fatigue, save %1.").arg(attempt));
         report().confirmButtonAction();
         const QString told = toldByTheStep();
-        const qsizetype unsaved = told.indexOf(QStringLiteral("The report's changes could not be saved"));
-        if (unsaved < 0)
+        if (!told.contains(unsaved))
             continue;
         ++refused;
-        const QString reportsOwn = told.mid(unsaved);
-        EXPECT_TRUE(reportsOwn.contains(store)) << reportsOwn.toStdString();
-        EXPECT_TRUE(reportsOwn.contains(QStringLiteral("the disk is full"))) << reportsOwn.toStdString();
+        EXPECT_TRUE(told.contains(store)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("the disk is full"))) << told.toStdString();
+        EXPECT_EQ(told.count(store), 1) << "told more than once: " << told.toStdString();
     }
     EXPECT_GE(refused, 2) << "the full disk took the changes";
 }
