@@ -182,12 +182,16 @@ bool DemoDriver::endTestTwice(int apartMs, int timeoutMs, SecondPress& second)
     const QWidget* end = main_.live().left().endButton();
     const QPoint spot = end->mapTo(window, end->rect().center());
     QElapsedTimer sinceFirst;
+    QElapsedTimer inState;
+    const QMetaObject::Connection entered =
+        QObject::connect(&main_.state(), &MainScreenState::stateChanged, &main_, [&inState] { inState.start(); });
     sinceFirst.start();
     const bool reviewed = endTest(timeoutMs);
+    QObject::disconnect(entered);
     waitUntil([&] { return sinceFirst.elapsed() >= apartMs; }, apartMs + timeoutMs);
     // Whatever stands there now takes the press, as under a hand.
     QWidget* there = window->childAt(spot);
-    second = {nameOf(there), state(), sinceFirst.elapsed()};
+    second = {nameOf(there), state(), sinceFirst.elapsed(), inState.isValid() ? inState.elapsed() : 0};
     if (there)
         QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(window, spot));
     return reviewed;

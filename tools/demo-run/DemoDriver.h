@@ -64,6 +64,8 @@ public:
         // The screen's state as it was pressed.
         int64_t state = -1;
         qint64 afterMs = 0;
+        // How long the screen had been in that state: a press long after it appeared is meant.
+        qint64 inStateMs = 0;
     };
     // End pressed twice by a hand: once, then again by a mouse press at the spot where End stood,
     // `apartMs` after the first and not before the first has ended the test (in the review, or at

@@ -12,10 +12,10 @@
 // mouse press at the spot where End stood, and not before the first press has ended the test; a
 // line tells what it met there, in which state, and whether the report window opened (which the
 // run closes before going on to its PDF):
-//   demo-run: second End press after N ms in STATE met CONTROL: nothing opened
-//   demo-run: second End press after N ms in STATE met CONTROL: the report window opened
-// STATE is review, or home when the test could not be kept; CONTROL is end-button,
-// report-button, nothing or a class name. The line before the last
+//   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened
+//   demo-run: second End press after N ms in STATE of M ms met CONTROL: the report window opened
+// STATE is review, or home when the test could not be kept, and M how long the screen had been
+// in it; CONTROL is end-button, report-button, nothing or a class name. The line before the last
 // tells the course as the report reads it (times are minutes:seconds of the exercise time line,
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
@@ -439,8 +439,9 @@ void endTwice(DemoDriver& driver, int apartMs)
     DemoDriver::SecondPress second;
     const bool reviewed = driver.endTestTwice(apartMs, kWaitMs, second);
     UIReportViewController* opened = openReportWindow();
-    std::fprintf(stderr, "demo-run: second End press after %lld ms in %s met %s: %s\n", (long long)second.afterMs,
-                 qPrintable(stateName(second.state)), qPrintable(second.met),
+    std::fprintf(stderr, "demo-run: second End press after %lld ms in %s of %lld ms met %s: %s\n",
+                 (long long)second.afterMs, qPrintable(stateName(second.state)), (long long)second.inStateMs,
+                 qPrintable(second.met),
                  opened ? "the report window opened" : "nothing opened");
     if (opened)
         opened->cancelButtonAction();
