@@ -215,12 +215,8 @@ bool UIHistoryTableViewCell::moveExportTo(const QString& destination)
             .moveOut(QFileInfo(exportZKStressFile_).fileName(), destination, SharedFolder::AtDestination::Replace,
                      &unread))
         return true;
-    const WriteFault fault = WriteFault::ofErrno().needing({QFileInfo(exportZKStressFile_).size()},
-                                                           QFileInfo(destination).absolutePath());
-    const QString what = unread
-                             ? tr("The archive %1 could not be read").arg(QDir::toNativeSeparators(exportZKStressFile_))
-                             : tr("The archive could not be moved to %1").arg(QDir::toNativeSeparators(destination));
-    Tolvane::alertWith(fault.told(what, tr("export again")));
+    Tolvane::alertWith(WriteFault::notHandedOn(QStringLiteral("The archive"), QStringLiteral("moved"),
+                                               exportZKStressFile_, destination, unread, tr("export again")));
     return false;
 }
 

@@ -557,12 +557,8 @@ void UIReportViewController::sharePDFFile(const QString& path)
         bool unread = false;
         if (SharedFolder::parentOf(path, &name).copyOut(name, target, &unread))
             return;
-        const WriteFault fault =
-            WriteFault::ofErrno().needing({QFileInfo(path).size()}, QFileInfo(target).absolutePath());
-        const QString what = unread
-                                 ? QStringLiteral("The PDF %1 could not be read").arg(QDir::toNativeSeparators(path))
-                                 : QStringLiteral("The PDF could not be copied to %1").arg(QDir::toNativeSeparators(target));
-        Tolvane::alertWith(fault.told(what, QStringLiteral("share it again")));
+        Tolvane::alertWith(WriteFault::notHandedOn(QStringLiteral("The PDF"), QStringLiteral("copied"), path, target,
+                                                   unread, QStringLiteral("share it again")));
     });
     dialog->open();
 }

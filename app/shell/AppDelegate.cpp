@@ -402,13 +402,10 @@ void AppDelegate::exportPretestECGAction()
             || SharedFolder(documentsFolder())
                    .moveOut(QFileInfo(path).fileName(), target, SharedFolder::AtDestination::Keep, &unread))
             return;
-        const WriteFault fault =
-            WriteFault::ofErrno().needing({QFileInfo(path).size()}, QFileInfo(target).absolutePath());
-        qCWarning(lcShell).noquote() << "pretest ECG not moved to" << target << ":" << fault.reason();
-        const QString what =
-            unread ? QStringLiteral("The pretest ECG %1 could not be read").arg(QDir::toNativeSeparators(path))
-                   : QStringLiteral("The pretest ECG could not be moved to %1").arg(QDir::toNativeSeparators(target));
-        Tolvane::alertWith(fault.told(what, kExportAgain));
+        const QString told = WriteFault::notHandedOn(QStringLiteral("The pretest ECG"), QStringLiteral("moved"), path,
+                                                     target, unread, kExportAgain);
+        qCWarning(lcShell).noquote() << "pretest ECG not moved to" << target << ":" << told;
+        Tolvane::alertWith(told);
     };
     // Once the dialog has closed: an alert raised while it still shows would be made over it and go
     // with it.

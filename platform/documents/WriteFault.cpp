@@ -1,6 +1,8 @@
 #include "platform/documents/WriteFault.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -86,6 +88,16 @@ QString WriteFault::remedy() const
 QString WriteFault::told(const QString& what, const QString& again) const
 {
     return QStringLiteral("%1: %2. %3, then %4.").arg(what, reason(), remedy(), again);
+}
+
+QString WriteFault::notHandedOn(const QString& thing, const QString& handed, const QString& file,
+                                const QString& destination, bool unread, const QString& again)
+{
+    const WriteFault fault = ofErrno();
+    const QString what =
+        unread ? QStringLiteral("%1 %2 could not be read").arg(thing, QDir::toNativeSeparators(file))
+               : QStringLiteral("%1 could not be %2 to %3").arg(thing, handed, QDir::toNativeSeparators(destination));
+    return fault.needing({QFileInfo(file).size()}, QFileInfo(destination).absolutePath()).told(what, again);
 }
 
 QString WriteFault::size(qint64 bytes)

@@ -35,6 +35,13 @@ public:
     // "<what>: <reason>. <remedy>, then <again>."; `what` names the file as the user knows it.
     QString told(const QString& what, const QString& again) const;
 
+    // Told right after a failed SharedFolder::moveOut() or copyOut() of `file` to `destination`,
+    // from errno: "<thing> <file> could not be read: …" where the file itself could not be
+    // (`unread`), else "<thing> could not be <handed> to <destination>: …", with the room the
+    // destination's disk needs when full.
+    static QString notHandedOn(const QString& thing, const QString& handed, const QString& file,
+                               const QString& destination, bool unread, const QString& again);
+
     // "2.3 MB", with a no-break space: rounded up, so that freeing that much is enough.
     static QString size(qint64 bytes);
 
