@@ -8,6 +8,11 @@
 
 namespace corvana::test {
 
+// The reading the tests type, as the user would, and look for.
+inline constexpr int kSystolic = 145;
+inline constexpr int kDiastolic = 85;
+inline const QString kReading = QStringLiteral("%1/%2").arg(kSystolic).arg(kDiastolic);
+
 // Where a reading is looked for: on the warm-up level of a test, or among the results of a
 // test's exercise.
 enum class StoredOn { WarmUp, Exercise };

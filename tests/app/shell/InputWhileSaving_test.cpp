@@ -35,10 +35,6 @@
 namespace corvana::test {
 namespace {
 
-constexpr int kSystolic = 145;
-constexpr int kDiastolic = 85;
-const QString kReading = QStringLiteral("%1/%2").arg(kSystolic).arg(kDiastolic);
-
 struct Saving
 {
     const char* name;

@@ -428,10 +428,6 @@ TEST_F(UnreadTests, TheScreenAnswersWhileASlowDiskKeepsTheRecording)
 
 namespace {
 
-constexpr int kSystolic = 145;
-constexpr int kDiastolic = 85;
-const QString kReading = QStringLiteral("%1/%2").arg(kSystolic).arg(kDiastolic);
-
 struct ReadingCase
 {
     const char* name;
