@@ -22,6 +22,8 @@ namespace {
 // SQLite's answers for a file that holds no readable database.
 const QString kNotADatabaseCode = QStringLiteral("26");
 const QString kCorruptCode = QStringLiteral("11");
+// SQLite's name for a database of no file.
+constexpr char kInMemory[] = ":memory:";
 
 QString nextConnectionName()
 {
@@ -81,7 +83,9 @@ bool ProtocolStore::openConnection(const QString& databaseName)
 {
     if (!db_.isValid())
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(NoFollowDatabase::uriFor(databaseName));
+    // An in-memory database is no file: as a path it would be made at the top of the disk.
+    const bool inMemory = databaseName == QLatin1String(kInMemory);
+    db_.setDatabaseName(inMemory ? databaseName : NoFollowDatabase::uriFor(databaseName));
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
     if (!db_.open()) {
         qCWarning(lcStagora) << "cannot open" << databaseName << ":" << db_.lastError().text();
@@ -132,7 +136,7 @@ bool ProtocolStore::moveAside(const QString& filePath)
 void ProtocolStore::openBuiltInsInMemory()
 {
     db_.close();
-    if (openConnection(QStringLiteral(":memory:")))
+    if (openConnection(QLatin1String(kInMemory)))
         inTransaction([this] { return ProtocolSchema::migrate(db_, 0) && seedBuiltIns(); });
 }
 
