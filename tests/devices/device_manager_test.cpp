@@ -235,7 +235,7 @@ class DeviceManagerRoles : public DeviceManagerTest
 protected:
     void SetUp() override
     {
-        DeviceManagerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DeviceManagerTest::SetUp());
         monitor->device.setResponder([](PtyDevice& d, QByteArray& inbox) { // the monitor echoes each command
             while (inbox.size() >= 6) {
                 d.reply(inbox.left(6));

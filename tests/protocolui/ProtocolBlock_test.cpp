@@ -28,7 +28,7 @@ class ProtocolBlocks : public test::EditorTest
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
         window = test::activeWindow(QSize(760, 640));
         makePanel(DeviceType::Treadmill);
     }

@@ -37,7 +37,7 @@ class StageEditor : public test::EditorTest
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
         ProtocolEditorState::setScale(1.0);
         window = test::activeWindow(QSize(1900, 1400));
     }

@@ -15,6 +15,9 @@ public:
     TempDocuments(const TempDocuments&) = delete;
     TempDocuments& operator=(const TempDocuments&) = delete;
 
+    // Whether the folder was made; where not (no usable temporary folder), why not.
+    bool made() const { return dir_.isValid(); }
+    QString problem() const { return dir_.errorString(); }
     QString path() const { return dir_.path(); }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 

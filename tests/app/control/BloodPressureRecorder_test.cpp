@@ -25,7 +25,7 @@ class BloodPressureRecorderTest : public Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test = newTest(readyPatient());
         test->staticECG = Patient::createStaticLevel();
         test->warmup = Patient::createStaticLevel();

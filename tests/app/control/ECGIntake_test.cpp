@@ -14,7 +14,7 @@ class Intake : public test::LiveParts
 protected:
     void SetUp() override
     {
-        LiveParts::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LiveParts::SetUp());
         test_ = newTest(readyPatient());
         ASSERT_TRUE(test_->save());
         recording.setCurrentStressTest(test_);

@@ -59,7 +59,7 @@ class LivePrintsTest : public LiveParts
 protected:
     void SetUp() override
     {
-        LiveParts::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LiveParts::SetUp());
         PrintService::Options options;
         options.folder = kept.path();
         options.port = 0;

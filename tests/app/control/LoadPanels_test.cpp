@@ -29,7 +29,7 @@ class LoadPanels : public Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         settings.set({.deviceName = QStringLiteral("TM-400V2")});
         devices = std::make_unique<zkDeviceControllerView>(settings, manager, std::make_unique<SteppedClock>());
         test = newTest(readyPatient());

@@ -26,7 +26,7 @@ class RecordStepEvents : public test::LiveParts
 protected:
     void SetUp() override
     {
-        LiveParts::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LiveParts::SetUp());
         settings.thresholds.enableLead.fill(true);
         settings.thresholds.stElevationOn = true;
         settings.thresholds.stElevation = kSTThresholdMv;
@@ -184,7 +184,7 @@ class EventSeconds : public RecordStepEvents
 protected:
     void SetUp() override
     {
-        RecordStepEvents::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecordStepEvents::SetUp());
         settings.thresholds.spo2On = true;
         settings.thresholds.spo2Value = 90;
         settings.thresholds.spo2Duration = 3;

@@ -28,7 +28,7 @@ class Creation : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         protocol.name = QStringLiteral("Bruce");
         protocol.pretest = {row(60, 0, 0, 12), row(60, 0, 0, 12), row(120, 25, 0, 30)};
         protocol.stress = {row(180, 2.7f, 10), row(180, 4.0f, 12), row(0, 5.5f, 14), row(180, 5.5f, 14)};

@@ -25,7 +25,7 @@ class Start : public test::Records, public test::ControllerParts
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         protocol.name = QStringLiteral("Bruce");
         protocol.loadKind = DeviceType::Ergometer;
         protocol.pretest = {row(30, 60), row(30, 60), row(30, 60)};

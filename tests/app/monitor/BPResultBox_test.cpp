@@ -17,7 +17,7 @@ class BPResultBox : public test::EventScreen
 protected:
     void SetUp() override
     {
-        EventScreen::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EventScreen::SetUp());
         record(true);
         showTest();
         view = qobject_cast<UIBPResultView*>(markerOf(Kind::BPResult));

@@ -90,7 +90,7 @@ class StopBeforeTheFirstSecond : public ProgressBar
 protected:
     void SetUp() override
     {
-        ProgressBar::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ProgressBar::SetUp());
         bar->setCurrentStressTest(test);
         stress1->setState(1);
     }

@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override
     {
-        MonitorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MonitorTest::SetUp());
         bar.resize(1000, 300);
     }
     StressTest* testWithTargets(std::optional<qint64> predicted, std::optional<qint64> target)

@@ -64,7 +64,7 @@ protected:
 
     void SetUp() override
     {
-        MonitorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MonitorTest::SetUp());
         scale = zkStressTestGlobal::scaleForScreenWidth(GetParam());
         panel = std::make_unique<UILeftView>(QRectF(0, 0, 320 * scale, GetParam() * 9 / 16), *settings, scale);
         panel->setHandler_BP([this](float sys, float dia) { handed.emplace_back(sys, dia); });

@@ -18,7 +18,7 @@ class ManualMark : public test::EventScreen
 protected:
     void SetUp() override
     {
-        EventScreen::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EventScreen::SetUp());
         record(false);
         host.state = test::NotingHost::kExerciseState;
         showTest();

@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         settings = std::make_unique<SettingsStore>(settingsDir.filePath(QString::fromLatin1(SettingsStore::kFileName)),
                                                    QStringList{QStringLiteral(":/settings_default.plist")});
     }

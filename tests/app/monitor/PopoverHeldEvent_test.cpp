@@ -46,7 +46,7 @@ class LiveEventScreen : public test::EventScreen
 protected:
     void SetUp() override
     {
-        EventScreen::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EventScreen::SetUp());
         StressTestLevel* stress = test->myLevels().first();
         stress->setState(1);
         recovery = stage(test, 2.0f, QStringLiteral("Recovery 1"), 60.0f);

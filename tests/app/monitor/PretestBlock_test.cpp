@@ -35,7 +35,7 @@ class PretestBlock : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test = newTest(readyPatient());
         test->device_Type = 1;
         test->staticECG = phase(60.0f);

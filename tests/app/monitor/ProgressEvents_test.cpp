@@ -18,7 +18,7 @@ class Events : public test::ProgressBar
 protected:
     void SetUp() override
     {
-        ProgressBar::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ProgressBar::SetUp());
         bar->setCurrentStressTest(test);
     }
     double centreOf(const ProgressMarker* marker) const { return marker->geometry().center().x() + 0.5; }
@@ -247,7 +247,7 @@ class Stop : public Events
 protected:
     void SetUp() override
     {
-        Events::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Events::SetUp());
         startExercise();
         appendSeconds(30);
         host.calls.clear();

@@ -129,7 +129,7 @@ protected:
 
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test = newTest(readyPatient());
         test->device_Type = 1;
         StaticLevel* resting = Patient::createStaticLevel();

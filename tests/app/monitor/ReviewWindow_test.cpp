@@ -33,7 +33,7 @@ class ReviewWindow : public test::EventScreen
 protected:
     void SetUp() override
     {
-        EventScreen::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EventScreen::SetUp());
         StaticLevel* breathing = Patient::createStaticLevel();
         breathing->duration = 30.0f;
         test->deepbreathing = breathing;

@@ -13,7 +13,7 @@ class STStrips : public test::ProgressBar
 protected:
     void SetUp() override
     {
-        ProgressBar::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ProgressBar::SetUp());
         bar->setStAllView(&all);
         bar->setStLeadView(&lead);
     }

@@ -19,7 +19,7 @@ class BPEntry : public MonitorTest
 protected:
     void SetUp() override
     {
-        MonitorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MonitorTest::SetUp());
         window.resize(400, 300);
         systolic = new UIBPTextField(QRectF(0, 0, 300, 100), kHalf, &window);
         diastolic = new UIBPTextField(QRectF(0, 120, 300, 100), kHalf, &window);

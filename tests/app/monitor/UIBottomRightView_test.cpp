@@ -17,7 +17,7 @@ class STHost : public MonitorTest
 protected:
     void SetUp() override
     {
-        MonitorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MonitorTest::SetUp());
         host = std::make_unique<UIBottomRightView>(QRectF(1650.25, 528.5, 1470 * kHalf, 1693 * kHalf), kHalf);
         main = new test::STViewStandIn(journal, QStringLiteral("main"));
         ext = new test::STViewStandIn(journal, QStringLiteral("ext"));

@@ -22,7 +22,7 @@ class TopPanel : public MonitorTest
 protected:
     void SetUp() override
     {
-        MonitorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MonitorTest::SetUp());
         top = std::make_unique<UITopView>(QRectF(0, 0, 4737 * kHalf, 987 * kHalf), kHalf);
         bar = new test::BarStandIn(journal);
         treadmill = new test::LoadPanelStandIn(journal, QStringLiteral("treadmill"));

@@ -53,7 +53,7 @@ class PatientFormHint : public PatientScreens, public ::testing::WithParamInterf
 protected:
     void SetUp() override
     {
-        PatientScreens::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PatientScreens::SetUp());
         scale = zkStressTestGlobal::scaleForScreenWidth(GetParam());
         form = std::make_unique<UIPatientInformationView>(
             QRectF(0, 0, (kPopOverWidth - kFormX) * scale, kPopOverHeight * scale), scale);

@@ -15,7 +15,7 @@ class PatientHistory : public PatientScreens
 protected:
     void SetUp() override
     {
-        PatientScreens::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PatientScreens::SetUp());
         page = std::make_unique<UIPatientHistoryView>(QRectF(0, 0, 1600, 1700), 0.5f);
     }
     void TearDown() override

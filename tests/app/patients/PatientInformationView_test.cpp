@@ -25,7 +25,7 @@ class PatientForm : public PatientScreens
 protected:
     void SetUp() override
     {
-        PatientScreens::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PatientScreens::SetUp());
         form = std::make_unique<UIPatientInformationView>(QRectF(0, 0, 1700, 1704), 1.0f);
         form->setHandler([this](bool created) { reports.append(created); });
     }

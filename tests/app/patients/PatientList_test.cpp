@@ -24,7 +24,7 @@ class PatientList : public PatientScreens
 protected:
     void SetUp() override
     {
-        PatientScreens::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PatientScreens::SetUp());
         screen = std::make_unique<UIPatientListViewController>();
         screen->setDelegate(&mainScreen);
     }

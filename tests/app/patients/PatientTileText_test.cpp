@@ -62,7 +62,7 @@ class PatientTileText : public PatientScreens, public ::testing::WithParamInterf
 protected:
     void SetUp() override
     {
-        PatientScreens::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PatientScreens::SetUp());
         const float scale = float(zkStressTestGlobal::scaleForScreenWidth(GetParam()));
         tile = std::make_unique<UIPatientCollectionViewCell>(
             QSizeF(UIPatientCollectionViewCell::kWidth * scale, UIPatientCollectionViewCell::kHeight * scale), scale);

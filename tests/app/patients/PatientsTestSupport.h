@@ -50,7 +50,7 @@ class PatientScreens : public Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     }
     void TearDown() override

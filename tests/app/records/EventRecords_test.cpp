@@ -20,7 +20,7 @@ class EventRecord : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test = newTest(readyPatient());
         test->event_BP_Sys = 200.0f;
         test->evnet_BP_Dia = 110.0f;

@@ -67,7 +67,7 @@ class HostileArchive : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         patient_ = readyPatient();
         ASSERT_TRUE(patient_->save());
     }

@@ -171,7 +171,7 @@ class LevelStrips : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         level = Patient::createStaticLevel();
         level->test = newTest(readyPatient());
         level->test()->ecg_device_info = QStringLiteral("0.05-150Hz 50Hz");

@@ -28,9 +28,10 @@ public:
 
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         patient_ = readyPatient();
         bindNewTest();
+        ASSERT_NE(test_, nullptr) << "the store made no test";
     }
     // A test that filled the disk leaves the alert saying so; the next test starts without it.
     void TearDown() override

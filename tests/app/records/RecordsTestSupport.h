@@ -88,6 +88,7 @@ protected:
     {
         qtApp();
         RecordStore::close();
+        ASSERT_TRUE(docs.made()) << "no temporary Documents folder: " << docs.problem().toStdString();
     }
     void TearDown() override { RecordStore::close(); }
 

@@ -32,7 +32,7 @@ class LevelAnalysis : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         level = Patient::createStaticLevel();
         level->test = newTest(readyPatient());
         level->duration = 10.0f;

@@ -20,7 +20,7 @@ class StoreReserveOnDisk : public Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         if (!disk.mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
         qputenv("CORVANA_DOCUMENTS", disk.path().toUtf8());

@@ -19,7 +19,7 @@ class Stage : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test = newTest(readyPatient());
         // A finished 180-s stage run for 170 s, a running 180-s stage and a pending one.
         a = stage(test, 1.0f, QStringLiteral("Stress 1"), 180.0f);

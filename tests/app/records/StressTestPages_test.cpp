@@ -97,7 +97,7 @@ class TestPages : public RecordingFiles
 protected:
     void SetUp() override
     {
-        RecordingFiles::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecordingFiles::SetUp());
         StaticLevel* resting = Patient::createStaticLevel();
         resting->rate = float(kRate);
         resting->test = test_;

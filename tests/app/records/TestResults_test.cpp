@@ -21,7 +21,7 @@ class TestResults : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         patient_ = readyPatient();
         test_ = newTest(patient_);
     }

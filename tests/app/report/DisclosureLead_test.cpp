@@ -54,7 +54,7 @@ class PagesAsReadDisclosure : public test::ReportWindowRecords, public ::testing
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         settingsLead_ = settings().value(kPanoLeadKey);
         settings().setValue(kPanoLeadKey, qint64(kLeadAVR));
         include({QStringLiteral("Print_PanoReport")});

@@ -59,7 +59,7 @@ class EventCaptions : public test::Records, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {120, 120, 60};
         shape.events = false;

@@ -122,7 +122,7 @@ protected:
 
     void SetUp() override
     {
-        PrintSettingsKept::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PrintSettingsKept::SetUp());
         // The settings panels the print choices live on.
         PrintPageSettings::printView();
         resting_->setECG(restingEcg(), kRate);

@@ -169,7 +169,7 @@ class FullScaleReport : public test::Records, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test::RecordedShape shape;
         shape.warmSeconds = 10;
         shape.stageSeconds = {20, 20, 20};

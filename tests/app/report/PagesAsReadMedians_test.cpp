@@ -57,7 +57,7 @@ class PagesAsReadMedians : public test::PrintSettingsKept<test::DemoBruceRun>,
 protected:
     void SetUp() override
     {
-        PrintSettingsKept::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PrintSettingsKept::SetUp());
         includeAll();
         orientation(GetParam().landscape);
         layout(GetParam().layout);

@@ -344,7 +344,7 @@ class PagesWholeHeader : public test::PrintSettingsKept<test::DemoBruceRun>, pub
 protected:
     void SetUp() override
     {
-        PrintSettingsKept::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PrintSettingsKept::SetUp());
         includeAll();
         orientation(GetParam().landscape);
     }

@@ -28,7 +28,7 @@ protected:
 
     void SetUp() override
     {
-        Base::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Base::SetUp());
         for (const QString& key : touchedKeys())
             previous_.append(settings().value(key));
     }
@@ -40,7 +40,10 @@ protected:
             else
                 settings().remove(touchedKeys()[i]);
         }
-        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
+        // The settings' panels are built with their window: a test that skipped before it
+        // opened one has none to show the keys put back.
+        if (UISettingsPrintView* view = SettingsViewController::defaultSettings().printView())
+            view->reloadFromDictionary();
         Base::TearDown();
     }
 
@@ -78,7 +81,10 @@ private:
     static void reload()
     {
         SettingsViewController::defaultSettings().viewDidLoad();
-        SettingsViewController::defaultSettings().printView()->reloadFromDictionary();
+        // The settings' panels are built with their window: a test that skipped before it
+        // opened one has none to show the keys put back.
+        if (UISettingsPrintView* view = SettingsViewController::defaultSettings().printView())
+            view->reloadFromDictionary();
     }
 
     static QStringList touchedKeys()

@@ -28,7 +28,7 @@ class PrivateFolderReportWindow : public test::ReportWindowRecords
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         if (::geteuid() != 0)
             GTEST_SKIP() << "an entry of another account takes root to make";
         test::RecordedShape shape;

@@ -49,7 +49,7 @@ class RecordStepValues : public test::Records, public ::testing::WithParamInterf
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {kStageSeconds, kStageSeconds, 60};
         shape.deviceType = GetParam().type;

@@ -58,7 +58,7 @@ class UnreadRecordingPages : public test::ReportWindowRecords, public ::testing:
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {60, 60, 40};
         shape.deviceType = GetParam().device;

@@ -37,7 +37,7 @@ public:
 
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         patient_ = readyPatient();
         patient_->identifier = QStringLiteral("P-0815");
         patient_->technician = QStringLiteral("Lena Ost");

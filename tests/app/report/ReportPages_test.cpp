@@ -30,7 +30,7 @@ class ReportPages : public test::Records, public ::testing::WithParamInterface<P
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test::RecordedShape shape;
         shape.deepSeconds = 30;
         shape.warmSeconds = 40;

@@ -39,7 +39,7 @@ class ReportPreviewFit : public test::ReportWindowRecords, public ::testing::Wit
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         orientation(GetParam().landscape);
         test::RecordedShape shape;
         shape.warmSeconds = 20;

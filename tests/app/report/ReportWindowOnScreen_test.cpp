@@ -52,7 +52,7 @@ protected:
 
     void SetUp() override
     {
-        RecordedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecordedTest::SetUp());
         test_->name = QString::fromLatin1(GetParam().protocol);
         // The scale the program takes from its screen at start.
         zkStressTestGlobal::defaultGlobal();

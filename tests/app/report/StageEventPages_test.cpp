@@ -209,7 +209,7 @@ class PagePressures : public StageEventPages
 protected:
     void SetUp() override
     {
-        StageEventPages::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StageEventPages::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {60, 60, 60, 60, 60, 60};
         shape.deviceType = 2;

@@ -28,7 +28,7 @@ class StatedBeyondRecorded : public test::ReportWindowRecords, public ::testing:
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         test::RecordedShape shape;
         shape.deepSeconds = 20;
         shape.stageSeconds = {60, kRecordedSeconds - 60};

@@ -32,7 +32,7 @@ class FolderNeverFollowedBounds : public test::ReportWindowRecords
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {60, 60, 60};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);

@@ -52,7 +52,7 @@ class SummaryPages : public test::ReportWindowRecords, public ::testing::WithPar
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {180, 180, 180, 180};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);

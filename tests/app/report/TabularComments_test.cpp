@@ -25,7 +25,7 @@ class TabularComments : public test::RecordedTest
 protected:
     void SetUp() override
     {
-        RecordedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecordedTest::SetUp());
         STTopEvent* top = Patient::createTopSTEvent();
         top->type = 4;
         top->second = 100.0f;

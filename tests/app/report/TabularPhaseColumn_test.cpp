@@ -22,7 +22,7 @@ protected:
     // during Stage 1 and a mark in recovery, each listed after the row of its own stage.
     void SetUp() override
     {
-        RecordedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecordedTest::SetUp());
         duringExercise = bp(40, 150, 90);
         duringRecovery = manual(120, QStringLiteral("Dizzy"));
     }

@@ -101,7 +101,7 @@ class TemplateValues : public test::Records, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {180, 180, 120};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);

@@ -87,7 +87,7 @@ class ReportWindow : public test::ReportWindowRecords
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         test::RecordedShape shape;
         shape.warmSeconds = 20;
         shape.stageSeconds = {120, 120, 60};

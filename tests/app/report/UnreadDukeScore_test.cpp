@@ -67,7 +67,7 @@ class DukeRecords : public test::ReportWindowRecords
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         test::RecordedShape shape;
         shape.stageSeconds = {kFirstStageSeconds, kExerciseSeconds - kFirstStageSeconds, 40};
         stress = test::RecordedTestMaker::make(test::RecordedTestMaker::patient(), files, shape);
@@ -138,7 +138,7 @@ class UnreadDuke : public DukeRecords, public ::testing::WithParamInterface<Taki
 protected:
     void SetUp() override
     {
-        DukeRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DukeRecords::SetUp());
         if (GetParam().by != test::TakenTestFolder::By::Nothing && ::geteuid() != 0)
             GTEST_SKIP() << "giving the folder to another account needs root";
     }

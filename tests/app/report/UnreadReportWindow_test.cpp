@@ -60,7 +60,7 @@ class UnreadReportWindow : public test::ReportWindowRecords, public ::testing::W
 protected:
     void SetUp() override
     {
-        ReportWindowRecords::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReportWindowRecords::SetUp());
         if (GetParam().taken && *GetParam().taken != test::TakenTestFolder::By::Nothing && ::geteuid() != 0)
             GTEST_SKIP() << "giving the folder to another account needs root";
         test::RecordedShape shape;

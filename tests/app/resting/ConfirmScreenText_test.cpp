@@ -62,7 +62,7 @@ class ConfirmScreenText : public test::RestingLevel, public ::testing::WithParam
 protected:
     void SetUp() override
     {
-        test::RestingLevel::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::RestingLevel::SetUp());
         scale = zkStressTestGlobal::scaleForScreenWidth(GetParam());
         screen = std::make_unique<StaticECGConfirmViewController>(scale);
         screen->setLevel(level);

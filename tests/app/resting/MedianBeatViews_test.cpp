@@ -38,7 +38,7 @@ class HandMadeAnalysis : public test::Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         level = Patient::createStaticLevel();
         level->rate = 500.0f;
         result = Patient::createStaticAnalisysResult();

@@ -38,7 +38,7 @@ class RestingLevel : public Records
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         StressTest* test = newTest(readyPatient());
         level = Patient::createStaticLevel();
         level->test = test;

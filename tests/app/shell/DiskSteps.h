@@ -45,7 +45,7 @@ protected:
 
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShellTest::SetUp());
         const QString disk = documentsDisk();
         if (disk.isEmpty())
             GTEST_SKIP() << "mounting a disk of the test's own takes root";

@@ -80,7 +80,7 @@ protected:
 
     void SetUp() override
     {
-        RecordedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecordedTest::SetUp());
         patient_->firstname = QString::fromUtf8(GetParam().name.first);
         patient_->lastname = QString::fromUtf8(GetParam().name.last);
         ASSERT_TRUE(patient_->save());

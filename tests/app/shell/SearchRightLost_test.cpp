@@ -62,7 +62,7 @@ class SearchRightLost : public Records, public ::testing::WithParamInterface<Tak
 protected:
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         if (::geteuid() != 0)
             GTEST_SKIP() << "running the program as another user takes root";
         demoRun.emplace(QString::fromUtf8(demoRunProgram()));

@@ -50,7 +50,7 @@ class DemoPanel : public STViews, public ::testing::WithParamInterface<float>
 protected:
     void SetUp() override
     {
-        STViews::SetUp();
+        ASSERT_NO_FATAL_FAILURE(STViews::SetUp());
         ASSERT_TRUE(library.createWithMe("Corvana", kRate, Orvale::kLeads, 1.0, true));
         feed(library, 20, {});
         const std::vector<int16_t> pos = library.getPos();

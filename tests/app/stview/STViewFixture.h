@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override
     {
-        Records::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Records::SetUp());
         setSTSettings(0.1f, 0.1f, 3);
     }
 

@@ -84,7 +84,7 @@ class WallGroup : public STViews
 protected:
     void SetUp() override
     {
-        STViews::SetUp();
+        ASSERT_NO_FATAL_FAILURE(STViews::SetUp());
         view = std::make_unique<UISTExtCustomLeadsView>(QRectF(0, 0, 1470, 645), 1.0f);
         view->setPixPermm(10);
     }

@@ -32,7 +32,7 @@ class DamagedProtocolRows : public test::OpenedProtocolDatabase, public ::testin
 protected:
     void SetUp() override
     {
-        OpenedProtocolDatabase::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenedProtocolDatabase::SetUp());
         ASSERT_EQ(db.saveProtocol("Clinic walk", stages({{60, 2.0f, 1.0f}, {120, 3.0f, 2.0f}, {180, 4.0f, 3.0f}}),
                                   ProtocolKind::Stress),
                   ProtocolDBResult::Success);

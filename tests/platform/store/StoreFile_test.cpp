@@ -273,7 +273,7 @@ class StoreFileOnADisk : public StoreFile
 protected:
     void SetUp() override
     {
-        StoreFile::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StoreFile::SetUp());
         if (!disk.mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
         folder = disk.path();
