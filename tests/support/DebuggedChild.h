@@ -4,6 +4,7 @@
 // stopped as it enters a function, made to do there what a test needs (kill it, change a file under it), and
 // left to go on. The child knows it is the child by a variable of its environment.
 
+#include "tests/support/ParentDeath.h"
 #include "tests/support/RunningTest.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,8 @@ inline DebuggedRun runProgramStoppedAt(const QString& program, const QStringList
               << QStringLiteral("--args") << program << programArguments;
     QProcess child;
     child.setProcessEnvironment(environment);
+    // The debugger takes the program it started with it as it ends.
+    diesWithThisProcess(child);
     child.start(QStringLiteral("gdb"), arguments);
     DebuggedRun run;
     run.ended = child.waitForFinished(timeoutMs);

@@ -2,9 +2,11 @@
 
 // A small ext4 disk of the test's own, an image on a loop device mounted in a folder of its own:
 // a real disk whose failures the kernel can be made to show. Mounting takes root; a test without
-// it skips.
+// it skips. Let go with the object, or by the next run's sweep when this one is killed
+// (tests/support/Leftover.h).
 
 #include "tests/support/DiskCommand.h"
+#include "tests/support/Leftover.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,19 +26,14 @@ class LoopDisk
 public:
     // `options` are the mount's, beside "loop".
     explicit LoopDisk(const QString& options = {})
-        : options_(options)
+        : loop_(Leftover::Kind::Loop, image())
+        , mount_(Leftover::Kind::Mount, dir_.path())
+        , options_(options)
     {
-        mounted_ = dir_.isValid() && images_.isValid()
+        mounted_ = dir_.isValid() && images_.isValid() && loop_.recorded() && mount_.recorded()
                    && runDiskCommand(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), image()})
                    && runDiskCommand(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image()})
                    && mountOnAFreeLoop();
-    }
-    ~LoopDisk()
-    {
-        // Lazily: a file the test still holds open must not keep the mount; the loop device goes
-        // with the last of them.
-        if (mounted_)
-            runDiskCommand(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
     }
     LoopDisk(const LoopDisk&) = delete;
     LoopDisk& operator=(const LoopDisk&) = delete;
@@ -89,6 +86,9 @@ protected:
     bool mounted_ = false;
 
 private:
+    // Before the folders go, the mount before the loop device under it.
+    Leftover loop_;
+    Leftover mount_;
     QString options_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Leftover.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>
@@ -37,30 +39,24 @@ inline QString madeName(const char* kind)
 }
 
 // An account made for a test with a group of its own of the same name, as useradd makes a
-// user-private group; removed with the object. Takes root.
+// user-private group; removed with the object, or by the next run's sweep when this one is
+// killed (tests/support/Leftover.h). Takes root.
 class MadeAccount
 {
 public:
     explicit MadeAccount(const char* kind)
         : name_(madeName(kind))
+        , account_(Leftover::Kind::Account, name_)
     {
-        made_ = administered(QStringLiteral("useradd"),
-                             {QStringLiteral("--user-group"), QStringLiteral("--no-create-home"),
-                              QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), name_});
+        made_ = account_.recorded()
+                && administered(QStringLiteral("useradd"),
+                                {QStringLiteral("--user-group"), QStringLiteral("--no-create-home"),
+                                 QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), name_});
         const passwd* entry = made_ ? ::getpwnam(name_.toLocal8Bit().constData()) : nullptr;
         if (entry != nullptr) {
             uid_ = entry->pw_uid;
             gid_ = entry->pw_gid;
         }
-    }
-    ~MadeAccount()
-    {
-        if (!made_)
-            return;
-        administered(QStringLiteral("userdel"), {name_});
-        // userdel keeps the group where the test left it another member.
-        if (::getgrnam(name_.toLocal8Bit().constData()) != nullptr)
-            administered(QStringLiteral("groupdel"), {name_});
     }
     MadeAccount(const MadeAccount&) = delete;
     MadeAccount& operator=(const MadeAccount&) = delete;
@@ -72,12 +68,14 @@ public:
 
 private:
     QString name_;
+    Leftover account_;
     bool made_ = false;
     uid_t uid_ = uid_t(-1);
     gid_t gid_ = gid_t(-1);
 };
 
-// A group made for a test, of no member; removed with the object. Takes root.
+// A group made for a test, of no member; removed with the object, or by the next run's sweep.
+// Takes root.
 class MadeGroup
 {
 public:
@@ -90,11 +88,6 @@ public:
         : MadeGroup(QStringList{QStringLiteral("-o"), QStringLiteral("-g"), QString::number(gid)})
     {
     }
-    ~MadeGroup()
-    {
-        if (made_)
-            administered(QStringLiteral("groupdel"), {name_});
-    }
     MadeGroup(const MadeGroup&) = delete;
     MadeGroup& operator=(const MadeGroup&) = delete;
 
@@ -105,14 +98,16 @@ public:
 private:
     explicit MadeGroup(const QStringList& options)
         : name_(madeName("grp"))
+        , group_(Leftover::Kind::Group, name_)
     {
-        made_ = administered(QStringLiteral("groupadd"), options + QStringList{name_});
+        made_ = group_.recorded() && administered(QStringLiteral("groupadd"), options + QStringList{name_});
         const group* entry = made_ ? ::getgrnam(name_.toLocal8Bit().constData()) : nullptr;
         if (entry != nullptr)
             gid_ = entry->gr_gid;
     }
 
     QString name_;
+    Leftover group_;
     bool made_ = false;
     gid_t gid_ = gid_t(-1);
 };

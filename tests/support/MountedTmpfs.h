@@ -1,13 +1,14 @@
 #pragma once
 
 // A small tmpfs of the test's own: a disk that really fills up or really turns read-only.
-// Mounting takes root; a test without it skips.
+// Mounting takes root; a test without it skips. Unmounted with the object, or by the next run's
+// sweep when this one is killed (tests/support/Leftover.h).
 
 #include "tests/support/DiskCommand.h"
+#include "tests/support/Leftover.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,16 +23,11 @@ public:
     // The disk's top folder is its user's alone, as a Documents folder must be (a tmpfs is open
     // to everyone otherwise).
     explicit MountedTmpfs(int kilobytes)
+        : mount_(Leftover::Kind::Mount, dir_.path())
     {
-        mounted_ = dir_.isValid()
+        mounted_ = dir_.isValid() && mount_.recorded()
                    && mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                              QStringLiteral("size=%1k,mode=0700").arg(kilobytes), QStringLiteral("tmpfs"), dir_.path()});
-    }
-    ~MountedTmpfs()
-    {
-        // Lazily: a file the test still holds open must not keep the mount.
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
     }
     MountedTmpfs(const MountedTmpfs&) = delete;
     MountedTmpfs& operator=(const MountedTmpfs&) = delete;
@@ -71,6 +67,8 @@ private:
     static bool mount(const QStringList& arguments) { return runDiskCommand(QStringLiteral("mount"), arguments); }
 
     QTemporaryDir dir_;
+    // Before the folder goes.
+    Leftover mount_;
     bool mounted_ = false;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tests/support/ParentDeath.h"
+
 #include <functional>
 
 #include <grp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,14 +26,14 @@ public:
         int channel[2];
         if (pipe(channel) != 0)
             return;
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
             ::close(channel[0]);
-            // Killed with this process too, should it end without the object: set after the
-            // user changed, which clears it.
-            if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0
-                || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
                 _exit(1);
+            // Killed with this process too, should it end without the object.
+            dieWithParent(parent);
             work(channel[1]);
             _exit(0);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ParentDeath.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TestPaths.h"
 
@@ -18,7 +19,8 @@ namespace corvana::test {
 
 // The print service of this build as a child process on a free loopback port, keeping its pages
 // in `folder`, with the open files of a desktop session (or fewer when given) and under an
-// address-space limit when one is given, with its key on its input. Killed with the object.
+// address-space limit when one is given, with its key on its input. Killed with the object, or
+// with this process.
 class PrintServiceProcess
 {
 public:
@@ -35,7 +37,7 @@ public:
         process_.setStandardErrorFile(errors_.fileName());
         process_.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--folder"), folder}
                               + arguments);
-        process_.setChildProcessModifier([addressSpaceBytes, openFiles] {
+        diesWithThisProcess(process_, [addressSpaceBytes, openFiles] {
             const rlimit memory{addressSpaceBytes, addressSpaceBytes};
             setrlimit(RLIMIT_AS, &memory);
             // Open files as a desktop session allows them, whatever this test raised its own to.

@@ -1,5 +1,6 @@
 #include "tests/support/PrivateCups.h"
 
+#include "tests/support/ParentDeath.h"
 #include "tests/support/QtApp.h"
 
 #include <QDir>
@@ -83,6 +84,7 @@ bool PrivateCups::start()
         return false;
     }
     cupsd_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    diesWithThisProcess(cupsd_);
     cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), filePath(QStringLiteral("cupsd.conf")),
                          QStringLiteral("-s"), filePath(QStringLiteral("cups-files.conf"))});
     if (!cupsd_.waitForStarted(kStartMs)) {

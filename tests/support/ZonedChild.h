@@ -4,6 +4,7 @@
 // read as a process starts, so a workstation elsewhere is another process. The child knows its
 // part by a variable of its environment and tells how it went by its exit status.
 
+#include "tests/support/ParentDeath.h"
 #include "tests/support/RunningTest.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ inline ZonedRun runInZone(const QString& zone, const QString& part, QProcessEnvi
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    diesWithThisProcess(child);
     child.start(QCoreApplication::applicationFilePath(), {runningTestFilter()});
     ZonedRun run;
     const bool ended = child.waitForFinished(timeoutMs);

@@ -10,6 +10,7 @@
 #include "tests/app/control/LiveParts.h"
 #include "tests/support/MountedTmpfs.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/ParentDeath.h"
 
 #include <QProcess>
 
@@ -78,6 +79,7 @@ TEST_P(FolderReplacedDuringATest, TheTestCompletesWholeWhereItBeganAndNoOtherPro
         recordSecond(ecg);
 
     QProcess other;
+    test::diesWithThisProcess(other);
     other.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(c.script), QStringLiteral("sh"),
                                        docs.path()});
     ASSERT_TRUE(other.waitForFinished(kProcessWaitMs) && other.exitCode() == 0)

@@ -5,9 +5,12 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/STStressResult.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
-#include "tests/support/MountedTmpfs.h"
+#include "tests/support/DiskCommand.h"
+#include "tests/support/Leftover.h"
 
 #include <QProcess>
+
+#include <optional>
 
 namespace corvana::test {
 namespace {
@@ -17,20 +20,22 @@ class FolderNeverFollowedCompletion : public RecordingFiles
 protected:
     void SetUp() override
     {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a disk of the test's own takes root to mount";
         // The whole Documents folder, store included, on a disk of its own.
-        mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                               QStringLiteral("-o"), QStringLiteral("size=32m,mode=0700"),
-                                                               QStringLiteral("tmpfs"), docs.path()})
-                   == 0;
-        if (!mounted_)
-            GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
-        RecordingFiles::SetUp();
+        mount_.emplace(Leftover::Kind::Mount, docs.path());
+        ASSERT_TRUE(mount_->recorded()
+                    && runDiskCommand(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                QStringLiteral("-o"), QStringLiteral("size=32m,mode=0700"),
+                                                                QStringLiteral("tmpfs"), docs.path()}))
+            << "no tmpfs could be mounted over " << docs.path().toStdString();
+        ASSERT_NO_FATAL_FAILURE(RecordingFiles::SetUp());
     }
+    // The store lets go of the disk before it is unmounted.
     void TearDown() override
     {
         RecordingFiles::TearDown();
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), docs.path()});
+        mount_.reset();
     }
     bool setReadOnly(bool readOnly) const
     {
@@ -41,7 +46,7 @@ protected:
     }
     StressTest* storedTest() const { return Patient::myPatients().value().first()->myStressTests().first(); }
 
-    bool mounted_ = false;
+    std::optional<Leftover> mount_;
 };
 
 TEST_F(FolderNeverFollowedCompletion, AStartWithoutWriteAccessLeavesTheTestToALaterOne)

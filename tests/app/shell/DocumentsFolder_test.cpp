@@ -12,6 +12,7 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/MountedTmpfs.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -127,6 +128,7 @@ QString refusedProgramSays(const QString& folder)
         environment.insert(QString::fromLatin1(variable), home.path());
     QProcess program;
     program.setProcessEnvironment(environment);
+    diesWithThisProcess(program);
     program.start(QString::fromLocal8Bit(corvanaProgram()));
     QByteArray said;
     const bool answered = waitUntil([&] {
@@ -164,6 +166,7 @@ TEST_P(SecondPrograms, WriteNothingAndCloseAfterTheirAlertAndTheFolderOfAKilledO
     writeFile(docs.filePath(QStringLiteral("Import/AbxyCd/info")), "partial");
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    diesWithThisProcess(child);
     child.start(QString::fromUtf8(corvana::test::demoRunProgram()), {QStringLiteral("--documents"), docs.path()});
     ASSERT_TRUE(child.waitForStarted());
     const qint64 first = child.processId();
@@ -247,11 +250,15 @@ TEST_P(FolderChanges, TheRunningProgramKeepsTheFolderAtItsPathOrSaysItLostIt)
         ASSERT_TRUE(QDir().rename(docs.path(), moved()));
         ASSERT_TRUE(QDir().mkpath(docs.path()));
     }
-    // Another program's lock on the new folder, taken before this program's events run again.
+    // Another program's lock on the new folder, taken before this program's events run again; by
+    // the shell itself, which becomes the sleep, so that killing it frees the folder, and it dies
+    // with this process.
     QProcess other;
     if (c.newFolderTaken) {
-        other.start(QStringLiteral("flock"), {QStringLiteral("-n"), docs.path(), QStringLiteral("sh"),
-                                              QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 600")});
+        diesWithThisProcess(other);
+        other.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                           QStringLiteral("exec 9<\"$0\" && flock -n 9 && echo held && exec sleep 600"),
+                                           docs.path()});
         ASSERT_TRUE(other.waitForReadyRead(60000)) << "flock did not take the new folder";
     }
     if (c.told) {

@@ -82,7 +82,7 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                 QStringLiteral("--clear-groups"), demoRun.path(), QStringLiteral("--stress-seconds"),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=KILL"), demoRun.path(), QStringLiteral("--stress-seconds"),
                  QString::number(kStressSeconds), QStringLiteral("--recovery-seconds"), QString::number(kRecoverySeconds),
                  QStringLiteral("--documents"), docs.path()});
     ASSERT_TRUE(child.waitForStarted());

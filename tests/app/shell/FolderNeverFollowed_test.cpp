@@ -15,6 +15,7 @@
 #include "tests/support/FolderEntries.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/OtherUserChild.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TestPaths.h"
 
@@ -367,6 +368,7 @@ TEST_P(FolderNeverFollowedBeforeAStart, TheStoreStaysWholeAndTheTestIsRecordedIn
     ASSERT_NO_FATAL_FAILURE(other.unshare());
     const qsizetype theirs = other.entriesLeft();
     QProcess child;
+    diesWithThisProcess(child);
     const QString output = runToItsEnd(child, docs.path());
     SCOPED_TRACE(output.right(3000).toStdString());
     expectTheirsKept(output, store, other, theirs, QStringLiteral("nobody"));
@@ -477,7 +479,7 @@ class FolderNeverFollowedAsAnOrdinaryUser : public ShellTest, public ::testing::
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShellTest::SetUp());
         if (!canActAsAnotherUser())
             GTEST_SKIP() << "running the program as another user takes root";
         const std::optional<Accounts> found = ordinaryAccounts();

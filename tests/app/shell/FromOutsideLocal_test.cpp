@@ -10,6 +10,7 @@
 #include "platform/documents/DocumentsLock.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -131,7 +132,7 @@ protected:
         QProcess other;
         other.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                     QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=KILL"), QStringLiteral("sh"), QStringLiteral("-c"),
                      QString::fromLatin1(c.script), QStringLiteral("sh"), docs.path()});
         if (!waitUntil([&] { return other.state() == QProcess::NotRunning; }, kOtherUserWaitMs)) {
             other.kill();
@@ -243,6 +244,7 @@ protected:
         arguments << QStringLiteral("--args") << QString::fromUtf8(demoRunProgram()) << QStringLiteral("--documents")
                   << docs.path();
         QProcess debugger;
+        diesWithThisProcess(debugger);
         debugger.start(QStringLiteral("gdb"), arguments);
         if (!debugger.waitForStarted())
             return QStringLiteral("gdb did not start");

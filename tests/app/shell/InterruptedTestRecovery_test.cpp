@@ -27,8 +27,10 @@
 #include "tests/app/shell/KilledTestFixture.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
+#include "tests/support/Leftover.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/OpenAlerts.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -383,19 +385,16 @@ INSTANTIATE_TEST_SUITE_P(UnreadTests, PrintedWhileAway,
 class SmallDisk
 {
 public:
+    // On record before it is mounted, and unmounted lazily with the object (the store may still
+    // hold its file open), or by a later run's sweep.
     explicit SmallDisk(const QString& folder)
         : folder_(folder)
+        , mount_(Leftover::Kind::Mount, folder)
     {
-        mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=64m,mode=0700"),
-                                                                QStringLiteral("tmpfs"), folder})
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        // Lazily: the store may still hold its file open.
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder_});
+        mounted_ = mount_.recorded()
+                   && runDiskCommand(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), QStringLiteral("size=64m,mode=0700"),
+                                                               QStringLiteral("tmpfs"), folder});
     }
     bool mounted() const { return mounted_; }
     // Writes on at the end of its file until the disk takes no more; again, it takes what was freed since.
@@ -435,6 +434,7 @@ public:
 
 private:
     QString folder_;
+    Leftover mount_;
     bool mounted_ = false;
 };
 
@@ -462,9 +462,12 @@ class EndsOnAFullDisk : public InterruptedTest, public ::testing::WithParamInter
 TEST_P(EndsOnAFullDisk, IsToldAsSuch)
 {
     const EndOnAFullDisk& c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a full disk of the test's own takes root to mount";
     const SmallDisk disk(docs.path());
     ASSERT_TRUE(disk.mounted()) << "a tmpfs could not be mounted over " << docs.path().toStdString();
     QProcess child;
+    diesWithThisProcess(child);
     child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                 {QStringLiteral("--stress-seconds"), QStringLiteral("30"), QStringLiteral("--recovery-seconds"),
                  QStringLiteral("10"), QStringLiteral("--documents"), docs.path()});
@@ -531,6 +534,10 @@ struct PhaseKill
     int freeAtStartKiB = 0; // the disk is filled but for this much before the run: no room is kept for the store
     bool folderRefusesMoves = false; // the test's folder refuses the moving of its files from 3 s of exercise on
     bool fullBeforeStageMarks = false; // the disk fills as the first record step is to make the stage marks
+
+    bool onASmallDisk() const { return fullAt > 0 || fullBeforeStageMarks; }
+    // A disk of the test's own is mounted, and a folder made immutable, by root alone.
+    bool takesRoot() const { return onASmallDisk() || folderRefusesMoves; }
 };
 
 // The first process `parent` started, as the kernel lists its children; 0 when there is none.
@@ -604,6 +611,7 @@ protected:
             return false;
         }
         QProcess child;
+        diesWithThisProcess(child);
         child.start(program, arguments);
         if (!child.waitForStarted()) {
             why = program + QStringLiteral(" did not start");
@@ -661,8 +669,10 @@ protected:
 TEST_P(PhaseKills, TheNextStartShowsTheTimesRecorded)
 {
     const PhaseKill& c = GetParam();
+    if (c.takesRoot() && ::geteuid() != 0)
+        GTEST_SKIP() << "a full disk or a folder that refuses moves takes root to make";
     std::optional<SmallDisk> disk;
-    if (c.fullAt > 0 || c.fullBeforeStageMarks) {
+    if (c.onASmallDisk()) {
         disk.emplace(docs.path());
         ASSERT_TRUE(disk->mounted()) << "a tmpfs could not be mounted over " << docs.path().toStdString();
         // The protocols live in the Documents folder, which is the disk's now.
@@ -844,6 +854,7 @@ TEST_P(FailingDiskRun, KeepsTheRecordingUpToTheLastSync)
     if (!disk.mounted())
         GTEST_SKIP() << "no ext4 disk can be loop-mounted here (it takes root)";
     QProcess child;
+    diesWithThisProcess(child);
     child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                 {QStringLiteral("--stress-seconds"), QStringLiteral("600"), QStringLiteral("--documents"), disk.path()});
     ASSERT_TRUE(child.waitForStarted());

@@ -7,6 +7,7 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
 #include "tests/support/ImmutableFolder.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
@@ -117,6 +118,7 @@ protected:
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        diesWithThisProcess(child);
         child.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                     options + QStringList{QStringLiteral("--documents"), docs.path()});
         if (!child.waitForStarted()) {

@@ -8,6 +8,7 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/OtherUserChild.h"
 #include "tests/support/PagePng.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/PrintServiceProcess.h"
 #include "tests/support/TestPaths.h"
 
@@ -207,6 +208,8 @@ protected:
 
 TEST_F(PrintServiceOwner, AListenerOfAnotherUserIsPassedBy)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user takes root to start";
     ForeignListener foreign;
     ASSERT_NE(foreign.port(), 0);
     AppDelegate program;
@@ -243,6 +246,8 @@ TEST_F(PrintServiceOwner, AServiceTheProgramDidNotStartIsPassedBy)
 // service the program starts anew, none to the other user's listener.
 TEST_F(PrintServiceOwner, PagesFollowTheServiceWhenItEnds)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user takes root to start";
     constexpr int kPages = 4;
     AppDelegate program;
     ASSERT_TRUE(launchAndPrint(program, silentPrintPort()));
@@ -278,6 +283,8 @@ TEST_F(PrintServiceOwner, AServiceThatEndsIsStartedAgain)
 // guessed one, the upload is refused and nothing is kept.
 TEST_F(PrintServiceOwner, AnotherUserCannotUploadPages)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an upload as another user takes root to send";
     AppDelegate program;
     ASSERT_TRUE(launchAndPrint(program, silentPrintPort()));
     const quint16 port = quint16(PelkPoster::shared().port());
@@ -305,6 +312,7 @@ TEST(PrintServiceLifetime, TheServiceEndsWithTheProgramThatStartedIt)
     for (const char* home : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         environment.insert(QString::fromLatin1(home), documents.path());
     program.setProcessEnvironment(environment);
+    diesWithThisProcess(program);
     program.start(QString::fromLocal8Bit(corvanaProgram()));
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
     QList<qint64> services;

@@ -10,6 +10,7 @@
 #include "tests/support/FolderEntries.h"
 #include "tests/support/MadeAccount.h"
 #include "tests/support/OtherUserChild.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDocuments.h"
@@ -67,6 +68,8 @@ DemoRunOutcome demoRun(const QString& documents, const QStringList& more = {}, i
         }
         program = reachable->path();
         runAsAccount(child, uid_t(user), gid_t(user), loginEnvironment(documents + QStringLiteral("/..")));
+    } else {
+        diesWithThisProcess(child);
     }
     child.start(program,
                 QStringList{QStringLiteral("--stress-seconds"), QStringLiteral("6"), QStringLiteral("--recovery-seconds"),

@@ -1,6 +1,7 @@
 #include "platform/documents/DocumentsLock.h"
 
 #include "tests/support/MountedTmpfs.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/QtApp.h"
 
 #include <QDeadlineTimer>
@@ -34,8 +35,10 @@ public:
         int pipe[2];
         if (::pipe(pipe) != 0)
             return;
+        const pid_t parent = ::getpid();
         pid_ = ::fork();
         if (pid_ == 0) {
+            test::dieWithParent(parent);
             body(pipe[1]);
             waitToBeKilled();
         }
@@ -145,6 +148,7 @@ TEST_F(DocumentsLockTest, AProgramItStartsDoesNotKeepTheFolderAfterIt)
 {
     ASSERT_EQ(lock.tryLock(folder.path()), Outcome::Held);
     QProcess started;
+    test::diesWithThisProcess(started);
     started.start(QStringLiteral("sleep"), {QStringLiteral("600")});
     ASSERT_TRUE(started.waitForStarted());
     lock.unlock();

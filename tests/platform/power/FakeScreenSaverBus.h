@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ParentDeath.h"
 #include "tests/support/QtApp.h"
 
 #include <QDBusConnection>
@@ -66,6 +67,7 @@ public:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             return;
+        diesWithThisProcess(daemon_);
         daemon_.start(daemon, {"--session", "--nofork", "--print-address"});
         if (!daemon_.waitForReadyRead(kDefaultWaitMs)) {
             failure_ = QStringLiteral("dbus-daemon printed no address within %1 s: %2")

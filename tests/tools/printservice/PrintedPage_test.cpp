@@ -5,6 +5,7 @@
 #include "app/report/PelkPoster.h"
 #include "app/report/PrintPageSettings.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/SyntheticEcg.h"
@@ -58,6 +59,7 @@ public:
     {
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        test::diesWithThisProcess(process_);
         process_.start(QString::fromUtf8(test::printServiceProgram()),
                        {QStringLiteral("--print"), QStringLiteral("--port"), QStringLiteral("0"),
                         QStringLiteral("--folder"), folder});
