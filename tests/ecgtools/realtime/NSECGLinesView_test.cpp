@@ -8,6 +8,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -471,25 +472,53 @@ TEST_F(SweepRow, EmptiedRowStepsQuietly)
 }
 
 // The drawing thread steps while the main thread rebuilds the rows; each step must see a
-// whole segment list, never one being replaced.
+// whole segment list, never one being replaced. The row alternates between 115 and 55 segments,
+// so a front kept from the longer list would lie past the shorter one.
 TEST_F(SweepRow, StepDuringRebuildSeesWholeList)
 {
+    constexpr uint64_t kRebuilds = 1000;
+    // A loaded core runs the two threads by turns: each turn of the stepper steps amid one rebuild.
+    constexpr uint64_t kRebuildsSteppedAmid = 10;
     place(QRectF(0, 0, 600, 700), kTwelve, 1);
     std::atomic<bool> done{false};
+    std::atomic<uint64_t> rebuilds{0};
+    std::atomic<uint64_t> steppedAmid{0};
     std::atomic<uint64_t> taken{0};
+    uint64_t frontPast = 0;  // the stepper's own until the join
+    uint64_t segmentsThen = 0;
     std::thread stepper([&] {
+        uint64_t lastRebuild = rebuilds;
         while (!done) {
             row.fresh_in_threadWithIndex(0);
             ++taken;
+            // The count first: between the two reads only a rebuild moves the front, back to 0.
+            const uint64_t count = row.number_for_pieceviews();
+            const uint64_t front = row.current_pieceview_index();
+            if (front >= count && frontPast == 0) {
+                segmentsThen = count;
+                frontPast = front;
+            }
+            if (rebuilds != lastRebuild) {
+                lastRebuild = rebuilds;
+                ++steppedAmid;
+            }
         }
     });
-    for (int i = 0; i < 1000; ++i) {
-        row.setFrame(QRectF(0, 0, i % 2 ? 600 : 300, 700));
+    // However late a busy machine first runs the drawing thread, the rebuilds go on until it has
+    // stepped amid some of them.
+    const QDeadlineTimer limit(test::kDefaultWaitMs);
+    while ((rebuilds < kRebuilds || steppedAmid < kRebuildsSteppedAmid) && !limit.hasExpired()) {
+        row.setFrame(QRectF(0, 0, rebuilds % 2 ? 600 : 300, 700));
+        ++rebuilds;
         QCoreApplication::processEvents();
     }
     done = true;
     stepper.join();
-    EXPECT_GT(taken.load(), 0u);
+    EXPECT_GE(steppedAmid, kRebuildsSteppedAmid)
+        << "in " << test::kDefaultWaitMs / 1000 << " s the drawing thread was scheduled for only " << taken
+        << " steps, amid " << steppedAmid << " of " << rebuilds << " rebuilds";
+    EXPECT_EQ(frontPast, 0u) << "a step left the front at segment " << frontPast << " of a row of "
+                             << segmentsThen;
     EXPECT_LT(row.current_pieceview_index(), row.number_for_pieceviews());
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <thread>
 
 namespace corvana {
 
@@ -38,21 +40,30 @@ TEST(NSSinSignal, ThirtyTwoHertzChannelCompletesAboutFiveAndAHalfPeriods)
     EXPECT_EQ(crossings, 11);
 }
 
+// Keeps each generator's batches apart, by the thread that delivered them: under load one
+// generator may deliver several batches before another delivers its first.
 class Collector : public NSSinSignalDelegate
 {
 public:
     void signal(const NSSinSignal::Batch& batch) override
     {
         std::scoped_lock lock(mutex);
-        batches.push_back(batch);
+        byGenerator[std::this_thread::get_id()].push_back(batch);
+        ++delivered;
+    }
+    std::size_t generators()
+    {
+        std::scoped_lock lock(mutex);
+        return byGenerator.size();
     }
     std::size_t count()
     {
         std::scoped_lock lock(mutex);
-        return batches.size();
+        return delivered;
     }
     std::mutex mutex;
-    std::vector<NSSinSignal::Batch> batches;
+    std::map<std::thread::id, std::vector<NSSinSignal::Batch>> byGenerator;
+    std::size_t delivered = 0;
 };
 
 TEST(NSSinSignal, EveryStartIsAnIndependentGeneratorFromSampleZero)
@@ -63,12 +74,17 @@ TEST(NSSinSignal, EveryStartIsAnIndependentGeneratorFromSampleZero)
         source.setDelegate(&collector);
         source.start_signal();
         source.start_signal();
-        ASSERT_TRUE(corvana::test::waitUntil([&] { return collector.count() >= 2; }));
+        ASSERT_TRUE(corvana::test::waitUntil([&] { return collector.generators() >= 2; }));
     }   // destroying the source stops and joins both generators
     const std::size_t delivered = collector.count();
-    ASSERT_GE(delivered, 2u);
-    EXPECT_EQ(collector.batches[0][0], collector.batches[1][0]);
-    EXPECT_DOUBLE_EQ(collector.batches[0][0][0], 0);
+    ASSERT_EQ(collector.byGenerator.size(), 2u);
+    for (const auto& [thread, batches] : collector.byGenerator) {
+        EXPECT_DOUBLE_EQ(batches.front()[0][0], 0);
+        // Each counts its own samples from 0, whatever the other has delivered.
+        int32_t n = 0;
+        for (std::size_t k = 0; k < batches.size(); ++k)
+            EXPECT_EQ(batches[k], NSSinSignal::makeBatch(n)) << "batch " << k << " of a generator";
+    }
     EXPECT_EQ(collector.count(), delivered);
 }
 
