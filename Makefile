@@ -2,9 +2,6 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-# Most slow tests wait on real time (a demo test, a killed child, a full disk) and use a
-# fraction of a core, so ctest runs four per core (sixteen at most).
-TEST_JOBS ?= $(shell j=$$(( 4 * $(JOBS) )); echo $$(( j < 16 ? j : 16 )))
 # rcc stamps each resource with its file's time, which differs in every clone; the commit's
 # time instead keeps the generated resource sources, and so their cache entries, alike.
 export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
@@ -23,9 +20,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@docs=$$(mktemp -d); \
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen CORVANA_DOCUMENTS=$$docs \
-	  ctest --output-on-failure -j $(TEST_JOBS); status=$$?; rm -rf $$docs; exit $$status
+	@BUILD_DIR=$(BUILD_DIR) TEST_JOBS=$(TEST_JOBS) ./scripts/run-tests.sh
 
 # The fuzz targets alone, each for FUZZ_SECONDS (make test runs them for 30 s).
 FUZZ_SECONDS ?= 600
