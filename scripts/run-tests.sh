@@ -40,17 +40,28 @@ run_is_gone() {
 }
 
 sweep_gone_runs() {
-    local pid mark
+    local pid mark waited
+    local killed=()
     declare -A gone=()
     while read -r pid mark; do
         if [[ -n ${gone[$mark]+set} ]] || run_is_gone "$mark"; then
             gone[$mark]=1
-            kill -KILL "$pid" 2>/dev/null || true
+            kill -KILL "$pid" 2>/dev/null && killed+=("$pid")
         fi
     done < <(marked_processes)
     for mark in "${!gone[@]}"; do
         echo "run-tests: killed what the run of $mark left running"
         rm -f "$mark"
+    done
+    # The things they made are undone once they are gone: until then their records stay locked.
+    for waited in $(seq 0 100); do
+        local living=()
+        for pid in "${killed[@]}"; do
+            [[ -e /proc/$pid ]] && living+=("$pid")
+        done
+        ((${#living[@]})) || break
+        killed=("${living[@]}")
+        sleep 0.1
     done
     if [[ -x $build/bin/corvana-test-sweep ]]; then
         "$build/bin/corvana-test-sweep"
