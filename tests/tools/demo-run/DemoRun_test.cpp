@@ -6,6 +6,7 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/app/report/DisclosureTraces.h"
 #include "tests/app/report/PageImages.h"
+#include "tests/support/ParentDeath.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/StoredReadings.h"
 #include "tests/support/TempDocuments.h"
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <link.h>
 
 namespace corvana {
 namespace test {
@@ -80,6 +83,7 @@ protected:
     {
         QProcess process;
         process.setProcessEnvironment(environment);
+        corvana::test::diesWithThisProcess(process);
         process.start(QString::fromUtf8(corvana::test::demoRunProgram()),
                       arguments + QStringList{QStringLiteral("--documents"), docs.path()});
         ToolRun result;
@@ -344,6 +348,32 @@ qint64 keptRecords(const QString& documents, const QString& name, qint64 size)
     return file->isOpen() ? file->size() / size : -1;
 }
 
+// The sanitizer runtime this program loaded as a library of its own, or nothing: a child built
+// alike stops at once unless that runtime comes before every other library it preloads.
+QString sanitizerRuntime()
+{
+    QString runtime;
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, std::size_t, void* found) {
+            const QString name = QString::fromUtf8(library->dlpi_name);
+            const QString file = QFileInfo(name).fileName();
+            if (!file.startsWith(QStringLiteral("libasan.")) && !file.startsWith(QStringLiteral("libclang_rt.asan")))
+                return 0;
+            *static_cast<QString*>(found) = name;
+            return 1;
+        },
+        &runtime);
+    return runtime;
+}
+
+// The slow-sync library, after the sanitizer runtime when there is one.
+QString slowSyncPreload()
+{
+    const QString runtime = sanitizerRuntime();
+    const QString library = QString::fromUtf8(slowSyncLibrary());
+    return runtime.isEmpty() ? library : runtime + u' ' + library;
+}
+
 class UnreadTests : public DemoRun
 {
 protected:
@@ -351,7 +381,7 @@ protected:
     QProcessEnvironment slowDisk() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_PRELOAD"), QString::fromUtf8(slowSyncLibrary()));
+        environment.insert(QStringLiteral("LD_PRELOAD"), slowSyncPreload());
         environment.insert(QStringLiteral("CORVANA_SLOW_SYNC_UNDER"), docs.path());
         environment.insert(QStringLiteral("CORVANA_SLOW_SYNC_MS"), QString::number(kSlowSyncMs));
         environment.insert(QStringLiteral("CORVANA_SLOW_SYNC_LOG"), syncLog());

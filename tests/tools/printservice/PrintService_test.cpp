@@ -31,8 +31,8 @@ using test::pagePng;
 // An SVG that draws a picture file of this machine into the page.
 QByteArray localFileSvg()
 {
-    QTemporaryDir* folder = new QTemporaryDir; // lives as long as the test program
-    const QString secret = folder->filePath(QStringLiteral("secret.png"));
+    static const QTemporaryDir folder; // lives as long as the test program, removed at its end
+    const QString secret = folder.filePath(QStringLiteral("secret.png"));
     QImage(QSize(40, 40), QImage::Format_RGB32).save(secret);
     return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' "
            "height='40'><image width='40' height='40' xlink:href='"
