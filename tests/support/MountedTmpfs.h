@@ -8,12 +8,15 @@
 #include "tests/support/Leftover.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace corvana::test {
 
@@ -23,23 +26,27 @@ public:
     // The disk's top folder is its user's alone, as a Documents folder must be (a tmpfs is open
     // to everyone otherwise).
     explicit MountedTmpfs(int kilobytes)
-        : mount_(Leftover::Kind::Mount, dir_.path())
+        : MountedTmpfs(kilobytes, std::in_place)
     {
-        mounted_ = dir_.isValid() && mount_.recorded()
-                   && mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                             QStringLiteral("size=%1k,mode=0700").arg(kilobytes), QStringLiteral("tmpfs"), dir_.path()});
+    }
+    // Over `folder`, which the test made: its entries are hidden until the disk goes.
+    MountedTmpfs(int kilobytes, const QString& folder)
+        : path_(folder)
+        , mount_(Leftover::Kind::Mount, path_)
+    {
+        mounted_ = mountOver(kilobytes);
     }
     MountedTmpfs(const MountedTmpfs&) = delete;
     MountedTmpfs& operator=(const MountedTmpfs&) = delete;
 
     bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    QString path() const { return path_; }
+    QString filePath(const QString& name) const { return QDir(path_).filePath(name); }
 
     bool setReadOnly(bool readOnly)
     {
         return mount({QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
-                      dir_.path()});
+                      path_});
     }
     // Takes every free block but `leaveBytes` with a file of its own; removing it gives the room
     // back.
@@ -62,11 +69,26 @@ public:
     bool makeRoom() { return QFile::remove(fillerPath()); }
 
 private:
-    QString fillerPath() const { return dir_.filePath(QStringLiteral(".filler")); }
+    QString fillerPath() const { return filePath(QStringLiteral(".filler")); }
     // False when mount is missing or refuses (no root).
     static bool mount(const QStringList& arguments) { return runDiskCommand(QStringLiteral("mount"), arguments); }
 
-    QTemporaryDir dir_;
+    MountedTmpfs(int kilobytes, std::in_place_t)
+        : dir_(std::in_place)
+        , path_(dir_->isValid() ? dir_->path() : QString())
+        , mount_(Leftover::Kind::Mount, path_)
+    {
+        mounted_ = !path_.isEmpty() && mountOver(kilobytes);
+    }
+    bool mountOver(int kilobytes)
+    {
+        return mount_.recorded()
+               && mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=%1k,mode=0700").arg(kilobytes), QStringLiteral("tmpfs"), path_});
+    }
+
+    std::optional<QTemporaryDir> dir_; // the disk's own folder, where it was given none
+    QString path_;
     // Before the folder goes.
     Leftover mount_;
     bool mounted_ = false;

@@ -5,10 +5,7 @@
 #include "app/records/MaxHREvent.h"
 #include "app/records/STStressResult.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
-#include "tests/support/DiskCommand.h"
-#include "tests/support/Leftover.h"
-
-#include <QProcess>
+#include "tests/support/MountedTmpfs.h"
 
 #include <optional>
 
@@ -23,30 +20,20 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "a disk of the test's own takes root to mount";
         // The whole Documents folder, store included, on a disk of its own.
-        mount_.emplace(Leftover::Kind::Mount, docs.path());
-        ASSERT_TRUE(mount_->recorded()
-                    && runDiskCommand(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=32m,mode=0700"),
-                                                                QStringLiteral("tmpfs"), docs.path()}))
-            << "no tmpfs could be mounted over " << docs.path().toStdString();
+        disk_.emplace(32 * 1024, docs.path());
+        ASSERT_TRUE(disk_->mounted()) << "no tmpfs could be mounted over " << docs.path().toStdString();
         ASSERT_NO_FATAL_FAILURE(RecordingFiles::SetUp());
     }
     // The store lets go of the disk before it is unmounted.
     void TearDown() override
     {
         RecordingFiles::TearDown();
-        mount_.reset();
+        disk_.reset();
     }
-    bool setReadOnly(bool readOnly) const
-    {
-        return QProcess::execute(QStringLiteral("mount"),
-                                 {QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
-                                  docs.path()})
-               == 0;
-    }
+    bool setReadOnly(bool readOnly) { return disk_->setReadOnly(readOnly); }
     StressTest* storedTest() const { return Patient::myPatients().value().first()->myStressTests().first(); }
 
-    std::optional<Leftover> mount_;
+    std::optional<MountedTmpfs> disk_;
 };
 
 TEST_F(FolderNeverFollowedCompletion, AStartWithoutWriteAccessLeavesTheTestToALaterOne)

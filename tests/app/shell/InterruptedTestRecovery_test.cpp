@@ -27,8 +27,8 @@
 #include "tests/app/shell/KilledTestFixture.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ErrorRemountedDisk.h"
-#include "tests/support/Leftover.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/MountedTmpfs.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/ParentDeath.h"
 #include "tests/support/TestPaths.h"
@@ -385,18 +385,12 @@ INSTANTIATE_TEST_SUITE_P(UnreadTests, PrintedWhileAway,
 class SmallDisk
 {
 public:
-    // On record before it is mounted, and unmounted lazily with the object (the store may still
-    // hold its file open), or by a later run's sweep.
     explicit SmallDisk(const QString& folder)
         : folder_(folder)
-        , mount_(Leftover::Kind::Mount, folder)
+        , disk_(64 * 1024, folder)
     {
-        mounted_ = mount_.recorded()
-                   && runDiskCommand(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                               QStringLiteral("-o"), QStringLiteral("size=64m,mode=0700"),
-                                                               QStringLiteral("tmpfs"), folder});
     }
-    bool mounted() const { return mounted_; }
+    bool mounted() const { return disk_.mounted(); }
     // Writes on at the end of its file until the disk takes no more; again, it takes what was freed since.
     void fill() const
     {
@@ -434,8 +428,7 @@ public:
 
 private:
     QString folder_;
-    Leftover mount_;
-    bool mounted_ = false;
+    MountedTmpfs disk_;
 };
 
 // The disk fills 14 s into the exercise: the ECG stops being saved, and the heart rates (two bytes
