@@ -1,5 +1,5 @@
 // A test run killed with SIGKILL while what it made outside its temporary folders is there (a
-// tmpfs, an immutable folder on it, an ext4 disk on a loop device, an account, a group) leaves it
+// tmpfs, an immutable folder on it, an ext4 disk on a loop device, an account, a second line of its group, a group) leaves it
 // on record, and the next sweep undoes it: the test scripts' sweep program, or the next helper
 // before it makes its own. A run killed after it recorded a thing and before it made it leaves a
 // record the sweep takes away harmlessly. What a running run made is left alone. The killed run
@@ -77,6 +77,9 @@ bool there(const Thing& thing)
                     .isEmpty();
     case Kind::Loop:
         return !said(QStringLiteral("losetup"), {QStringLiteral("-j"), thing.what}).isEmpty();
+    case Kind::GroupLine:
+        return said(QStringLiteral("grep"), {QStringLiteral("-cxF"), thing.what, QString::fromLatin1(kGroupList)})
+               == QLatin1String("2");
     case Kind::Account:
         return !said(QStringLiteral("getent"), {QStringLiteral("passwd"), thing.what}).isEmpty();
     case Kind::Group:
@@ -118,11 +121,13 @@ void tell(Kind kind, const QString& what)
     const ImmutableFolder flag(tmpfs.filePath(QStringLiteral("Documents")));
     const ImagedLoopDisk disk;
     const MadeAccount account("lft");
+    const ExtraGroupLine line(account.name(), account.gid(), QString());
     const MadeGroup group;
     tell(Kind::Immutable, tmpfs.filePath(QStringLiteral("Documents")));
     tell(Kind::Mount, tmpfs.path());
     tell(Kind::Mount, disk.path());
     tell(Kind::Loop, disk.image());
+    tell(Kind::GroupLine, line.line());
     tell(Kind::Account, account.name());
     tell(Kind::Group, group.name());
     waitToBeKilled();
@@ -135,6 +140,7 @@ void tell(Kind kind, const QString& what)
     const std::vector<Thing> things = {{Kind::Immutable, folder.path()},
                                        {Kind::Mount, folder.path()},
                                        {Kind::Loop, folder.filePath(QStringLiteral("disk.img"))},
+                                       {Kind::GroupLine, madeName("lft") + QStringLiteral(":x:4242:")},
                                        {Kind::Account, madeName("lft")},
                                        {Kind::Group, madeName("grp")}};
     std::vector<std::optional<Leftover>> records(things.size());
@@ -251,7 +257,7 @@ TEST_P(KilledRuns, LeaveTheirThingsOnRecordAndTheNextSweepUndoesThem)
         recordAndWait();
 
     ASSERT_NO_FATAL_FAILURE(startChild(c.made ? kMadePart : kRecordedPart));
-    ASSERT_EQ(things().size(), c.made ? 6u : 5u);
+    ASSERT_EQ(things().size(), c.made ? 7u : 6u);
     ASSERT_NO_FATAL_FAILURE(killChild());
     for (const Thing& thing : things()) {
         EXPECT_EQ(there(thing), c.made) << thing.what.toStdString() << " after the kill";

@@ -29,7 +29,7 @@ namespace corvana::test {
 namespace {
 
 // The word each kind is written as, in the order of Leftover::Kind.
-constexpr std::array<const char*, 5> kKindWords = {"immutable", "mount", "loop", "account", "group"};
+constexpr std::array<const char*, 6> kKindWords = {"immutable", "mount", "loop", "groupline", "account", "group"};
 // An entry being written, not yet named for its kind.
 constexpr char kFresh[] = ".new-";
 // Mounts stacked on one folder, each undone in turn.
@@ -71,13 +71,15 @@ bool thereAsRecorded(const QString& path)
            && !S_ISLNK(status.st_mode);
 }
 
-// What a recorded thing may be: a path, or a name as madeName() gives (never a real account's).
+// What a recorded thing may be: a path, a name as madeName() gives (never a real account's), or
+// a line of the group list of such a name.
 bool plausible(Kind kind, const QString& what)
 {
     static const QRegularExpression madeName(QStringLiteral("^cv[a-z0-9]+$"));
+    static const QRegularExpression madeLine(QStringLiteral("^cv[a-z0-9]+:[^:\\s]*:[0-9]+:[a-z0-9,]*$"));
     if (isPath(kind))
         return what.startsWith(u'/') && what != QLatin1String("/") && QDir::cleanPath(what) == what;
-    return madeName.match(what).hasMatch();
+    return (kind == Kind::GroupLine ? madeLine : madeName).match(what).hasMatch();
 }
 
 // The ledger, made when missing; false, with why, when it is not root's alone.
@@ -222,6 +224,21 @@ bool removeGroup(const QString& name)
     return !groupThere(name);
 }
 
+bool groupListHas(const QByteArray& line)
+{
+    QFile list(QString::fromLatin1(kGroupList));
+    return !list.open(QIODevice::ReadOnly) || !withoutAddedLine(list.readAll(), line).isEmpty();
+}
+
+// The line where it is a second of its group's: the group's own stays.
+bool removeGroupLine(const QString& line)
+{
+    const QByteArray text = line.toLocal8Bit();
+    if (groupListHas(text))
+        rewriteGroupList(kGroupList, [&](const QByteArray& list) { return withoutAddedLine(list, text); });
+    return !groupListHas(text);
+}
+
 // userdel keeps the account's own group where the test left it another member.
 bool removeAccount(const QString& name)
 {
@@ -361,6 +378,8 @@ bool Leftover::undo(Kind kind, const QString& what)
         return unmount(what);
     case Kind::Loop:
         return detachLoops(what);
+    case Kind::GroupLine:
+        return removeGroupLine(what);
     case Kind::Account:
         return removeAccount(what);
     case Kind::Group:

@@ -19,8 +19,9 @@ class Leftover
 {
 public:
     // In the order a sweep undoes them: the flag of a folder on a disk before the disk's mount,
-    // a mount before the loop device under it, an account before a second name of its group.
-    enum class Kind { Immutable, Mount, Loop, Account, Group };
+    // a mount before the loop device under it, a second line of a group before the account
+    // whose group it is, an account before a second name of its group.
+    enum class Kind { Immutable, Mount, Loop, GroupLine, Account, Group };
 
     // Where the entries are kept: kLedger, or the folder CORVANA_TEST_LEFTOVERS names (a test of
     // the sweep keeps its own, apart from the runs beside it).
@@ -28,7 +29,7 @@ public:
     static QByteArray ledger();
 
     // Sweeps what gone runs left, then puts on record that `what` (a path, a disk image, an
-    // account or group name) is about to be made. Defined here, where the test is: the shared
+    // account or group name, a line of the group list) is about to be made. Defined here, where the test is: the shared
     // library keeps no copy of GoogleTest's own.
     Leftover(Kind kind, const QString& what)
         : kind_(kind)

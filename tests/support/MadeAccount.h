@@ -115,6 +115,7 @@ private:
 // The group list and the shadow group list, whose lines have their fields in these places.
 constexpr char kGroupList[] = "/etc/group";
 constexpr char kShadowGroupList[] = "/etc/gshadow";
+constexpr int kGroupPassword = 1;
 constexpr int kGroupMembers = 3;
 constexpr int kShadowPassword = 1;
 constexpr int kShadowAdministrators = 2;
@@ -135,10 +136,49 @@ inline QByteArray withField(const QByteArray& list, const QString& name, int fie
     return {};
 }
 
-// Sets one field of a group's line in `list`, as an administrator editing the file would, not
-// through the tools that keep both lists alike; under the lock those tools take, with the file's
-// owner and mode kept. Takes root.
-inline bool setGroupField(const char* list, const QString& name, int field, const QByteArray& value)
+// The list's text without the lines of the group `name`; empty where it has none.
+inline QByteArray withoutLinesOf(const QByteArray& list, const QString& name)
+{
+    QByteArrayList kept;
+    const QByteArray lead = name.toLocal8Bit() + ':';
+    for (const QByteArray& line : list.split('\n')) {
+        if (!line.startsWith(lead))
+            kept.append(line);
+    }
+    return kept.size() == list.count('\n') + 1 ? QByteArray() : kept.join('\n');
+}
+
+// The list's text with `line` added at its end.
+inline QByteArray withLineAdded(const QByteArray& list, const QByteArray& line)
+{
+    return list.endsWith('\n') || list.isEmpty() ? list + line + '\n' : list + '\n' + line + '\n';
+}
+
+// The list's text without the lines that are `line` and not the first of their group's name: the
+// group's own line stays where the two are alike. Empty where there is none to take.
+inline QByteArray withoutAddedLine(const QByteArray& list, const QByteArray& line)
+{
+    const QByteArray lead = line.left(line.indexOf(':') + 1);
+    QByteArrayList kept;
+    bool named = false;
+    bool taken = false;
+    for (const QByteArray& each : list.split('\n')) {
+        const bool ofName = each.startsWith(lead);
+        if (ofName && named && each == line) {
+            taken = true;
+            continue;
+        }
+        named = named || ofName;
+        kept.append(each);
+    }
+    return taken ? kept.join('\n') : QByteArray();
+}
+
+// Rewrites `list` with what `edit` makes of its text, as an administrator editing the file would,
+// not through the tools that keep both lists alike; under the lock those tools take, with the
+// file's owner and mode kept. Nothing is written where `edit` gives nothing. Takes root.
+template <typename Edit>
+bool rewriteGroupList(const char* list, Edit edit)
 {
     if (::lckpwdf() != 0)
         return false;
@@ -147,7 +187,7 @@ inline bool setGroupField(const char* list, const QString& name, int field, cons
     struct stat kept = {};
     const QByteArray fresh = QByteArray(list) + ".cv-new";
     if (::stat(list, &kept) == 0 && file.open(QIODevice::ReadOnly)) {
-        const QByteArray text = withField(file.readAll(), name, field, value);
+        const QByteArray text = edit(file.readAll());
         const int out = text.isEmpty() ? -1 : ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out >= 0) {
             set = ::write(out, text.constData(), size_t(text.size())) == ssize_t(text.size())
@@ -162,5 +202,45 @@ inline bool setGroupField(const char* list, const QString& name, int field, cons
     ::ulckpwdf();
     return set;
 }
+
+// Sets one field of a group's line in `list`. Takes root.
+inline bool setGroupField(const char* list, const QString& name, int field, const QByteArray& value)
+{
+    return rewriteGroupList(list, [&](const QByteArray& text) { return withField(text, name, field, value); });
+}
+
+// Takes the lines of a group out of `list`: a group made for the test, which goes whole with it.
+// Takes root.
+inline bool dropGroupLines(const char* list, const QString& name)
+{
+    return rewriteGroupList(list, [&](const QByteArray& text) { return withoutLinesOf(text, name); });
+}
+
+// A second line of a group made for the test, at the end of the group list, as an administrator
+// may leave one: the tools that remove the group refuse while it is there, so it is on record of
+// its own, taken away before the group goes (tests/support/Leftover.h). Takes root.
+class ExtraGroupLine
+{
+public:
+    // The line "name:password:id:members" of the group `name`.
+    ExtraGroupLine(const QString& name, gid_t gid, const QString& members)
+        : line_(QStringLiteral("%1:x:%2:%3").arg(name).arg(gid).arg(members))
+        , record_(Leftover::Kind::GroupLine, line_)
+    {
+        const QByteArray line = line_.toLocal8Bit();
+        added_ = record_.recorded()
+                 && rewriteGroupList(kGroupList, [&](const QByteArray& text) { return withLineAdded(text, line); });
+    }
+    ExtraGroupLine(const ExtraGroupLine&) = delete;
+    ExtraGroupLine& operator=(const ExtraGroupLine&) = delete;
+
+    bool added() const { return added_; }
+    const QString& line() const { return line_; }
+
+private:
+    QString line_;
+    Leftover record_;
+    bool added_ = false;
+};
 
 } // namespace corvana::test
