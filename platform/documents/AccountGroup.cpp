@@ -6,6 +6,7 @@
 #include <QByteArrayList>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <optional>
@@ -110,32 +111,42 @@ std::optional<Account> anotherOfPrimary(gid_t gid, uid_t owner)
     return another;
 }
 
-// A group's name and the members its line of the group list names.
-struct GroupName
+// A line of the group list: the group's name, its password and the members it names.
+struct GroupLine
 {
     QByteArray name;
+    QByteArray password;
     QByteArrayList members;
 };
 
-GroupName groupNameOf(const group& entry)
+GroupLine groupLineOf(const group& entry)
 {
-    GroupName named{QByteArray(entry.gr_name), {}};
+    GroupLine line{QByteArray(entry.gr_name), QByteArray(entry.gr_passwd ? entry.gr_passwd : ""), {}};
     for (char** member = entry.gr_mem; *member != nullptr; ++member)
-        named.members.append(QByteArray(*member));
-    return named;
+        line.members.append(QByteArray(*member));
+    return line;
 }
 
-// Every name the group list gives the id `gid`, `first` the one it is looked up by: groupadd -o
-// gives one id more than one. A directory service may not list its groups: `first` is then all.
-std::vector<GroupName> namesOf(gid_t gid, const GroupName& first)
+// Every line the group list gives the id `gid`, under any name (groupadd -o gives one id more
+// than one) and more than one of a name, as an administrator may leave: the system gives an
+// account the group by any of them. A directory service may not list its groups: `first`, the
+// entry the id is looked up by, is then all.
+std::vector<GroupLine> linesOf(gid_t gid, const GroupLine& first)
 {
-    std::vector<GroupName> names{first};
+    std::vector<GroupLine> lines;
     eachEntry<group>(::setgrent, ::endgrent, ::getgrent_r, [&](const group& entry) {
-        if (entry.gr_gid == gid && first.name != entry.gr_name)
-            names.push_back(groupNameOf(entry));
+        if (entry.gr_gid == gid)
+            lines.push_back(groupLineOf(entry));
         return true;
     });
-    return names;
+    if (lines.empty())
+        lines.push_back(first);
+    return lines;
+}
+
+qsizetype linesNamed(const std::vector<GroupLine>& lines, const QByteArray& name)
+{
+    return std::count_if(lines.begin(), lines.end(), [&](const GroupLine& line) { return line.name == name; });
 }
 
 // The group's entry, kept in `entry` and `buffer`: none where it cannot be read, null where the
@@ -173,10 +184,14 @@ std::optional<QByteArray> another(const QByteArrayList& names, uid_t owner)
     return std::nullopt;
 }
 
-// A password anyone who knows it may join the group with; a locked one begins with ! or *.
+// crypt gives nothing shorter than a DES result, and nothing that begins with ! or *: a field
+// such as "x", an empty one or a locked one matches no password, and newgrp lets no one in by it.
+constexpr qsizetype kShortestCrypt = 13;
+
+// A password anyone who knows it may join the group with.
 bool joinableByPassword(const QByteArray& password)
 {
-    return !password.isEmpty() && !password.startsWith('!') && !password.startsWith('*');
+    return password.size() >= kShortestCrypt && !password.startsWith('!') && !password.startsWith('*');
 }
 
 QString text(const QByteArray& name)
@@ -201,27 +216,65 @@ Way shadowWay(const QByteArrayList& fields, uid_t owner, Sharing& sharing)
     return joinableByPassword(fields[1]) ? Way::ShadowPassword : Way::None;
 }
 
-// How the shadow group list lets another account take one of the group's `names`. Only root and
-// the shadow group may read it: where it cannot be read, what it holds is not known and does not
-// count, as a system without one has nothing there.
-Sharing shadowSharing(const std::vector<GroupName>& names, uid_t owner, const Sharing& listed)
+// The shadow group list's lines, split into their fields; none where it cannot be read.
+std::optional<std::vector<QByteArrayList>> shadowLines()
 {
     QFile shadow(QString::fromLatin1(kShadowGroups));
     if (!shadow.open(QIODevice::ReadOnly))
-        return listed;
-    while (!shadow.atEnd()) {
-        const QByteArrayList fields = shadow.readLine().trimmed().split(':');
-        for (const GroupName& named : names) {
-            if (fields.first() != named.name)
-                continue;
-            Sharing shared = listed;
-            shared.name = text(named.name);
-            shared.way = shadowWay(fields, owner, shared);
-            if (shared.way != Way::None)
-                return shared;
+        return std::nullopt;
+    std::vector<QByteArrayList> lines;
+    while (!shadow.atEnd())
+        lines.push_back(shadow.readLine().trimmed().split(':'));
+    return lines;
+}
+
+// How another account is named a member of the group by one of its `lines` of the group list.
+Sharing listedSharing(const std::vector<GroupLine>& lines, uid_t owner, const Sharing& found)
+{
+    for (const GroupLine& line : lines) {
+        if (const std::optional<QByteArray> member = another(line.members, owner)) {
+            Sharing shared = found;
+            shared.way = linesNamed(lines, line.name) > 1 ? Way::ListedOnOneOfLines : Way::Listed;
+            shared.other = text(*member);
+            shared.name = text(line.name);
+            return shared;
         }
     }
-    return listed;
+    return found;
+}
+
+// How another account may take the group by the password of its `line` of the group list, or by
+// the shadow group list's lines of its name, which newgrp takes instead where there are any. Only
+// root and the shadow group may read that list: where it cannot be read, what it holds is not
+// known, and the group list's password counts.
+Way passwordOrShadowWay(const GroupLine& line, const std::optional<std::vector<QByteArrayList>>& shadow,
+                        uid_t owner, Sharing& sharing)
+{
+    bool shadowed = false;
+    for (const QByteArrayList& fields : shadow.value_or(std::vector<QByteArrayList>{})) {
+        if (fields.first() != line.name)
+            continue;
+        shadowed = true;
+        const Way way = shadowWay(fields, owner, sharing);
+        if (way != Way::None)
+            return way;
+    }
+    return !shadowed && joinableByPassword(line.password) ? Way::Password : Way::None;
+}
+
+// How another account may take the group by a password, or by the shadow group list, under any of
+// the names its `lines` give it.
+Sharing passwordSharing(const std::vector<GroupLine>& lines, uid_t owner, const Sharing& found)
+{
+    const std::optional<std::vector<QByteArrayList>> shadow = shadowLines();
+    for (const GroupLine& line : lines) {
+        Sharing shared = found;
+        shared.name = text(line.name);
+        shared.way = passwordOrShadowWay(line, shadow, owner, shared);
+        if (shared.way != Way::None)
+            return shared;
+    }
+    return found;
 }
 
 } // namespace
@@ -235,7 +288,7 @@ AccountGroup::Sharing AccountGroup::sharing(unsigned gid, unsigned owner)
     std::vector<char> buffer;
     const std::optional<const group*> found = groupEntry(gid_t(gid), entry, buffer);
     if (!found || *found == nullptr) {
-        sharing.name = AccountGroup::name(gid);
+        sharing.name = nameOrNumber(gid);
         sharing.way = Way::NoEntry;
         return sharing;
     }
@@ -250,21 +303,9 @@ AccountGroup::Sharing AccountGroup::sharing(unsigned gid, unsigned owner)
     }
     if (sharing.way != Way::None)
         return sharing;
-    const std::vector<GroupName> names = namesOf(gid_t(gid), groupNameOf(**found));
-    for (const GroupName& name : names) {
-        if (const std::optional<QByteArray> member = another(name.members, uid_t(owner))) {
-            sharing.way = Way::Listed;
-            sharing.other = text(*member);
-            sharing.name = text(name.name);
-            return sharing;
-        }
-    }
-    return shadowSharing(names, uid_t(owner), sharing);
-}
-
-QString AccountGroup::name(unsigned gid)
-{
-    return groupName(gid_t(gid)).value_or(QStringLiteral("group %1").arg(gid));
+    const std::vector<GroupLine> lines = linesOf(gid_t(gid), groupLineOf(**found));
+    sharing = listedSharing(lines, uid_t(owner), sharing);
+    return sharing.way != Way::None ? sharing : passwordSharing(lines, uid_t(owner), sharing);
 }
 
 QString AccountGroup::nameOrNumber(unsigned gid)

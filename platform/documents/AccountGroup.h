@@ -21,6 +21,10 @@ public:
         NamedOtherwise,
         PrimaryOfAnother,
         Listed,
+        // Named a member on one of more than one line of the group's name.
+        ListedOnOneOfLines,
+        // By a password in the group list, where the shadow group list has no line of the group.
+        Password,
         ShadowListed,
         ShadowAdministrator,
         ShadowPassword,
@@ -39,9 +43,7 @@ public:
 
     // How `gid` is shared beyond `owner`: Way::None where it is the owner's private group.
     static Sharing sharing(unsigned gid, unsigned owner);
-    // The group's name, or "group <gid>" where it has none, for what the user is told.
-    static QString name(unsigned gid);
-    // The group's name, or its number where it has none, as commands take it.
+    // The group's name, or its number where it has none, as the user is told it and commands take it.
     static QString nameOrNumber(unsigned gid);
 };
 

@@ -55,7 +55,11 @@ const QString kGroupListed = QStringLiteral("the group list names the user %2 a 
 const QString kGroupShadowListed = QStringLiteral("the shadow group list names the user %2 a member of %1");
 const QString kGroupShadowAdministrator =
     QStringLiteral("the shadow group list names the user %2 an administrator of %1, who may add anyone to it");
-const QString kGroupPassword =
+const QString kGroupListedOnOneOfLines = QStringLiteral(
+    "the group list has more than one line of %1, and one of them names the user %2 a member of it");
+const QString kGroupListPassword =
+    QStringLiteral("%1 has a password in the group list, with which any user may join it");
+const QString kGroupShadowPassword =
     QStringLiteral("%1 has a password in the shadow group list, with which any user may join it");
 const QString kGroupShadowUnreadable =
     QStringLiteral("the line of %1 in the shadow group list cannot be read, so who may join it cannot be told");
@@ -64,6 +68,9 @@ const QString kSecondName = QStringLiteral("%1 (a second name of the group id of
 // What else takes the other account's way in away, after the chmod.
 const QString kTakeOutMember = QStringLiteral("\nor take %2 out of %1 with:\ngpasswd -d %2 %1");
 const QString kTakeAwayAdministrators = QStringLiteral("\nor take away the administrators of %1 with:\ngpasswd -A '' %1");
+// grpck asks of each line of a name that has more than one, the group's own line among them.
+const QString kDeleteLine = QStringLiteral(
+    "\nor delete the line of %1 that names %2, answering yes only where grpck asks to delete that line, with:\ngrpck");
 const QString kTakeAwayPassword = QStringLiteral("\nor take away its password with:\ngpasswd -r %1");
 const QString kAclWritesAbove = QStringLiteral(
     "%2, which holds the Documents folder %1, is not its owner's alone: an entry of its access control list lets "
@@ -100,7 +107,7 @@ QString aclEntryProblem(const QString& documents, const QString& folder, const F
 {
     const bool user = writer.kind == FolderWriters::Kind::NamedUser;
     const QString who = user ? QStringLiteral("the user %1").arg(accountName(writer.id))
-                             : QStringLiteral("the group %1").arg(AccountGroup::name(writer.id));
+                             : QStringLiteral("the group %1").arg(AccountGroup::nameOrNumber(writer.id));
     const QString entry = user ? QStringLiteral("u:%1").arg(accountNameOrNumber(writer.id))
                                : QStringLiteral("g:%1").arg(AccountGroup::nameOrNumber(writer.id));
     return folder == documents ? kAclWrites.arg(shown(documents), who, entry)
@@ -130,12 +137,16 @@ GroupShared groupShared(const AccountGroup::Sharing& sharing, const QString& gro
         return {kGroupPrimaryOfAnother.arg(group, sharing.other), {}};
     case Way::Listed:
         return {kGroupListed.arg(name, sharing.other), kTakeOutMember.arg(sharing.name, sharing.other)};
+    case Way::ListedOnOneOfLines:
+        return {kGroupListedOnOneOfLines.arg(name, sharing.other), kDeleteLine.arg(sharing.name, sharing.other)};
+    case Way::Password:
+        return {kGroupListPassword.arg(name), kTakeAwayPassword.arg(sharing.name)};
     case Way::ShadowListed:
         return {kGroupShadowListed.arg(name, sharing.other), kTakeOutMember.arg(sharing.name, sharing.other)};
     case Way::ShadowAdministrator:
         return {kGroupShadowAdministrator.arg(name, sharing.other), kTakeAwayAdministrators.arg(sharing.name)};
     case Way::ShadowPassword:
-        return {kGroupPassword.arg(name), kTakeAwayPassword.arg(sharing.name)};
+        return {kGroupShadowPassword.arg(name), kTakeAwayPassword.arg(sharing.name)};
     case Way::ShadowUnreadable:
         return {kGroupShadowUnreadable.arg(name), {}};
     case Way::None:
@@ -153,7 +164,7 @@ QString writerProblem(const QString& documents, const QString& folder, const Fol
     case FolderWriters::Kind::Others:
         return itself ? kOthersWrite.arg(shown(documents)) : kOthersWriteAbove.arg(shown(documents), shown(folder));
     case FolderWriters::Kind::Group: {
-        const QString group = AccountGroup::name(writer.id);
+        const QString group = AccountGroup::nameOrNumber(writer.id);
         const GroupShared shared = groupShared(writer.sharing, group);
         return itself ? kGroupWrites.arg(shown(documents), group, shared.reason, shared.command)
                       : kGroupWritesAbove.arg(shown(documents), shown(folder), group, shared.reason, shared.command);

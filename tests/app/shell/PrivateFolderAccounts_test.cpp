@@ -1,8 +1,9 @@
 // The Documents folder is taken only where no account but its owner (and root) may write in it or
 // in a folder above it, whatever grants the right: an entry of the folder's access control list,
 // a group other than the owner's own, or another account in the owner's group by any list: as its
-// primary group, as a member under any of its names, or by the shadow group list where the owner
-// may read it. Tried as an administrator would, with accounts and groups made for the test, and
+// primary group, as a member on any line of the group list under any of its names, by a password
+// in the group list where the shadow group list has no line of the group, or by the shadow group
+// list where the owner may read it. Tried as an administrator would, with accounts and groups made for the test, and
 // the program started as the owner, an ordinary account or one of the shadow group.
 #include "app/records/RecordStore.h"
 #include "tests/support/AccountProcess.h"
@@ -34,6 +35,15 @@ constexpr int kStartTimeoutMs = 6 * 60 * 1000;
 // Where the program is told what it refused.
 const QString kNothingDone = QStringLiteral("Nothing in it was read or written");
 
+// A group id the machine has no group of.
+gid_t unlistedGroup()
+{
+    gid_t gid = gid_t(4000000 + ::getpid() % 100000);
+    while (::getgrgid(gid) != nullptr)
+        ++gid;
+    return gid;
+}
+
 // The accounts and the group a case grants its right to, made for the test; a second name of the
 // owner's group where a case makes one.
 struct Accounts
@@ -43,6 +53,10 @@ struct Accounts
     MadeAccount owner{"own"};
     MadeAccount other{"oth"};
     MadeGroup shared;
+    // Taken away before the owner: the owner's group cannot go while it is there.
+    std::optional<ExtraGroupLine> secondLine;
+    // A group id of no group.
+    gid_t unlisted = unlistedGroup();
 
     bool made() const { return owner.made() && other.made() && shared.made(); }
 };
@@ -62,25 +76,39 @@ bool aclSet(const QString& path, const QString& entries)
     return administered(QStringLiteral("setfacl"), {QStringLiteral("-m"), entries, path});
 }
 
-// A group id the machine has no group of.
-gid_t unlistedGroup()
-{
-    gid_t gid = gid_t(4000000 + ::getpid() % 100000);
-    while (::getgrgid(gid) != nullptr)
-        ++gid;
-    return gid;
-}
-
 // The owner's own group, its folder writable by it, with one of its lists set as `field` says.
 bool ownGroupWith(const QString& folder, const Accounts& made, const char* list, int field, const QByteArray& value)
 {
     return setGroupField(list, made.owner.name(), field, value) && setMode(folder, 0770);
 }
 
+// The owner's own group, its folder writable by it, with a password in the group list's own field
+// and the shadow group list's line of the group set to `shadow`, or taken away where it is null.
+bool ownGroupWithPassword(const QString& folder, const Accounts& made, const QByteArray& password, const char* shadow)
+{
+    const QString owner = made.owner.name();
+    return setGroupField(kGroupList, owner, kGroupPassword, password)
+           && (shadow == nullptr ? dropGroupLines(kShadowGroupList, owner)
+                                 : setGroupField(kShadowGroupList, owner, kShadowPassword, shadow))
+           && setMode(folder, 0770);
+}
+
+// Made with: openssl passwd -6 -salt corvana secret
+constexpr char kPasswordHash[] =
+    "$6$corvana$SVL01RRUhbNaLOqS6xZWKD0cgwvUxBPYSOTVbEzoapTX6bxrAf9TTTmv1WJBwgnQrZHoMnfp2Ml6tMixDtx5t/";
+
+// The owner's own group, its folder writable by it, with a second line of the same name and id in
+// the group list naming `members`, as an administrator editing the list by hand may leave one.
+bool ownGroupWithASecondLine(const QString& folder, Accounts& made, const QString& members)
+{
+    made.secondLine.emplace(made.owner.name(), made.owner.gid(), members);
+    return made.secondLine->added() && setMode(folder, 0770);
+}
+
 // How another account comes to be let write in a folder, or how the owner's own group does, and
-// what the user is told: FOLDER, OWNER, OTHER, GROUP and SECOND stand for the folder, the two
-// accounts, the made group and the second name of the owner's group; empty where the folder is
-// taken.
+// what the user is told: FOLDER, OWNER, OTHER, GROUP, SECOND and UNLISTED stand for the folder,
+// the two accounts, the made group, the second name of the owner's group and a group id of no
+// group; empty where the folder is taken.
 struct Grant
 {
     const char* name;
@@ -147,8 +175,11 @@ const Grant kGrants[] = {
      [](const QString& folder, Accounts& made) { return ofGroup(folder, made.shared.gid()) && setMode(folder, 0770); },
      true, "GROUP is not the primary group of OWNER", "chmod g-w FOLDER"},
     {"GroupIdWithNoEntry", false,
-     [](const QString& folder, Accounts&) { return ofGroup(folder, unlistedGroup()) && setMode(folder, 0770); }, true,
-     "that group has no entry in the group list", "chmod g-w FOLDER"},
+     [](const QString& folder, Accounts& made) { return ofGroup(folder, made.unlisted) && setMode(folder, 0770); }, true,
+     "its group UNLISTED can write in it, and that group has no entry in the group list", "chmod g-w FOLDER"},
+    {"AclEntryOfAGroupIdWithNoEntry", false,
+     [](const QString& folder, Accounts& made) { return aclSet(folder, QStringLiteral("g:%1:rwx").arg(made.unlisted)); },
+     true, "lets the group UNLISTED write", "setfacl -x g:UNLISTED FOLDER"},
     {"OwnGroupWithAMemberInTheGroupListOnly", false,
      [](const QString& folder, Accounts& made) {
          return ownGroupWith(folder, made, kGroupList, kGroupMembers, made.other.name().toLocal8Bit());
@@ -173,6 +204,44 @@ const Grant kGrants[] = {
      },
      true, "OWNER has a password in the shadow group list",
      "chmod g-w FOLDER\nor take away its password with:\ngpasswd -r OWNER"},
+    {"OwnGroupWithAPasswordInTheGroupListAndNoShadowLine", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithPassword(folder, made, kPasswordHash, nullptr); },
+     true, "OWNER has a password in the group list, with which any user may join it",
+     "chmod g-w FOLDER\nor take away its password with:\ngpasswd -r OWNER"},
+    {"OwnGroupWithAPasswordInTheGroupListWhereTheShadowListCannotBeRead", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithPassword(folder, made, kPasswordHash, "!"); },
+     false, "OWNER has a password in the group list, with which any user may join it",
+     "chmod g-w FOLDER\nor take away its password with:\ngpasswd -r OWNER"},
+    {"OwnGroupWithAPasswordInTheGroupListThatALockedShadowLineSupersedes", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithPassword(folder, made, kPasswordHash, "!"); },
+     true, "", ""},
+    {"OwnGroupWithAPasswordInTheGroupListThatAnEmptyShadowLineSupersedes", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithPassword(folder, made, kPasswordHash, ""); },
+     true, "", ""},
+    {"OwnGroupWithALockedPasswordInTheGroupListAndNoShadowLine", false,
+     [](const QString& folder, Accounts& made) {
+         return ownGroupWithPassword(folder, made, QByteArray("!") + kPasswordHash, nullptr);
+     },
+     true, "", ""},
+    {"OwnGroupWithTheShadowMarkInTheGroupListAndNoShadowLine", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithPassword(folder, made, "x", nullptr); }, true,
+     "", ""},
+    {"OwnGroupWithAnEmptyPasswordInTheGroupListAndNoShadowLine", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithPassword(folder, made, "", nullptr); }, true, "",
+     ""},
+    {"OwnGroupWithASecondLineListingAnother", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithASecondLine(folder, made, made.other.name()); },
+     true, "the group list has more than one line of OWNER, and one of them names the user OTHER a member of it",
+     "chmod g-w FOLDER\nor delete the line of OWNER that names OTHER, answering yes only where grpck asks to delete "
+     "that line, with:\ngrpck"},
+    {"OwnGroupWithASecondLineListingAnotherWhereTheShadowListCannotBeRead", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithASecondLine(folder, made, made.other.name()); },
+     false, "the group list has more than one line of OWNER, and one of them names the user OTHER a member of it",
+     "chmod g-w FOLDER\nor delete the line of OWNER that names OTHER, answering yes only where grpck asks to delete "
+     "that line, with:\ngrpck"},
+    {"OwnGroupWithASecondLineOfNoMember", false,
+     [](const QString& folder, Accounts& made) { return ownGroupWithASecondLine(folder, made, QString()); }, true,
+     "", ""},
     {"OwnGroupThePrimaryGroupOfAnother", false, ownGroupPrimaryOfAnother, true,
      "OWNER is the primary group of the user OTHER too", "chmod g-w FOLDER"},
     {"OwnGroupThePrimaryGroupOfAnotherWhereTheShadowListCannotBeRead", false, ownGroupPrimaryOfAnother, false,
@@ -256,6 +325,7 @@ TEST_P(GrantedWrite, IsRefusedWithHowToTakeItAwayUnlessNoOtherAccountGetsIt)
     }
     const auto named = [&](const char* text) {
         return QString::fromLatin1(text)
+            .replace(QStringLiteral("UNLISTED"), QString::number(made.unlisted))
             .replace(QStringLiteral("FOLDER"), folder)
             .replace(QStringLiteral("OWNER"), made.owner.name())
             .replace(QStringLiteral("OTHER"), made.other.name())
