@@ -127,10 +127,15 @@ GroupLine groupLineOf(const group& entry)
     return line;
 }
 
+qsizetype linesNamed(const std::vector<GroupLine>& lines, const QByteArray& name)
+{
+    return std::count_if(lines.begin(), lines.end(), [&](const GroupLine& line) { return line.name == name; });
+}
+
 // Every line the group list gives the id `gid`, under any name (groupadd -o gives one id more
 // than one) and more than one of a name, as an administrator may leave: the system gives an
 // account the group by any of them. A directory service may not list its groups: `first`, the
-// entry the id is looked up by, is then all.
+// entry the id is looked up by, is then one more.
 std::vector<GroupLine> linesOf(gid_t gid, const GroupLine& first)
 {
     std::vector<GroupLine> lines;
@@ -139,14 +144,9 @@ std::vector<GroupLine> linesOf(gid_t gid, const GroupLine& first)
             lines.push_back(groupLineOf(entry));
         return true;
     });
-    if (lines.empty())
-        lines.push_back(first);
+    if (linesNamed(lines, first.name) == 0)
+        lines.insert(lines.begin(), first);
     return lines;
-}
-
-qsizetype linesNamed(const std::vector<GroupLine>& lines, const QByteArray& name)
-{
-    return std::count_if(lines.begin(), lines.end(), [&](const GroupLine& line) { return line.name == name; });
 }
 
 // The group's entry, kept in `entry` and `buffer`: none where it cannot be read, null where the

@@ -1,9 +1,10 @@
 // A test run killed with SIGKILL while what it made outside its temporary folders is there (a
-// tmpfs, an immutable folder on it, an ext4 disk on a loop device, an account, a second line of its group, a group) leaves it
-// on record, and the next sweep undoes it: the test scripts' sweep program, or the next helper
-// before it makes its own. A run killed after it recorded a thing and before it made it leaves a
-// record the sweep takes away harmlessly. What a running run made is left alone. The killed run
-// is this test program run again, for the running test alone, in the part its environment names.
+// tmpfs, an immutable folder on it, an ext4 disk on a loop device, an account, a second line of
+// its group, a group) leaves it on record, and the next sweep undoes it: the test scripts' sweep
+// program, or the next helper before it makes its own. A run killed after it recorded a thing and
+// before it made it leaves a record the sweep takes away harmlessly. What a running run made is
+// left alone. The killed run is this test program run again, for the running test alone, in the
+// part its environment names.
 #include "tests/support/ImmutableFolder.h"
 #include "tests/support/Leftover.h"
 #include "tests/support/LoopDisk.h"

@@ -20,10 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +98,9 @@ bool ownGroupWithPassword(const QString& folder, const Accounts& made, const QBy
            && setMode(folder, 0770);
 }
 
-// Made with: openssl passwd -6 -salt corvana secret
+// The group password of the cases that set one, and its hash, made with:
+// openssl passwd -6 -salt corvana secret
+constexpr char kPassword[] = "secret";
 constexpr char kPasswordHash[] =
     "$6$corvana$SVL01RRUhbNaLOqS6xZWKD0cgwvUxBPYSOTVbEzoapTX6bxrAf9TTTmv1WJBwgnQrZHoMnfp2Ml6tMixDtx5t/";
 
@@ -175,10 +182,12 @@ const Grant kGrants[] = {
      [](const QString& folder, Accounts& made) { return ofGroup(folder, made.shared.gid()) && setMode(folder, 0770); },
      true, "GROUP is not the primary group of OWNER", "chmod g-w FOLDER"},
     {"GroupIdWithNoEntry", false,
-     [](const QString& folder, Accounts& made) { return ofGroup(folder, made.unlisted) && setMode(folder, 0770); }, true,
-     "its group UNLISTED can write in it, and that group has no entry in the group list", "chmod g-w FOLDER"},
+     [](const QString& folder, Accounts& made) { return ofGroup(folder, made.unlisted) && setMode(folder, 0770); },
+     true, "its group UNLISTED can write in it, and that group has no entry in the group list", "chmod g-w FOLDER"},
     {"AclEntryOfAGroupIdWithNoEntry", false,
-     [](const QString& folder, Accounts& made) { return aclSet(folder, QStringLiteral("g:%1:rwx").arg(made.unlisted)); },
+     [](const QString& folder, Accounts& made) {
+         return aclSet(folder, QStringLiteral("g:%1:rwx").arg(made.unlisted));
+     },
      true, "lets the group UNLISTED write", "setfacl -x g:UNLISTED FOLDER"},
     {"OwnGroupWithAMemberInTheGroupListOnly", false,
      [](const QString& folder, Accounts& made) {
@@ -290,6 +299,34 @@ EndedChild startAs(const MadeAccount& account, bool readsShadow, const QString& 
     return waitForEnd(child, kStartTimeoutMs);
 }
 
+// The owner's home with its Documents folder of mode 0700, and a runtime folder, as a login gives;
+// in a temporary folder.
+struct OwnersHome
+{
+    explicit OwnersHome(const MadeAccount& owner)
+    {
+        const QString ids = QStringLiteral("%1:%2").arg(owner.uid()).arg(owner.gid());
+        made_ = setMode(root.path(), 0755) && QDir().mkpath(documents) && QDir().mkpath(runtime)
+                && administered(QStringLiteral("chown"), {QStringLiteral("-R"), ids, home})
+                && administered(QStringLiteral("chown"), {QStringLiteral("-R"), ids, runtime}) && setMode(home, 0755)
+                && setMode(documents, 0700) && setMode(runtime, 0700);
+    }
+    bool made() const { return made_; }
+    // Whatever is in the Documents folder.
+    QStringList inDocuments() const
+    {
+        return QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString documents = home + QStringLiteral("/Documents");
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+
+private:
+    bool made_ = false;
+};
+
 class GrantedWrite : public ::testing::TestWithParam<Grant>
 {
 };
@@ -302,19 +339,14 @@ TEST_P(GrantedWrite, IsRefusedWithHowToTakeItAwayUnlessNoOtherAccountGetsIt)
     const Grant& c = GetParam();
     Accounts made;
     ASSERT_TRUE(made.made()) << "the test's accounts and group could not be made";
-    QTemporaryDir root;
-    const QString home = root.filePath(QStringLiteral("home"));
-    const QString documents = home + QStringLiteral("/Documents");
-    const QString runtime = root.filePath(QStringLiteral("runtime"));
-    const QString owner = QStringLiteral("%1:%2").arg(made.owner.uid()).arg(made.owner.gid());
-    ASSERT_TRUE(setMode(root.path(), 0755) && QDir().mkpath(documents) && QDir().mkpath(runtime));
-    for (const QString& own : {home, runtime})
-        ASSERT_TRUE(administered(QStringLiteral("chown"), {QStringLiteral("-R"), owner, own}));
-    ASSERT_TRUE(setMode(home, 0755) && setMode(documents, 0700) && setMode(runtime, 0700));
+    const OwnersHome owners(made.owner);
+    ASSERT_TRUE(owners.made()) << "the owner's folders could not be made";
+    const QString& home = owners.home;
+    const QString& documents = owners.documents;
     const QString folder = c.above ? home : documents;
     ASSERT_TRUE(c.grant(folder, made)) << "the right could not be granted";
 
-    const EndedChild start = startAs(made.owner, c.readsShadow, documents, runtime);
+    const EndedChild start = startAs(made.owner, c.readsShadow, documents, owners.runtime);
     ASSERT_TRUE(start.ended) << "the start had not ended within " << kStartTimeoutMs / 1000 << " s";
     if (*c.told == '\0') {
         EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
@@ -338,8 +370,7 @@ TEST_P(GrantedWrite, IsRefusedWithHowToTakeItAwayUnlessNoOtherAccountGetsIt)
             << "not told \"" << told.toStdString() << "\": " << start.output.toStdString();
     }
     EXPECT_TRUE(start.output.contains(kNothingDone)) << start.output.toStdString();
-    const QStringList inDocuments = QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                              | QDir::NoDotAndDotDot);
+    const QStringList inDocuments = owners.inDocuments();
     EXPECT_TRUE(inDocuments.isEmpty()) << "made in the Documents folder: " << inDocuments.join(u' ').toStdString();
     EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Documents")});
@@ -347,6 +378,82 @@ TEST_P(GrantedWrite, IsRefusedWithHowToTakeItAwayUnlessNoOtherAccountGetsIt)
 
 INSTANTIATE_TEST_SUITE_P(PrivateFolder, GrantedWrite, ::testing::ValuesIn(kGrants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What `account` runs through sg as a member of `group`, giving `password` where sg asks for one
+// on the terminal it asks on, a pseudo-terminal of the test's own; ended once sg has.
+EndedChild joinedWithPassword(const MadeAccount& account, const QString& group, const QByteArray& password,
+                              const QString& command)
+{
+    int asker = -1;
+    int terminal = -1;
+    if (::openpty(&asker, &terminal, nullptr, nullptr, nullptr) != 0 || ::fcntl(asker, F_SETFL, O_NONBLOCK) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal for sg's question: " << std::strerror(errno);
+        return {};
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    diesWithThisProcess(child, [terminal, uid = account.uid(), gid = account.gid()] {
+        if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::setgroups(0, nullptr) != 0
+            || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(126);
+    });
+    child.start(QStringLiteral("sg"), {group, QStringLiteral("-c"), command});
+    QByteArray asked;
+    const bool question = waitUntil([&] {
+        char bytes[256];
+        for (ssize_t got = 0; (got = ::read(asker, bytes, sizeof bytes)) > 0;)
+            asked.append(bytes, got);
+        return asked.contains("Password:") || child.state() == QProcess::NotRunning;
+    }, kStartTimeoutMs);
+    const QByteArray answer = password + '\n';
+    if (question && asked.contains("Password:"))
+        EXPECT_EQ(::write(asker, answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
+    EndedChild ended = waitForEnd(child, kStartTimeoutMs);
+    ::close(asker);
+    ::close(terminal);
+    return ended;
+}
+
+// A password in the group list's own field lets any account that knows it join the owner's group
+// with sg and write in the folder: the folder is refused, told with the command that takes the
+// password away, and taken once that command has run, when sg lets no one in by it.
+TEST(GroupListPassword, ThatLetsAnotherAccountJoinWithSgIsRefusedUntilTheToldCommandTakesItAway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making accounts and groups takes root";
+    qtApp();
+    Accounts made;
+    ASSERT_TRUE(made.made()) << "the test's accounts and group could not be made";
+    const OwnersHome owners(made.owner);
+    ASSERT_TRUE(owners.made()) << "the owner's folders could not be made";
+    ASSERT_TRUE(ownGroupWithPassword(owners.documents, made, kPasswordHash, nullptr));
+    const QString owner = made.owner.name();
+    const QString joined = QDir(owners.documents).filePath(QStringLiteral("joined"));
+    const QString join = QStringLiteral("touch %1").arg(joined);
+
+    const EndedChild refused = startAs(made.owner, true, owners.documents, owners.runtime);
+    ASSERT_TRUE(refused.ended) << "the start had not ended within " << kStartTimeoutMs / 1000 << " s";
+    EXPECT_NE(refused.exitCode, 0) << "the program started: " << refused.output.toStdString();
+    const QString told = QStringLiteral("or take away its password with:\ngpasswd -r %1").arg(owner);
+    EXPECT_TRUE(refused.output.contains(told)) << refused.output.toStdString();
+    EXPECT_TRUE(owners.inDocuments().isEmpty()) << owners.inDocuments().join(u' ').toStdString();
+
+    const EndedChild before = joinedWithPassword(made.other, owner, kPassword, join);
+    ASSERT_TRUE(before.ended && before.exitCode == 0 && QFile::exists(joined))
+        << "sg did not let the other account in by the password, so the case shows nothing: "
+        << before.output.toStdString();
+    ASSERT_TRUE(QFile::remove(joined));
+
+    ASSERT_TRUE(administered(QStringLiteral("gpasswd"), {QStringLiteral("-r"), owner}));
+    const EndedChild after = joinedWithPassword(made.other, owner, kPassword, join);
+    EXPECT_TRUE(after.ended) << "sg had not ended within " << kStartTimeoutMs / 1000 << " s";
+    EXPECT_FALSE(QFile::exists(joined)) << "sg let the other account in after the password was taken away";
+    const EndedChild taken = startAs(made.owner, true, owners.documents, owners.runtime);
+    ASSERT_TRUE(taken.ended) << "the start had not ended within " << kStartTimeoutMs / 1000 << " s";
+    EXPECT_EQ(taken.exitCode, 0) << taken.output.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(owners.documents).filePath(QString::fromLatin1(RecordStore::kFileName))))
+        << "no store was made: " << taken.output.toStdString();
+}
 
 } // namespace
 } // namespace corvana::test
