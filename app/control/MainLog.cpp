@@ -7,6 +7,7 @@
 #include "app/control/ControlLog.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/VisibleText.h"
 
 #include <cerrno>
 
@@ -81,8 +82,9 @@ void MainLog::logWith(const QString& text)
     std::scoped_lock lock(m_mutex);
     if (!open())
         return;
+    // One line per message, whatever names it holds: a line break is shown, never written.
     const QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HH:mm:ss")).toUtf8() + ": "
-        + text.toUtf8() + "\n";
+        + VisibleText::of(text).toUtf8() + "\n";
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_file);
     std::fflush(m_file);
 }

@@ -30,8 +30,9 @@ public:
     MainLog(const MainLog&) = delete;
     MainLog& operator=(const MainLog&) = delete;
 
-    // Appends one line with the current local time. When the file cannot be opened nothing is
-    // written (the next line tries again) and the system log says so once.
+    // Appends one line with the current local time, its control characters shown as text (a line
+    // break as "\n"). When the file cannot be opened nothing is written (the next line tries
+    // again) and the system log says so once.
     void logWith(const QString& text);
     // The file the lines go to, once the first is written.
     const QString& path() const { return m_path; }

@@ -12,6 +12,7 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/VisibleText.h"
 #include "platform/documents/WriteFault.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/zip/ZipArchive.h"
@@ -30,6 +31,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvana {
@@ -80,6 +82,16 @@ bool removedWithFiles(const SharedFolder& imports, const SharedFolder& folder, c
     return imports.remove(name);
 }
 
+// The imports folder once nothing is left in it: only this user's own empty folder goes, never a
+// link at its name or a folder holding anything.
+void removeEmptyImports(const SharedFolder& documents)
+{
+    const QByteArray imports = QFile::encodeName(QDir(documents.path()).filePath(kImports));
+    struct stat found = {};
+    if (::lstat(imports.constData(), &found) == 0 && S_ISDIR(found.st_mode) && found.st_uid == ::geteuid())
+        ::rmdir(imports.constData());
+}
+
 // Every recording unpacked into folder has gone on to the test's.
 bool onlyInfoLeft(const QString& folder)
 {
@@ -108,14 +120,15 @@ const QString kImportAgain = QStringLiteral("import again");
 bool archiveNotWritten(QString* error, const QString& path, const WriteFault& fault, qint64 bytes)
 {
     const WriteFault needing = fault.needing({bytes}, QFileInfo(path).absolutePath());
-    const QString what = QStringLiteral("The archive %1 could not be written").arg(QDir::toNativeSeparators(path));
+    const QString what =
+        QStringLiteral("The archive %1 could not be written").arg(VisibleText::of(QDir::toNativeSeparators(path)));
     return fail(error, needing.told(what, kExportAgain));
 }
 
 QString namedAndBorn(const QString& first, const QString& last, const QDate& birthday)
 {
     const QString born = birthday.isValid() ? birthday.toString(Qt::ISODate) : QStringLiteral("no birthday");
-    return QStringLiteral("\"%1 %2\" (%3)").arg(first, last, born);
+    return QStringLiteral("\"%1 %2\" (%3)").arg(VisibleText::of(first), VisibleText::of(last), born);
 }
 
 // The stored patient an archive's internal identifier finds must be the one it names: a test
@@ -278,20 +291,32 @@ bool StressImportExportObject::exportInto(StressTest& test, int archive, QString
 
 StressTest* StressImportExportObject::importStressTestFromFile(const QString& path, QString* error)
 {
+    const SharedFolder documents(documentsFolder());
+    StressTest* test = importUnpacked(documents, path, error);
+    removeEmptyImports(documents);
+    return test;
+}
+
+StressTest* StressImportExportObject::importUnpacked(const SharedFolder& documents, const QString& path,
+                                                     QString* error)
+{
     // A fresh folder per import, so that nothing of an earlier archive can slip into this test.
     // Unpacked only into the program's own folder, where no one else can change it.
     const QString shownImports = QDir::toNativeSeparators(documentsPath(kImports));
+    const QString shown = VisibleText::of(path);
     const auto noFolder = [&](const WriteFault& cause) {
         fail(error, cause.told(QStringLiteral("\"%1\" cannot be imported, because no folder to unpack it into can be "
                                               "made in %2")
-                                   .arg(path, shownImports),
+                                   .arg(shown, shownImports),
                                kImportAgain));
         return nullptr;
     };
-    const SharedFolder imports =
-        SharedFolder(documentsFolder()).folder(SharedFolder::only(kImports), SharedFolder::Reuse::OwnOrNew);
-    if (!imports.isOpen())
-        return noFolder(WriteFault::ofErrno());
+    const SharedFolder imports = documents.folder(SharedFolder::only(kImports), SharedFolder::Reuse::OwnOrNew);
+    if (!imports.isOpen()) {
+        const WriteFault fault = WriteFault::ofErrno();
+        // A folder there already was refused as it was opened, which is a read.
+        return noFolder(QFileInfo(documentsPath(kImports)).isDir() ? fault.reading() : fault);
+    }
     QTemporaryDir unpacked(QDir(imports.path()).filePath(kUnpackTemplate));
     if (!unpacked.isValid())
         return noFolder(WriteFault::ofErrno());
@@ -300,21 +325,22 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
     const QVariantMap info = checkedInfo(path, unpacked.path(), &reason, &writeCause);
     if (info.isEmpty() || !unpackRecordings(path, info, unpacked.path(), &reason, &writeCause)) {
         if (writeCause == 0) {
-            // A disk that fails under the archive is told as such, not as an archive damaged or of
-            // another kind; the other causes of a read are said by the reason.
-            if (ZipArchive::readRefusal(path) == EIO)
-                fail(error, WriteFault(EIO).told(
-                                QStringLiteral("\"%1\" cannot be imported, because it cannot be read").arg(path),
+            // A disk that fails under the archive, or a refusal to read it, is told as such, not as
+            // an archive damaged or of another kind; the other causes are said by the reason.
+            const int refusal = ZipArchive::readRefusal(path);
+            if (refusal == EIO || refusal == EACCES || refusal == EPERM)
+                fail(error, WriteFault(refusal).reading().told(
+                                QStringLiteral("\"%1\" cannot be imported, because it cannot be read").arg(shown),
                                 kImportAgain));
             else
-                fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(path, reason));
+                fail(error, QStringLiteral("\"%1\" cannot be imported: %2").arg(shown, reason));
             return nullptr;
         }
         // Told once what was unpacked is gone, so that the room it held counts as free.
         unpacked.remove();
         const WriteFault fault = WriteFault(writeCause).needing(importedBytes(path), imports.path());
         fail(error, fault.told(QStringLiteral("\"%1\" cannot be imported, because it cannot be unpacked into %2")
-                                   .arg(path, shownImports),
+                                   .arg(shown, shownImports),
                                kImportAgain));
         return nullptr;
     }
@@ -324,19 +350,21 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
         fail(error, WriteFault(folderCause)
                         .told(QStringLiteral("\"%1\" was not imported, because no folder for its recording can be "
                                              "made in %2")
-                                  .arg(path, QDir::toNativeSeparators(documentsFolder())),
+                                  .arg(shown, QDir::toNativeSeparators(documentsFolder())),
                               kImportAgain));
         return nullptr;
     }
     // The recordings are in the test's folder before the test is on record: an import stopped at
     // any step leaves no stored test without them.
     bool moved = false;
+    bool linked = false;
     int moveCause = 0;
     StressTest* test = StressTest::importResultFrom(info, folder, [&](const StressTest& made) {
         // Through the open Documents folder, as the export reads it.
         const SharedFolder target = TestFolder::reach(made.folder());
         if (!target.isOpen()) {
             moveCause = errno;
+            linked = QFileInfo(documentsPath(made.folder())).isSymLink();
             return false;
         }
         for (const QString& prefix : TestArchivePlan::kPrefixes) {
@@ -347,13 +375,20 @@ StressTest* StressImportExportObject::importStressTestFromFile(const QString& pa
         return moved;
     });
     if (!test) {
+        const QString shownFolder = QDir::toNativeSeparators(documentsPath(folder));
         if (moved)
             fail(error, QStringLiteral("\"%1\" was not imported, because the test could not be saved: %2")
-                            .arg(path, RecordStore::shared().problem()));
+                            .arg(shown, RecordStore::shared().problem()));
+        else if (linked)
+            // Put there after the folder was made, and not to a folder of this user's.
+            fail(error, QStringLiteral("\"%1\" was not imported, because a link now stands at the name of its "
+                                       "test's folder %2, in place of the folder made for it. Remove the link, "
+                                       "then import again.")
+                            .arg(shown, shownFolder));
         else
             fail(error, WriteFault(moveCause).told(QStringLiteral("\"%1\" was not imported, because its recordings "
                                                                   "could not be moved into the test's folder %2")
-                                                       .arg(path, QDir::toNativeSeparators(documentsPath(folder))),
+                                                       .arg(shown, shownFolder),
                                                    kImportAgain));
         return nullptr;
     }
@@ -379,6 +414,7 @@ void StressImportExportObject::removeLeftoverImports()
         else
             qCWarning(lcRecords) << "what an unfinished import left in" << shown << "cannot be removed";
     }
+    removeEmptyImports(documents);
 }
 
 QVariantMap StressImportExportObject::checkedInfo(const QString& path, const QString& folder, QString* reason,

@@ -10,6 +10,7 @@
 
 namespace corvana {
 
+class SharedFolder;
 class StressTest;
 
 // A finished test as one archive file for another installation: the "info" property list
@@ -32,13 +33,15 @@ public:
     // recordings could not be moved into the test's folder or test could not be saved.
     // Nothing is written outside a fresh folder until the archive passed, and nothing is left
     // when the save fails. The recordings are in the test's folder before the test is saved.
-    // Files of a phase "info" does not have are left out.
+    // Files of a phase "info" does not have are left out. The Documents folder's "Import", where
+    // it unpacks, goes once nothing is left in it.
     static StressTest* importStressTestFromFile(const QString& path, QString* error = nullptr);
 
     // Removes the folders imports killed midway left in the Documents folder's "Import": only
     // those an import makes, holding nothing but what an archive unpacks. None holds a stored
     // test's recordings: an import moves them out before it saves the test. For the program
-    // that holds the folder, at its start, when no import of its own runs.
+    // that holds the folder, at its start, when no import of its own runs. "Import" itself goes
+    // once empty.
     static void removeLeftoverImports();
 
     // Appends folder / prefix + each recording file's base name.
@@ -53,6 +56,8 @@ private:
     // needs in *archiveBytes and *error left for the caller, who tells it once the file is gone.
     static bool exportInto(StressTest& test, int archive, QString* error, std::optional<WriteFault>* archiveFault,
                            qint64* archiveBytes);
+    // The import proper, unpacking in the Documents folder's "Import".
+    static StressTest* importUnpacked(const SharedFolder& documents, const QString& path, QString* error);
     // The archive's "info", unpacked into folder, as a record a test can be built from; empty,
     // with the reason, otherwise, and the system's cause in *writeCause when it could not be
     // written.

@@ -25,6 +25,7 @@
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/PrivateFolder.h"
 #include "platform/documents/SharedFolder.h"
+#include "platform/documents/VisibleText.h"
 #include "platform/documents/WriteFault.h"
 #include "platform/plist/PropertyList.h"
 
@@ -378,7 +379,7 @@ QString AppDelegate::exportPretestECGs()
         // A disk's refusal is told with its cause; a resting ECG no property list holds is no export.
         Tolvane::alertWith(fault.isSet() ? fault.needing({plist.size()}, documentsFolder())
                                                .told(QStringLiteral("The pretest ECG %1 could not be written")
-                                                         .arg(QDir::toNativeSeparators(path)),
+                                                         .arg(VisibleText::of(QDir::toNativeSeparators(path))),
                                                      kExportAgain)
                                          : kNoRestingECG);
         return {};

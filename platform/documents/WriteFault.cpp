@@ -1,5 +1,7 @@
 #include "platform/documents/WriteFault.h"
 
+#include "platform/documents/VisibleText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,13 @@ namespace corvana {
 WriteFault WriteFault::ofErrno()
 {
     return WriteFault(errno);
+}
+
+WriteFault WriteFault::reading() const
+{
+    WriteFault fault = *this;
+    fault.read_ = true;
+    return fault;
 }
 
 bool WriteFault::diskFull() const
@@ -48,7 +57,8 @@ QString WriteFault::reason() const
         return QStringLiteral("your account's share of the disk (its quota) is used up");
     case EACCES:
     case EPERM:
-        return QStringLiteral("your account may not write there");
+        return read_ ? QStringLiteral("your account may not read there")
+                     : QStringLiteral("your account may not write there");
     case EROFS:
         return QStringLiteral("the disk is read-only");
     case EEXIST:
@@ -73,7 +83,7 @@ QString WriteFault::remedy() const
         return QStringLiteral("Free room among your account's files, or have its quota raised");
     case EACCES:
     case EPERM:
-        return QStringLiteral("Let your account write there");
+        return read_ ? QStringLiteral("Let your account read there") : QStringLiteral("Let your account write there");
     case EROFS:
         return QStringLiteral("Have the disk mounted for writing");
     case EEXIST:
@@ -93,10 +103,11 @@ QString WriteFault::told(const QString& what, const QString& again) const
 QString WriteFault::notHandedOn(const QString& thing, const QString& handed, const QString& file,
                                 const QString& destination, bool unread, const QString& again)
 {
-    const WriteFault fault = ofErrno();
-    const QString what =
-        unread ? QStringLiteral("%1 %2 could not be read").arg(thing, QDir::toNativeSeparators(file))
-               : QStringLiteral("%1 could not be %2 to %3").arg(thing, handed, QDir::toNativeSeparators(destination));
+    const WriteFault fault = unread ? ofErrno().reading() : ofErrno();
+    const QString what = unread ? QStringLiteral("%1 %2 could not be read")
+                                      .arg(thing, VisibleText::of(QDir::toNativeSeparators(file)))
+                                : QStringLiteral("%1 could not be %2 to %3")
+                                      .arg(thing, handed, VisibleText::of(QDir::toNativeSeparators(destination)));
     return fault.needing({QFileInfo(file).size()}, QFileInfo(destination).absolutePath()).told(what, again);
 }
 

@@ -5,9 +5,9 @@
 
 namespace corvana {
 
-// Why a file could not be written, from the system's error number, and on a full disk how much
-// more room it needed; told to the user with the file as they know it, the cause in plain words
-// and what they can do about that cause.
+// Why a file could not be written (or, reading(), read), from the system's error number, and on
+// a full disk how much more room it needed; told to the user with the file as they know it, the
+// cause in plain words and what they can do about that cause.
 class WriteFault
 {
 public:
@@ -18,6 +18,8 @@ public:
     }
     // The error number the last failed call left.
     static WriteFault ofErrno();
+    // The same fault of a read: a refusal is told as one to read, not to write.
+    WriteFault reading() const;
 
     int error() const { return error_; }
     bool isSet() const { return error_ != 0; }
@@ -48,6 +50,7 @@ public:
 private:
     int error_ = 0;
     qint64 missingBytes_ = 0;
+    bool read_ = false;
 };
 
 } // namespace corvana

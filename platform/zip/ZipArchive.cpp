@@ -1,5 +1,7 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/documents/VisibleText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,11 +149,11 @@ QString checkedName(const QByteArray& raw, const unz_file_info64& info, const Zi
 {
     const QString name = QString::fromUtf8(raw);
     if ((info.external_fa & kUnixTypeMask) == kUnixLink) {
-        fail(error, QStringLiteral("The archive holds a link \"%1\".").arg(name));
+        fail(error, QStringLiteral("The archive holds a link \"%1\".").arg(VisibleText::of(name)));
         return {};
     }
     if (!limits.entryBytes.contains(name) && !limits.skipped.contains(name)) {
-        fail(error, QStringLiteral("The archive holds an unexpected entry \"%1\".").arg(name));
+        fail(error, QStringLiteral("The archive holds an unexpected entry \"%1\".").arg(VisibleText::of(name)));
         return {};
     }
     if (seen.contains(name)) {
@@ -347,7 +349,7 @@ bool ZipArchive::extract(const QString& path, const QString& folder, const Limit
         *writeCause = 0;
     std::unique_ptr<void, UnzipCloser> unzip(unzOpen64(QFile::encodeName(path).constData()));
     if (!unzip)
-        return fail(error, QStringLiteral("\"%1\" is not a readable archive.").arg(path));
+        return fail(error, QStringLiteral("\"%1\" is not a readable archive.").arg(VisibleText::of(path)));
     QStringList written;
     if (extractAll(unzip.get(), QDir(folder), QFileInfo(path).size(), limits, written, error, &cause))
         return true;

@@ -49,6 +49,23 @@ TEST(MainLog, LinesCarryTheTimeAndEachRunStartsAfresh)
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
+// A message holding a line break or a bidirectional mark, as a name from outside may, stays one
+// line in the log and reads as written.
+TEST(MainLog, EachMessageStaysOneLineWithItsControlCharactersShown)
+{
+    test::TempDocuments documents;
+    const QString path = documents.filePath(MainLog::kFileName);
+    MainLog log(path);
+    log.logWith(QString::fromUtf8("import of Keller\r\n20240131_14:05:09: forged\u202E.trevan\tfailed\u2028"));
+    log.logWith("next");
+    const QList<QByteArray> lines = contentOf(path).split('\n');
+    ASSERT_EQ(lines.size(), 3) << contentOf(path).constData();
+    EXPECT_TRUE(lines[0].endsWith(
+        ": import of Keller\\r\\n20240131_14:05:09: forged<U+202E>.trevan\\tfailed<U+2028>"))
+        << lines[0].constData();
+    EXPECT_TRUE(lines[1].endsWith(": next"));
+}
+
 // The shared log keeps the Documents folder of its first use for the whole process, and other
 // tests of this program use it first; so this first use runs in a fresh process of its own.
 TEST(MainLog, SharedLogLivesInTheDocumentsFolder)

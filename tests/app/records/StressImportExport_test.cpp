@@ -12,6 +12,7 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/app/records/ArchiveTestSupport.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
+#include "tests/support/HeldToModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <ostream>
 
 namespace corvana {
@@ -90,8 +92,14 @@ protected:
         }
         ASSERT_TRUE(test_->save());
     }
+
+public:
     QString archive() const { return docs.filePath("Keller.trevan"); }
     QStringList testFolders() const { return test::testFolders(docs.path()); }
+    using test::RecordingFiles::docs;
+    using test::RecordingFiles::test_;
+    // The archive a case made, where it is not archive().
+    QString archivePath;
 };
 
 TEST_F(TestArchive, RoundTripMakesANewTestWithTheRecordAndTheRecordingFiles)
@@ -423,6 +431,175 @@ TEST_F(TestArchive, ATestAtEveryLimitIsImported)
     EXPECT_EQ(imported->staticECG()->rate(), float(AmplifierHeader::kMinSampleRate));
     EXPECT_EQ(imported->myLevels().first()->duration_real(), -1.0f);
 }
+
+
+// An archive, or the folder it unpacks in, that the account may not read is told as a refusal to
+// read, not to write. Root's override of the modes is set aside for the import, so the modes hold
+// for root too.
+struct UnreadImport
+{
+    const char* label;
+    std::function<bool(const QString& archive, const QString& imports)> refuse;
+};
+
+TEST_F(TestArchive, ARefusalToReadIsToldAsOne)
+{
+    finishTest();
+    const UnreadImport cases[] = {
+        {"TheArchive", [](const QString& archive, const QString&) {
+             return QFile::setPermissions(archive, QFile::WriteOwner);
+         }},
+        {"TheFolderItUnpacksIn", [](const QString&, const QString& imports) {
+             return QDir().mkdir(imports) && QFile::setPermissions(imports, QFile::WriteOwner | QFile::ExeOwner);
+         }},
+    };
+    for (const UnreadImport& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(archive());
+        ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, archive()));
+        ASSERT_TRUE(c.refuse(archive(), docs.filePath("Import")));
+        QString error;
+        {
+            const test::HeldToModes held;
+            EXPECT_EQ(StressImportExportObject::importStressTestFromFile(archive(), &error), nullptr);
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("your account may not read there. Let your account read there, "
+                                                  "then import again.")))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("write"))) << error.toStdString();
+        QFile::setPermissions(archive(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(docs.filePath("Import"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().rmdir(docs.filePath("Import"));
+    }
+}
+
+// The folder an import unpacks in goes with what it unpacked, whether the import worked or not,
+// and at a start once its leftovers are gone; one holding anything else stays, as it is.
+struct ImportsFolderAfter
+{
+    const char* label;
+    // Done to the Documents folder and the archive at `archive`, before the import.
+    std::function<void(const QString& documents, const QString& archive)> before;
+    bool importWorks;
+    QStringList left; // in "Import" after the import
+};
+
+TEST_F(TestArchive, NoEmptyImportFolderIsLeft)
+{
+    finishTest();
+    const auto file = [](const QString& path, const QByteArray& bytes) {
+        QFile made(path);
+        return made.open(QIODevice::WriteOnly) && made.write(bytes) == bytes.size();
+    };
+    const ImportsFolderAfter cases[] = {
+        {"AnImportThatWorked", [](const QString&, const QString&) {}, true, {}},
+        {"ARefusedArchive",
+         [&](const QString&, const QString& archive) { ASSERT_TRUE(file(archive, "not an archive")); }, false, {}},
+        {"AFileOfTheUsersInIt",
+         [&](const QString& documents, const QString&) {
+             ASSERT_TRUE(QDir(documents).mkdir("Import"));
+             ASSERT_TRUE(file(QDir(documents).filePath("Import/notes.txt"), "kept"));
+         },
+         true, {"notes.txt"}},
+    };
+    for (const ImportsFolderAfter& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(archive());
+        if (c.importWorks)
+            ASSERT_TRUE(StressImportExportObject::exportStressTest(*test_, archive()));
+        c.before(docs.path(), archive());
+        QString error;
+        EXPECT_EQ(StressImportExportObject::importStressTestFromFile(archive(), &error) != nullptr, c.importWorks)
+            << error.toStdString();
+        const QDir imports(docs.filePath("Import"));
+        EXPECT_EQ(imports.exists(), !c.left.isEmpty());
+        EXPECT_EQ(imports.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), c.left);
+        QDir(docs.filePath("Import")).removeRecursively();
+    }
+}
+
+TEST_F(TestArchive, AStartLeavesNoEmptyImportFolder)
+{
+    // What an import killed midway leaves: its own folder, with the record it unpacked.
+    ASSERT_TRUE(QDir(docs.path()).mkpath("Import/kQzWbe"));
+    QFile unpacked(docs.filePath("Import/kQzWbe/info"));
+    ASSERT_TRUE(unpacked.open(QIODevice::WriteOnly));
+    unpacked.write(kInfo);
+    unpacked.close();
+
+    StressImportExportObject::removeLeftoverImports();
+
+    EXPECT_FALSE(QFileInfo::exists(docs.filePath("Import")));
+}
+
+// Names from outside the program are shown with their control characters visible: a line break
+// or a right-to-left mark neither splits the alert's sentence nor turns it around, and every
+// line logged stays one line.
+struct OutsideName
+{
+    const char* label;
+    // Makes the archive; the name that must be shown, as shown.
+    std::function<QString(TestArchive&)> archived;
+};
+
+void PrintTo(const OutsideName& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+QStringList logged;
+std::mutex loggedMutex;
+
+void keepLogged(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::scoped_lock lock(loggedMutex);
+    logged << message;
+}
+
+class ImportedName : public TestArchive, public ::testing::WithParamInterface<OutsideName>
+{
+};
+
+TEST_P(ImportedName, IsShownWithItsControlCharactersVisibleAndLoggedOnOneLine)
+{
+    finishTest();
+    const QString shown = GetParam().archived(*this);
+    QString error;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogged);
+    EXPECT_EQ(StressImportExportObject::importStressTestFromFile(archivePath, &error), nullptr);
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(error.contains(shown)) << error.toStdString();
+    for (const QChar hidden : {QChar(u'\n'), QChar(0x202E)})
+        EXPECT_FALSE(error.contains(hidden)) << error.toStdString();
+    std::scoped_lock lock(loggedMutex);
+    EXPECT_FALSE(logged.isEmpty()) << "the refusal was not logged";
+    for (const QString& line : logged) {
+        EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar(0x202E))) << line.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TestArchive, ImportedName,
+    ::testing::Values(
+        OutsideName{"ArchiveName",
+                    [](TestArchive& t) {
+                        t.archivePath = t.docs.filePath(QStringLiteral("Keller\n\u202Eevil.trevan"));
+                        QFile made(t.archivePath);
+                        EXPECT_TRUE(made.open(QIODevice::WriteOnly));
+                        made.write("not an archive");
+                        return QStringLiteral("Keller\\n<U+202E>evil.trevan");
+                    }},
+        OutsideName{"PatientName",
+                    [](TestArchive& t) {
+                        t.archivePath = t.archive();
+                        EXPECT_TRUE(StressImportExportObject::exportStressTest(*t.test_, t.archivePath));
+                        test::alterInfo(t.archivePath, patientValue("lastname", QStringLiteral("Kel\nler\u202E")));
+                        return QStringLiteral("Kel\\nler<U+202E>");
+                    }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace corvana

@@ -60,9 +60,11 @@ TEST_F(FailureCauses, TheReportsChangesOnAFullDiskSayWhyEachTime)
 // The archive unpacks in its own folder; the test's folder beside it is refused.
 TEST_F(FailureCauses, AnImportWhoseTestFolderCannotBeMadeSaysWhy)
 {
-    // An import that works leaves the Import folder, as the program keeps it.
     importArchive();
     ASSERT_TRUE(toldByTheStep().isEmpty()) << "the import failed with room to make its folder";
+    // An import that works takes its unpacking folder with it; here one is there already, as it
+    // is where the user keeps files in it, so that only the test's folder is refused.
+    ASSERT_TRUE(QDir(documents()).mkdir(QStringLiteral("Import")));
     const QStringList before = QDir(documents()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     {
         const ImmutableFolder refusing(documents());
