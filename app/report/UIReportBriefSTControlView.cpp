@@ -49,9 +49,14 @@ void UIReportBriefSTControlView::save()
     if (!result_)
         return;
     result_->print = checkButton()->isSelected();
-    result_->slope = UnitFormatter::stSlopeFromInput(float(LeadingNumber::of(slopeInputField()->text())), stUnit_);
-    result_->deltast = UnitFormatter::stValueFromInput(float(LeadingNumber::of(deltaSTInputField()->text())), stUnit_);
-    result_->st = UnitFormatter::stValueFromInput(float(LeadingNumber::of(stInputField()->text())), stUnit_);
+    // Only edited values are taken: one shown rounded stays as measured.
+    if (slopeInputField()->isModified())
+        result_->slope = UnitFormatter::stSlopeFromInput(float(LeadingNumber::of(slopeInputField()->text())), stUnit_);
+    if (deltaSTInputField()->isModified())
+        result_->deltast =
+            UnitFormatter::stValueFromInput(float(LeadingNumber::of(deltaSTInputField()->text())), stUnit_);
+    if (stInputField()->isModified())
+        result_->st = UnitFormatter::stValueFromInput(float(LeadingNumber::of(stInputField()->text())), stUnit_);
     result_->lead = qint64(leadSelectButton()->inner());
 }
 
