@@ -50,13 +50,14 @@ void UIReportBriefSTControlView::save()
         return;
     result_->print = checkButton()->isSelected();
     // Only edited values are taken: one shown rounded stays as measured.
-    if (slopeInputField()->isModified())
-        result_->slope = UnitFormatter::stSlopeFromInput(float(LeadingNumber::of(slopeInputField()->text())), stUnit_);
-    if (deltaSTInputField()->isModified())
-        result_->deltast =
-            UnitFormatter::stValueFromInput(float(LeadingNumber::of(deltaSTInputField()->text())), stUnit_);
-    if (stInputField()->isModified())
-        result_->st = UnitFormatter::stValueFromInput(float(LeadingNumber::of(stInputField()->text())), stUnit_);
+    if (const QString slope = slopeInputField()->text();
+        slope != UnitFormatter::stSlopeValueText(result_->slope(), stUnit_))
+        result_->slope = UnitFormatter::stSlopeFromInput(float(LeadingNumber::of(slope)), stUnit_);
+    if (const QString deltaST = deltaSTInputField()->text();
+        deltaST != UnitFormatter::stValueText(result_->deltast(), stUnit_))
+        result_->deltast = UnitFormatter::stValueFromInput(float(LeadingNumber::of(deltaST)), stUnit_);
+    if (const QString st = stInputField()->text(); st != UnitFormatter::stValueText(result_->st(), stUnit_))
+        result_->st = UnitFormatter::stValueFromInput(float(LeadingNumber::of(st)), stUnit_);
     result_->lead = qint64(leadSelectButton()->inner());
 }
 

@@ -76,12 +76,12 @@ void setTextOf(UIStandardInputTextView* view, const QString& text)
     view->setPlainText(text);
 }
 
-// Only what the user edited is taken: a number shown rounded stays as stored, and saving
-// unedited fields leaves the store nothing to write.
+// Only what was edited is taken: a number shown rounded stays as stored, and saving unedited
+// fields leaves the store nothing to write.
 template <typename Stored>
 void takeEdited(const UIStandardNameInputLabel* row, Stored& value)
 {
-    if (row->inputField()->isModified())
+    if (row->inputField()->text() != row->string())
         value = fieldNumber(row);
 }
 
