@@ -64,9 +64,9 @@ TEST_F(FailureCauses, TheReportsChangesOnAFullDiskSayWhyEachTime)
 // full disk and says nothing about saving; a real change there is still told, once.
 TEST_F(FailureCauses, AReportWithNothingChangedSaysNothingOfSavingOnAFullDisk)
 {
-    // With room the report was opened and printed, which kept all it shows.
-    printPages();
-    ASSERT_TRUE(toldByTheStep().isEmpty()) << "the report could not be printed with room";
+    // With room the report was confirmed, which kept all it shows.
+    report().confirmButtonAction();
+    ASSERT_TRUE(toldByTheStep().isEmpty()) << "the report could not be confirmed with room";
     window.reset();
     ASSERT_TRUE(disk.fill());
     const QString unsaved = QStringLiteral("could not be saved");
