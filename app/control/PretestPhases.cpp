@@ -9,8 +9,13 @@
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/TestEndNote.h"
+#include "platform/documents/DocumentsFolder.h"
+#include "platform/documents/WriteFault.h"
+
+#include <QDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace corvana {
@@ -20,6 +25,21 @@ namespace {
 constexpr int kWarmUpType = 1;
 constexpr int kDeepBreathingType = 2;
 constexpr float kShortPhaseSeconds = 20.0f;
+
+// One alert for a phase whose newest seconds could not all be kept: the cause, what to do, and
+// where its recording stays meanwhile.
+QString notKeptText(int type, const WriteFault& fault, const QStringList& problems, const QString& folder)
+{
+    const QString phase = type == kDeepBreathingType ? QStringLiteral("deep breathing") : QStringLiteral("warm-up");
+    const QString notKept = QStringLiteral("The %1 could not be kept").arg(phase);
+    if (!fault.isSet())
+        return QStringLiteral("%1: %2.").arg(notKept, problems.join(QStringLiteral("; ")));
+    // A disk that failed may not hold all that was written before.
+    const QString stays = fault.error() == EIO ? QStringLiteral("what the disk kept of its recording stays")
+                                               : QStringLiteral("its whole recording stays");
+    return QStringLiteral("%1: %2. %3; %4 in the test's folder %5.")
+        .arg(notKept, fault.reason(), fault.remedy(), stays, QDir::toNativeSeparators(folder));
+}
 
 } // namespace
 
@@ -139,13 +159,14 @@ void PretestPhases::keepRecording(StressTest* test, StaticLevel* level, int type
     // Kept only once its files are: a phase whose folder refused them waits in the working files.
     if (notKept.isEmpty())
         test->setWait(TestWait::kNothing);
-    for (const QString& problem : notKept)
-        panels_.alert(problem);
+    else
+        panels_.alert(notKeptText(type, recording_.keepingFault(), notKept, documentsPath(test->folder())));
     level->test = test;
     if (const std::optional<EcgBatch> ecg = recording_.loadECGsWithType(type, 0.0f, level->duration())) {
         level->analisysWithECG(*ecg);
         panels_.makeStaticSTAnalisys(level);
-    } else {
+    } else if (notKept.isEmpty()) {
+        // Where the keeping failed, its alert told why the phase cannot be read.
         panels_.alert(unreadable);
     }
     if (test->save())

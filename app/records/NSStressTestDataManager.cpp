@@ -174,6 +174,14 @@ QString whyNotOpened(int folder, const QString& name, int openError)
     return QStringLiteral("%1: cannot be opened (%2)").arg(name, qt_error_string(error == 0 ? openError : error));
 }
 
+// A phase file whose copy of the newest seconds failed with `error`; the recording stays whole in
+// the swap file.
+QString notCopiedText(const QString& phaseName, const QString& swapName, int error)
+{
+    return QStringLiteral("%1 could not be written (%2); the whole recording stays in %3")
+        .arg(phaseName, qt_error_string(error), swapName);
+}
+
 template <typename Value>
 std::vector<Value> valuesOf(const std::vector<uint8_t>& bytes, std::size_t recordBytes,
                             Value (*decode)(const uint8_t*))
@@ -754,6 +762,8 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
     QStringList problems;
     {
         std::scoped_lock lock(file_mutex);
+        keepingFault_ = WriteFault();
+        unkeptBytes_.clear();
         // On the disk before they are kept: a file the disk refused to hold may have lost seconds.
         const QStringList unsynced = folderPath_.isEmpty() ? QStringList() : syncOnDisk(kWorking);
         closeWorkingFiles();
@@ -769,15 +779,37 @@ QStringList NSStressTestDataManager::completedECGsWithDuration(float seconds, in
         const QStringList keptUnsynced = syncOnDisk(type);
         (seconds < 0.0f ? notKept : problems) << unsynced << keptUnsynced;
         openAllFilesForType(type, true);
+        if (keepingFault_.diskFull())
+            keepingFault_ = keepingFault_.needing(unkeptBytes_, folderPath_);
+        if (!problems.isEmpty())
+            qCWarning(lcRecords).noquote() << "The newest" << seconds << "s of the recording in"
+                                           << QDir::toNativeSeparators(namedPath_)
+                                           << "were not all kept:" << problems.join(QStringLiteral("; "));
     }
     return seconds < 0.0f ? notKept : problems;
 }
 
-QStringList NSStressTestDataManager::syncOnDisk(int type) const
+WriteFault NSStressTestDataManager::keepingFault() const
+{
+    std::scoped_lock lock(file_mutex);
+    return keepingFault_;
+}
+
+void NSStressTestDataManager::noteKeepingFault(int error, qint64 bytes)
+{
+    if (!keepingFault_.isSet())
+        keepingFault_ = WriteFault(error);
+    if (bytes > 0)
+        unkeptBytes_.append(bytes);
+}
+
+QStringList NSStressTestDataManager::syncOnDisk(int type)
 {
     // No file of a folder that cannot be searched can be opened; one line says why.
-    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
+    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty()) {
+        noteKeepingFault(lookUpError(folderFd_, QStringLiteral(".")));
         return {why};
+    }
     QStringList refused;
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString name = fileNameFor(type, Kind(kind));
@@ -785,9 +817,12 @@ QStringList NSStressTestDataManager::syncOnDisk(int type) const
         if (!file) {
             // Only a file the folder shows missing has nothing to keep.
             const int openError = errno;
-            if (const QString why = whyNotOpened(folderFd_, name, openError); !why.isEmpty())
+            if (const QString why = whyNotOpened(folderFd_, name, openError); !why.isEmpty()) {
+                noteKeepingFault(openError);
                 refused.append(why);
+            }
         } else if (!file->sync()) {
+            noteKeepingFault(errno);
             const QString why = qt_error_string(errno);
             refused.append(QStringLiteral("%1: the disk refused to keep it (%2); what it recorded since it was last "
                                           "kept %3")
@@ -795,6 +830,7 @@ QStringList NSStressTestDataManager::syncOnDisk(int type) const
         }
     }
     if (::fsync(folderFd_) != 0) {
+        noteKeepingFault(errno);
         const QString why = qt_error_string(errno);
         refused.append(QStringLiteral("the test's folder: the disk refused to keep it (%1); files it named since it "
                                       "was last kept %2")
@@ -832,8 +868,10 @@ QStringList NSStressTestDataManager::renameWorkingFiles(int type)
 QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
 {
     // Nothing is moved that could not be read back: the working files stay as recorded.
-    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
+    if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty()) {
+        noteKeepingFault(lookUpError(folderFd_, QStringLiteral(".")));
         return {why};
+    }
     QStringList notMoved;
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString working = fileNameFor(kWorking, Kind(kind));
@@ -844,6 +882,7 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         }
         const QByteArray swap = QFile::encodeName(fileNameFor(kSwap, Kind(kind)));
         if (::renameat(folderFd_, QFile::encodeName(working).constData(), folderFd_, swap.constData()) != 0) {
+            noteKeepingFault(errno);
             const QString why = qt_error_string(errno);
             qCWarning(lcRecords) << "文件改名失败." << working << why;
             notMoved.append(QStringLiteral("%1: %2").arg(working, why));
@@ -855,19 +894,20 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         return notMoved;
     }
     const double samplesPerSecond = rate();
-    const std::array<std::pair<const char*, QString>, 5> kept = {{
-        {"keep HR exception:", keepRecords(type, kHRFile, seconds, 1.0)},
-        {"keep SpO2 exception:", keepRecords(type, kSpO2File, seconds, 1.0)},
-        {"keep ECG exception:", keepRecords(type, kECGFile, seconds, samplesPerSecond)},
-        {"keep Speed exception:", keepRecords(type, kDeviceFile, seconds, 1.0)},
-        {"keep ST exception:", keepST(type, seconds)},
-    }};
+    // Each step runs whatever an earlier one met.
+    const std::array<QString, 5> kept = {
+        keepRecords(type, kHRFile, seconds, 1.0),
+        keepRecords(type, kSpO2File, seconds, 1.0),
+        keepRecords(type, kECGFile, seconds, samplesPerSecond),
+        keepRecords(type, kDeviceFile, seconds, 1.0),
+        keepST(type, seconds),
+    };
     // Heart rates that could not be copied stay the phase's only ones.
-    heartRatesKept_ = kept.front().second.isEmpty();
+    heartRatesKept_ = kept.front().isEmpty();
     QStringList problems;
-    for (const auto& [label, problem] : kept) {
+    for (const QString& problem : kept) {
         if (!problem.isEmpty())
-            problems.append(QString::fromLatin1(label) + problem);
+            problems.append(problem);
     }
     return problems;
 }
@@ -891,7 +931,10 @@ QString NSStressTestDataManager::keepRecords(int type, Kind kind, float seconds,
     std::unique_ptr<RecordingFile> swap = RecordingFile::openForReading(swapPath);
     if (!swap) {
         const int openError = errno;
-        return whyNotOpened(folderFd_, fileNameFor(kSwap, kind), openError);
+        const QString why = whyNotOpened(folderFd_, fileNameFor(kSwap, kind), openError);
+        if (!why.isEmpty())
+            noteKeepingFault(openError);
+        return why;
     }
     const std::size_t recordBytes = recordBytesOf(kind);
     const int64_t records = swap->size() / int64_t(recordBytes);
@@ -904,13 +947,23 @@ QString NSStressTestDataManager::keepRecords(int type, Kind kind, float seconds,
     const bool marksKeeping = kind == kHRFile;
     if (whole && !marksKeeping) {
         swap.reset();
-        return replaceBy(swapPath, phasePath) ? QString() : QStringLiteral("cannot rename %1").arg(swapPath);
+        if (replaceBy(swapPath, phasePath))
+            return QString();
+        noteKeepingFault(errno);
+        return QStringLiteral("%1 could not be renamed %2: %3")
+            .arg(fileNameFor(kSwap, kind), fileNameFor(type, kind), qt_error_string(errno));
     }
     const int64_t first =
         whole ? 0 : std::clamp(int64_t(recordsPerSecond * (recorded - double(seconds))), int64_t(0), records);
     std::unique_ptr<RecordingFile> phase = RecordingFile::create(phasePath);
-    if (!phase || !copyRecords(*swap, *phase, first, records, recordBytes))
-        return QStringLiteral("cannot write %1; the whole recording stays in %2").arg(phasePath, swapPath);
+    if (!phase || !copyRecords(*swap, *phase, first, records, recordBytes)) {
+        const int error = errno;
+        noteKeepingFault(error, (records - first) * int64_t(recordBytes));
+        // What the copy wrote is no phase file: its room is given back.
+        phase.reset();
+        QFile::remove(phasePath);
+        return notCopiedText(fileNameFor(type, kind), fileNameFor(kSwap, kind), error);
+    }
     if (!marksKeeping)
         QFile::remove(swapPath);
     return QString();
@@ -924,32 +977,41 @@ QString NSStressTestDataManager::keepST(int type, float seconds)
     const QString contentPath = pathFor(type, kSTContentFile);
     // No index left to keep: a keeping cut short had kept the pair already, the index first.
     std::unique_ptr<RecordingFile> swapIndex = RecordingFile::openForReading(swapIndexPath);
-    if (!swapIndex) {
-        const int openError = errno;
-        return whyNotOpened(folderFd_, fileNameFor(kSwap, kSTIndexFile), openError);
-    }
-    std::unique_ptr<RecordingFile> swapContent = RecordingFile::openForReading(swapContentPath);
+    std::unique_ptr<RecordingFile> swapContent =
+        swapIndex ? RecordingFile::openForReading(swapContentPath) : nullptr;
     if (!swapContent) {
         const int openError = errno;
-        return whyNotOpened(folderFd_, fileNameFor(kSwap, kSTContentFile), openError);
+        const QString why = whyNotOpened(folderFd_, fileNameFor(kSwap, swapIndex ? kSTContentFile : kSTIndexFile),
+                                         openError);
+        if (!why.isEmpty())
+            noteKeepingFault(openError);
+        return why;
     }
     const int64_t entries = swapIndex->size() / int64_t(kIndexEntryBytes);
     // Copied even when whole: two renames could be cut between, leaving the content behind.
     const int64_t first =
         std::isfinite(seconds) ? std::clamp(int64_t(double(entries) - double(seconds)), int64_t(0), entries) : 0;
     std::unique_ptr<RecordingFile> index = RecordingFile::create(indexPath);
-    std::unique_ptr<RecordingFile> content = RecordingFile::create(contentPath);
-    if (!index || !content)
-        return QStringLiteral("cannot write %1").arg(indexPath);
+    std::unique_ptr<RecordingFile> content = index ? RecordingFile::create(contentPath) : nullptr;
+    bool copied = content != nullptr;
     std::vector<uint8_t> block;
-    for (int64_t second = first; second < entries; ++second) {
+    for (int64_t second = first; copied && second < entries; ++second) {
         const std::optional<IndexEntry> from = blockOf(*swapIndex, *swapContent, second);
         block.resize(from ? std::size_t(from->length) : 0);
         const bool readable = from && swapContent->readAt(from->offset, block.data(), block.size());
         // An unreadable second keeps its place, as an empty block that reads as unreadable.
         const std::optional<int64_t> at = readable ? content->append(block.data(), block.size()) : content->size();
-        if (!at || !appendIndexEntry(*index, *at, readable ? int64_t(block.size()) : 0))
-            return QStringLiteral("cannot write %1; the whole recording stays in %2").arg(indexPath, swapIndexPath);
+        copied = at && appendIndexEntry(*index, *at, readable ? int64_t(block.size()) : 0);
+    }
+    if (!copied) {
+        const int error = errno;
+        noteKeepingFault(error, swapIndex->size() + swapContent->size());
+        // What the copy wrote is no phase file: its room is given back.
+        index.reset();
+        content.reset();
+        QFile::remove(indexPath);
+        QFile::remove(contentPath);
+        return notCopiedText(fileNameFor(type, kSTIndexFile), fileNameFor(kSwap, kSTIndexFile), error);
     }
     QFile::remove(swapIndexPath);
     QFile::remove(swapContentPath);

@@ -5,6 +5,7 @@
 #include "app/records/RecordingSync.h"
 #include "app/records/STSecond.h"
 #include "ecgtools/util/EcgBatch.h"
+#include "platform/documents/WriteFault.h"
 
 #include <QString>
 #include <QStringList>
@@ -150,6 +151,10 @@ public:
     // recorded. For the newest seconds, what of them could not be kept, each with why. When the
     // test's folder cannot be reached, nothing is done and why is the one line.
     QStringList completedECGsWithDuration(float seconds, int type);
+    // Why the last completedECGsWithDuration kept not all it was to keep: the first cause the
+    // system gave, and on a full disk the room the files left to write need. Unset when it kept
+    // all, or when no cause was given.
+    WriteFault keepingFault() const;
     // The phase whose newest seconds were kept last is on record in the store: the heart rates
     // its keeping left in the swap file, which tell a start that the keeping was cut short, go,
     // unless they could not be copied to the phase's own file.
@@ -184,7 +189,7 @@ private:
     float writtenSeconds() const;
     // Under the lock: syncs the files of a phase that exist, and the folder; a line for each the
     // disk refused.
-    QStringList syncOnDisk(int type) const;
+    QStringList syncOnDisk(int type);
     // The 16-bit value at a record position, the last one past the end, 0 without any.
     uint16_t valueOrLast(int type, Kind kind, double position) const;
     std::optional<std::vector<uint8_t>> wholeFile(int type, Kind kind);
@@ -195,6 +200,9 @@ private:
     QStringList keepNewest(int type, float seconds);
     QString keepRecords(int type, Kind kind, float seconds, double recordsPerSecond);
     QString keepST(int type, float seconds);
+    // Under the lock: the first cause of a keeping's failure is the one told; `bytes` are what a
+    // file it could not write was to hold.
+    void noteKeepingFault(int error, qint64 bytes = 0);
 
     mutable std::mutex file_mutex;
     std::array<Handles, 4> files_;
@@ -202,6 +210,8 @@ private:
     std::optional<float> savedUntil_;
     // The last phase kept has its heart rates in its own file: the swap file may go once it is on record.
     bool heartRatesKept_ = false;
+    WriteFault keepingFault_;
+    QList<qint64> unkeptBytes_;
     RecordingSync sync_;
     bool folderWatched_ = false;
     std::unique_ptr<RecordingFile> stageMarks_;

@@ -49,9 +49,15 @@ void UIReportBriefSTControlView::save()
     if (!result_)
         return;
     result_->print = checkButton()->isSelected();
-    result_->slope = UnitFormatter::stSlopeFromInput(float(LeadingNumber::of(slopeInputField()->text())), stUnit_);
-    result_->deltast = UnitFormatter::stValueFromInput(float(LeadingNumber::of(deltaSTInputField()->text())), stUnit_);
-    result_->st = UnitFormatter::stValueFromInput(float(LeadingNumber::of(stInputField()->text())), stUnit_);
+    // Only edited values are taken: one shown rounded stays as measured.
+    if (const QString slope = slopeInputField()->text();
+        slope != UnitFormatter::stSlopeValueText(result_->slope(), stUnit_))
+        result_->slope = UnitFormatter::stSlopeFromInput(float(LeadingNumber::of(slope)), stUnit_);
+    if (const QString deltaST = deltaSTInputField()->text();
+        deltaST != UnitFormatter::stValueText(result_->deltast(), stUnit_))
+        result_->deltast = UnitFormatter::stValueFromInput(float(LeadingNumber::of(deltaST)), stUnit_);
+    if (const QString st = stInputField()->text(); st != UnitFormatter::stValueText(result_->st(), stUnit_))
+        result_->st = UnitFormatter::stValueFromInput(float(LeadingNumber::of(st)), stUnit_);
     result_->lead = qint64(leadSelectButton()->inner());
 }
 

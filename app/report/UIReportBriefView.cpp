@@ -76,6 +76,21 @@ void setTextOf(UIStandardInputTextView* view, const QString& text)
     view->setPlainText(text);
 }
 
+// Only what was edited is taken: a number shown rounded stays as stored, and saving unedited
+// fields leaves the store nothing to write.
+template <typename Stored>
+void takeEdited(const UIStandardNameInputLabel* row, Stored& value)
+{
+    if (row->inputField()->text() != row->string())
+        value = fieldNumber(row);
+}
+
+void takeEdited(const UIStandardInputTextView* view, StoredValue<QString>& value)
+{
+    if (const QString text = view->toPlainText(); text != value())
+        value = text;
+}
+
 // A print blood pressure of the report: never one of the test's measurements.
 BPResult* detachedPressure()
 {
@@ -638,33 +653,34 @@ void UIReportBriefView::save()
         return;
     SettingsViewController::defaultSettings().saveSettings();
     StressTest& test = *test_;
-    test.stopReason = stopReasonInput_->toPlainText();
-    test.testReason = testReasonInput_->toPlainText();
-    test.testResult = findingInput_->toPlainText();
-    test.conclusion = conclusionInput_->toPlainText();
-    test.med = medsInput_->toPlainText();
-    test.attending = attendingInput_->toPlainText();
-    test.printStaticHR = fieldNumber(hrRestInput_);
-    test.printMaxHR = fieldNumber(maxHRInput_);
+    takeEdited(stopReasonInput_, test.stopReason);
+    takeEdited(testReasonInput_, test.testReason);
+    takeEdited(findingInput_, test.testResult);
+    takeEdited(conclusionInput_, test.conclusion);
+    takeEdited(medsInput_, test.med);
+    takeEdited(attendingInput_, test.attending);
+    takeEdited(hrRestInput_, test.printStaticHR);
+    takeEdited(maxHRInput_, test.printMaxHR);
     if (!test.printBPResult())
         test.printBPResult = detachedPressure();
-    test.printBPResult()->systolic = fieldNumber(bpRestSysInput_);
-    test.printBPResult()->diastolic = fieldNumber(bpRestDiaInput_);
+    takeEdited(bpRestSysInput_, test.printBPResult()->systolic);
+    takeEdited(bpRestDiaInput_, test.printBPResult()->diastolic);
     if (!test.printMaxBPResult())
         test.printMaxBPResult = detachedPressure();
-    test.printMaxBPResult()->systolic = fieldNumber(bpMaxSysInput_);
-    test.printMaxBPResult()->diastolic = fieldNumber(bpMaxDiaInput_);
+    takeEdited(bpMaxSysInput_, test.printMaxBPResult()->systolic);
+    takeEdited(bpMaxDiaInput_, test.printMaxBPResult()->diastolic);
     if (test.device_Type() == kErgometer) {
-        test.printMaxLoad = fieldNumber(maxloadInput_);
+        takeEdited(maxloadInput_, test.printMaxLoad);
     } else {
-        test.printMaxSpeed = fieldNumber(maxSpeedInput_);
-        test.printMaxGrade = fieldNumber(maxGradeInput_);
+        takeEdited(maxSpeedInput_, test.printMaxSpeed);
+        takeEdited(maxGradeInput_, test.printMaxGrade);
     }
-    test.pwc130 = fieldNumber(pwc130_);
-    test.pwc150 = fieldNumber(pwc150_);
-    test.pwc170 = fieldNumber(pwc170_);
-    test.printDuck = fieldNumber(duckInput_);
-    test.printDuckType = duckSelectButton_->title();
+    takeEdited(pwc130_, test.pwc130);
+    takeEdited(pwc150_, test.pwc150);
+    takeEdited(pwc170_, test.pwc170);
+    takeEdited(duckInput_, test.printDuck);
+    if (duckSelectButton_->title() != test.printDuckType())
+        test.printDuckType = duckSelectButton_->title();
     for (UIReportBriefSTControlView* row : stControlViews_)
         row->save();
 }

@@ -69,7 +69,12 @@ int StoredObject::toManyIndex(QStringView name) const
 
 void StoredObject::setValue(int attribute, const QVariant& value)
 {
-    values_[size_t(attribute)] = valueOrNothing(value);
+    // A value set to what the record holds is no change: saving it would write nothing new.
+    const QVariant taken = valueOrNothing(value);
+    QVariant& held = values_[size_t(attribute)];
+    if (held.isValid() == taken.isValid() && held == taken)
+        return;
+    held = taken;
     markChanged();
 }
 

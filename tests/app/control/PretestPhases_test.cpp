@@ -6,11 +6,20 @@
 #include "app/records/TestEndNote.h"
 #include "tests/app/control/AllocationStop.h"
 #include "tests/app/control/ControllerParts.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MountedTmpfs.h"
+#include "tests/support/NeededRoom.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <optional>
+#include <ostream>
 #include <thread>
+#include <tuple>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +289,115 @@ TEST_F(RestingRun, APhaseWhoseSavingStoppedKeepsWhatWasSavedAndMarksTheTest)
         << test->stopReason().toStdString();
     EXPECT_FALSE(test->recordedUntil.isSet()) << "the exercise is not marked";
 }
+
+// The disk of the Documents folder breaks while a pre-test phase records.
+struct BrokenDisk
+{
+    const char* name;
+    bool fails; // else it fills up
+    // What the user must read: the cause and what to do about it.
+    QStringList told;
+};
+
+// Deep breathing or warm-up, and how many seconds it records: more than it keeps, so that its
+// newest seconds must be copied.
+struct KeptPhase
+{
+    const char* name;
+    bool warmUp;
+    int seconds;
+    QString named;
+};
+
+using BrokenDiskRun = std::tuple<KeptPhase, BrokenDisk>;
+
+void PrintTo(const BrokenDiskRun& run, std::ostream* out)
+{
+    *out << std::get<0>(run).name << " on " << std::get<1>(run).name;
+}
+
+class PhaseKeptOnABrokenDisk : public RestingRun, public ::testing::WithParamInterface<BrokenDiskRun>
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a disk of the test's own takes root to mount";
+        if (disk().fails) {
+            failing_.emplace();
+            ASSERT_TRUE(failing_->mounted()) << "no ext4 disk could be loop-mounted";
+            qputenv("CORVANA_DOCUMENTS", failing_->path().toUtf8());
+        } else {
+            full_.emplace(8 * 1024, docs.path());
+            ASSERT_TRUE(full_->mounted()) << "no tmpfs could be mounted over " << docs.path().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(RestingRun::SetUp());
+    }
+    // Nothing holds the disk when it goes.
+    void TearDown() override
+    {
+        recording.setCurrentStressTest(nullptr);
+        RestingRun::TearDown();
+        full_.reset();
+        failing_.reset();
+    }
+    const KeptPhase& phase() const { return std::get<0>(GetParam()); }
+    const BrokenDisk& disk() const { return std::get<1>(GetParam()); }
+    bool breakDisk() { return disk().fails ? failing_->fail() : full_->fill(); }
+
+    std::optional<test::MountedTmpfs> full_;
+    std::optional<test::FailingDisk> failing_;
+};
+
+TEST_P(PhaseKeptOnABrokenDisk, IsToldOnceWithThePhaseTheCauseAndWhatToDo)
+{
+    StressTest* test = started();
+    feedUntilPressed(test, 1000);
+    phase().warmUp ? phases.warmupStart(test) : phases.deepbreathingStart(test);
+    recordSeconds(phase().seconds);
+    ASSERT_TRUE(breakDisk());
+    screen.steps.clear();
+
+    phase().warmUp ? phases.warmupCompleted(test) : phases.deepbreathingCompleted(test);
+
+    const QStringList alerts = screen.steps.filter(QRegularExpression(QStringLiteral("^alert ")));
+    const QString told = alerts.join(u'\n');
+    ASSERT_EQ(alerts.size(), 1) << told.toStdString();
+    for (const QString& part : QStringList{phase().named} + disk().told)
+        EXPECT_TRUE(told.contains(part)) << "missing \"" << part.toStdString() << "\" in: " << told.toStdString();
+    for (const char* wrong : {"/proc", "exception", "xception", ".dat"})
+        EXPECT_FALSE(told.contains(QLatin1String(wrong))) << wrong << " in: " << told.toStdString();
+    EXPECT_EQ(state.currentState(), MainScreenState::kPhaseFinished);
+    RecordProperty("told", told.toStdString());
+    if (disk().fails)
+        return;
+
+    // Nothing recorded is lost: with the room the alert asks for, the phase is kept from it.
+    const auto needed = test::neededRoom(told);
+    ASSERT_TRUE(needed.has_value()) << "no room needed in: " << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Free %1 on that disk").arg(needed->first))) << told.toStdString();
+    ASSERT_TRUE(full_->free(needed->second));
+    const int type = phase().warmUp ? NSStressTestDataManager::kWarmUp : NSStressTestDataManager::kDeepBreathing;
+    const float kept = (phase().warmUp ? test->warmup() : test->deepbreathing())->duration();
+    const QStringList again = recording.completedECGsWithDuration(kept, type);
+    EXPECT_TRUE(again.isEmpty()) << "freeing " << needed->second << " bytes was not enough: "
+                                 << again.join(u'\n').toStdString();
+    EXPECT_TRUE(recording.loadECGsWithType(type, 0.0f, kept).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullOrFailing, PhaseKeptOnABrokenDisk,
+    ::testing::Combine(::testing::Values(KeptPhase{"DeepBreathing", false, 40, QStringLiteral("deep breathing")},
+                                         KeptPhase{"WarmUp", true, 25, QStringLiteral("warm-up")}),
+                       ::testing::Values(BrokenDisk{"FullDisk", false,
+                                                    {QStringLiteral("the disk is full and needs"),
+                                                     QStringLiteral("Free ")}},
+                                         BrokenDisk{"FailingDisk", true,
+                                                    {QStringLiteral("the disk failed"),
+                                                     QStringLiteral("Have the disk checked")}})),
+    [](const ::testing::TestParamInfo<BrokenDiskRun>& info) {
+        return std::string(std::get<0>(info.param).name) + "On" + std::get<1>(info.param).name;
+    });
 
 } // namespace
 } // namespace corvana

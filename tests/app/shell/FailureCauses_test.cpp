@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace corvana::test {
 namespace {
 
@@ -55,6 +58,37 @@ TEST_F(FailureCauses, TheReportsChangesOnAFullDiskSayWhyEachTime)
         EXPECT_EQ(told.count(store), 1) << "told more than once: " << told.toStdString();
     }
     EXPECT_GE(refused, 2) << "the full disk took the changes";
+}
+
+// A report opened again with nothing to change, then shared and printed, saves nothing on a
+// full disk and says nothing about saving; a real change there is still told, once.
+TEST_F(FailureCauses, AReportWithNothingChangedSaysNothingOfSavingOnAFullDisk)
+{
+    // With room the report was confirmed, which kept all it shows.
+    report().confirmButtonAction();
+    ASSERT_TRUE(toldByTheStep().isEmpty()) << "the report could not be confirmed with room";
+    window.reset();
+    ASSERT_TRUE(disk.fill());
+    const QString unsaved = QStringLiteral("could not be saved");
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"open", [this] { report(); }},
+        {"share", [this] { sharePdf(); }},
+        {"print", [this] { printPages(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        const QString told = toldByTheStep();
+        EXPECT_FALSE(told.contains(unsaved)) << told.toStdString();
+    }
+
+    UIStandardInputTextView* reasons = report().briefView()->stopReasonInput();
+    reasons->selectAll();
+    QTest::keyClicks(reasons, QStringLiteral("Fatigue."));
+    report().confirmButtonAction();
+    const QStringList told = alertsOfTheStep(QStringLiteral("changed"));
+    EXPECT_EQ(told.filter(unsaved).size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("the disk is full"))) << told.join(u'\n').toStdString();
 }
 
 // The archive unpacks in its own folder; the test's folder beside it is refused.

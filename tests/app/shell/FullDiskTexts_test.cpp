@@ -6,6 +6,7 @@
 // ECG's export is handed on to a full disk of the user's choosing.
 #include "tests/app/shell/DiskSteps.h"
 #include "tests/support/MountedTmpfs.h"
+#include "tests/support/NeededRoom.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -67,22 +68,6 @@ QString listed(const std::map<QString, QByteArray>& files)
     for (const auto& [name, digest] : files)
         names.append(name);
     return names.join(u'\n');
-}
-
-// The room a text says is needed, as it says it ("2.3 MB" of "needs 2.3 MB more", the number and
-// its unit held together by a no-break space), and in bytes.
-std::optional<std::pair<QString, qint64>> neededRoom(const QString& text)
-{
-    static const QRegularExpression needs(QStringLiteral("needs ((\\d+(?:\\.\\d)?)\u00A0(bytes|kB|MB|GB)) more"));
-    const QRegularExpressionMatch match = needs.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QString unit = match.captured(3);
-    const double scale = unit == QLatin1String("kB")   ? 1e3
-                         : unit == QLatin1String("MB") ? 1e6
-                         : unit == QLatin1String("GB") ? 1e9
-                                                       : 1.0;
-    return std::pair(match.captured(1), qint64(std::ceil(match.captured(2).toDouble() * scale)));
 }
 
 // The steps on a Documents folder in a small tmpfs, which the test fills.
