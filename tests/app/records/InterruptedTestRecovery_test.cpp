@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <ostream>
+
 namespace corvana::test {
 namespace {
 
@@ -184,6 +186,11 @@ struct AwayAtTheFirstStart
     bool waits;
 };
 
+void PrintTo(const AwayAtTheFirstStart& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EarlierVersionFolderAway : public RecordingFiles, public ::testing::WithParamInterface<AwayAtTheFirstStart>
 {
 };
@@ -203,8 +210,9 @@ TEST_P(EarlierVersionFolderAway, WaitsOnlyWhenAStageWasRunning)
     record(30);
     files.markStages(*test_);
     // As a re-test left its files: all of them its exercise's.
-    if (!c.waits)
+    if (!c.waits) {
         ASSERT_TRUE(files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning).isEmpty());
+    }
     files.setCurrentStressTest(nullptr);
     const QString folder = docs.filePath(test_->folder());
     const QString away = folder + QStringLiteral(".away");
