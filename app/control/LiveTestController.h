@@ -90,8 +90,8 @@ public:
     bool showExistStressTest(StressTest* test);
     bool openStressTestWithURI(const QString& uri);
     // The history's "Re test": a new test analysed again from the stored one's recordings,
-    // or none (refused while a test records). The test on screen stays bound; the screen
-    // asks whether to open the new one.
+    // or none (refused while a test records or for a test that waits). The test on screen
+    // stays bound; the screen asks whether to open the new one.
     StressTest* retest(StressTest* old);
 
     // The resting-ECG confirm screen's Continue, and after each later pre-test phase.

@@ -4,11 +4,16 @@
 #include "app/control/LiveSTAnalysis.h"
 #include "app/control/LiveSTLibrary.h"
 #include "app/control/MainScreenState.h"
+#include "app/records/InterruptedTestRecovery.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/StressTestLevel.h"
+#include "app/records/UnfinishedTestText.h"
+#include "platform/documents/DocumentsFolder.h"
+
+#include <QDir>
 
 namespace corvana {
 
@@ -44,10 +49,31 @@ StressTest* StressRetest::retest(StressTest* old)
         qCWarning(lcControl) << "Re test refused while a test records.";
         return nullptr;
     }
-    StaticLevel* oldResting = old->staticECG();
+    // Its exercise is not yet in the files a re-test reads: it would replay nothing.
+    if (InterruptedTestRecovery::isInterrupted(*old)) {
+        alert_(UnfinishedTestText::refusal(QStringLiteral("choose Re test again")));
+        return nullptr;
+    }
+    const Made fresh = made(*old, nullptr);
+    for (const QString& why : fresh.failure)
+        alert_(why);
+    return fresh.test;
+}
+
+StressRetest::Made StressRetest::remake(StressTest& old, StressTest& replacing)
+{
+    Made fresh = made(old, &replacing);
+    // A failure before the new test was on record left the one it replaces.
+    Patient::removeStressTest(&replacing);
+    return fresh;
+}
+
+StressRetest::Made StressRetest::made(StressTest& old, StressTest* replacing)
+{
+    StaticLevel* oldResting = old.staticECG();
     const std::optional<EcgBatch> resting = oldResting ? oldResting->ecgsArray() : std::nullopt;
     if (!resting)
-        return nullptr;
+        return {nullptr, {QStringLiteral("The test has no resting ECG to analyse again.")}};
     // The test on screen goes on reading its own files until the new one is opened.
     const auto rebind = [this, shown = recording_.currentStressTest(), shownRate = recording_.rate()] {
         if (!shown)
@@ -55,61 +81,89 @@ StressTest* StressRetest::retest(StressTest* old)
         recording_.setRate(shownRate);
         recording_.setCurrentStressTest(shown);
     };
-    StressTest* fresh = replayed(old, *resting);
+    Made fresh = replayed(old, *resting, replacing);
     rebind();
+    if (!fresh.failure.isEmpty()) {
+        qCWarning(lcControl) << "Re test of" << old.folder() << "not made:" << fresh.failure;
+        // A test of part of the recording would be taken for the re-test.
+        if (fresh.test)
+            Patient::removeStressTest(fresh.test);
+        fresh.test = nullptr;
+    }
     return fresh;
 }
 
-StressTest* StressRetest::replayed(StressTest* old, const EcgBatch& resting)
+StressRetest::Made StressRetest::replayed(StressTest& old, const EcgBatch& resting, StressTest* replacing)
 {
-    StaticLevel* oldResting = old->staticECG();
+    StaticLevel* oldResting = old.staticECG();
     recording_.setRate(oldResting->rate());
-    recording_.setCurrentStressTest(old);
+    recording_.setCurrentStressTest(&old);
+    if (const QString why = recording_.folderNotReached(); !why.isEmpty())
+        return {nullptr, {why}};
     const int rate = int(recording_.rate());
     if (rate <= 0)
-        return nullptr;
+        return {nullptr, {QStringLiteral("The test's resting ECG has no sampling rate.")}};
 
     const auto phaseECG = [&](const StaticLevel* level, int type) -> std::optional<EcgBatch> {
         if (!level)
             return std::nullopt;
         return recording_.loadECGsWithType(type, 0.0f, level->duration());
     };
-    const std::optional<EcgBatch> deep = phaseECG(old->deepbreathing(), NSStressTestDataManager::kDeepBreathing);
-    const std::optional<EcgBatch> warm = phaseECG(old->warmup(), NSStressTestDataManager::kWarmUp);
+    const std::optional<EcgBatch> deep = phaseECG(old.deepbreathing(), NSStressTestDataManager::kDeepBreathing);
+    const std::optional<EcgBatch> warm = phaseECG(old.warmup(), NSStressTestDataManager::kWarmUp);
     // The exercise recording's own length: the whole test's would reach past its end.
     const std::optional<EcgBatch> exercise = recording_.loadECGsWithType(
         NSStressTestDataManager::kRunning, 0.0f, recording_.durationWithType(NSStressTestDataManager::kRunning));
+    if (old.performedRunningSeconds() > 0.0f && samplesOf(exercise) == 0)
+        return {nullptr, {QStringLiteral("The test's exercise recording cannot be read in its folder %1.")
+                              .arg(QDir::toNativeSeparators(documentsPath(old.folder())))}};
 
-    StressTest* fresh = restingCopy(old, resting, rate);
-    if (!fresh)
-        return nullptr;
-    recording_.setCurrentStressTest(fresh);
-    recording_.setRate(fresh->staticECG()->rate());
+    Made fresh;
+    fresh.test = restingCopy(old, resting, rate, replacing, fresh.failure);
+    if (!fresh.test)
+        return fresh;
+    recording_.setCurrentStressTest(fresh.test);
+    recording_.setRate(fresh.test->staticECG()->rate());
     if (samplesOf(deep) > 0)
-        reTestAddECGs(*deep, rate, NSStressTestDataManager::kDeepBreathing, old->deepbreathing()->posture(), fresh);
+        fresh.failure += reTestAddECGs(*deep, rate, NSStressTestDataManager::kDeepBreathing,
+                                       old.deepbreathing()->posture(), fresh.test);
     if (samplesOf(warm) > 0)
-        reTestAddECGs(*warm, rate, NSStressTestDataManager::kWarmUp, old->warmup()->posture(), fresh);
+        fresh.failure +=
+            reTestAddECGs(*warm, rate, NSStressTestDataManager::kWarmUp, old.warmup()->posture(), fresh.test);
     if (samplesOf(exercise) > 0)
-        reTestAddECGs(*exercise, rate, NSStressTestDataManager::kRunning, QString(), fresh);
-    if (fresh->save())
+        fresh.failure += reTestAddECGs(*exercise, rate, NSStressTestDataManager::kRunning, QString(), fresh.test);
+    if (!fresh.failure.isEmpty())
+        return fresh;
+    fresh.test->setWait(TestWait::kNothing);
+    fresh.test->retestOf.clear();
+    if (fresh.test->save())
         recording_.phaseOnRecord();
     return fresh;
 }
 
-StressTest* StressRetest::restingCopy(StressTest* old, const EcgBatch& resting, int rate)
+StressTest* StressRetest::restingCopy(StressTest& old, const EcgBatch& resting, int rate, StressTest* replacing,
+                                      QStringList& failure)
 {
     StressTest* fresh = Patient::createStressTest();
-    fresh->patient = old->patient();
-    fresh->name = old->name();
-    fresh->device_Type = old->device_Type();
-    fresh->predMaxHR = old->predMaxHR();
-    fresh->targetHR = old->targetHR();
-    fresh->weight = old->weight();
-    fresh->height = old->height();
+    fresh->patient = old.patient();
+    fresh->name = old.name();
+    fresh->device_Type = old.device_Type();
+    fresh->predMaxHR = old.predMaxHR();
+    fresh->targetHR = old.targetHR();
+    fresh->weight = old.weight();
+    fresh->height = old.height();
+    // On record before its files are written, and in one save with the removal of the re-test it
+    // replaces: a stop of the program at any moment leaves one re-test being made.
+    fresh->setWait(TestWait::kRetest);
+    fresh->retestOf = old.URI();
+    if (replacing)
+        Patient::removeStressTest(replacing);
+    else
+        fresh->save();
 
     StaticLevel* level = Patient::createStaticLevel();
-    level->rate = old->staticECG()->rate();
-    level->posture = old->staticECG()->posture();
+    level->rate = old.staticECG()->rate();
+    level->posture = old.staticECG()->posture();
     level->test = fresh;
     level->setECG(resting, rate);
     level->duration = float(resting[kLeadI].size()) / float(rate);
@@ -118,19 +172,19 @@ StressTest* StressRetest::restingCopy(StressTest* old, const EcgBatch& resting, 
 
     const std::shared_ptr<Orvale> object = library_.renew(int16_t(level->rate()));
     if (!object) {
-        alert_(QStringLiteral("stressAnalisysObject init failed."));
-        return nullptr;
+        failure.append(QStringLiteral("stressAnalisysObject init failed."));
+        return fresh;
     }
-    if (const QString failure = LiveSTAnalysis::makeSTReference(fresh, level, *object); !failure.isEmpty()) {
-        alert_(failure);
-        return nullptr;
+    if (const QString why = LiveSTAnalysis::makeSTReference(fresh, level, *object); !why.isEmpty()) {
+        failure.append(why);
+        return fresh;
     }
     qCInfo(lcControl) << "静态分析完成";
     return fresh;
 }
 
-void StressRetest::reTestAddECGs(const EcgBatch& ecg, int64_t rate, int type, const QString& posture,
-                                 StressTest* test)
+QStringList StressRetest::reTestAddECGs(const EcgBatch& ecg, int64_t rate, int type, const QString& posture,
+                                        StressTest* test)
 {
     recording_.reStart();
     const float duration = float(ecg[kLeadI].size()) / float(rate);
@@ -164,8 +218,7 @@ void StressRetest::reTestAddECGs(const EcgBatch& ecg, int64_t rate, int type, co
         }
     }
     replaySTAndHR(ecg, rate);
-    for (const QString& problem : recording_.completedECGsWithDuration(duration, type))
-        alert_(problem);
+    return recording_.completedECGsWithDuration(duration, type);
 }
 
 void StressRetest::replaySTAndHR(const EcgBatch& ecg, int64_t rate)

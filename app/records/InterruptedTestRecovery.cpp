@@ -51,6 +51,14 @@ bool exerciseBegun(const StressTest& test)
     return std::any_of(stages.begin(), stages.end(), begun);
 }
 
+// A stage still running: an exercise stopped in it. A re-test's stages are all finished.
+bool stageRunning(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    return std::any_of(stages.begin(), stages.end(),
+                       [](const StressTestLevel* stage) { return stage->state() == StressTestLevel::kRunning; });
+}
+
 // The index of the stage begun last; -1 when none is.
 qsizetype lastBegun(const QList<StressTestLevel*>& stages)
 {
@@ -102,7 +110,7 @@ bool folderMissing(const StressTest& test)
 // How a test of an earlier version's store waits, read once from what that version left: its
 // stages, its files and the lines it wrote. Its completion closed the stages; a re-test's stages
 // are finished with its files kept, so only working heart rates, a line of the earlier version
-// or a missing folder show an exercise left waiting.
+// or a missing folder with a stage still running show an exercise left waiting.
 TestWait earlierVersionWait(const StressTest& test)
 {
     if (test.folder().isEmpty() || test.isCompleted())
@@ -116,7 +124,8 @@ TestWait earlierVersionWait(const StressTest& test)
         // That version's completion from the recording wrote its line before it moved anything.
         if (line == TestEndNote::kEarlierInterrupted || line == TestEndNote::kEarlierInterruptedFirst)
             return TestWait::kInterruptedCompletion;
-        const bool waits = recordedBytes(test, kHeartRates) != -1 || !line.isEmpty() || folderMissing(test);
+        const bool waits = recordedBytes(test, kHeartRates) != -1 || !line.isEmpty()
+                           || (folderMissing(test) && stageRunning(test));
         return waits ? TestWait::kExercise : TestWait::kNothing;
     }
     // Before the exercise, heart rates left behind are the last phase begun (warm-up comes after
@@ -228,6 +237,9 @@ void InterruptedTestRecovery::recoverInto(Outcome& outcome, StressTest& test, NS
 {
     const Patient* patient = test.patient();
     const QString which = QStringLiteral("%1, %2: ").arg(patient ? patient->name() : QString(), test.dateString());
+    // Made again from the test it replays, or removed, by the re-test's own recovery.
+    if (test.wait() == TestWait::kRetest)
+        return;
     if (!isInterrupted(test)) {
         // Left by a run whose completion could not reach it.
         if (!test.folder().isEmpty())

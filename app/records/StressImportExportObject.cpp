@@ -9,6 +9,7 @@
 #include "app/records/StressTest.h"
 #include "app/records/TestArchivePlan.h"
 #include "app/records/TestFolder.h"
+#include "app/records/UnfinishedTestText.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/ReplacingFile.h"
 #include "platform/documents/SharedFolder.h"
@@ -240,9 +241,7 @@ bool StressImportExportObject::exportInto(StressTest& test, int archive, QString
     // Imported anywhere, an archive of a test that waits would read as a finished test without
     // its results.
     if (InterruptedTestRecovery::isInterrupted(test))
-        return fail(error, QStringLiteral("This test is not yet completed: its recording waits to be completed in its "
-                                          "folder. Open the test once its folder can be read, or start the program "
-                                          "again, which completes it; then export it."));
+        return fail(error, UnfinishedTestText::refusal(QStringLiteral("export it")));
     // Through the open Documents folder: whatever another account put at the folder's name is
     // neither read nor written.
     const SharedFolder reached = TestFolder::reach(test.folder());

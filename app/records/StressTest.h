@@ -214,6 +214,8 @@ public:
     StoredValue<qint64> waitsFor{this, u"waitsFor"};
     TestWait wait() const { return TestWait(waitsFor()); }
     void setWait(TestWait wait) { waitsFor = qint64(wait); }
+    // The key (URI()) of the stored test a re-test is being made from; unset once it is whole.
+    StoredValue<QString> retestOf{this, u"retestOf"};
     StoredValue<float> event_STElevation{this, u"event_STElevation"};
     StoredValue<float> event_STDepression{this, u"event_STDepression"};
     StoredValue<float> event_DeltaSTElevation{this, u"event_DeltaSTElevation"};

@@ -21,6 +21,9 @@ enum class TestWait : qint64
     // Interrupted in its exercise, and its completion from the recording begun: what that
     // completion moved is not taken for an ended test's.
     kInterruptedCompletion = 6,
+    // A re-test being made from the stored test its `retestOf` names: a stop of the program cut its
+    // replay short, and a start makes it again from that test, or removes it when it cannot.
+    kRetest = 7,
 };
 
 // Where a test that waited was completed from its recording.

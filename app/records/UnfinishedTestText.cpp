@@ -64,4 +64,12 @@ QString UnfinishedTestText::note(const StressTest& test)
     return held.arg(StoredValueText::clock(soFar.seconds)) + kAfterward;
 }
 
+QString UnfinishedTestText::refusal(const QString& then)
+{
+    return QStringLiteral("This test is not yet completed: its recording waits to be completed in its folder. Open "
+                          "the test once its folder can be read, or start the program again, which completes it; "
+                          "then %1.")
+        .arg(then);
+}
+
 } // namespace corvana

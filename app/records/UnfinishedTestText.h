@@ -23,6 +23,9 @@ public:
     static QString totalTime(const StressTest& test);
     // The line the report adds under its reasons for termination.
     static QString note(const StressTest& test);
+    // Why an action that needs the whole test is refused for one that waits, and what to do
+    // first; `then` says the action again ("export it").
+    static QString refusal(const QString& then);
 };
 
 } // namespace corvana

@@ -80,6 +80,7 @@ bool AppDelegate::launch(const QString& programFolder, int width, SettingsViewCo
     validateCommands();
 
     recoverInterruptedTests();
+    finishRetestsCutShort();
     // Pages go to the program's own service only, wherever it listens now.
     const QString prints = printsFolder();
     PelkPoster::shared().setKeptFolder(QFileInfo(prints).fileName());
@@ -235,6 +236,18 @@ void AppDelegate::recoverInterruptedTests()
     }
     MainLog::shared().logWith(QStringLiteral("Recovered interrupted tests: ") + recovered.join(QStringLiteral("; ")));
     showWarningLater(kRecoveredTitle, kRecoveredMessage + recovered.join(u'\n'));
+}
+
+void AppDelegate::finishRetestsCutShort()
+{
+    // As the recovery: a store that keeps nothing would have it done again at every start.
+    if (!RecordStore::shared().canSave())
+        return;
+    const QStringList lines = viewController_->finishRetestsCutShort();
+    if (lines.isEmpty())
+        return;
+    MainLog::shared().logWith(QStringLiteral("Re-tests cut short: ") + lines.join(QStringLiteral("; ")));
+    showWarningLater(kRetestsTitle, kRetestsMessage + lines.join(u'\n'));
 }
 
 QAction* AppDelegate::addCommand(QMenu* menu, Command command, const QString& title, const QKeySequence& keys,

@@ -53,6 +53,10 @@ public:
                        "says what may be lost, the disk refused to keep that file. Once each folder is back in its "
                        "place, this user's own and can be searched and written again, start the program again or "
                        "open the test: it is completed from its recording.\n");
+    static inline const QString kRetestsTitle = QStringLiteral("Re-tests cut short");
+    static inline const QString kRetestsMessage =
+        QStringLiteral("These re-tests were being made when the program stopped; each line says whether it was made "
+                       "again from the test it replays or removed, and why:\n");
     static inline const QString kFolderInUseTitle = QStringLiteral("Documents folder in use");
     static inline const QString kNotPrivateTitle = QStringLiteral("Documents folder not private");
     static inline const QString kFolderInUseMessage =
@@ -142,6 +146,7 @@ private:
     void showWarningLater(const QString& title, const QString& text);
     // Tests a crash or power loss left unfinished: completed, and the user told once.
     void recoverInterruptedTests();
+    void finishRetestsCutShort();
     QAction* addCommand(QMenu* menu, Command command, const QString& title, const QKeySequence& keys,
                         void (AppDelegate::*slot)());
     void patientsMenuAction();

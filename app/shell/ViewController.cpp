@@ -20,6 +20,7 @@
 #include "app/control/SettingsLiveTestSettings.h"
 #include "app/control/StressECGSwapCollection.h"
 #include "app/control/RetestCompletedAlert.h"
+#include "app/control/RetestRecovery.h"
 #include "app/control/StressRetest.h"
 #include "app/control/StressTestStarter.h"
 #include "app/control/UIBPInputViewController.h"
@@ -689,10 +690,21 @@ void ViewController::retest(StressTest* test)
 {
     if (refuseWhileRecording() || !test)
         return;
-    StressRetest replay(state(), NSStressTestDataManager::shared(), controller_->st().library(),
-                        [this](const QString& text) { alert(text); });
+    StressRetest replay = retests();
     if (StressTest* made = replay.retest(test))
         RetestCompletedAlert::ask(this, made->URI(), [this](const QString& uri) { openStressTestWithURI(uri); });
+}
+
+QStringList ViewController::finishRetestsCutShort()
+{
+    StressRetest replay = retests();
+    return RetestRecovery::finishAll(replay);
+}
+
+StressRetest ViewController::retests()
+{
+    return StressRetest(state(), NSStressTestDataManager::shared(), controller_->st().library(),
+                        [this](const QString& text) { alert(text); });
 }
 
 void ViewController::pickMedicalHistory(QWidget* over, const QString& text,

@@ -3,6 +3,7 @@
 #include "app/control/LivePrintPanels.h"
 #include "app/control/MainScreenPanels.h"
 #include "app/control/MainScreenState.h"
+#include "app/control/StressRetest.h"
 #include "app/control/StressTestCreator.h"
 #include "app/control/TestStartPanels.h"
 #include "app/patients/PatientsMainScreen.h"
@@ -115,6 +116,8 @@ public:
     StressTest* currentTest() const override;
     void openStressTestWithURI(const QString& uri) override;
     void retest(StressTest* test) override;
+    // At launch: each re-test a stop of the program cut short made again or removed; a line each.
+    QStringList finishRetestsCutShort();
     void pickMedicalHistory(QWidget* over, const QString& text, std::function<void(const QString&)> handler) override;
 
     // UIPatientViewControllerDelegate
@@ -191,6 +194,8 @@ private:
     StressTestCreator::Recording recording() const;
     QString ecgDeviceInfo() const;
     void presentRampDialog(Patient* patient, std::function<void(int minutes, float power)> handler);
+    // The re-test of stored tests, through the controller's ST library object.
+    StressRetest retests();
 
     SettingsViewController& settings_;
     ProtocolDBManager& protocols_;

@@ -81,7 +81,7 @@ QList<EntityDescription> entities()
             .boolean({"pacemaker"}),
         Entity("StressTest")
             .text({"name", "nameRecovery", "folder", "ecg_device_info", "event_leads", "testReason", "stopReason",
-                   "medicalHistory", "testResult", "conclusion", "med", "attending", "printDuckType"})
+                   "medicalHistory", "testResult", "conclusion", "med", "attending", "printDuckType", "retestOf"})
             .dateTime({"date"})
             .integer({"device_Type", "predMaxHR", "targetHR", "printSTLead", "panoLead", "recordedUntil",
                       "waitsFor"})

@@ -156,8 +156,12 @@ const Statements kWaitsFor = {
     R"(ALTER TABLE "StressTest" ADD COLUMN waitsFor INTEGER)",
 };
 
+const Statements kRetestOf = {
+    R"(ALTER TABLE "StressTest" ADD COLUMN retestOf TEXT)",
+};
+
 const std::array<Statements, StoreSchema::kVersion> kSteps = {kCreateTables, kIndexOwners, kRecordedUntil,
-                                                              kWaitsFor};
+                                                              kWaitsFor, kRetestOf};
 
 } // namespace
 

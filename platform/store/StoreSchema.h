@@ -11,10 +11,11 @@ namespace corvana {
 //   2: indexes on the owner columns, by which every list and cascade looks rows up.
 //   3: StressTest.recordedUntil, the second a test's recording ends at when it stopped short.
 //   4: StressTest.waitsFor, what a test begun waits for before it is whole; none in an older store.
+//   5: StressTest.retestOf, the test a re-test is being made from until it is whole.
 class StoreSchema
 {
 public:
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 5;
 
     // The file's schema version, or -1 when it cannot be read; then SQLite's error goes to
     // error when given.

@@ -2,11 +2,15 @@
 // killed, the power gone) is completed at the next start from its recording, wherever the
 // completion left its files; a test that waits for nothing is left as it is. A store of an earlier
 // version, which kept no wait, is read once from what that version left: a re-test it made, its
-// stage finished and its files kept, waits for nothing.
+// stage finished and its files kept, waits for nothing, its folder away at the first start too.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/MaxHREvent.h"
 #include "app/records/TestEndNote.h"
 #include "tests/app/records/RecordingFilesTestSupport.h"
+
+#include <QDir>
+
+#include <ostream>
 
 namespace corvana::test {
 namespace {
@@ -170,6 +174,78 @@ INSTANTIATE_TEST_SUITE_P(
         // A re-test an earlier version made: read once as waiting for nothing.
         Interruption{"EarlierVersionReTest", {{60, 2, 60}}, 60, false, {}, {},
                      {"hr.dat", "ecg.dat", "STIndex.dat", "STContent.dat", "spO2.dat", "device.dat"}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A store of an earlier version, which kept no wait, whose test folder is away at the first start:
+// what the test waits for is read from its stages alone, kept, and holds once the folder is back.
+struct AwayAtTheFirstStart
+{
+    const char* name;
+    std::vector<StoredStage> stages;
+    // The start names it as one that waits for its folder.
+    bool waits;
+};
+
+void PrintTo(const AwayAtTheFirstStart& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EarlierVersionFolderAway : public RecordingFiles, public ::testing::WithParamInterface<AwayAtTheFirstStart>
+{
+};
+
+TEST_P(EarlierVersionFolderAway, WaitsOnlyWhenAStageWasRunning)
+{
+    const AwayAtTheFirstStart& c = GetParam();
+    float sort = 1.0f;
+    for (const StoredStage& stored : c.stages) {
+        StressTestLevel* made = stage(test_, sort, QStringLiteral("Stress %1").arg(sort), stored.duration);
+        made->setState(stored.state);
+        made->duration_real = stored.real;
+        sort += 1.0f;
+    }
+    test_->waitsFor.clear();
+    ASSERT_TRUE(test_->save());
+    record(30);
+    files.markStages(*test_);
+    // As a re-test left its files: all of them its exercise's.
+    if (!c.waits) {
+        ASSERT_TRUE(files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning).isEmpty());
+    }
+    files.setCurrentStressTest(nullptr);
+    const QString folder = docs.filePath(test_->folder());
+    const QString away = folder + QStringLiteral(".away");
+
+    restart();
+    ASSERT_TRUE(QDir().rename(folder, away));
+    NSStressTestDataManager next;
+    const InterruptedTestRecovery::Outcome first = InterruptedTestRecovery::recoverAll(next);
+    StressTest* test = Patient::myPatients().value().first()->myStressTests().first();
+    EXPECT_TRUE(first.recovered.isEmpty()) << first.recovered.join(u'\n').toStdString();
+    EXPECT_EQ(first.refused.size(), c.waits ? 1 : 0) << first.refused.join(u'\n').toStdString();
+    EXPECT_EQ(test->waitsFor.variant(), QVariant(qint64(c.waits ? TestWait::kExercise : TestWait::kNothing)))
+        << "kept as read at the first start";
+
+    // The folder back: a test that waited is completed; one that did not stays as it was.
+    restart();
+    ASSERT_TRUE(QDir().rename(away, folder));
+    const InterruptedTestRecovery::Outcome back = InterruptedTestRecovery::recoverAll(next);
+    test = Patient::myPatients().value().first()->myStressTests().first();
+    EXPECT_EQ(back.recovered.size(), c.waits ? 1 : 0) << back.recovered.join(u'\n').toStdString();
+    EXPECT_TRUE(back.refused.isEmpty()) << back.refused.join(u'\n').toStdString();
+    EXPECT_EQ(test->wait(), TestWait::kNothing);
+    EXPECT_EQ(test->stopReason().isEmpty(), !c.waits) << test->stopReason().toStdString();
+    EXPECT_EQ(test->isCompleted(), c.waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, EarlierVersionFolderAway,
+    ::testing::Values(
+        // Killed in its second stage.
+        AwayAtTheFirstStart{"KilledInExercise", {{60, 2, 60}, {60, 1, 1}, {30, 0, -1}}, true},
+        // A re-test: its one stage finished, its files its exercise's.
+        AwayAtTheFirstStart{"ReTest", {{30, 2, 30}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "ecgtools/controls/UIStandardInputTextView.h"
 #include "tests/app/report/PageImages.h"
 #include "tests/app/shell/KilledTestFixture.h"
+#include "tests/support/DebuggedChild.h"
 #include "tests/support/OpenAlerts.h"
 #include "tests/support/ShownTexts.h"
 #include "tests/support/UserInput.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <ostream>
 
 namespace corvana::test {
 namespace {
@@ -120,6 +123,20 @@ protected:
         return box ? box->text() : QString();
     }
 
+    // "Re test" on the test's row in the recent tests, and the confirmation, as the user asks it.
+    static void askReTest(AppDelegate& program, const QString& uri)
+    {
+        UIHistoryTableViewController& recent = UIHistoryTableViewController::shared();
+        recent.insertLastStressTest(uri);
+        program.action(AppDelegate::Command::LastOpened)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return recent.isVisible() && !recent.cells().isEmpty(); }, kWaitMs));
+        QTest::mouseClick(recent.cells().first()->reTestButton(), Qt::LeftButton);
+        QAbstractButton* sure = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sure = alertButton(QStringLiteral("Re test"))) != nullptr; }, kWaitMs))
+            << "no confirmation";
+        QTest::mouseClick(sure, Qt::LeftButton);
+    }
+
     static QList<StressTest*> allTests()
     {
         const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
@@ -151,15 +168,7 @@ TEST_P(ReTest, IsAFinishedTestFromTheMomentItIsMade)
         closeTopLevels();
 
         // "Re test" on its row in the recent tests, as the user asks it, then "Open Now!" or "Cancel".
-        UIHistoryTableViewController& recent = UIHistoryTableViewController::shared();
-        recent.insertLastStressTest(oldURI);
-        program.action(AppDelegate::Command::LastOpened)->trigger();
-        ASSERT_TRUE(waitUntil([&] { return recent.isVisible() && !recent.cells().isEmpty(); }, kWaitMs));
-        QTest::mouseClick(recent.cells().first()->reTestButton(), Qt::LeftButton);
-        QAbstractButton* sure = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (sure = alertButton(QStringLiteral("Re test"))) != nullptr; }, kWaitMs))
-            << "no confirmation";
-        QTest::mouseClick(sure, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(askReTest(program, oldURI));
         QAbstractButton* answer = nullptr;
         const QString choice = opened ? QStringLiteral("Open Now!") : QStringLiteral("Cancel");
         ASSERT_TRUE(waitUntil([&] { return (answer = alertButton(choice)) != nullptr; }, kWaitMs)) << "no re-test alert";
@@ -204,6 +213,137 @@ INSTANTIATE_TEST_SUITE_P(TestWaits, ReTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Opened") : std::string("LeftForAStart");
                          });
+
+// A test that waits, its completion refused by a read-only folder: "Re test" on its row is refused
+// with what to do, as its export is, and makes no test.
+TEST_F(TestWaits, AReTestOfATestThatWaitsIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that refuses changes even to root takes root";
+    ASSERT_NO_FATAL_FAILURE(recordWholeTest(0, true));
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(InterruptedTestRecovery::isInterrupted(*test));
+    closeTopLevels();
+    const QStringList foldersBefore = QDir(docs.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+    ASSERT_NO_FATAL_FAILURE(askReTest(program, test->URI()));
+    const auto told = [] { return openAlertTexts().join(u'\n'); };
+    ASSERT_TRUE(waitUntil([&] {
+        return told().contains(QStringLiteral("not yet completed")) || alertButton(QStringLiteral("Open Now!"));
+    }, kWaitMs)) << "no answer to the re-test: " << told().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("not yet completed")) && told().contains(QStringLiteral("Re test again")))
+        << told().toStdString();
+    EXPECT_EQ(alertButton(QStringLiteral("Open Now!")), nullptr) << "a re-test made";
+    EXPECT_EQ(allTests().size(), 1) << "a test made of the waiting one";
+    EXPECT_EQ(QDir(docs.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore) << "a folder made";
+    closeTopLevels();
+    RecordStore::close();
+    refusing.reset();
+}
+
+// Set for the child only: the Documents folder whose one test it re-tests.
+constexpr const char* kReTestDocuments = "CORVANA_TEST_RETEST_DOCUMENTS";
+
+// A re-test killed in its replay, and the test it was made from at the next start.
+struct CutReTest
+{
+    const char* name;
+    // The test's folder is there; else it has gone away.
+    bool readable;
+};
+
+void PrintTo(const CutReTest& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KilledReTest : public TestWaits, public ::testing::WithParamInterface<CutReTest>
+{
+protected:
+    // The child's part: "Re test" of the one stored test, which the debugger kills in its replay.
+    void reTestAsChild()
+    {
+        qputenv("CORVANA_DOCUMENTS", qgetenv(kReTestDocuments));
+        AppDelegate program;
+        if (StressTest* old = startAgainAndReadTheTest(program))
+            program.viewController()->retest(old);
+        ADD_FAILURE() << "the re-test ran to its end";
+    }
+
+    // The words of the start's alerts, once one tells of a re-test; all of them when none does.
+    QString startAndTellAll(AppDelegate& program)
+    {
+        restart();
+        program.launch(noPrograms.path(), kScreenWidth, &settings(), silentPrintPort());
+        // The alerts come at once after the start, when they come.
+        waitUntil([] { return openAlertTexts().join(u'\n').contains(QStringLiteral("re-test")); }, 3000);
+        return openAlertTexts().join(u'\n');
+    }
+};
+
+TEST_P(KilledReTest, IsMadeAgainFromItsTestOrRemovedAtTheNextStart)
+{
+    if (qEnvironmentVariableIsSet(kReTestDocuments))
+        return reTestAsChild();
+    const CutReTest& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(recordWholeTest(0, false));
+    ASSERT_EQ(allTests().size(), 1);
+    const QString oldURI = allTests().first()->URI();
+    const QString oldFolder = docs.filePath(allTests().first()->folder());
+    const float exercise = allTests().first()->performedRunningSeconds();
+    ASSERT_GT(exercise, 0.0f);
+    RecordStore::close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kReTestDocuments), docs.path());
+    const DebuggedRun run = runStoppedAt(QStringLiteral("corvana::StressRetest::replaySTAndHR"),
+                                         {QStringLiteral("signal SIGKILL")}, environment, kChildTimeoutMs);
+    // Stopped in the replay and never past it: the debugger's own words of the kill vary with the load.
+    ASSERT_TRUE(run.ended && run.stopped && !run.output.contains(QStringLiteral("ran to its end"))
+                && !run.output.contains(QStringLiteral("test suite ran")))
+        << run.output.toStdString();
+    const QString away = oldFolder + QStringLiteral(".away");
+    if (!c.readable) {
+        ASSERT_TRUE(QDir().rename(oldFolder, away));
+    }
+
+    {
+        AppDelegate program;
+        const QString told = startAndTellAll(program);
+        EXPECT_TRUE(told.contains(QStringLiteral("Anna Demo")) && told.contains(QStringLiteral("re-test cut short")))
+            << "the start says nothing of the re-test: " << told.toStdString();
+        if (c.readable) {
+            EXPECT_TRUE(told.contains(QStringLiteral("made again"))) << told.toStdString();
+            ASSERT_EQ(allTests().size(), 2);
+            StressTest* retest = allTests().first()->URI() == oldURI ? allTests().last() : allTests().first();
+            EXPECT_FALSE(InterruptedTestRecovery::isInterrupted(*retest));
+            EXPECT_NE(retest->staticECG(), nullptr);
+            EXPECT_NEAR(retest->performedRunningSeconds(), exercise, 1.0f) << "the whole exercise replayed";
+            EXPECT_FALSE(historyRowText(retest).contains(QStringLiteral("unfinished"))) << historyRowText(retest).toStdString();
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("removed")) && told.contains(QStringLiteral("is missing")))
+                << told.toStdString();
+            ASSERT_EQ(allTests().size(), 1);
+            EXPECT_EQ(allTests().first()->URI(), oldURI);
+        }
+        closeTopLevels();
+        RecordStore::close();
+    }
+    // Once: the next start has nothing more to tell of it.
+    if (!c.readable) {
+        ASSERT_TRUE(QDir().rename(away, oldFolder));
+    }
+    AppDelegate program;
+    const QString told = startAndTellAll(program);
+    EXPECT_FALSE(told.contains(QStringLiteral("re-test"))) << told.toStdString();
+    EXPECT_EQ(allTests().size(), c.readable ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestWaits, KilledReTest,
+                         ::testing::Values(CutReTest{"TestReadable", true}, CutReTest{"TestFolderAway", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The warm-up kept whole, the exercise's completion refused by a read-only folder, the test opened
 // while it stays so: the exercise cannot be read, so nothing comes of it, however readable the
