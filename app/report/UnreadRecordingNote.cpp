@@ -66,6 +66,11 @@ QString UnreadRecordingNote::pageText(const StressTest& test, const RecordedValu
                                    "so far.");
 }
 
+QString UnreadRecordingNote::runningPageText(const StressTest& test, const RecordedValues& recorded)
+{
+    return applies(test, recorded) ? text() : QString();
+}
+
 void UnreadRecordingNote::draw(QImage& page, const QString& note)
 {
     const QRectF label = UIReportBaseObject::pageLabelRect(page.size());

@@ -24,6 +24,9 @@ public:
     // What every page of the test says: that it is unfinished, that its recording could not be
     // read, or both; empty for a finished test whose recording is read.
     static QString pageText(const StressTest& test, const RecordedValues& recorded);
+    // What a page printed while the test runs says: only that its recording could not be read.
+    // A running test waits for nothing but its own end.
+    static QString runningPageText(const StressTest& test, const RecordedValues& recorded);
     // The note in the band under the page's content, left of the page number, and in the
     // page's text.
     static void draw(QImage& page, const QString& note);
