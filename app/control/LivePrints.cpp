@@ -300,8 +300,10 @@ bool LivePrints::printSinglePageAt(float second, int type)
     first << pages.loadAndMETs(named, type);
     const QStringList vitals = pages.vitalItems(
         named, type, level ? ownPressureItem(level) : StressTestPages::pressureItem(*test, stage, named));
+    const bool running = parts_.state.currentState() != MainScreenState::kReview;
     return post(sheet, ecg, {first, vitals}, QString::fromLatin1(kReviewJob),
-                UnreadRecordingNote::pageText(*test, parts_.recording));
+                running ? UnreadRecordingNote::runningPageText(*test, parts_.recording)
+                        : UnreadRecordingNote::pageText(*test, parts_.recording));
 }
 
 bool LivePrints::printStaticECGAt(float second)

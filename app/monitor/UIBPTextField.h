@@ -39,6 +39,9 @@ public:
     static std::optional<float> pressureValue(const QString& text);
     static bool inRange(std::optional<float> value);
 
+    // Empties both fields, as when the entry ends with its phase: what was typed, refused or
+    // not, belongs to no later reading.
+    void emptyPair();
     // Return key; true as the base field answers.
     bool textFieldShouldReturn();
     // Leaving a field holding a value above the range or below 0 takes the focus back.
@@ -61,7 +64,6 @@ private:
     // Clear, empty and not being edited: the value label below shows through.
     bool isIdle() const { return !hasFocus() && text().isEmpty() && !autoFillBackground(); }
     void setPairBackground(const QColor& color);
-    void emptyPair();
     void setBackground(const QColor& color);
     void colourText();
 

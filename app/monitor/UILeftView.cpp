@@ -430,6 +430,9 @@ void UILeftView::spO2(int32_t value)
 
 void UILeftView::enableBPTo(bool enabled)
 {
+    // A field turned off while an alert has the keyboard sees no end of editing.
+    if (!enabled)
+        m_systolicField->emptyPair();
     m_requestBPButton->setEnabled(enabled);
     m_systolicLabel->setEnabled(enabled);
     m_diastolicLabel->setEnabled(enabled);

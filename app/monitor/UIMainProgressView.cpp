@@ -713,6 +713,7 @@ BPResult* UIMainProgressView::addBPsystolic(float systolic, float diastolic, boo
     result->heartRate = second < recordedSeconds() ? float(heartRates_[index]) : newest;
     result->manualInput = inputByDoctor;
     result->schemeTest = schemeTest;
+    currentStressTest_->raiseReportedMaximum(*result);
     result->save();
     reDrawBPResult(result);
     return result;

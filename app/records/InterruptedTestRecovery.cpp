@@ -248,13 +248,13 @@ void InterruptedTestRecovery::recoverInto(Outcome& outcome, StressTest& test, NS
     }
     QStringList notKept;
     const float seconds = recover(test, files, notKept, at);
+    // Each step that met a folder which cannot be searched says so alike.
+    notKept.removeDuplicates();
+    test.setWhyNotCompleted(notKept.join(QStringLiteral("; ")));
     if (notKept.isEmpty())
         outcome.recovered.append(recoveredLine(test, which, seconds));
-    else {
-        // Each step that met a folder which cannot be searched says so alike.
-        notKept.removeDuplicates();
-        outcome.refused.append(which + notKept.join(QStringLiteral("; ")));
-    }
+    else
+        outcome.refused.append(which + test.whyNotCompleted());
 }
 
 float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager& files, QStringList& notKept,

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace corvana {
 
@@ -162,6 +163,22 @@ QString renamedIn(int folder, const QString& source, const QString& target)
     if (::renameat(folder, QFile::encodeName(source).constData(), folder, QFile::encodeName(target).constData()) == 0)
         return QString();
     return qt_error_string(errno);
+}
+
+// The files the folder refused to move, each with why: said once when the folder refused them all
+// alike (a read-only disk, a folder not writable), as six lines of one cause would hide it.
+QStringList movesRefused(const QList<std::pair<QString, QString>>& refused)
+{
+    QStringList causes;
+    for (const auto& each : refused)
+        causes.append(each.second);
+    causes.removeDuplicates();
+    if (refused.size() > 1 && causes.size() == 1)
+        return {QStringLiteral("its folder refuses the moving of its recording files (%1)").arg(causes.first())};
+    QStringList lines;
+    for (const auto& [name, why] : refused)
+        lines.append(QStringLiteral("%1: %2").arg(name, why));
+    return lines;
 }
 
 // Why the entry of the open folder that an open refused with `openError` may hold what it cannot
@@ -847,6 +864,7 @@ QStringList NSStressTestDataManager::renameWorkingFiles(int type)
     if (const QString why = folderRefusesLookUps(folderFd_); !why.isEmpty())
         return {why};
     QStringList notKept;
+    QList<std::pair<QString, QString>> notMoved;
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString working = fileNameFor(kWorking, Kind(kind));
         const QString target = fileNameFor(type, Kind(kind));
@@ -860,9 +878,9 @@ QStringList NSStressTestDataManager::renameWorkingFiles(int type)
         qCWarning(lcRecords) << "文件改名失败." << working << why;
         // Only a working file the folder shows missing is one the phase never wrote.
         if (const int lookedUp = lookUpError(folderFd_, working); lookedUp != ENOENT)
-            notKept.append(QStringLiteral("%1: %2").arg(working, lookedUp == 0 ? why : qt_error_string(lookedUp)));
+            notMoved.append({working, lookedUp == 0 ? why : qt_error_string(lookedUp)});
     }
-    return notKept;
+    return movesRefused(notMoved) + notKept;
 }
 
 QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
@@ -872,7 +890,7 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         noteKeepingFault(lookUpError(folderFd_, QStringLiteral(".")));
         return {why};
     }
-    QStringList notMoved;
+    QList<std::pair<QString, QString>> notMoved;
     for (int kind = 0; kind < kKinds; ++kind) {
         const QString working = fileNameFor(kWorking, Kind(kind));
         // Moved already by a keeping cut short: what it moved is kept from there.
@@ -882,16 +900,17 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         }
         const QByteArray swap = QFile::encodeName(fileNameFor(kSwap, Kind(kind)));
         if (::renameat(folderFd_, QFile::encodeName(working).constData(), folderFd_, swap.constData()) != 0) {
-            noteKeepingFault(errno);
-            const QString why = qt_error_string(errno);
+            const int error = errno;
+            noteKeepingFault(error);
+            const QString why = qt_error_string(error);
             qCWarning(lcRecords) << "文件改名失败." << working << why;
-            notMoved.append(QStringLiteral("%1: %2").arg(working, why));
+            notMoved.append({working, why});
         }
     }
     // Nothing is kept of a phase whose files could not all be set aside: they stay as recorded.
     if (!notMoved.isEmpty()) {
         heartRatesKept_ = false;
-        return notMoved;
+        return movesRefused(notMoved);
     }
     const double samplesPerSecond = rate();
     // Each step runs whatever an earlier one met.

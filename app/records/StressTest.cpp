@@ -828,6 +828,15 @@ bool StressTest::holdsSecond(float second) const
     return StoredValueText::within(second, 0.0, std::min(end, StoredValueText::kLongestSeconds));
 }
 
+void StressTest::raiseReportedMaximum(const BPResult& reading)
+{
+    BPResult* highest = printMaxBPResult();
+    if (!highest || !holdsSecond(reading.second()) || reading.systolic() <= highest->systolic())
+        return;
+    highest->systolic = reading.systolic();
+    highest->diastolic = reading.diastolic();
+}
+
 StressTestLevel* StressTest::levelFor(float second) const
 {
     // Second s is record step s, counted by the stage that ran then: the first whose counted

@@ -193,6 +193,9 @@ public:
     // last recorded second, with room for a reading that comes in as the test stops. No stage and no
     // recorded value belong to any other second.
     bool holdsSecond(float second) const;
+    // A reading of the exercise kept once the report's highest pressure was set (the report was
+    // shown or confirmed) is that highest when it is higher, as it would have been had it come before.
+    void raiseReportedMaximum(const BPResult& reading);
 
     StoredValue<QString> name{this, u"name"};
     StoredValue<QString> nameRecovery{this, u"nameRecovery"};
@@ -216,6 +219,10 @@ public:
     void setWait(TestWait wait) { waitsFor = qint64(wait); }
     // The key (URI()) of the stored test a re-test is being made from; unset once it is whole.
     StoredValue<QString> retestOf{this, u"retestOf"};
+    // Why the last start or opening could not complete the test, as its alert said it; empty once
+    // completed or before any tried. Not stored: each start finds it anew.
+    const QString& whyNotCompleted() const { return whyNotCompleted_; }
+    void setWhyNotCompleted(const QString& why) { whyNotCompleted_ = why; }
     StoredValue<float> event_STElevation{this, u"event_STElevation"};
     StoredValue<float> event_STDepression{this, u"event_STDepression"};
     StoredValue<float> event_DeltaSTElevation{this, u"event_DeltaSTElevation"};
@@ -283,6 +290,7 @@ private:
     void forEachRunningSecond(const RecordedValues& recorded, int type, Visit&& visit) const;
 
     StressTestLevel* currentLevel_ = nullptr;
+    QString whyNotCompleted_;
 };
 
 } // namespace corvana

@@ -247,6 +247,12 @@ void UIReportViewController::setTest(StressTest* test)
     tabularView_->setTest(test);
     const QString note = test ? UnreadRecordingNote::pageText(*test, *files_) : QString();
     unreadNote_->setText(note);
+    // A note that names why the test waits may be longer than its band: a smaller letter keeps it whole.
+    for (qreal size = 36; size >= 24; size -= 2) {
+        unreadNote_->setFont(ReportDrawing::font("PingFangSC-Medium", size * scale_));
+        if (unreadNote_->heightForWidth(unreadNote_->width()) <= unreadNote_->height())
+            break;
+    }
     unreadNote_->setVisible(!note.isEmpty());
     bindPreviews();
     keepConfirmedSummary();

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace corvana {
@@ -22,6 +23,7 @@ namespace {
 constexpr qreal kLeftMargin = 60;
 constexpr qreal kGapBeforeLabel = 40;
 constexpr qreal kFontSize = 42;
+constexpr qreal kSmallestFontSize = 28;
 
 } // namespace
 
@@ -56,21 +58,38 @@ bool UnreadRecordingNote::applies(const StressTest& test, const RecordedValues& 
     return recordedAny;
 }
 
-QString UnreadRecordingNote::pageText(const StressTest& test, const RecordedValues& recorded)
+QString UnreadRecordingNote::pageText(const StressTest& test, const NSStressTestDataManager& files)
 {
-    const bool unread = applies(test, recorded);
+    const bool unread = applies(test, files);
     if (!InterruptedTestRecovery::isInterrupted(test))
         return unread ? text() : QString();
-    return unread ? QStringLiteral("Unfinished test. ") + text()
-                  : QStringLiteral("Unfinished test, not yet completed: its values are those of what was recorded "
-                                   "so far.");
+    // A folder gone or taken since the completion was tried is what keeps it waiting now.
+    const QString notReached = files.folderNotReached();
+    const QString why = notReached.isEmpty() ? test.whyNotCompleted() : notReached;
+    if (why.isEmpty())
+        return unread ? QStringLiteral("Unfinished test. ") + text()
+                      : QStringLiteral("Unfinished test, not yet completed: its values are those of what was "
+                                       "recorded so far.");
+    return QStringLiteral("Unfinished test, not completed because %1; %2")
+        .arg(why, unread ? QStringLiteral("the values taken from its recording print as --.")
+                         : QStringLiteral("its values are those of what was recorded so far."));
+}
+
+QString UnreadRecordingNote::runningPageText(const StressTest& test, const RecordedValues& recorded)
+{
+    return applies(test, recorded) ? text() : QString();
 }
 
 void UnreadRecordingNote::draw(QImage& page, const QString& note)
 {
     const QRectF label = UIReportBaseObject::pageLabelRect(page.size());
     const QRectF room(kLeftMargin, label.top(), label.left() - kGapBeforeLabel - kLeftMargin, label.height());
-    const QFont font = StandardFonts::font(QStringLiteral("PingFangSC-Medium"), kFontSize);
+    // A note that names why the test waits is longer than the band: a smaller letter keeps it whole.
+    QFont font = StandardFonts::font(QStringLiteral("PingFangSC-Medium"), kFontSize);
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(note);
+    if (wide > room.width())
+        font = StandardFonts::font(QStringLiteral("PingFangSC-Medium"),
+                                   std::max(kSmallestFontSize, std::floor(kFontSize * room.width() / wide)));
     const QString shown = QFontMetricsF(font).elidedText(note, Qt::ElideRight, room.width());
     QPainter painter(&page);
     painter.setPen(Tolvane::colorFromHEXString(QStringLiteral("b03a2e")));

@@ -279,8 +279,8 @@ protected:
         return protocol;
     }
 
-    // Through warm-up and both stages to the review; the live strip is printed as the first page.
-    StressTest* treadmillTestToReview(DemoRecording& rest)
+    // Through warm-up into the first stage, as far as the live strip's second.
+    StressTest* treadmillTestToExercise(DemoRecording& rest)
     {
         recordingDevice = 1;
         devices.values = {kStageSpeed, kGrade, -1.0f, -1.0f};
@@ -297,6 +297,15 @@ protected:
         controller.run().stopRecordTimer();
         while (recording.existStressDuration() < kLiveStripSecond)
             recordSecond(rest);
+        return test;
+    }
+
+    // Through warm-up and both stages to the review; the live strip is printed as the first page.
+    StressTest* treadmillTestToReview(DemoRecording& rest)
+    {
+        StressTest* test = treadmillTestToExercise(rest);
+        if (!test)
+            return nullptr;
         prints().autoPrintButtonAction(false);
         const StressTestLevel* first = test->levelFor(0.0f);
         for (int second = 0; second < 100 && controller.state().currentState() == MainScreenState::kExercise; ++second) {
@@ -406,6 +415,34 @@ TEST_F(PagesAsReadText, EveryPrintedLoadKeepsItsDecimal)
     }
     EXPECT_EQ(TestMaximumMET::of(*test, recording).loadText(test->device_Type()).toStdString(), "5.5 km/h  2.5%")
         << "the summary's maximum load";
+}
+
+// While the exercise runs, the live strip and the left column's prints of a reviewed moment and of
+// the warm-up say nothing of a test waiting or unfinished: the test is being recorded.
+TEST_F(PagesAsReadText, PrintsDuringTheExerciseCarryNoWaitingNote)
+{
+    DemoRecording rest(QStringLiteral("StaticECG.dat"));
+    StressTest* test = treadmillTestToExercise(rest);
+    ASSERT_NE(test, nullptr);
+    ASSERT_EQ(controller.state().currentState(), MainScreenState::kExercise);
+    prints().autoPrintButtonAction(false);
+    panels.endReviewing = 4.0f;
+    prints().autoPrintButtonAction(true);
+    panels.viewing = test->warmup();
+    panels.endReviewing = 10.0f;
+    prints().autoPrintButtonAction(true);
+    const QStringList files = receivedPages(3);
+    ASSERT_EQ(files.size(), 3);
+    const QStringList captions{QStringLiteral("live strip"), QStringLiteral("reviewed moment"),
+                               QStringLiteral("reviewed warm-up")};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString text = pdfText({page(files[i])}, {captions[i]}, false);
+        EXPECT_TRUE(text.contains(QStringLiteral("Speed: 2.7 km/h"))) << captions[i].toStdString() << ": "
+                                                                      << text.toStdString();
+        static const QRegularExpression waiting(QStringLiteral("unfinished|not yet completed|waits|could not be read"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(waiting.match(text).hasMatch()) << captions[i].toStdString() << ": " << text.toStdString();
+    }
 }
 
 // A reviewed second, or a mark made while reviewing, that ends in a fraction where the load changes

@@ -14,9 +14,12 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace corvana {
 namespace {
@@ -297,6 +300,68 @@ TEST_F(LeftPanel, TypingTurnsBothFieldsWhiteOverTheLabels)
     EXPECT_EQ(panel->diastolicField()->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_TRUE(panel->diastolicField()->autoFillBackground());
     savePicture(*panel, "left_panel_typing");
+}
+
+// A diastolic typed alone at the end of a test is refused for want of a systolic value; the test
+// then ends, with the refusal still open or after it was closed. The digits belong to that entry:
+// the next test's "150/" finds the diastolic field empty, and Return hands on no 150/90.
+TEST_F(LeftPanel, ARefusedDiastolicDoesNotOutliveItsTest)
+{
+    const struct
+    {
+        const char* name;
+        bool endsUnderTheAlert;
+    } cases[] = {{"ended with the refusal open", true}, {"ended after the refusal was closed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto panel = makePanel();
+        std::vector<std::pair<float, float>> handed;
+        panel->setHandler_BP([&](float sys, float dia) { handed.emplace_back(sys, dia); });
+        panel->applyControls(MainScreenState::controlsOf(MainScreenState::kExercise));
+        panel->show();
+        panel->activateWindow();
+        QApplication::setActiveWindow(panel.get());
+        ASSERT_TRUE(waitUntil([&] { return panel->isActiveWindow(); }));
+        QTest::mouseClick(panel->diastolicField(), Qt::LeftButton, {}, panel->diastolicField()->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return panel->diastolicField()->hasFocus(); }));
+        QTest::keyClicks(panel->diastolicField(), QStringLiteral("90"));
+        QTest::keyClick(panel->diastolicField(), Qt::Key_Return);
+        QMessageBox* refusal = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    refusal = box;
+            return refusal != nullptr;
+        })) << "no refusal";
+        EXPECT_EQ(refusal->text().toStdString(), "Invalid systolic blood pressure.");
+        // The refusal has the keyboard, as on a screen with a window manager.
+        QApplication::setActiveWindow(refusal);
+        ASSERT_TRUE(waitUntil([&] { return refusal->isActiveWindow(); }));
+        if (!c.endsUnderTheAlert) {
+            refusal->accept();
+            QApplication::setActiveWindow(panel.get());
+            ASSERT_TRUE(waitUntil([&] { return panel->isActiveWindow(); }));
+        }
+        panel->applyControls(MainScreenState::controlsOf(MainScreenState::kReview));
+        if (c.endsUnderTheAlert)
+            refusal->accept();
+        EXPECT_TRUE(panel->diastolicField()->text().isEmpty()) << panel->diastolicField()->text().toStdString();
+
+        // The next test.
+        panel->applyControls(MainScreenState::controlsOf(MainScreenState::kExercise));
+        QApplication::setActiveWindow(panel.get());
+        ASSERT_TRUE(waitUntil([&] { return panel->isActiveWindow(); }));
+        QTest::mouseClick(panel->systolicField(), Qt::LeftButton, {}, panel->systolicField()->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return panel->systolicField()->hasFocus(); }));
+        QTest::keyClicks(panel->systolicField(), QStringLiteral("150/"));
+        ASSERT_TRUE(waitUntil([&] { return panel->diastolicField()->hasFocus(); })) << "\"/\" moves on";
+        EXPECT_TRUE(panel->diastolicField()->text().isEmpty()) << panel->diastolicField()->text().toStdString();
+        QTest::keyClick(panel->diastolicField(), Qt::Key_Return);
+        EXPECT_TRUE(handed.empty()) << handed.front().first << "/" << handed.front().second;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top))
+                box->close();
+    }
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST_F(FolderNeverFollowedCompletion, AStartWithoutWriteAccessLeavesTheTestToALa
     EXPECT_TRUE(refused.recovered.isEmpty());
     ASSERT_EQ(refused.refused.size(), 1);
     EXPECT_TRUE(refused.refused[0].contains(QStringLiteral("Anna Keller"))) << refused.refused[0].toStdString();
-    EXPECT_TRUE(refused.refused[0].contains(QStringLiteral("hr.dat: Read-only file system")))
+    EXPECT_TRUE(refused.refused[0].endsWith(
+        QStringLiteral(": its folder refuses the moving of its recording files (Read-only file system)")))
         << refused.refused[0].toStdString();
     EXPECT_TRUE(InterruptedTestRecovery::isInterrupted(*storedTest())) << "left as the recording has it";
     EXPECT_TRUE(storedTest()->stResults().isEmpty()) << "results worked out from no recording";

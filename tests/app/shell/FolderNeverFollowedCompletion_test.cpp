@@ -98,7 +98,8 @@ TEST_F(FolderNeverFollowedCompletion, AFolderMadeReadOnlyLeavesTheTestToTheNextS
     const qint64 recorded = workingHeartRates(docs.path());
     ASSERT_GE(recorded, kStressSeconds + kRecoverySeconds) << "the heart rates went on in the open files";
     EXPECT_TRUE(childErrors.contains(QStringLiteral("could not be completed"))) << "the user is told";
-    EXPECT_TRUE(childErrors.contains(QStringLiteral("hr.dat: Permission denied"))) << "and why";
+    EXPECT_TRUE(childErrors.contains(QStringLiteral("its folder refuses the moving of its recording files (Permission "
+                                                    "denied)"))) << "and why";
 
     // Write access back, and the next start in this process: the folder becomes this user's, as
     // the program trusts only its own user's files there.

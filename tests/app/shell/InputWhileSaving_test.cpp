@@ -18,6 +18,7 @@
 #include "app/shell/SavingNote.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "tests/app/control/DeviceRig.h"
+#include "tests/app/report/PageImages.h"
 #include "tests/app/shell/DemoTestRunFixture.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/OpenAlerts.h"
@@ -26,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -103,10 +105,11 @@ protected:
     }
 
     // The alert that tells where the reading went, or an empty text.
-    static QString keptReadingAlert()
+    static QString keptReadingAlert() { return keptReadingAlertOf(kReading); }
+    static QString keptReadingAlertOf(const QString& reading)
     {
         for (const QString& text : openAlertTexts()) {
-            if (text.contains(kReading + QStringLiteral(" mmHg")))
+            if (text.contains(reading + QStringLiteral(" mmHg")))
                 return text;
         }
         return {};
@@ -301,6 +304,42 @@ TEST_F(AfterTheTest, AMonitorsAnswerAfterTheEndIsKeptAtTheTestsEnd)
     EXPECT_GE(second, test->runningDurationWithReal(true) - 1.0f) << "kept at the test's end";
     saveScreenshot(delegate.window(), QStringLiteral("review_monitor_after_end"));
     closeAlerts();
+}
+
+// The report confirmed in the review, then the monitor answers with a higher pressure: the reading
+// is kept, as the alert says, and the report printed afterwards gives it as its highest.
+TEST_F(AfterTheTest, AMonitorsAnswerAfterTheReportWasConfirmedIsItsMaxBP)
+{
+    constexpr int kHigherSystolic = 212;
+    constexpr int kHigherDiastolic = 96;
+    BloodPressureRecorder recorder(main->state(), [this] { return main->currentTest(); },
+                                   [] { return EventThresholds{}; }, main->live());
+    ASSERT_NO_FATAL_FAILURE(saveWith([] {}));
+    ASSERT_EQ(state(), MainScreenState::kReview);
+    closeAlerts();
+    UIReportViewController* report = openReport();
+    ASSERT_NE(report, nullptr) << "the report window";
+    report->confirmButtonAction();
+    ASSERT_TRUE(waitUntil([] { return visible<UIReportViewController>() == nullptr; }, kWaitMs)) << "still open";
+
+    recorder.BPTestResult(kHigherDiastolic, kHigherSystolic, true, false);
+    const QString reading = QStringLiteral("%1/%2").arg(kHigherSystolic).arg(kHigherDiastolic);
+    EXPECT_TRUE(keptReadingAlertOf(reading).contains(QStringLiteral("in its report")))
+        << openAlertTexts().join(u'|').toStdString();
+    closeAlerts();
+
+    report = UIReportViewController::present(main->currentTest(), main);
+    EXPECT_EQ(report->briefView()->bpMaxSysInput()->string().toStdString(), std::to_string(kHigherSystolic));
+    EXPECT_EQ(report->briefView()->bpMaxDiaInput()->string().toStdString(), std::to_string(kHigherDiastolic));
+    QString error;
+    const QString pdf = report->buildPDF(&error);
+    report->cancelButtonAction();
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    static const QRegularExpression maxBP(QStringLiteral("Max BP\\(Sys/Dia\\): *(\\S+)"));
+    const QRegularExpressionMatch printed = maxBP.match(text);
+    ASSERT_TRUE(printed.hasMatch()) << text.toStdString();
+    EXPECT_EQ(printed.captured(1).toStdString(), reading.toStdString()) << text.toStdString();
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/ShownTexts.h"
 #include "tests/support/UserInput.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -363,13 +364,56 @@ TEST_F(TestWaits, AReadableWarmUpDoesNotHideAnUnreadExercise)
     ASSERT_FALSE(pages.isEmpty()) << "no page";
     for (qsizetype i = 0; i < pages.size(); ++i) {
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Unfinished test"))) << "page " << i + 1 << ": " << pages[i].toStdString();
-        EXPECT_TRUE(pages[i].contains(QStringLiteral("could not be read"))) << "page " << i + 1;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("print as --"))) << "page " << i + 1;
     }
     EXPECT_FALSE(DukeScore::isMade(*test)) << "Duke " << test->printDuck() << " made from an unread exercise";
     EXPECT_EQ(test->printMaxSpeed(), 0.0f);
     EXPECT_FALSE(pages.first().contains(QStringLiteral("0.0km/h"))) << pages.first().toStdString();
     EXPECT_TRUE(pages.first().contains(QStringLiteral("Total test time")) && pages.first().contains(QStringLiteral("unfinished")))
         << pages.first().toStdString();
+    refusing.reset();
+}
+
+// The exercise's completion refused by a folder that takes no change: the start's alert gives the
+// test one sentence naming why, not a line a file, and the report of the opened test names the same
+// cause on the screen and on every page, not a recording that could not be read.
+TEST_F(TestWaits, AFolderThatTakesNoChangeIsNamedAsTheCauseOnScreenAndOnPaper)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that refuses changes even to root takes root";
+    ASSERT_NO_FATAL_FAILURE(recordWholeTest(0, true));
+    const QString cause = QStringLiteral("its folder refuses the moving of its recording files (%1)")
+                              .arg(qt_error_string(EPERM));
+    AppDelegate program;
+    const QString told = startAndTell(program, AppDelegate::kNotRecoveredTitle);
+    const QStringList lines = told.split(u'\n').filter(QStringLiteral("Anna Demo"));
+    ASSERT_EQ(lines.size(), 1) << told.toStdString();
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(": ") + cause)) << lines.first().toStdString();
+    closeTopLevels();
+
+    ASSERT_EQ(allTests().size(), 1);
+    StressTest* test = allTests().first();
+    ASSERT_EQ(test->wait(), TestWait::kFolder);
+    program.viewController()->openStressTestWithURI(test->URI());
+    closeTopLevels();
+    UIReportViewController* report = UIReportViewController::present(test, program.viewController());
+    const QLabel* note = report->unreadNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    const QString shown = note->text();
+    EXPECT_TRUE(shown.contains(cause)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("could not be read"))) << shown.toStdString();
+    EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "the note stands whole";
+    keepForLooking(report->grab().toImage(), QStringLiteral("waiting_test_cause_note"));
+    report->cancelButtonAction();
+    closeTopLevels();
+
+    const QStringList pages = pdfPages(program, test);
+    ASSERT_FALSE(pages.isEmpty()) << "no page";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QString page = pages[i].simplified();
+        EXPECT_TRUE(page.contains(shown.simplified())) << "page " << i + 1 << ": " << page.toStdString();
+    }
     refusing.reset();
 }
 
