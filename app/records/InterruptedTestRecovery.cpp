@@ -319,8 +319,7 @@ float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManag
         if (other && other->rate() == 0.0f)
             other->duration = 0.0f;
     }
-    TestEndNote::removeEarlierLines(test);
-    TestEndNote::add(test, TestEndNote::completedLine(TestEndNote::kInterrupted, at));
+    TestEndNote::putCompletedLine(test, TestEndNote::kInterrupted, at);
     test.setWait(TestWait::kNothing);
     if (test.save())
         files.phaseOnRecord();
@@ -345,8 +344,7 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
         how = TestEndNote::kEndNotKept;
     else if (wait == TestWait::kCompletion)
         how = ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
-    TestEndNote::removeEarlierLines(test);
-    TestEndNote::add(test, TestEndNote::completedLine(how, at));
+    TestEndNote::putCompletedLine(test, how, at);
 }
 
 QString InterruptedTestRecovery::recoveredLine(const StressTest& test, const QString& which, float seconds)

@@ -35,6 +35,18 @@ QString TestEndNote::completedLine(const QString& how, CompletedAt at)
                                               : QStringLiteral("; completed from its recording at a later start."));
 }
 
+void TestEndNote::putCompletedLine(StressTest& test, const QString& how, CompletedAt at)
+{
+    removeEarlierLines(test);
+    QStringList lines = test.stopReason().split(u'\n');
+    for (const QString& other : {kInterrupted, kEndNotSaved, kEndNotKept, kEndNotCompleted}) {
+        for (const CompletedAt where : {CompletedAt::kStart, CompletedAt::kOpening})
+            lines.removeAll(completedLine(other, where));
+    }
+    test.stopReason = lines.join(u'\n');
+    add(test, completedLine(how, at));
+}
+
 QString TestEndNote::earlierLineIn(const StressTest& test)
 {
     const QStringList lines = test.stopReason().split(u'\n');

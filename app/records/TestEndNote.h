@@ -51,10 +51,12 @@ public:
     // The line a completion from the recording adds: how the test ended (one of the four above)
     // and where it was completed.
     static QString completedLine(const QString& how, CompletedAt at);
+    // Puts that line in place of any other such line, and of the earlier versions' lines: a
+    // completion cut short after it saved its line, and done again later, leaves only the later
+    // one. Unsaved.
+    static void putCompletedLine(StressTest& test, const QString& how, CompletedAt at);
     // Which earlier version's line of the test's stop reason says how it waited; empty for none.
     static QString earlierLineIn(const StressTest& test);
-    // Takes the earlier versions' lines out of the test's stop reason. Unsaved.
-    static void removeEarlierLines(StressTest& test);
     // Marks a test whose recording stopped being saved `seconds` into the exercise. Unsaved.
     static void markSavedUntil(StressTest& test, float seconds);
     // What the user and the report are told of such a recording.
@@ -78,6 +80,8 @@ public:
     static qsizetype longestAdded(float longestSeconds);
 
 private:
+    // Takes the earlier versions' lines out of the test's stop reason. Unsaved.
+    static void removeEarlierLines(StressTest& test);
     static QString savedUntilText(const QString& what, float seconds);
     static QString stagesNotKnownText(float since, const QString& why);
 };
