@@ -51,6 +51,13 @@ bool exerciseBegun(const StressTest& test)
     return std::any_of(stages.begin(), stages.end(), begun);
 }
 
+bool stageRunning(const StressTest& test)
+{
+    const QList<StressTestLevel*> stages = test.myLevels();
+    return std::any_of(stages.begin(), stages.end(),
+                       [](const StressTestLevel* stage) { return stage->state() == StressTestLevel::kRunning; });
+}
+
 // The index of the stage begun last; -1 when none is.
 qsizetype lastBegun(const QList<StressTestLevel*>& stages)
 {
@@ -101,8 +108,8 @@ bool folderMissing(const StressTest& test)
 
 // How a test of an earlier version's store waits, read once from what that version left: its
 // stages, its files and the lines it wrote. Its completion closed the stages; a re-test's stages
-// are finished with its files kept, so only working heart rates, a line of the earlier version
-// or a missing folder show an exercise left waiting.
+// are all finished with its files kept, so only working heart rates, a line of the earlier
+// version, a missing folder or a stage still running show an exercise left waiting.
 TestWait earlierVersionWait(const StressTest& test)
 {
     if (test.folder().isEmpty() || test.isCompleted())
@@ -117,7 +124,12 @@ TestWait earlierVersionWait(const StressTest& test)
         if (line == TestEndNote::kEarlierInterrupted || line == TestEndNote::kEarlierInterruptedFirst)
             return TestWait::kInterruptedCompletion;
         const bool waits = recordedBytes(test, kHeartRates) != -1 || !line.isEmpty() || folderMissing(test);
-        return waits ? TestWait::kExercise : TestWait::kNothing;
+        if (waits)
+            return TestWait::kExercise;
+        // That version's completion after End wrote nothing before it moved the working files:
+        // a stage still running beside the moved heart rates is an end it left cut short.
+        return stageRunning(test) && recordedBytes(test, kExerciseHeartRates) >= 0 ? TestWait::kCompletion
+                                                                                   : TestWait::kNothing;
     }
     // Before the exercise, heart rates left behind are the last phase begun (warm-up comes after
     // deep breathing), which its start gave its rate.
