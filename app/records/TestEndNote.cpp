@@ -39,7 +39,7 @@ void TestEndNote::putCompletedLine(StressTest& test, const QString& how, Complet
 {
     removeEarlierLines(test);
     QStringList lines = test.stopReason().split(u'\n');
-    for (const QString& other : {kInterrupted, kEndNotSaved, kEndNotKept, kEndNotCompleted}) {
+    for (const QString& other : {kInterrupted, kEndNotSaved, kEndNotKept, kEndNotCompleted, kEndNotCompletedFirst}) {
         for (const CompletedAt where : {CompletedAt::kStart, CompletedAt::kOpening})
             lines.removeAll(completedLine(other, where));
     }

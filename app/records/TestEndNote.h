@@ -22,7 +22,12 @@ public:
         QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test");
     static inline const QString kEndNotSaved = QStringLiteral("Ended, but the disk refused to save its end");
     static inline const QString kEndNotKept = QStringLiteral("Ended, but its folder refused the completion");
+    // Nothing is kept of a completion cut short: a stop of the program and a disk that failed
+    // under it leave the same.
     static inline const QString kEndNotCompleted =
+        QStringLiteral("Ended, but the program stopped, or its disk failed, while completing it");
+    // How this version worded that at first, as completed tests may still carry it.
+    static inline const QString kEndNotCompletedFirst =
         QStringLiteral("Ended, but the program stopped while completing it");
 
     // The lines earlier versions wrote while a test waited, or as they completed it, which a store
