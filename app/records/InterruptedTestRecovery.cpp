@@ -354,8 +354,11 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
     QString how = TestEndNote::kInterrupted;
     if (wait == TestWait::kFolder)
         how = TestEndNote::kEndNotKept;
+    else if (ecgCutShort && wait == TestWait::kCompletion)
+        how = TestEndNote::kEndNotSaved;
     else if (wait == TestWait::kCompletion)
-        how = ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
+        how = StageMarks::completionFoundNoRoom(files.reachedFolder()) ? TestEndNote::kEndNotSavedFull
+                                                                       : TestEndNote::kEndNotCompleted;
     TestEndNote::putCompletedLine(test, how, at);
 }
 

@@ -39,7 +39,8 @@ void TestEndNote::putCompletedLine(StressTest& test, const QString& how, Complet
 {
     removeEarlierLines(test);
     QStringList lines = test.stopReason().split(u'\n');
-    for (const QString& other : {kInterrupted, kEndNotSaved, kEndNotKept, kEndNotCompleted, kEndNotCompletedFirst}) {
+    for (const QString& other : {kInterrupted, kEndNotSaved, kEndNotSavedFull, kEndNotKept, kEndNotCompleted,
+                                 kEndNotCompletedFirst}) {
         for (const CompletedAt where : {CompletedAt::kStart, CompletedAt::kOpening})
             lines.removeAll(completedLine(other, where));
     }
@@ -128,7 +129,7 @@ qsizetype TestEndNote::longestAdded(float longestSeconds)
         return longest + 1; // the line break before it
     };
     const auto completed = [](const QString& how) { return completedLine(how, CompletedAt::kOpening); };
-    return longestLine({completed(kInterrupted), completed(kEndNotSaved), completed(kEndNotKept),
+    return longestLine({completed(kInterrupted), completed(kEndNotSaved), completed(kEndNotSavedFull), completed(kEndNotKept),
                         completed(kEndNotCompleted), kEarlierInterrupted, kEarlierEndNotSaved, kEarlierEndNotKept,
                         kEarlierEndNotCompleted})
            + 2 * longestLine({savedUntilText(longestSeconds)})

@@ -15,13 +15,15 @@ class TestEndNote
 {
 public:
     // How a test that waited had ended, as its completion from the recording says it; the line
-    // goes on with where it was completed (completedLine).
+    // goes on with where it was completed (completedLine). Each names the cause that was seen.
     // A record that ends with no end on it: the program stopped, or the disk under the store and
     // the recording failed and kept nothing after, which cannot be told apart.
     static inline const QString kInterrupted =
         QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test");
     static inline const QString kEndNotSaved = QStringLiteral("Ended, but the disk refused to save its end");
     static inline const QString kEndNotKept = QStringLiteral("Ended, but its folder refused the completion");
+    static inline const QString kEndNotSavedFull =
+        QStringLiteral("Ended, but the disk was full, which kept its completion from being saved");
     // Nothing is kept of a completion cut short: a stop of the program and a disk that failed
     // under it leave the same.
     static inline const QString kEndNotCompleted =
@@ -53,7 +55,7 @@ public:
 
     // Adds the line to the test's stop reason unless it is there already. Unsaved.
     static void add(StressTest& test, const QString& line);
-    // The line a completion from the recording adds: how the test ended (one of the four above)
+    // The line a completion from the recording adds: how the test ended (one of the five above)
     // and where it was completed.
     static QString completedLine(const QString& how, CompletedAt at);
     // Puts that line in place of any other such line, and of the earlier versions' lines: a
