@@ -11,6 +11,8 @@
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/NSStressTestDataManager.h"
 #include "app/records/Patient.h"
+#include "app/records/RecordStore.h"
+#include "app/records/StageMarks.h"
 #include "app/records/StaticLevel.h"
 #include "app/records/StoreReserve.h"
 #include "app/records/StressTest.h"
@@ -59,6 +61,7 @@ void TestCompletion::completedStressTest(StressTest* test)
     }
     test->cauculateTopST(parts_.recording);
     CompletedTestResults::compute(*test, parts_.recording);
+    noteNoRoom(parts_.recording.reachedFolder());
     StoreReserve::drop(parts_.recording.reachedFolder());
     qCInfo(lcControl) << "This Test completed.";
     open(test);
@@ -69,11 +72,13 @@ void TestCompletion::completedStressTest(StressTest* test)
 // completes it from its recording.
 void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKept, std::optional<float> savedUntil)
 {
-    StoreReserve::drop(parts_.recording.reachedFolder());
+    const QString folder = parts_.recording.reachedFolder();
+    StoreReserve::drop(folder);
     // Nothing holds the folder: the disk under it may be taken away and repaired.
     parts_.recording.setCurrentStressTest(nullptr);
     test.setWait(TestWait::kFolder);
     test.save();
+    noteNoRoom(folder);
     // Each step that met a folder which cannot be searched says so alike.
     QStringList why = notKept;
     why.removeDuplicates();
@@ -82,6 +87,14 @@ void TestCompletion::leaveToNextStart(StressTest& test, const QStringList& notKe
     qCWarning(lcControl).noquote() << text;
     parts_.panels.alert(text);
     parts_.state.systemInitOrHomeState();
+}
+
+// A completion the store could not save for a full disk is told as such by the start that
+// completes it: the store itself cannot say so, the recording's folder can.
+void TestCompletion::noteNoRoom(const QString& folder)
+{
+    if (RecordStore::shared().lastSaveFoundNoRoom())
+        StageMarks::markCompletionFoundNoRoom(folder);
 }
 
 QString TestCompletion::whose(const StressTest& test)

@@ -70,6 +70,7 @@ private:
     // A test left waiting for its folder, opened once the folder can be read: completed as a
     // start completes it, or told why it still waits.
     void completeWaiting(StressTest& test);
+    static void noteNoRoom(const QString& folder);
     static void tellWhereRecordingEnds(const StressTest& test);
     // The test as the user knows it: its patient and date.
     static QString whose(const StressTest& test);

@@ -109,8 +109,9 @@ bool folderMissing(const StressTest& test)
 
 // How a test of an earlier version's store waits, read once from what that version left: its
 // stages, its files and the lines it wrote. Its completion closed the stages; a re-test's stages
-// are finished with its files kept, so only working heart rates, a line of the earlier version
-// or a missing folder with a stage still running show an exercise left waiting.
+// are all finished with its files kept, so only working heart rates, a line of the earlier
+// version, or a stage still running (beside a missing folder or moved heart rates) show an
+// exercise left waiting.
 TestWait earlierVersionWait(const StressTest& test)
 {
     if (test.folder().isEmpty() || test.isCompleted())
@@ -126,7 +127,12 @@ TestWait earlierVersionWait(const StressTest& test)
             return TestWait::kInterruptedCompletion;
         const bool waits = recordedBytes(test, kHeartRates) != -1 || !line.isEmpty()
                            || (folderMissing(test) && stageRunning(test));
-        return waits ? TestWait::kExercise : TestWait::kNothing;
+        if (waits)
+            return TestWait::kExercise;
+        // That version's completion after End wrote nothing before it moved the working files:
+        // a stage still running beside the moved heart rates is an end it left cut short.
+        return stageRunning(test) && recordedBytes(test, kExerciseHeartRates) >= 0 ? TestWait::kCompletion
+                                                                                   : TestWait::kNothing;
     }
     // Before the exercise, heart rates left behind are the last phase begun (warm-up comes after
     // deep breathing), which its start gave its rate.
@@ -331,8 +337,7 @@ float InterruptedTestRecovery::keepPhase(StressTest& test, NSStressTestDataManag
         if (other && other->rate() == 0.0f)
             other->duration = 0.0f;
     }
-    TestEndNote::removeEarlierLines(test);
-    TestEndNote::add(test, TestEndNote::completedLine(TestEndNote::kInterrupted, at));
+    TestEndNote::putCompletedLine(test, TestEndNote::kInterrupted, at);
     test.setWait(TestWait::kNothing);
     if (test.save())
         files.phaseOnRecord();
@@ -355,10 +360,12 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
     QString how = TestEndNote::kInterrupted;
     if (wait == TestWait::kFolder)
         how = TestEndNote::kEndNotKept;
+    else if (ecgCutShort && wait == TestWait::kCompletion)
+        how = TestEndNote::kEndNotSaved;
     else if (wait == TestWait::kCompletion)
-        how = ecgCutShort ? TestEndNote::kEndNotSaved : TestEndNote::kEndNotCompleted;
-    TestEndNote::removeEarlierLines(test);
-    TestEndNote::add(test, TestEndNote::completedLine(how, at));
+        how = StageMarks::completionFoundNoRoom(files.reachedFolder()) ? TestEndNote::kEndNotSavedFull
+                                                                       : TestEndNote::kEndNotCompleted;
+    TestEndNote::putCompletedLine(test, how, at);
 }
 
 QString InterruptedTestRecovery::recoveredLine(const StressTest& test, const QString& which, float seconds)

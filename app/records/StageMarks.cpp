@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +24,9 @@ namespace {
 constexpr std::size_t kCountBytes = 4;
 constexpr std::size_t kStageBytes = 8;
 constexpr std::size_t kMaxStages = (StageMarks::kBytes - kCountBytes) / kStageBytes;
+// Past the marks of the most stages.
+constexpr off_t kCompletionAt = off_t(StageMarks::kBytes) - 1;
+constexpr char kNoRoom = 1;
 
 struct Mark
 {
@@ -105,6 +110,28 @@ StageMarks::Applied StageMarks::apply(StressTest& test, const QString& folder)
         stages[i]->duration_real = (*marks)[std::size_t(i)].seconds;
     }
     return Applied::kLaterStage;
+}
+
+bool StageMarks::markCompletionFoundNoRoom(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(kFileName));
+    const int file = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made = {};
+    // Only over a byte the file holds already: a full disk takes nothing new.
+    const bool marked = file >= 0 && ::fstat(file, &made) == 0 && made.st_size >= off_t(kBytes)
+                        && ::pwrite(file, &kNoRoom, 1, kCompletionAt) == 1 && ::fsync(file) == 0;
+    if (file >= 0)
+        ::close(file);
+    if (!marked)
+        qCWarning(lcRecords) << "The stage marks in" << folder << "cannot say that the disk was full.";
+    return marked;
+}
+
+bool StageMarks::completionFoundNoRoom(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(kFileName));
+    char said = 0;
+    return file.open(QIODevice::ReadOnly) && file.seek(kCompletionAt) && file.getChar(&said) && said == kNoRoom;
 }
 
 } // namespace corvana

@@ -19,7 +19,8 @@ class StageMarks
 {
 public:
     static inline const QString kFileName = QStringLiteral("stages.dat");
-    // The file's whole room: a count and then a state and seconds for each of up to 511 stages.
+    // The file's whole room: a count and then a state and seconds for each of up to 511 stages,
+    // and its last byte for what the completion met.
     static constexpr std::size_t kBytes = 4096;
 
     StageMarks() = delete;
@@ -36,6 +37,11 @@ public:
     // Gives the stages the states and seconds of the marks in `folder` when the marks reach a
     // later stage than the stored ones.
     static Applied apply(StressTest& test, const QString& folder);
+    // Notes in the file in `folder`, past the marks and with no more room, that the disk was too
+    // full for the store to save the test's completion; false when the file could not take it.
+    static bool markCompletionFoundNoRoom(const QString& folder);
+    // Whether the file in `folder` says so.
+    static bool completionFoundNoRoom(const QString& folder);
 };
 
 } // namespace corvana

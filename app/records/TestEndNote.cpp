@@ -35,6 +35,19 @@ QString TestEndNote::completedLine(const QString& how, CompletedAt at)
                                               : QStringLiteral("; completed from its recording at a later start."));
 }
 
+void TestEndNote::putCompletedLine(StressTest& test, const QString& how, CompletedAt at)
+{
+    removeEarlierLines(test);
+    QStringList lines = test.stopReason().split(u'\n');
+    for (const QString& other : {kInterrupted, kEndNotSaved, kEndNotSavedFull, kEndNotKept, kEndNotCompleted,
+                                 kEndNotCompletedFirst}) {
+        for (const CompletedAt where : {CompletedAt::kStart, CompletedAt::kOpening})
+            lines.removeAll(completedLine(other, where));
+    }
+    test.stopReason = lines.join(u'\n');
+    add(test, completedLine(how, at));
+}
+
 QString TestEndNote::earlierLineIn(const StressTest& test)
 {
     const QStringList lines = test.stopReason().split(u'\n');
@@ -116,7 +129,7 @@ qsizetype TestEndNote::longestAdded(float longestSeconds)
         return longest + 1; // the line break before it
     };
     const auto completed = [](const QString& how) { return completedLine(how, CompletedAt::kOpening); };
-    return longestLine({completed(kInterrupted), completed(kEndNotSaved), completed(kEndNotKept),
+    return longestLine({completed(kInterrupted), completed(kEndNotSaved), completed(kEndNotSavedFull), completed(kEndNotKept),
                         completed(kEndNotCompleted), kEarlierInterrupted, kEarlierEndNotSaved, kEarlierEndNotKept,
                         kEarlierEndNotCompleted})
            + 2 * longestLine({savedUntilText(longestSeconds)})

@@ -15,14 +15,21 @@ class TestEndNote
 {
 public:
     // How a test that waited had ended, as its completion from the recording says it; the line
-    // goes on with where it was completed (completedLine).
+    // goes on with where it was completed (completedLine). Each names the cause that was seen.
     // A record that ends with no end on it: the program stopped, or the disk under the store and
     // the recording failed and kept nothing after, which cannot be told apart.
     static inline const QString kInterrupted =
         QStringLiteral("Interrupted: the program stopped, or its disk failed, during the test");
     static inline const QString kEndNotSaved = QStringLiteral("Ended, but the disk refused to save its end");
     static inline const QString kEndNotKept = QStringLiteral("Ended, but its folder refused the completion");
+    static inline const QString kEndNotSavedFull =
+        QStringLiteral("Ended, but the disk was full, which kept its completion from being saved");
+    // Nothing is kept of a completion cut short: a stop of the program and a disk that failed
+    // under it leave the same.
     static inline const QString kEndNotCompleted =
+        QStringLiteral("Ended, but the program stopped, or its disk failed, while completing it");
+    // How this version worded that at first, as completed tests may still carry it.
+    static inline const QString kEndNotCompletedFirst =
         QStringLiteral("Ended, but the program stopped while completing it");
 
     // The lines earlier versions wrote while a test waited, or as they completed it, which a store
@@ -48,13 +55,15 @@ public:
 
     // Adds the line to the test's stop reason unless it is there already. Unsaved.
     static void add(StressTest& test, const QString& line);
-    // The line a completion from the recording adds: how the test ended (one of the four above)
+    // The line a completion from the recording adds: how the test ended (one of the five above)
     // and where it was completed.
     static QString completedLine(const QString& how, CompletedAt at);
+    // Puts that line in place of any other such line, and of the earlier versions' lines: a
+    // completion cut short after it saved its line, and done again later, leaves only the later
+    // one. Unsaved.
+    static void putCompletedLine(StressTest& test, const QString& how, CompletedAt at);
     // Which earlier version's line of the test's stop reason says how it waited; empty for none.
     static QString earlierLineIn(const StressTest& test);
-    // Takes the earlier versions' lines out of the test's stop reason. Unsaved.
-    static void removeEarlierLines(StressTest& test);
     // Marks a test whose recording stopped being saved `seconds` into the exercise. Unsaved.
     static void markSavedUntil(StressTest& test, float seconds);
     // What the user and the report are told of such a recording.
@@ -78,6 +87,8 @@ public:
     static qsizetype longestAdded(float longestSeconds);
 
 private:
+    // Takes the earlier versions' lines out of the test's stop reason. Unsaved.
+    static void removeEarlierLines(StressTest& test);
     static QString savedUntilText(const QString& what, float seconds);
     static QString stagesNotKnownText(float since, const QString& why);
 };

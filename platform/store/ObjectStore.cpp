@@ -548,6 +548,7 @@ bool ObjectStore::save()
         newIds.clear();
         refused = write(newIds);
     }
+    lastSaveFoundNoRoom_ = refused && refused->kind() == StoreFault::Kind::Full;
     if (refused) {
         saveFailed(refused->refusal());
         return false;

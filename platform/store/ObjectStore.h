@@ -73,6 +73,8 @@ public:
     bool isOpen() const { return state_ != State::Closed; }
     // Writable and the last save, if any, went through.
     bool canSave() const { return state_ == State::Writable && !lastSaveFailed_; }
+    // Whether the last save was refused for want of room on the disk, with none left to free.
+    bool lastSaveFoundNoRoom() const { return lastSaveFoundNoRoom_; }
     QString problem() const { return problem_; }
     // SQLite's own message for the last call on the file that failed.
     QString lastError() const { return lastError_.text(); }
@@ -155,6 +157,7 @@ private:
     QSqlError lastError_;
     QString problem_;
     bool lastSaveFailed_ = false;
+    bool lastSaveFoundNoRoom_ = false;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     ProblemHandler problemHandler_;
     RoomMaker roomMaker_;

@@ -332,8 +332,8 @@ void everyNoteAtItsLongest(StressTest& test)
     // The line a completion adds, or one an earlier version added, which an archive may hold.
     QList<QString> endings{TestEndNote::kEarlierInterrupted, TestEndNote::kEarlierEndNotSaved,
                            TestEndNote::kEarlierEndNotKept, TestEndNote::kEarlierEndNotCompleted};
-    for (const QString& how : {TestEndNote::kInterrupted, TestEndNote::kEndNotSaved, TestEndNote::kEndNotKept,
-                               TestEndNote::kEndNotCompleted}) {
+    for (const QString& how : {TestEndNote::kInterrupted, TestEndNote::kEndNotSaved, TestEndNote::kEndNotSavedFull,
+                               TestEndNote::kEndNotKept, TestEndNote::kEndNotCompleted}) {
         for (const CompletedAt at : {CompletedAt::kStart, CompletedAt::kOpening})
             endings.append(TestEndNote::completedLine(how, at));
     }

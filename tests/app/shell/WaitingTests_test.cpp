@@ -181,6 +181,26 @@ protected:
         return test;
     }
 
+    // A test killed mid-exercise whose working files were then moved to the exercise's, with
+    // `line` as its stop reason and no wait kept, as an earlier version's store holds it.
+    void leaveMovedAsAnEarlierVersion(const QString& line)
+    {
+        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
+        ASSERT_EQ(patients.size(), 1);
+        StressTest* test = patients.first()->myStressTests().value(0);
+        ASSERT_NE(test, nullptr);
+        NSStressTestDataManager& files = NSStressTestDataManager::shared();
+        if (const StaticLevel* resting = test->staticECG())
+            files.setRate(resting->rate());
+        files.setCurrentStressTest(test);
+        ASSERT_TRUE(files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning).isEmpty());
+        files.setCurrentStressTest(nullptr);
+        test->stopReason = line;
+        test->waitsFor.clear();
+        ASSERT_TRUE(test->save());
+        ASSERT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("hr.dat"))));
+    }
+
     QString told;
 };
 
@@ -261,23 +281,7 @@ TEST_F(WaitingTests, AnEarlierVersionsInterruptedLineGetsNoSecondEnding)
     const QString earlier =
         QStringLiteral("Interrupted: the program stopped during the test; recovered from its recording at the next start.");
     ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
-    {
-        const QList<Patient*> patients = Patient::myPatients().value_or(QList<Patient*>{});
-        ASSERT_EQ(patients.size(), 1);
-        StressTest* test = patients.first()->myStressTests().value(0);
-        ASSERT_NE(test, nullptr);
-        NSStressTestDataManager& files = NSStressTestDataManager::shared();
-        if (const StaticLevel* resting = test->staticECG())
-            files.setRate(resting->rate());
-        files.setCurrentStressTest(test);
-        ASSERT_TRUE(files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning).isEmpty());
-        files.setCurrentStressTest(nullptr);
-        // As an earlier version's store holds it: no wait kept.
-        test->stopReason = earlier;
-        test->waitsFor.clear();
-        ASSERT_TRUE(test->save());
-        ASSERT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("hr.dat"))));
-    }
+    ASSERT_NO_FATAL_FAILURE(leaveMovedAsAnEarlierVersion(earlier));
 
     AppDelegate program;
     StressTest* test = startAgainAndReadTheTest(program);
@@ -287,6 +291,23 @@ TEST_F(WaitingTests, AnEarlierVersionsInterruptedLineGetsNoSecondEnding)
     expectWhole(*test, recorded);
     const QString reason = test->stopReason();
     EXPECT_EQ(reason, TestEndNote::completedLine(TestEndNote::kInterrupted, CompletedAt::kStart));
+    closeTopLevels();
+}
+
+// The completion after End of a version that kept no wait and wrote no line before it moved the
+// working files, killed after its moves: the next start completes the test as one that ended.
+TEST_F(WaitingTests, AnEarlierVersionsCompletionKilledAfterItsMovesIsCompleted)
+{
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    ASSERT_NO_FATAL_FAILURE(leaveMovedAsAnEarlierVersion(QString()));
+
+    AppDelegate program;
+    StressTest* test = startAgainAndReadTheTest(program);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(waitUntil([] { return alertTitled(AppDelegate::kRecoveredTitle) != nullptr; }))
+        << "the user is told the test was completed";
+    expectWhole(*test, recorded);
+    EXPECT_EQ(test->stopReason(), TestEndNote::completedLine(TestEndNote::kEndNotCompleted, CompletedAt::kStart));
     closeTopLevels();
 }
 
