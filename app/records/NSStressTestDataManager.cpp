@@ -360,8 +360,10 @@ bool NSStressTestDataManager::syncRecording()
 float NSStressTestDataManager::writtenSeconds() const
 {
     const float samplesPerSecond = rate();
-    return samplesPerSecond > 0.0f ? float(indexNum_[kWorking].load()) / samplesPerSecond
-                                   : existStressDuration_.load();
+    const float ecg = samplesPerSecond > 0.0f ? float(indexNum_[kWorking].load()) / samplesPerSecond
+                                              : existStressDuration_.load();
+    // A record step late on a busy main thread leaves the ECG seconds ahead of the other files.
+    return std::min(ecg, float(wholeSteps_));
 }
 
 void NSStressTestDataManager::stopSaving(Kind kind)
@@ -460,6 +462,8 @@ void NSStressTestDataManager::appendSTtemplates(const std::vector<std::vector<in
     if (!offset || *offset > std::numeric_limits<int32_t>::max() - int64_t(block.size())
         || !appendIndexEntry(*index, *offset, int64_t(block.size())))
         stopSaving(kSTIndexFile);
+    else
+        ++wholeSteps_;
     // The step's last record: the second is whole in every file.
     sync_.request(writtenSeconds());
 }
@@ -684,6 +688,7 @@ void NSStressTestDataManager::closeWorkingFiles()
     stageMarksRefused_ = false;
     indexNum_[kWorking] = 0;
     existStressDuration_ = 0.0f;
+    wholeSteps_ = 0;
     refused_ = {};
     savedUntil_.reset();
 }

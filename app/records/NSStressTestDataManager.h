@@ -185,7 +185,8 @@ private:
     bool refusedBySync();
     void holdAtLastSync();
     void tellSavingStopped() const;
-    // Seconds the working files hold whole: of ECG, or of heart rates without a rate.
+    // Under the lock: seconds every working file holds whole: of ECG, or of heart rates without a
+    // rate, and no more than the record steps written whole.
     float writtenSeconds() const;
     // Under the lock: syncs the files of a phase that exist, and the folder; a line for each the
     // disk refused.
@@ -208,6 +209,8 @@ private:
     std::array<Handles, 4> files_;
     std::array<bool, kKinds> refused_{};
     std::optional<float> savedUntil_;
+    // Record steps of the phase written whole: a step's ST record is its last.
+    int64_t wholeSteps_ = 0;
     // The last phase kept has its heart rates in its own file: the swap file may go once it is on record.
     bool heartRatesKept_ = false;
     WriteFault keepingFault_;

@@ -3,6 +3,7 @@
 #include "platform/documents/AccountGroup.h"
 #include "platform/documents/DocumentsFolder.h"
 #include "platform/documents/FolderWriters.h"
+#include "platform/documents/WriteFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,8 +98,11 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The system's words, but a failed disk in plain ones and with what to do about it.
 QString errorText(int error)
 {
+    if (error == EIO)
+        return QStringLiteral("%1. %2").arg(WriteFault(error).reason(), WriteFault(error).remedy());
     return QString::fromLocal8Bit(std::strerror(error));
 }
 

@@ -290,10 +290,10 @@ void ObjectStore::setUnavailable(const StoreFault& fault)
 {
     if (!fault.sqliteMessage().isEmpty())
         qCWarning(lcStore).noquote() << "store" << filePath_ << "cannot be used; SQLite says:" << fault.sqliteMessage();
-    setUnavailable(fault.reason(), fault.remedy());
+    setUnavailable(fault.reason(), fault.remedy(), fault.advice());
 }
 
-void ObjectStore::setUnavailable(const QString& reason, const QString& remedy)
+void ObjectStore::setUnavailable(const QString& reason, const QString& remedy, const QString& advice)
 {
     if (db_.isValid())
         db_.close();
@@ -302,6 +302,8 @@ void ObjectStore::setUnavailable(const QString& reason, const QString& remedy)
     problem_ = tr("The patient and test store %1 cannot be opened (%2). Nothing can be saved, and no test "
                   "can be started %3.")
                    .arg(QDir::toNativeSeparators(filePath_), reason, remedy);
+    if (!advice.isEmpty())
+        problem_ += u' ' + advice;
     tell(problem_);
 }
 
@@ -550,7 +552,7 @@ bool ObjectStore::save()
     }
     lastSaveFoundNoRoom_ = refused && refused->kind() == StoreFault::Kind::Full;
     if (refused) {
-        saveFailed(refused->refusal());
+        saveFailed(refused->refusal(), refused->advice());
         return false;
     }
     saved(newIds);
@@ -651,7 +653,7 @@ void ObjectStore::saved(const QHash<const StoredObject*, qint64>& newIds)
     lastSaveFailed_ = false;
 }
 
-void ObjectStore::saveFailed(const QString& reason)
+void ObjectStore::saveFailed(const QString& reason, const QString& advice)
 {
     // The opening told the user why this store takes nothing; a refused save adds nothing to it.
     if (state_ != State::Writable) {
@@ -662,6 +664,8 @@ void ObjectStore::saveFailed(const QString& reason)
     problem_ = tr("Patients and tests could not be saved to %1 (%2). No test can be started until saving "
                   "works again.")
                    .arg(QDir::toNativeSeparators(filePath_), reason);
+    if (!advice.isEmpty())
+        problem_ += u' ' + advice;
     if (lastSaveFailed_) {
         qCWarning(lcStore).noquote() << problem_;
         return;

@@ -123,8 +123,9 @@ private:
     bool migrateUnderLock();
     void setReadOnly(const QString& reason, const QString& message);
     void setUnavailable(const StoreFault& fault);
-    // remedy: what has to happen before anything can be saved ("until ...").
-    void setUnavailable(const QString& reason, const QString& remedy);
+    // remedy: what has to happen before anything can be saved ("until ..."); advice: a sentence
+    // of what to do, if any.
+    void setUnavailable(const QString& reason, const QString& remedy, const QString& advice = {});
     void tell(const QString& message);
 
     std::unique_ptr<StoredObject> make(const EntityDescription& entity);
@@ -144,7 +145,7 @@ private:
     bool writeAll(QHash<const StoredObject*, qint64>& newIds);
     bool writeRow(const StoredObject& object, const QHash<const StoredObject*, qint64>& newIds);
     bool run(const QString& sql, const QList<QVariant>& values = {});
-    void saveFailed(const QString& reason);
+    void saveFailed(const QString& reason, const QString& advice = {});
     void saved(const QHash<const StoredObject*, qint64>& newIds);
 
     const ObjectModel& model_;

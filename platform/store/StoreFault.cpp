@@ -1,6 +1,7 @@
 #include "platform/store/StoreFault.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QVariant>
@@ -8,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace corvana {
 
@@ -31,8 +34,29 @@ bool diskFull(sqlite3* handle, int code)
     return system == ENOSPC || system == EDQUOT;
 }
 
+// The disk under the file refuses to read it or its folder. Without a handle (an open that
+// failed) only the system can tell.
+bool diskFailed(sqlite3* handle, const QString& path)
+{
+    if (handle && sqlite3_system_errno(handle) == EIO)
+        return true;
+    const QFileInfo file(path);
+    for (const QString& probed : {file.absoluteFilePath(), file.absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(probed).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno == EIO)
+            return true;
+    }
+    return false;
+}
+
 StoreFault::Kind kindOf(sqlite3* handle, int code, const QString& path)
 {
+    // What SQLite makes of pages a failed disk would not give it (a file it cannot open, pages it
+    // takes for damaged) is the disk's fault, not the file's.
+    if ((code & 0xff) != SQLITE_FULL && !diskFull(handle, code) && diskFailed(handle, path))
+        return StoreFault::Kind::DiskFailed;
     switch (code & 0xff) {
     case SQLITE_FULL:
         return StoreFault::Kind::Full;
@@ -44,11 +68,7 @@ StoreFault::Kind kindOf(sqlite3* handle, int code, const QString& path)
     case SQLITE_NOTADB:
         return StoreFault::Kind::Damaged;
     case SQLITE_IOERR:
-        if (diskFull(handle, code))
-            return StoreFault::Kind::Full;
-        // The disk itself refused the read or the write.
-        return handle && sqlite3_system_errno(handle) == EIO ? StoreFault::Kind::DiskFailed
-                                                             : StoreFault::Kind::Unreadable;
+        return diskFull(handle, code) ? StoreFault::Kind::Full : StoreFault::Kind::Unreadable;
     default:
         return StoreFault::Kind::Unreadable;
     }
@@ -113,6 +133,11 @@ QString StoreFault::remedy() const
         break;
     }
     return tr("until the file can be read");
+}
+
+QString StoreFault::advice() const
+{
+    return kind_ == Kind::DiskFailed ? tr("Have the disk checked.") : QString();
 }
 
 QString StoreFault::refusal() const

@@ -30,6 +30,8 @@ public:
     QString reason() const;
     // What has to happen before anything can be saved: "until there is room on the disk".
     QString remedy() const;
+    // What the user is to have done, where the remedy does not say it: "Have the disk checked."
+    QString advice() const;
     // Why a save was refused, in words for the user: as reason(), but in SQLite's own words where
     // the fault is none of the file's (another program holding the write lock).
     QString refusal() const;
