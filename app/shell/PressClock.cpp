@@ -14,11 +14,6 @@ void PressClock::heard(quint64 stampMs, qint64 handledMs)
     least_ = std::min(least_, handledMs - qint64(stampMs));
 }
 
-bool PressClock::known() const
-{
-    return least_ != kNone;
-}
-
 qint64 PressClock::offset() const
 {
     return std::min(least_, leastBefore_);

@@ -19,9 +19,8 @@ public:
 
     // An event the window system stamped `stampMs`, handled at `handledMs` on the steady clock.
     void heard(quint64 stampMs, qint64 handledMs);
-    // Whether any stamped event has been heard.
-    bool known() const;
-    // The moment of a stamp `stampMs` on the steady clock: never later than it was heard.
+    // The moment of a stamp `stampMs` on the steady clock, once an event was heard: never later
+    // than an event of that stamp was heard.
     qint64 steadyOf(quint64 stampMs) const;
 
 private:

@@ -26,6 +26,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
@@ -200,7 +201,8 @@ bool DemoDriver::endTestTwice(int apartMs, int timeoutMs, SecondPress& second)
     waitUntil([&] { return test::handNowMs() >= secondMs; }, apartMs + timeoutMs);
     // Whatever stands there now takes the press, as under a hand.
     QWidget* there = window->childAt(spot);
-    second = {nameOf(there), state(), qint64(secondMs - firstMs), enteredMs ? qint64(secondMs - enteredMs) : 0, {}};
+    second = {nameOf(there), state(), qint64(secondMs - firstMs), enteredMs ? qint64(secondMs - enteredMs) : 0, {},
+              QApplication::activeModalWidget() != nullptr};
     test::clickAt(window, spot, secondMs);
     const HeldPressNote* note = main_.findChild<HeldPressNote*>();
     if (note && note->isVisible())

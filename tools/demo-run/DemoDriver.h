@@ -70,6 +70,8 @@ public:
         qint64 inStateMs = 0;
         // What the screen said of the press, beside the control it met; empty when nothing.
         QString told;
+        // An alert stood over the screen: the press never reached the control.
+        bool underAlert = false;
     };
     // End pressed twice by a hand through the window system: once, then again at the spot where
     // End stood, `apartMs` after the first and not before the first has ended the test (in the

@@ -15,6 +15,7 @@
 // the run closes before going on to its PDF), and what the screen said of the press if anything:
 //   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened
 //   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened; the screen said: TEXT
+//   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened; an alert stood over the screen
 //   demo-run: second End press after N ms in STATE of M ms met CONTROL: the report window opened
 // N is when the hand made the press after the first, STATE is review, or home when the test could
 // not be kept, and M how long the screen had been in it as the hand pressed; CONTROL is
@@ -442,9 +443,10 @@ void endTwice(DemoDriver& driver, int apartMs)
     DemoDriver::SecondPress second;
     const bool reviewed = driver.endTestTwice(apartMs, kWaitMs, second);
     UIReportViewController* opened = openReportWindow();
-    const QString outcome = opened                     ? QStringLiteral("the report window opened")
-                            : second.told.isEmpty()    ? QStringLiteral("nothing opened")
-                                                       : QStringLiteral("nothing opened; the screen said: ") + second.told;
+    const QString outcome = opened                ? QStringLiteral("the report window opened")
+                            : second.underAlert   ? QStringLiteral("nothing opened; an alert stood over the screen")
+                            : second.told.isEmpty() ? QStringLiteral("nothing opened")
+                                                  : QStringLiteral("nothing opened; the screen said: ") + second.told;
     std::fprintf(stderr, "demo-run: second End press after %lld ms in %s of %lld ms met %s: %s\n",
                  (long long)second.afterMs, qPrintable(stateName(second.state)), (long long)second.inStateMs,
                  qPrintable(second.met), qPrintable(outcome));

@@ -18,6 +18,10 @@
 namespace corvana::test {
 namespace {
 
+// Either side of the second a new button holds presses, clear of the clocks' milliseconds.
+constexpr int kWithinMs = 900;
+constexpr int kAfterMs = 1100;
+
 struct Press
 {
     const char* name;
@@ -38,7 +42,6 @@ class SwapPressGuardTest : public ::testing::TestWithParam<Press>
 protected:
     SwapPressGuardTest()
     {
-        qtApp();
         window.setFixedSize(800, 450);
         end.setGeometry(40, 160, 120, 120);
         report.setGeometry(end.geometry());
@@ -52,6 +55,8 @@ protected:
         window.show();
     }
 
+    // Before any widget.
+    QApplication& app = qtApp();
     QWidget window;
     QPushButton end{QStringLiteral("End"), &window};
     QPushButton report{QStringLiteral("Report"), &window};
@@ -81,18 +86,18 @@ TEST_P(SwapPressGuardTest, APressIsJudgedByWhenTheHandMadeIt)
     EXPECT_FALSE(note.geometry().intersects(report.geometry())) << "the note covers the button";
 
     // Pressed again, it is taken, and the note goes.
-    waitUntil([&] { return handNowMs() >= *drawn.ms + SwapPressGuard::kSettleMs; }, kDefaultWaitMs);
+    waitUntil([&] { return handNowMs() >= *drawn.ms + kAfterMs; }, kDefaultWaitMs);
     clickAt(&window, spot);
     EXPECT_EQ(reportPresses, 1);
     EXPECT_FALSE(note.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, SwapPressGuardTest,
-                         ::testing::Values(Press{"MadeWithinTheSecond", 900, 900, false},
+                         ::testing::Values(Press{"MadeWithinTheSecond", kWithinMs, kWithinMs, false},
                                            // Later than a hold counted by the handling would run.
-                                           Press{"MadeWithinTheSecondHandledLate", 900, 1600, false},
-                                           Press{"MadeAfterTheSecond", 1100, 1100, true},
-                                           Press{"MadeAfterTheSecondHandledLate", 1100, 1400, true}),
+                                           Press{"MadeWithinTheSecondHandledLate", kWithinMs, 1600, false},
+                                           Press{"MadeAfterTheSecond", kAfterMs, kAfterMs, true},
+                                           Press{"MadeAfterTheSecondHandledLate", kAfterMs, 1400, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

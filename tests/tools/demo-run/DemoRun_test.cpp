@@ -541,11 +541,13 @@ TEST_P(ReadingWhileSaving, TheReadingIsKeptOnItsPhase)
     // user had seen: that press is meant.
     const qint64 reviewShownMs = second.captured(2).toLongLong();
     ::testing::Test::RecordProperty("review-shown-ms", std::to_string(reviewShownMs));
-    // Held, and the user told so.
+    // Held, and the user told so; unless the completion's alert already stood over the screen, so
+    // that the press never reached the button.
+    const QString heldAndTold = QStringLiteral("nothing opened; the screen said: ") + HeldPressNote::kText;
+    const QString underAlert = QStringLiteral("nothing opened; an alert stood over the screen");
     if (reviewShownMs < SwapPressGuard::kSettleMs)
-        EXPECT_EQ(second.captured(4).toStdString(),
-                  ("nothing opened; the screen said: " + HeldPressNote::kText).toStdString())
-            << "pressed " << reviewShownMs << " ms after the review appeared";
+        EXPECT_TRUE(second.captured(4) == heldAndTold || second.captured(4) == underAlert)
+            << second.captured(0).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
