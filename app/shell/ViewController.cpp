@@ -119,7 +119,12 @@ ViewController::ViewController(int width, SettingsViewController& settings, Prot
     makeLiveTest();
     savingNote_ = new SavingNote(controller_->state(), bottomHost_->geometry(), scale_, this);
     controller_->state().systemInitOrHomeState();
-    pressGuard_ = new SwapPressGuard(controller_->state(), *this);
+    pressGuard_ = new SwapPressGuard(*this, scale_);
+    // The saving changes no control; the state it leads to does.
+    connect(&controller_->state(), &MainScreenState::stateChanged, pressGuard_, [this](qint64 entered) {
+        if (entered != MainScreenState::kSaving)
+            pressGuard_->swapped();
+    });
 }
 
 void ViewController::makeLiveTest()

@@ -5,6 +5,7 @@
 
 #include "ecgtools/controls/UIStandardSelectButton.h"
 #include "ecgtools/controls/UIStandardSelectViewController.h"
+#include "tests/support/HandPress.h"
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
@@ -56,13 +57,6 @@ inline QPushButton* buttonTitled(QWidget* in, const QString& title)
 inline QPoint spotOf(const QWidget* control)
 {
     return control->mapTo(control->window(), control->rect().center());
-}
-
-// A click at a spot of a window through the window system, as a hand gives it: it lands on
-// whatever stands there then, and an open dialog that blocks the window stops it.
-inline void clickAt(QWidget* window, const QPoint& spot)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, spot);
 }
 
 inline void clickRow(QListWidget* list, int row)

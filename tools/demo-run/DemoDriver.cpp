@@ -13,6 +13,7 @@
 #include "app/records/StressTestLevel.h"
 #include "app/resting/StaticECGConfirmViewController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/HeldPressNote.h"
 #include "app/shell/LiveScreen.h"
 #include "app/shell/UIProtocolButton.h"
 #include "app/shell/UIProtocolListTableViewController.h"
@@ -21,12 +22,16 @@
 #include "app/shell/UIStartControlView.h"
 #include "app/shell/ViewController.h"
 #include "ecgtools/controls/StandardStateButton.h"
+#include "tests/support/HandPress.h"
 #include "tests/support/QtApp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace corvana {
 
@@ -181,19 +186,27 @@ bool DemoDriver::endTestTwice(int apartMs, int timeoutMs, SecondPress& second)
     QWidget* window = main_.window();
     const QWidget* end = main_.live().left().endButton();
     const QPoint spot = end->mapTo(window, end->rect().center());
-    QElapsedTimer sinceFirst;
-    QElapsedTimer inState;
-    const QMetaObject::Connection entered =
-        QObject::connect(&main_.state(), &MainScreenState::stateChanged, &main_, [&inState] { inState.start(); });
-    sinceFirst.start();
-    const bool reviewed = endTest(timeoutMs);
+    quint64 enteredMs = 0;
+    const QMetaObject::Connection entered = QObject::connect(
+        &main_.state(), &MainScreenState::stateChanged, &main_, [&enteredMs] { enteredMs = test::handNowMs(); });
+    const quint64 firstMs = test::handNowMs();
+    test::clickAt(window, spot, firstMs);
+    // A completion that could not keep the recording leaves the test for a later start, at home.
+    waitUntil([&] { return state() == MainScreenState::kReview || state() == MainScreenState::kHome; }, timeoutMs);
     QObject::disconnect(entered);
-    waitUntil([&] { return sinceFirst.elapsed() >= apartMs; }, apartMs + timeoutMs);
+    const bool reviewed = state() == MainScreenState::kReview;
+    // The hand presses again at its moment, or as the screen has moved on when that came later;
+    // a program that gets to the press late is told when the hand made it.
+    const quint64 secondMs = std::max(firstMs + quint64(apartMs), enteredMs);
+    waitUntil([&] { return test::handNowMs() >= secondMs; }, apartMs + timeoutMs);
     // Whatever stands there now takes the press, as under a hand.
     QWidget* there = window->childAt(spot);
-    second = {nameOf(there), state(), sinceFirst.elapsed(), inState.isValid() ? inState.elapsed() : 0};
-    if (there)
-        QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(window, spot));
+    second = {nameOf(there), state(), qint64(secondMs - firstMs), enteredMs ? qint64(secondMs - enteredMs) : 0, {},
+              QApplication::activeModalWidget() != nullptr};
+    test::clickAt(window, spot, secondMs);
+    const HeldPressNote* note = main_.findChild<HeldPressNote*>();
+    if (note && note->isVisible())
+        second.told = note->text();
     return reviewed;
 }
 

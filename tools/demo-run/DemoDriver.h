@@ -63,13 +63,20 @@ public:
         QString met;
         // The screen's state as it was pressed.
         int64_t state = -1;
+        // When the hand made it, after the first.
         qint64 afterMs = 0;
-        // How long the screen had been in that state: a press long after it appeared is meant.
+        // How long the screen had been in that state as the hand pressed: a press long after it
+        // appeared is meant.
         qint64 inStateMs = 0;
+        // What the screen said of the press, beside the control it met; empty when nothing.
+        QString told;
+        // An alert stood over the screen: the press never reached the control.
+        bool underAlert = false;
     };
-    // End pressed twice by a hand: once, then again by a mouse press at the spot where End stood,
-    // `apartMs` after the first and not before the first has ended the test (in the review, or at
-    // home when it could not keep the recording). True when the first ended it in the review.
+    // End pressed twice by a hand through the window system: once, then again at the spot where
+    // End stood, `apartMs` after the first and not before the first has ended the test (in the
+    // review, or at home when it could not keep the recording); each press carries the moment the
+    // hand made it. True when the first ended it in the review.
     bool endTestTwice(int apartMs, int timeoutMs, SecondPress& second);
     // A blood pressure typed into the left column's pair and entered with Return, as the user does.
     void typeReading(int systolic, int diastolic);

@@ -9,13 +9,17 @@
 // each saving begins (at the warm-up's end, at the completion), as a user who took it then:
 //   demo-run: blood pressure S/D typed while saving
 // With --end-twice-ms N (and --end-after) End is pressed again N ms after the first press, by a
-// mouse press at the spot where End stood, and not before the first press has ended the test; a
-// line tells what it met there, in which state, and whether the report window opened (which the
-// run closes before going on to its PDF):
+// mouse press at the spot where End stood, and not before the first press has ended the test;
+// both presses go through the window system stamped with the moment the hand made them. A line
+// tells what the second met there, in which state, and whether the report window opened (which
+// the run closes before going on to its PDF), and what the screen said of the press if anything:
 //   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened
+//   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened; the screen said: TEXT
+//   demo-run: second End press after N ms in STATE of M ms met CONTROL: nothing opened; an alert stood over the screen
 //   demo-run: second End press after N ms in STATE of M ms met CONTROL: the report window opened
-// STATE is review, or home when the test could not be kept, and M how long the screen had been
-// in it; CONTROL is end-button, report-button, nothing or a class name. The line before the last
+// N is when the hand made the press after the first, STATE is review, or home when the test could
+// not be kept, and M how long the screen had been in it as the hand pressed; CONTROL is
+// end-button, report-button, nothing or a class name. The line before the last
 // tells the course as the report reads it (times are minutes:seconds of the exercise time line,
 // ST in mV):
 //   demo-run course max-hr N at M:SS STAGE max-hr-event N at M:SS deepest-st X LEAD at M:SS
@@ -439,10 +443,13 @@ void endTwice(DemoDriver& driver, int apartMs)
     DemoDriver::SecondPress second;
     const bool reviewed = driver.endTestTwice(apartMs, kWaitMs, second);
     UIReportViewController* opened = openReportWindow();
+    const QString outcome = opened                ? QStringLiteral("the report window opened")
+                            : second.underAlert   ? QStringLiteral("nothing opened; an alert stood over the screen")
+                            : second.told.isEmpty() ? QStringLiteral("nothing opened")
+                                                  : QStringLiteral("nothing opened; the screen said: ") + second.told;
     std::fprintf(stderr, "demo-run: second End press after %lld ms in %s of %lld ms met %s: %s\n",
                  (long long)second.afterMs, qPrintable(stateName(second.state)), (long long)second.inStateMs,
-                 qPrintable(second.met),
-                 opened ? "the report window opened" : "nothing opened");
+                 qPrintable(second.met), qPrintable(outcome));
     if (opened)
         opened->cancelButtonAction();
     if (!reviewed)

@@ -15,6 +15,7 @@
 #include "app/report/TabularRowTexts.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportViewController.h"
+#include "app/shell/HeldPressNote.h"
 #include "app/shell/SavingNote.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
 #include "tests/app/control/DeviceRig.h"
@@ -25,7 +26,6 @@
 #include "tests/support/StoredReadings.h"
 #include "tests/support/UserInput.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QTest>
@@ -232,19 +232,29 @@ TEST_P(AcrossTheReview, EndPressedTwiceDoesNotOpenTheReport)
     QWidget* window = delegate.window();
     UILeftView& left = main->live().left();
     const QPoint end = spotOf(left.endButton());
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
-    clickAt(window, end);
+    const quint64 firstMs = handNowMs();
+    clickAt(window, end, firstMs);
     ASSERT_TRUE(waitUntil([&] { return state() == MainScreenState::kReview; }, kWaitMs))
         << "the saving ends in the review";
     ASSERT_TRUE(left.reportButton()->isVisible());
     ASSERT_TRUE(left.reportButton()->geometry().contains(left.endButton()->geometry().center()))
         << "the report button stands where End stood";
-    // The moment of the second press itself, not a wait for the program.
-    waitUntil([&] { return sinceFirst.elapsed() >= kSecondPressMs; }, kWaitMs);
-    clickAt(window, end);
+    // Made by the hand at its moment, however late the program gets to it.
+    waitUntil([&] { return handNowMs() >= firstMs + kSecondPressMs; }, kWaitMs);
+    clickAt(window, end, firstMs + kSecondPressMs);
     EXPECT_EQ(visible<UIReportViewController>(), nullptr) << "the second press on End opened the report";
     EXPECT_EQ(state(), MainScreenState::kReview);
+    // The user is told beside the button, whole and within the screen.
+    const HeldPressNote* note = main->findChild<HeldPressNote*>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible()) << "the held press got no word";
+    EXPECT_EQ(note->text().toStdString(), HeldPressNote::kText.toStdString());
+    EXPECT_TRUE(main->rect().contains(note->geometry())) << "the note runs off the screen";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is cut";
+    EXPECT_FALSE(note->geometry().intersects(QRect(left.reportButton()->mapTo(main, QPoint()),
+                                                   left.reportButton()->size())))
+        << "the note covers the button";
+    saveScreenshot(main, QStringLiteral("held_press_%1").arg(GetParam()));
 
     // Pressed for itself, the report button opens the report.
     UIReportViewController* report = openReport();

@@ -1,6 +1,7 @@
 // The demo-run tool end to end: a short protocol made for it in a fresh Documents folder, the
 // whole test through the real program at the demo's pace, then the PDF and the last line.
 #include "app/records/RecordStore.h"
+#include "app/shell/HeldPressNote.h"
 #include "app/shell/SwapPressGuard.h"
 #include "libs/stagora/ProtocolDBManager.h"
 #include "platform/plist/PropertyList.h"
@@ -540,9 +541,13 @@ TEST_P(ReadingWhileSaving, TheReadingIsKeptOnItsPhase)
     // user had seen: that press is meant.
     const qint64 reviewShownMs = second.captured(2).toLongLong();
     ::testing::Test::RecordProperty("review-shown-ms", std::to_string(reviewShownMs));
+    // Held, and the user told so; unless the completion's alert already stood over the screen, so
+    // that the press never reached the button.
+    const QString heldAndTold = QStringLiteral("nothing opened; the screen said: ") + HeldPressNote::kText;
+    const QString underAlert = QStringLiteral("nothing opened; an alert stood over the screen");
     if (reviewShownMs < SwapPressGuard::kSettleMs)
-        EXPECT_EQ(second.captured(4).toStdString(), "nothing opened") << "pressed " << reviewShownMs
-                                                                       << " ms after the review appeared";
+        EXPECT_TRUE(second.captured(4) == heldAndTold || second.captured(4) == underAlert)
+            << second.captured(0).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
