@@ -132,7 +132,11 @@ protected:
         for (int second = 0; second < seconds; ++second) {
             for (int part = 0; part < 5; ++part)
                 recording.appendECGs(numbered(part * 100, 100));
+            // The whole record step, as the program writes it: its ST record comes last.
             recording.appendHR(72);
+            recording.appendSpO2(98);
+            recording.appendTreanmillSpeed(-1.0f, -1.0f, -1.0f, -1.0f);
+            recording.appendSTtemplates({}, {}, {}, 0, 0, 0);
         }
     }
 

@@ -18,7 +18,6 @@
 #include "app/report/UIReportBriefPage.h"
 #include "app/report/UIReportBriefView.h"
 #include "app/report/UIReportViewController.h"
-#include "app/report/UnreadRecordingNote.h"
 #include "app/shell/AppDelegate.h"
 #include "ecgtools/controls/UIStandardInputTextField.h"
 #include "ecgtools/controls/UIStandardNameInputLabel.h"
@@ -337,7 +336,7 @@ TEST_P(PrintedWhileAway, LeavesTheNameFreeAndTheTestToBeCompleted)
             for (const QString& page : pages) {
                 SCOPED_TRACE(page.toStdString());
                 const QString text = pageTexts(page);
-                EXPECT_TRUE(text.contains(UnreadRecordingNote::text().section(u':', 0, 0))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("print as --"))) << text.toStdString();
                 EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Speed: 0\\.0|Grade: 0\\.0|HR: 0 bpm"))))
                     << text.toStdString();
             }
