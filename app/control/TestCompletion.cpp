@@ -41,7 +41,9 @@ void TestCompletion::completedStressTest(StressTest* test)
     // On record before anything moves: a stop of the program from here on leaves it a test that
     // ended and waits for its completion.
     test->setWait(TestWait::kCompletion);
-    test->save();
+    // On a disk too full for the store, the recording's folder keeps that End was pressed.
+    if (!test->save() && RecordStore::shared().lastSaveFoundNoRoom())
+        StageMarks::markEndFoundNoRoom(parts_.recording.reachedFolder());
     std::optional<float> savedUntil;
     QStringList notKept;
     parts_.state.saveRecording([&] {

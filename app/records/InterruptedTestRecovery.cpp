@@ -151,18 +151,27 @@ bool waitsForExercise(TestWait wait)
            || wait == TestWait::kInterruptedCompletion;
 }
 
-// A disk too full for the store keeps End from its record, not the completion from moving the
-// working heart rates, which only it moves of an exercise not yet completed: without them the
-// test ended. Else the completion from the recording is on record before it moves anything.
-TestWait beforeCompleting(StressTest& test, TestWait wait)
+// A disk too full for the store keeps End from its record, not the recording's folder from
+// saying so, nor the completion from moving the working heart rates, which only it moves of an
+// exercise not yet completed: without them the test ended. Else the completion from the recording
+// is on record before it moves anything.
+TestWait beforeCompleting(StressTest& test, TestWait wait, const QString& folder)
 {
     if (wait != TestWait::kExercise)
         return wait;
+    if (StageMarks::endFoundNoRoom(folder))
+        return TestWait::kCompletion;
     if (recordedBytes(test, kHeartRates) == -1 && recordedBytes(test, kExerciseHeartRates) >= 0)
         return TestWait::kCompletion;
     test.setWait(TestWait::kInterruptedCompletion);
     test.save();
     return wait;
+}
+
+// A store too full to take End could not have taken the completion after it either.
+bool fullDiskKeptCompletion(const QString& folder)
+{
+    return StageMarks::completionFoundNoRoom(folder) || StageMarks::endFoundNoRoom(folder);
 }
 
 // The seconds the phase's heart rates count, one written each second the phase ran.
@@ -286,7 +295,7 @@ float InterruptedTestRecovery::recover(StressTest& test, NSStressTestDataManager
                                                    : NSStressTestDataManager::kDeepBreathing;
         return keepPhase(test, files, *level, type, notKept, at);
     }
-    const TestWait ending = beforeCompleting(test, wait);
+    const TestWait ending = beforeCompleting(test, wait, files.reachedFolder());
     // Whatever is still in the working files goes to the exercise files; a file the completion
     // had already moved stays as it is.
     notKept = files.completedECGsWithDuration(-1.0f, NSStressTestDataManager::kRunning);
@@ -363,8 +372,8 @@ void InterruptedTestRecovery::noteHowItEnded(StressTest& test, const NSStressTes
     else if (ecgCutShort && wait == TestWait::kCompletion)
         how = TestEndNote::kEndNotSaved;
     else if (wait == TestWait::kCompletion)
-        how = StageMarks::completionFoundNoRoom(files.reachedFolder()) ? TestEndNote::kEndNotSavedFull
-                                                                       : TestEndNote::kEndNotCompleted;
+        how = fullDiskKeptCompletion(files.reachedFolder()) ? TestEndNote::kEndNotSavedFull
+                                                            : TestEndNote::kEndNotCompleted;
     TestEndNote::putCompletedLine(test, how, at);
 }
 

@@ -26,7 +26,10 @@ constexpr std::size_t kStageBytes = 8;
 constexpr std::size_t kMaxStages = (StageMarks::kBytes - kCountBytes) / kStageBytes;
 // Past the marks of the most stages.
 constexpr off_t kCompletionAt = off_t(StageMarks::kBytes) - 1;
-constexpr char kNoRoom = 1;
+// Each a bit of the last byte, so that one never hides the other; a file of a version that knew
+// only the completion's reads as before.
+constexpr char kCompletionNoRoom = 1;
+constexpr char kEndNoRoom = 2;
 
 struct Mark
 {
@@ -76,6 +79,32 @@ bool missing(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &entry) != 0 && errno == ENOENT;
 }
 
+// What the byte past the marks says; nothing when the file cannot show it.
+char pastTheMarks(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(StageMarks::kFileName));
+    char said = 0;
+    return file.open(QIODevice::ReadOnly) && file.seek(kCompletionAt) && file.getChar(&said) ? said : char(0);
+}
+
+bool markPastTheMarks(const QString& folder, char what)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(StageMarks::kFileName));
+    const int file = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made = {};
+    char said = 0;
+    // Only over a byte the file holds already: a full disk takes nothing new.
+    bool marked = file >= 0 && ::fstat(file, &made) == 0 && made.st_size >= off_t(StageMarks::kBytes)
+                  && ::pread(file, &said, 1, kCompletionAt) == 1;
+    said = char(said | what);
+    marked = marked && ::pwrite(file, &said, 1, kCompletionAt) == 1 && ::fsync(file) == 0;
+    if (file >= 0)
+        ::close(file);
+    if (!marked)
+        qCWarning(lcRecords) << "The stage marks in" << folder << "cannot say that the disk was full.";
+    return marked;
+}
+
 } // namespace
 
 std::vector<uint8_t> StageMarks::encode(const StressTest& test)
@@ -114,24 +143,22 @@ StageMarks::Applied StageMarks::apply(StressTest& test, const QString& folder)
 
 bool StageMarks::markCompletionFoundNoRoom(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(kFileName));
-    const int file = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat made = {};
-    // Only over a byte the file holds already: a full disk takes nothing new.
-    const bool marked = file >= 0 && ::fstat(file, &made) == 0 && made.st_size >= off_t(kBytes)
-                        && ::pwrite(file, &kNoRoom, 1, kCompletionAt) == 1 && ::fsync(file) == 0;
-    if (file >= 0)
-        ::close(file);
-    if (!marked)
-        qCWarning(lcRecords) << "The stage marks in" << folder << "cannot say that the disk was full.";
-    return marked;
+    return markPastTheMarks(folder, kCompletionNoRoom);
 }
 
 bool StageMarks::completionFoundNoRoom(const QString& folder)
 {
-    QFile file(QDir(folder).filePath(kFileName));
-    char said = 0;
-    return file.open(QIODevice::ReadOnly) && file.seek(kCompletionAt) && file.getChar(&said) && said == kNoRoom;
+    return (pastTheMarks(folder) & kCompletionNoRoom) != 0;
+}
+
+bool StageMarks::markEndFoundNoRoom(const QString& folder)
+{
+    return markPastTheMarks(folder, kEndNoRoom);
+}
+
+bool StageMarks::endFoundNoRoom(const QString& folder)
+{
+    return (pastTheMarks(folder) & kEndNoRoom) != 0;
 }
 
 } // namespace corvana

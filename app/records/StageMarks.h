@@ -20,7 +20,7 @@ class StageMarks
 public:
     static inline const QString kFileName = QStringLiteral("stages.dat");
     // The file's whole room: a count and then a state and seconds for each of up to 511 stages,
-    // and its last byte for what the completion met.
+    // and its last byte for what End and the completion met.
     static constexpr std::size_t kBytes = 4096;
 
     StageMarks() = delete;
@@ -42,6 +42,9 @@ public:
     static bool markCompletionFoundNoRoom(const QString& folder);
     // Whether the file in `folder` says so.
     static bool completionFoundNoRoom(const QString& folder);
+    // As markCompletionFoundNoRoom(), for End itself: the test ended, though the store cannot say so.
+    static bool markEndFoundNoRoom(const QString& folder);
+    static bool endFoundNoRoom(const QString& folder);
 };
 
 } // namespace corvana

@@ -2,8 +2,9 @@
 // completion can save nothing, and the next start, on the disk put right, completes the test from
 // its recording. Its ending line names what the disk did as far as it can be known: a failed disk
 // keeps no word of its failure, so the line says the program stopped or the disk failed; a full
-// disk is named as such. demo-run records the test in a child process under the debugger, which
-// makes the disk fail or fill as the completion begins.
+// disk is named as such, also where it was too full to take End itself. demo-run records the test
+// in a child process under the debugger, which makes the disk fail or fill as End is pressed or as
+// the completion begins.
 #include "app/records/InterruptedTestRecovery.h"
 #include "app/records/StoreReserve.h"
 #include "app/records/TestEndNote.h"
@@ -21,6 +22,8 @@ namespace {
 
 // The completion's first step after the end is on record: the recording is made the disk's.
 const QString kCompletionBegins = QStringLiteral("corvana::NSStressTestDataManager::syncRecording");
+// End pressed, before the store saves it.
+const QString kEndPressed = QStringLiteral("corvana::TestCompletion::completedStressTest");
 
 // The Documents folder's own disk, made to fault by the debugger's shell while the child stands
 // at its stop, and put right afterwards.
@@ -72,6 +75,8 @@ struct FaultAfterEnd
 {
     const char* name;
     std::function<std::unique_ptr<FaultyDocuments>()> make;
+    QString faultAt; // the function the disk faults as it enters
+    QStringList then; // the debugger's commands after the fault
     QString told;  // what the ending line says of the disk
     bool mayHaveStopped; // whether a stop of the program looks the same on the disk
 };
@@ -95,9 +100,10 @@ TEST_P(EndOnAFaultyDisk, TheLineNamesWhatTheDiskDid)
         QString::fromUtf8(demoRunProgram()),
         {QStringLiteral("--stress-seconds"), QStringLiteral("20"), QStringLiteral("--recovery-seconds"),
          QStringLiteral("5"), QStringLiteral("--documents"), disk->path()},
-        kCompletionBegins, {disk->faultCommand()}, QProcessEnvironment::systemEnvironment(), kChildTimeoutMs);
+        c.faultAt, QStringList{disk->faultCommand()} + c.then, QProcessEnvironment::systemEnvironment(),
+        kChildTimeoutMs);
     SCOPED_TRACE(run.output.toStdString());
-    ASSERT_TRUE(run.ended && run.stopped) << "the child's completion began";
+    ASSERT_TRUE(run.ended && run.stopped) << "the child reached the fault's moment";
     QString why;
     ASSERT_TRUE(disk->putRight(why)) << why.toStdString();
 
@@ -109,6 +115,8 @@ TEST_P(EndOnAFaultyDisk, TheLineNamesWhatTheDiskDid)
     const QString reason = test->stopReason();
     EXPECT_TRUE(reason.startsWith(QStringLiteral("Ended"))) << reason.toStdString();
     EXPECT_TRUE(reason.contains(c.told)) << reason.toStdString();
+    EXPECT_EQ(reason.count(QStringLiteral("completed from its recording")), 1)
+        << "one ending line: " << reason.toStdString();
     EXPECT_FALSE(reason.contains(QStringLiteral("the program stopped while"))) << reason.toStdString();
     EXPECT_EQ(reason.contains(QStringLiteral("the program stopped")), c.mayHaveStopped) << reason.toStdString();
     RecordStore::close();
@@ -117,9 +125,19 @@ TEST_P(EndOnAFaultyDisk, TheLineNamesWhatTheDiskDid)
 INSTANTIATE_TEST_SUITE_P(
     DiskFaults, EndOnAFaultyDisk,
     ::testing::Values(
-        FaultAfterEnd{"FailedDisk", [] { return std::make_unique<FailedDocuments>(); },
+        FaultAfterEnd{"FailedDisk", [] { return std::make_unique<FailedDocuments>(); }, kCompletionBegins, {},
                       QStringLiteral("its disk failed"), true},
-        FaultAfterEnd{"FullDisk", [] { return std::make_unique<FullDocuments>(); },
+        FaultAfterEnd{"FullDisk", [] { return std::make_unique<FullDocuments>(); }, kCompletionBegins, {},
+                      QStringLiteral("the disk was full"), false},
+        // Too full for the store to take End itself: the completion goes on and saves nothing.
+        FaultAfterEnd{"FullBeforeEndIsSaved", [] { return std::make_unique<FullDocuments>(); }, kEndPressed, {},
+                      QStringLiteral("the disk was full"), false},
+        // The same, and the program stops before the completion moves anything: only End's refused
+        // save tells that the test ended.
+        FaultAfterEnd{"FullBeforeEndIsSavedThenStopped", [] { return std::make_unique<FullDocuments>(); },
+                      kEndPressed,
+                      {QStringLiteral("break ") + kCompletionBegins, QStringLiteral("continue"),
+                       QStringLiteral("signal SIGKILL")},
                       QStringLiteral("the disk was full"), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
