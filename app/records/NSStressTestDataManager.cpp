@@ -4,6 +4,7 @@
 #include "app/records/RecordsLog.h"
 #include "app/records/STBlock.h"
 #include "app/records/StageMarks.h"
+#include "app/records/StaticLevel.h"
 #include "app/records/StressTest.h"
 #include "app/records/TestEndNote.h"
 #include "ecgtools/util/EcgRecord.h"
@@ -895,15 +896,21 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         noteKeepingFault(lookUpError(folderFd_, QStringLiteral(".")));
         return {why};
     }
+    // Nothing is moved over a recording an earlier keeping left: it is kept first, else this
+    // phase's files stay as recorded.
+    if (const QStringList earlier = keepEarlierPhase(type); !earlier.isEmpty()) {
+        heartRatesKept_ = false;
+        return earlier;
+    }
     QList<std::pair<QString, QString>> notMoved;
-    for (int kind = 0; kind < kKinds; ++kind) {
-        const QString working = fileNameFor(kWorking, Kind(kind));
+    for (const Kind kind : kMoveOrder) {
+        const QString working = fileNameFor(kWorking, kind);
         // Moved already by a keeping cut short: what it moved is kept from there.
         if (lookUpError(folderFd_, working) != 0) {
             qCWarning(lcRecords) << "Source NOT exist, debug here." << working;
             continue;
         }
-        const QByteArray swap = QFile::encodeName(fileNameFor(kSwap, Kind(kind)));
+        const QByteArray swap = QFile::encodeName(fileNameFor(kSwap, kind));
         if (::renameat(folderFd_, QFile::encodeName(working).constData(), folderFd_, swap.constData()) != 0) {
             const int error = errno;
             noteKeepingFault(error);
@@ -917,6 +924,32 @@ QStringList NSStressTestDataManager::keepNewest(int type, float seconds)
         heartRatesKept_ = false;
         return movesRefused(notMoved);
     }
+    return keepFromSwap(type, seconds);
+}
+
+QStringList NSStressTestDataManager::keepEarlierPhase(int type)
+{
+    // Only the deep breathing is kept before the warm-up: any other swap files are the phase's
+    // own, moved by a keeping cut short.
+    const StaticLevel* earlier = type == kWarmUp && currentStressTest_ ? currentStressTest_->deepbreathing() : nullptr;
+    const bool swapLeft = std::any_of(kMoveOrder.begin(), kMoveOrder.end(), [this](Kind kind) {
+        return lookUpError(folderFd_, fileNameFor(kSwap, kind)) == 0;
+    });
+    // The heart rates move first: while they are still in the working file, no swap file is this phase's.
+    if (!earlier || !swapLeft || lookUpError(folderFd_, fileNameFor(kWorking, kHRFile)) != 0)
+        return {};
+    files_[kDeepBreathing] = Handles{};
+    QStringList problems = keepFromSwap(kDeepBreathing, earlier->duration());
+    problems << syncOnDisk(kDeepBreathing);
+    openAllFilesForType(kDeepBreathing, false);
+    if (problems.isEmpty())
+        return {};
+    qCWarning(lcRecords) << "The deep breathing could not be kept before the warm-up:" << problems;
+    return problems << QStringLiteral("the warm-up stays as recorded until the deep breathing is kept");
+}
+
+QStringList NSStressTestDataManager::keepFromSwap(int type, float seconds)
+{
     const double samplesPerSecond = rate();
     // Each step runs whatever an earlier one met.
     const std::array<QString, 5> kept = {

@@ -164,6 +164,9 @@ private:
     // The six files of a phase, in the order whole-set operations walk them.
     enum Kind : int { kSpO2File, kHRFile, kECGFile, kSTIndexFile, kSTContentFile, kDeviceFile, kKinds };
     using Handles = std::array<std::unique_ptr<RecordingFile>, kKinds>;
+    // The order a keeping moves the working files in: the heart rates first.
+    static constexpr std::array<Kind, kKinds> kMoveOrder = {kHRFile,      kSpO2File,      kECGFile,
+                                                            kSTIndexFile, kSTContentFile, kDeviceFile};
 
     static std::size_t recordBytesOf(Kind kind);
     static QString fileNameFor(int type, const QString& baseName);
@@ -199,6 +202,10 @@ private:
     void openAllFilesForType(int type, bool logMissing);
     QStringList renameWorkingFiles(int type);
     QStringList keepNewest(int type, float seconds);
+    // An earlier phase whose keeping failed, kept from the swap files it left before this phase's
+    // files may move there; empty when none waits or it is kept now.
+    QStringList keepEarlierPhase(int type);
+    QStringList keepFromSwap(int type, float seconds);
     QString keepRecords(int type, Kind kind, float seconds, double recordsPerSecond);
     QString keepST(int type, float seconds);
     // Under the lock: the first cause of a keeping's failure is the one told; `bytes` are what a

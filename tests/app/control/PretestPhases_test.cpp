@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -126,14 +127,14 @@ protected:
     }
 
     // The intake and the record step of a recording phase: a second of ECG and its heart rate.
-    void recordSeconds(int seconds)
+    void recordSeconds(int seconds, int16_t heartRate = 72)
     {
         recording.setRate(kRate);
         for (int second = 0; second < seconds; ++second) {
             for (int part = 0; part < 5; ++part)
                 recording.appendECGs(numbered(part * 100, 100));
             // The whole record step, as the program writes it: its ST record comes last.
-            recording.appendHR(72);
+            recording.appendHR(heartRate);
             recording.appendSpO2(98);
             recording.appendTreanmillSpeed(-1.0f, -1.0f, -1.0f, -1.0f);
             recording.appendSTtemplates({}, {}, {}, 0, 0, 0);
@@ -387,6 +388,73 @@ TEST_P(PhaseKeptOnABrokenDisk, IsToldOnceWithThePhaseTheCauseAndWhatToDo)
     EXPECT_TRUE(again.isEmpty()) << "freeing " << needed->second << " bytes was not enough: "
                                  << again.join(u'\n').toStdString();
     EXPECT_TRUE(recording.loadECGsWithType(type, 0.0f, kept).has_value());
+}
+
+// Both phases end on a full disk, one after the other: the warm-up's keeping must not take the
+// place the deep breathing's recording waits in.
+class PhasesKeptOnAFullDisk : public RestingRun
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a disk of the test's own takes root to mount";
+        full_.emplace(8 * 1024, docs.path());
+        ASSERT_TRUE(full_->mounted()) << "no tmpfs could be mounted over " << docs.path().toStdString();
+        ASSERT_NO_FATAL_FAILURE(RestingRun::SetUp());
+    }
+    // Nothing holds the disk when it goes.
+    void TearDown() override
+    {
+        recording.setCurrentStressTest(nullptr);
+        RestingRun::TearDown();
+        full_.reset();
+    }
+    // The phase ends on the full disk: one alert, which says its whole recording stays.
+    void endOnFullDisk(StressTest* test, bool warmUp)
+    {
+        ASSERT_TRUE(full_->fill());
+        screen.steps.clear();
+        warmUp ? phases.warmupCompleted(test) : phases.deepbreathingCompleted(test);
+        const QStringList alerts = screen.steps.filter(QRegularExpression(QStringLiteral("^alert ")));
+        const QString told = alerts.join(u'\n');
+        EXPECT_EQ(alerts.size(), 1) << told.toStdString();
+        EXPECT_TRUE(told.contains(warmUp ? QStringLiteral("warm-up") : QStringLiteral("deep breathing")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("its whole recording stays"))) << told.toStdString();
+        ASSERT_TRUE(full_->makeRoom());
+    }
+    // What a phase's own files hold: its own heart rate for every second it keeps, and its ECG.
+    void expectKept(int type, const StaticLevel& level, int16_t heartRate)
+    {
+        const std::vector<int16_t> rates =
+            recording.existHeartRatesArrayWithType(type).value_or(std::vector<int16_t>{});
+        EXPECT_EQ(rates.size(), std::size_t(level.duration())) << type;
+        EXPECT_TRUE(std::all_of(rates.begin(), rates.end(), [&](int16_t rate) { return rate == heartRate; }))
+            << type;
+        EXPECT_TRUE(recording.loadECGsWithType(type, 0.0f, level.duration()).has_value()) << type;
+    }
+
+    std::optional<test::MountedTmpfs> full_;
+};
+
+TEST_F(PhasesKeptOnAFullDisk, TheWarmUpKeepsWhatTheDeepBreathingLeft)
+{
+    StressTest* test = started();
+    feedUntilPressed(test, 1000);
+    phases.deepbreathingStart(test);
+    recordSeconds(40, 61);
+    ASSERT_NO_FATAL_FAILURE(endOnFullDisk(test, false));
+    phases.warmupStart(test);
+    recordSeconds(25, 93);
+    ASSERT_NO_FATAL_FAILURE(endOnFullDisk(test, true));
+
+    // With room, keeping the warm-up again keeps both: nothing either phase recorded is lost.
+    const QStringList again =
+        recording.completedECGsWithDuration(test->warmup()->duration(), NSStressTestDataManager::kWarmUp);
+    EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
+    expectKept(NSStressTestDataManager::kWarmUp, *test->warmup(), 93);
+    expectKept(NSStressTestDataManager::kDeepBreathing, *test->deepbreathing(), 61);
 }
 
 INSTANTIATE_TEST_SUITE_P(
